@@ -1,0 +1,39 @@
+// What the host installs around the component: where message boxes go, the
+// clock, the language of weekday names and the computer-name provider.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace rovenna {
+
+// A modal message box: text and title. The default sink writes
+// "title: text" to standard error.
+using MessageSink = std::function<void(const std::string& text, const std::string& title)>;
+void SetMessageSink(MessageSink sink);
+void ResetMessageSink();
+// Shows a message box through the installed sink (information icon, OK).
+void ShowMessage(const std::string& text, const std::string& title);
+
+// The machine clock, as a local moment "yyyy-mm-dd hh:mm:ss". The default
+// reads the system clock.
+using ClockSource = std::function<std::string()>;
+void SetClock(ClockSource source);
+// Pins the clock to one moment (any readable moment text).
+void SetFixedClock(const std::string& moment);
+void ResetClock();
+// The current moment, "yyyy-mm-dd hh:mm:ss".
+std::string ClockNow();
+
+// The language of weekday names: "en" (the default) or "zh". The setting
+// ROVENNA_LANGUAGE=zh in the environment chooses Chinese at start.
+void SetLanguage(const std::string& language);
+std::string Language();
+
+// Stands in for the running object "Virtual.VirtualCheck": when a provider is
+// registered, its name is the computer name the component uses.
+using ComputerNameProvider = std::function<std::string()>;
+void RegisterComputerNameProvider(ComputerNameProvider provider);
+void UnregisterComputerNameProvider();
+
+}  // namespace rovenna

@@ -1,0 +1,68 @@
+#include "rovenna/business_logic.h"
+
+#include <cctype>
+
+#include "com/member_table.h"
+
+namespace rovenna {
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Value Call(BusinessLogic& self, const Member& member, std::vector<Value>& args) {
+  Arguments arguments(member.params, args);
+  Value result = member.call(self, arguments);
+  args.resize(member.params.size());
+  return result;
+}
+
+}  // namespace
+
+Value BusinessLogic::Invoke(const std::string& member, std::vector<Value>& args) {
+  const std::vector<Member>& table = MemberTable();
+  if (SameName(member, "LocalConnect")) {
+    // The property: read without arguments, set with one.
+    for (const Member& m : table) {
+      if (m.name == "LocalConnect" && m.params.size() == (args.empty() ? 0u : 1u)) return Call(*this, m, args);
+    }
+    RaiseError(kErrWrongArgumentCount);
+  }
+  for (const Member& m : table) {
+    if (SameName(m.name, member)) return Call(*this, m, args);
+  }
+  RaiseError(kErrUnknownMember, "Object doesn't support this property or method: " + member);
+}
+
+Value BusinessLogic::Invoke(int dispatch_id, std::vector<Value>& args) {
+  for (const Member& m : MemberTable()) {
+    if (m.dispatch_id == dispatch_id) return Call(*this, m, args);
+  }
+  RaiseError(kErrUnknownMember);
+}
+
+std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {
+  if (!SameName(prog_id, kBusinessLogicProgId)) {
+    RaiseError(kErrCannotCreateObject, "ActiveX component can't create object: " + prog_id);
+  }
+  return std::make_shared<BusinessLogic>();
+}
+
+std::vector<MemberDescription> DescribeMembers() {
+  std::vector<MemberDescription> out;
+  for (const Member& m : MemberTable()) {
+    MemberDescription d{m.dispatch_id, m.name, {}};
+    for (const ParamSpec& p : m.params) d.parameters.push_back(p.name);
+    out.push_back(d);
+  }
+  return out;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,40 @@
+#include "common/connect_data_base.h"
+
+#include "common/thread_state.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+void ConnectDataBase(DictionaryRef local_connect) {
+  DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
+  ThreadState& state = CurrentThread();
+  state.gateway = CreateGateway();
+  DatabaseGateway& gateway = *state.gateway;
+  gateway.InitGateway();
+  gateway.SetGatewayOption(1);
+
+  double type = 0;
+  if (settings->Exists("连接类型")) type = Value(settings->Item("连接类型").ToText()).LeadingNumber();
+
+  if (type == 0) {
+    std::string server, database, user, password, vardo, vardo_connection, ini_file;
+    gateway.OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+  } else if (type == 1) {
+    std::string server = settings->Item("LingServerName").ToText();
+    std::string database = settings->Item("LinkDataName").ToText();
+    std::string user = settings->Item("LinkUserName").ToText();
+    std::string password = settings->Item("LinkPassWord").ToText();
+    std::string vardo = settings->Item("Vardo").ToText();
+    std::string vardo_connection = settings->Item("VardoConnection").ToText();
+    std::string ini_file = settings->Item("IniFileName").ToText();
+    gateway.OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+  } else if (type == 2) {
+    GatewayRef host_gateway;
+    const Value& object = settings->Item("数据库对象");
+    if (object.IsGateway()) host_gateway = object.AsGateway();
+    if (!host_gateway) RaiseError(kErrTypeMismatch);
+    state.gateway = host_gateway;
+  }
+}
+
+}  // namespace rovenna

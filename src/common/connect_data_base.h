@@ -1,0 +1,14 @@
+// Binding the thread's database gateway from an object's LocalConnect.
+#pragma once
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// Replaces the thread's gateway with a new one and opens it by the leading
+// number of "连接类型": absent or 0 with seven empty texts, exactly 1 with the
+// seven link values, exactly 2 uses the host's object under "数据库对象";
+// any other number leaves the new gateway unopened. No outcome is tested.
+void ConnectDataBase(DictionaryRef local_connect);
+
+}  // namespace rovenna

@@ -1,0 +1,18 @@
+#include "common/thread_state.h"
+
+namespace rovenna {
+
+ThreadState& CurrentThread() {
+  thread_local ThreadState state;
+  return state;
+}
+
+GatewayRef ThreadGatewayRef() {
+  ThreadState& state = CurrentThread();
+  if (!state.gateway) state.gateway = CreateGateway();
+  return state.gateway;
+}
+
+DatabaseGateway& ThreadGateway() { return *ThreadGatewayRef(); }
+
+}  // namespace rovenna

@@ -1,0 +1,26 @@
+// What each thread keeps from call to call: its database gateway, the member
+// pricing flag and the statement builder of the last rebuilt row.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gateway.h"
+#include "platform/statement_builder.h"
+
+namespace rovenna {
+
+struct ThreadState {
+  GatewayRef gateway;
+  // Set only by the checkout from its condition "是否会员消费"; "" reads as 0.
+  std::string member_pricing_flag;
+  std::shared_ptr<SqlStatementBuilder> statement_builder;
+};
+
+ThreadState& CurrentThread();
+
+// The thread's gateway; a thread that has none gets a new, unopened one.
+GatewayRef ThreadGatewayRef();
+DatabaseGateway& ThreadGateway();
+
+}  // namespace rovenna

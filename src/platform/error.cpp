@@ -1,0 +1,30 @@
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+CallError::CallError(int32_t number, std::string description)
+    : std::runtime_error(description), number_(number), description_(std::move(description)) {}
+
+std::string ErrorDescription(int32_t number) {
+  switch (number) {
+    case kErrInvalidCall: return "Invalid procedure call or argument";
+    case kErrOverflow: return "Overflow";
+    case kErrSubscript: return "Subscript out of range";
+    case kErrDivisionByZero: return "Division by zero";
+    case kErrTypeMismatch: return "Type mismatch";
+    case kErrObjectNotSet: return "Object variable or With block variable not set";
+    case kErrDuplicateKey: return "This key is already associated with an element of this collection";
+    case kErrElementNotFound: return "Element not found";
+    case kErrUnknownMember: return "Object doesn't support this property or method";
+    case kErrCannotCreateObject: return "ActiveX component can't create object";
+    case kErrArgumentNotOptional: return "Argument not optional";
+    case kErrWrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
+    default: return "Application-defined or object-defined error";
+  }
+}
+
+void RaiseError(int32_t number) { throw CallError(number, ErrorDescription(number)); }
+
+void RaiseError(int32_t number, std::string description) { throw CallError(number, std::move(description)); }
+
+}  // namespace rovenna

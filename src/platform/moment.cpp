@@ -1,0 +1,218 @@
+#include "platform/moment.h"
+
+#include <cstdio>
+
+#include "platform/settings.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+#include "rovenna/host.h"
+
+namespace rovenna {
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t y = yoe + era * 400;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp + (mp < 10 ? 3 : -9);
+  year = static_cast<int>(y + (m <= 2));
+  month = static_cast<int>(m);
+  day = static_cast<int>(d);
+}
+
+const int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+// Reads 1 to `max_digits` digits at `pos`.
+bool ReadNumber(std::string_view s, size_t& pos, size_t max_digits, int& out) {
+  size_t start = pos;
+  int value = 0;
+  while (pos < s.size() && pos - start < max_digits && s[pos] >= '0' && s[pos] <= '9') {
+    value = value * 10 + (s[pos] - '0');
+    ++pos;
+  }
+  if (pos == start) return false;
+  out = value;
+  return true;
+}
+
+// Parses "h:mm[:ss[.fff]]" occupying the whole of `s`.
+bool ParseTime(std::string_view s, int& hour, int& minute, int& second) {
+  size_t pos = 0;
+  second = 0;
+  if (!ReadNumber(s, pos, 2, hour)) return false;
+  if (pos >= s.size() || s[pos] != ':') return false;
+  ++pos;
+  if (!ReadNumber(s, pos, 2, minute)) return false;
+  if (pos < s.size()) {
+    if (s[pos] != ':') return false;
+    ++pos;
+    if (!ReadNumber(s, pos, 2, second)) return false;
+    if (pos < s.size() && s[pos] == '.') {
+      ++pos;
+      size_t start = pos;
+      while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
+      if (pos == start) return false;
+    }
+  }
+  if (pos != s.size()) return false;
+  return hour <= 23 && minute <= 59 && second <= 59;
+}
+
+// Parses "yyyy-m-d" or "yyyy/m/d" occupying the whole of `s`.
+bool ParseDate(std::string_view s, int& year, int& month, int& day) {
+  size_t pos = 0;
+  if (!ReadNumber(s, pos, 4, year) || pos != 4) return false;
+  if (pos >= s.size() || (s[pos] != '-' && s[pos] != '/')) return false;
+  char sep = s[pos++];
+  if (!ReadNumber(s, pos, 2, month)) return false;
+  if (pos >= s.size() || s[pos] != sep) return false;
+  ++pos;
+  if (!ReadNumber(s, pos, 2, day)) return false;
+  if (pos != s.size()) return false;
+  return year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+}  // namespace
+
+Moment MakeMoment(int year, int month, int day, int hour, int minute, int second) {
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59) {
+    RaiseError(kErrInvalidCall);
+  }
+  int64_t days = DaysFromCivil(year, month, day) - kEpochDays;
+  return Moment{days * kSecondsPerDay + hour * 3600 + minute * 60 + second};
+}
+
+std::optional<Moment> ParseMoment(std::string_view text) {
+  std::string s = Trim(text);
+  if (s.empty()) return std::nullopt;
+  std::string_view v(s);
+  int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
+  size_t blank = v.find(' ');
+  if (blank == std::string_view::npos) {
+    if (v.find(':') != std::string_view::npos) {
+      if (!ParseTime(v, hour, minute, second)) return std::nullopt;
+    } else if (!ParseDate(v, year, month, day)) {
+      return std::nullopt;
+    }
+  } else {
+    std::string_view date = v.substr(0, blank);
+    std::string_view rest = v.substr(blank);
+    size_t first = rest.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    rest = rest.substr(first);
+    if (!ParseDate(date, year, month, day) || !ParseTime(rest, hour, minute, second)) return std::nullopt;
+  }
+  return MakeMoment(year, month, day, hour, minute, second);
+}
+
+Moment ToMoment(std::string_view text) {
+  auto m = ParseMoment(text);
+  if (!m) RaiseError(kErrTypeMismatch);
+  return *m;
+}
+
+bool IsMoment(std::string_view text) { return ParseMoment(text).has_value(); }
+
+std::string FormatMoment(const Moment& moment, std::string_view pattern) {
+  int64_t days = FloorDiv(moment.seconds, kSecondsPerDay);
+  int64_t secs = moment.seconds - days * kSecondsPerDay;
+  int year, month, day;
+  CivilFromDays(days + kEpochDays, year, month, day);
+  int hour = static_cast<int>(secs / 3600);
+  int minute = static_cast<int>(secs / 60 % 60);
+  int second = static_cast<int>(secs % 60);
+  char buf[48];
+  if (pattern == kMomentPattern) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  } else if (pattern == kSlashMomentPattern) {
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  } else if (pattern == kDatePattern) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  } else if (pattern == kTimePattern) {
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+  } else {
+    RaiseError(kErrInvalidCall);
+  }
+  return buf;
+}
+
+std::string FormatMoment(std::string_view text, std::string_view pattern) {
+  auto m = ParseMoment(text);
+  if (!m) return std::string(text);
+  return FormatMoment(*m, pattern);
+}
+
+int64_t MinutesBetween(const Moment& from, const Moment& to) {
+  return FloorDiv(to.seconds, 60) - FloorDiv(from.seconds, 60);
+}
+
+int64_t MinutesBetween(std::string_view from, std::string_view to) {
+  return MinutesBetween(ToMoment(from), ToMoment(to));
+}
+
+int64_t SecondsBetween(const Moment& from, const Moment& to) { return to.seconds - from.seconds; }
+
+int64_t DaysBetween(const Moment& from, const Moment& to) {
+  return FloorDiv(to.seconds, kSecondsPerDay) - FloorDiv(from.seconds, kSecondsPerDay);
+}
+
+Moment AddSeconds(const Moment& moment, int64_t seconds) { return Moment{moment.seconds + seconds}; }
+Moment AddMinutes(const Moment& moment, int64_t minutes) { return Moment{moment.seconds + minutes * 60}; }
+Moment AddDays(const Moment& moment, int64_t days) { return Moment{moment.seconds + days * kSecondsPerDay}; }
+
+Moment DateOf(const Moment& moment) {
+  return Moment{FloorDiv(moment.seconds, kSecondsPerDay) * kSecondsPerDay};
+}
+
+int64_t SecondsOfDay(const Moment& moment) { return moment.seconds - DateOf(moment).seconds; }
+
+int WeekdayNumber(const Moment& moment) {
+  // 1899-12-30 was a Saturday (7).
+  int64_t days = FloorDiv(moment.seconds, kSecondsPerDay);
+  int64_t w = ((days % 7) + 7) % 7;  // 0 = Saturday
+  return static_cast<int>(w == 0 ? 7 : w);
+}
+
+std::string WeekdayName(const Moment& moment) {
+  static const char* const kEnglish[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
+  static const char* const kChinese[] = {"星期日", "星期一", "星期二", "星期三",
+                                         "星期四", "星期五", "星期六"};
+  int w = WeekdayNumber(moment) - 1;
+  return Language() == "zh" ? kChinese[w] : kEnglish[w];
+}
+
+Moment Now() { return ToMoment(ClockNow()); }
+
+}  // namespace rovenna

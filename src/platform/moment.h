@@ -1,0 +1,69 @@
+// Moments (date and time of day) as the platform reads, writes and counts
+// them. Moments travel as texts; these are the only rules for them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rovenna {
+
+// A moment, as whole seconds from 1899-12-30 00:00:00 (the date a time-only
+// value lies on).
+struct Moment {
+  int64_t seconds = 0;
+  friend bool operator==(const Moment&, const Moment&) = default;
+  friend auto operator<=>(const Moment&, const Moment&) = default;
+};
+
+// The fixed patterns that moments are written with.
+inline constexpr std::string_view kMomentPattern = "yyyy-mm-dd hh:mm:ss";
+inline constexpr std::string_view kSlashMomentPattern = "yyyy/mm/dd hh:mm:ss";
+inline constexpr std::string_view kDatePattern = "yyyy-mm-dd";
+inline constexpr std::string_view kTimePattern = "hh:mm:ss";
+
+// Reads a moment leniently: "yyyy-mm-dd" or "yyyy/mm/dd" with or without a
+// time "hh:mm" or "hh:mm:ss" (one- or two-digit parts, optional fraction of a
+// second), or a time alone (on 1899-12-30). "24:00:00" is not a time of day.
+std::optional<Moment> ParseMoment(std::string_view text);
+// As ParseMoment, but text that is no moment fails the call (type mismatch).
+Moment ToMoment(std::string_view text);
+bool IsMoment(std::string_view text);
+
+// Writes a moment with one of the four patterns above (another pattern fails
+// the call).
+std::string FormatMoment(const Moment& moment, std::string_view pattern);
+// Writes a moment text with a pattern; a text that cannot be read as a moment
+// is returned as it is (so "2024-05-01 24:00:00" stays that text).
+std::string FormatMoment(std::string_view text, std::string_view pattern);
+
+// Whole minutes from `from` to `to`, counted as minute boundaries crossed
+// (10:00:59 to 10:01:00 is 1).
+int64_t MinutesBetween(const Moment& from, const Moment& to);
+// The same for texts; a text that is no moment fails the call.
+int64_t MinutesBetween(std::string_view from, std::string_view to);
+int64_t SecondsBetween(const Moment& from, const Moment& to);
+// Whole days from `from` to `to`, counted as midnights crossed.
+int64_t DaysBetween(const Moment& from, const Moment& to);
+
+Moment AddSeconds(const Moment& moment, int64_t seconds);
+Moment AddMinutes(const Moment& moment, int64_t minutes);
+Moment AddDays(const Moment& moment, int64_t days);
+
+// The date alone (00:00:00 of that day) and the time of day alone.
+Moment DateOf(const Moment& moment);
+int64_t SecondsOfDay(const Moment& moment);
+
+// A moment made from its parts; invalid parts fail the call.
+Moment MakeMoment(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// 1 = Sunday … 7 = Saturday.
+int WeekdayNumber(const Moment& moment);
+// The full weekday name in the system's language ("Monday" or "星期一").
+std::string WeekdayName(const Moment& moment);
+
+// The machine clock's current moment (the host's clock when one is set).
+Moment Now();
+
+}  // namespace rovenna

@@ -1,0 +1,277 @@
+#include "platform/text_rules.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+bool IsSkippedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+double ParseDouble(const std::string& number) {
+  double value = 0;
+  const char* first = number.data();
+  const char* last = first + number.size();
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
+    // Tiny magnitudes underflow to zero; large ones overflow.
+    double approx = std::strtod(number.c_str(), nullptr);
+    if (std::isinf(approx)) RaiseError(kErrOverflow);
+    return approx;
+  }
+  if (ec != std::errc() || ptr != last) return 0;
+  if (std::isinf(value)) RaiseError(kErrOverflow);
+  return value;
+}
+
+// Reads [sign] digits [. digits] [E|D [sign] digits] from `text` starting at
+// `pos`, skipping blanks when `skip_blanks`; returns the normalised number
+// text (empty when no digit was read) and leaves `pos` after it.
+std::string ScanNumber(std::string_view text, size_t& pos, bool skip_blanks) {
+  auto skip = [&] {
+    while (skip_blanks && pos < text.size() && IsSkippedBlank(text[pos])) ++pos;
+  };
+  std::string out;
+  skip();
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    if (text[pos] == '-') out += '-';
+    ++pos;
+    skip();
+  }
+  bool digits = false;
+  while (pos < text.size()) {
+    if (IsDigit(text[pos])) {
+      out += text[pos++];
+      digits = true;
+    } else if (skip_blanks && IsSkippedBlank(text[pos])) {
+      ++pos;
+    } else {
+      break;
+    }
+  }
+  if (pos < text.size() && text[pos] == '.') {
+    size_t save = pos;
+    std::string frac = ".";
+    ++pos;
+    bool frac_digits = false;
+    while (pos < text.size()) {
+      if (IsDigit(text[pos])) {
+        frac += text[pos++];
+        frac_digits = true;
+      } else if (skip_blanks && IsSkippedBlank(text[pos])) {
+        ++pos;
+      } else {
+        break;
+      }
+    }
+    if (frac_digits) {
+      out += frac;
+      digits = true;
+    } else if (!digits) {
+      pos = save;
+    }
+  }
+  if (!digits) return {};
+  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
+    size_t save = pos;
+    std::string exp = "e";
+    ++pos;
+    skip();
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+      exp += text[pos++];
+      skip();
+    }
+    bool exp_digits = false;
+    while (pos < text.size()) {
+      if (IsDigit(text[pos])) {
+        exp += text[pos++];
+        exp_digits = true;
+      } else if (skip_blanks && IsSkippedBlank(text[pos])) {
+        ++pos;
+      } else {
+        break;
+      }
+    }
+    if (exp_digits) {
+      out += exp;
+    } else {
+      pos = save;
+    }
+  }
+  return out;
+}
+
+// The 15 significant digits of |value| and its decimal exponent:
+// |value| = d.dddddddddddddd × 10^exponent.
+void SignificantDigits(double value, std::string& digits, int& exponent) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  std::string s(buf);
+  size_t e = s.find('e');
+  digits = s.substr(0, 1) + s.substr(2, e - 2);
+  exponent = std::atoi(s.c_str() + e + 1);
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  size_t pos = 0;
+  std::string number = ScanNumber(text, pos, true);
+  if (number.empty() || number == "-") return 0;
+  double value = ParseDouble(number);
+  return value == 0 ? 0.0 : value;
+}
+
+bool IsNumericText(std::string_view text) {
+  std::string trimmed = Trim(text);
+  if (trimmed.empty()) return false;
+  size_t pos = 0;
+  std::string number = ScanNumber(trimmed, pos, false);
+  return !number.empty() && pos == trimmed.size();
+}
+
+double StrictNumber(std::string_view text) {
+  std::string trimmed = Trim(text);
+  size_t pos = 0;
+  std::string number = ScanNumber(trimmed, pos, false);
+  if (number.empty() || pos != trimmed.size()) RaiseError(kErrTypeMismatch);
+  double value = ParseDouble(number);
+  return value == 0 ? 0.0 : value;
+}
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";
+  std::string digits;
+  int exponent = 0;
+  SignificantDigits(value, digits, exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = value < 0 ? "-" : "";
+  if (exponent >= 15 || exponent < -4) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out += exp;
+    return out;
+  }
+  if (exponent >= 0) {
+    size_t int_len = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= int_len) {
+      out += digits + std::string(int_len - digits.size(), '0');
+    } else {
+      out += digits.substr(0, int_len) + "." + digits.substr(int_len);
+    }
+  } else {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  return out;
+}
+
+double Round15(double value) {
+  if (!std::isfinite(value) || value == 0) return value;
+  std::string digits;
+  int exponent = 0;
+  SignificantDigits(value, digits, exponent);
+  std::string text = std::string(value < 0 ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) +
+                     "e" + std::to_string(exponent);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+std::string FormatNumber(double value, std::string_view pattern) {
+  bool leading_zero;
+  if (pattern == kAmountPattern) {
+    leading_zero = true;
+  } else if (pattern == kShortAmountPattern) {
+    leading_zero = false;
+  } else {
+    RaiseError(kErrInvalidCall);
+  }
+  CheckFinite(value);
+  // Work on the 15-digit decimal form, so that 2.675 rounds like the text it
+  // prints as, then round half away from zero at the second decimal.
+  std::string integer_part = "0";
+  std::string cents = "00";
+  bool negative = value < 0;
+  if (value != 0) {
+    std::string digits;
+    int exponent = 0;
+    SignificantDigits(value, digits, exponent);
+    // Scaled integer of hundredths, as a decimal string, plus the next digit.
+    // value = 0.digits × 10^(exponent+1); hundredths = digits shifted by exponent+3.
+    int shift = exponent + 3;  // number of digits that form the hundredths integer
+    std::string hundredths;
+    int next_digit = 0;
+    if (shift <= 0) {
+      hundredths = "0";
+      next_digit = (shift == 0) ? digits[0] - '0' : 0;
+    } else if (static_cast<size_t>(shift) >= digits.size()) {
+      hundredths = digits + std::string(static_cast<size_t>(shift) - digits.size(), '0');
+    } else {
+      hundredths = digits.substr(0, static_cast<size_t>(shift));
+      next_digit = digits[static_cast<size_t>(shift)] - '0';
+    }
+    if (next_digit >= 5) {
+      // Add one to the decimal string.
+      int i = static_cast<int>(hundredths.size()) - 1;
+      while (i >= 0) {
+        auto idx = static_cast<size_t>(i);
+        if (hundredths[idx] == '9') {
+          hundredths[idx] = '0';
+          --i;
+        } else {
+          ++hundredths[idx];
+          break;
+        }
+      }
+      if (i < 0) hundredths.insert(hundredths.begin(), '1');
+    }
+    while (hundredths.size() < 3) hundredths.insert(hundredths.begin(), '0');
+    integer_part = hundredths.substr(0, hundredths.size() - 2);
+    cents = hundredths.substr(hundredths.size() - 2);
+    size_t nz = integer_part.find_first_not_of('0');
+    integer_part = nz == std::string::npos ? "0" : integer_part.substr(nz);
+  }
+  bool is_zero = integer_part == "0" && cents == "00";
+  std::string out = (negative && !is_zero) ? "-" : "";
+  if (integer_part != "0" || leading_zero) out += integer_part;
+  out += "." + cents;
+  return out;
+}
+
+int16_t ToInt16(double value) {
+  if (std::isnan(value)) RaiseError(kErrOverflow);
+  double rounded = std::nearbyint(value);  // the default mode rounds halves to even
+  if (rounded < -32768.0 || rounded > 32767.0) RaiseError(kErrOverflow);
+  return static_cast<int16_t>(rounded);
+}
+
+double CheckFinite(double value) {
+  if (!std::isfinite(value)) RaiseError(kErrOverflow);
+  return value;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string Trim(std::string_view text) {
+  size_t b = 0;
+  size_t e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+}  // namespace rovenna

@@ -1,0 +1,54 @@
+// How the platform reads numbers out of texts and writes numbers as texts.
+// Every such rule of the component lives here, once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rovenna {
+
+// The leading number of a text: blanks, tabs and line feeds are skipped, then
+// an optional sign, digits with an optional "." and an optional exponent are
+// read up to the first character that cannot continue the number. Empty or
+// non-numeric text gives 0 ("300¥" is 300, "2号" is 2, ".50" is 0.5).
+double LeadingNumber(std::string_view text);
+
+// The strict conversion of a text to a number: the whole text (blanks around
+// it aside) must be a number. Empty or non-numeric text fails the call with a
+// type mismatch.
+double StrictNumber(std::string_view text);
+
+// Whether StrictNumber would accept the text.
+bool IsNumericText(std::string_view text);
+
+// The shortest decimal text of a number with at most 15 significant digits,
+// "." as the point, exponent form for large and small magnitudes (1E+15,
+// 1E-05).
+std::string NumberText(double value);
+
+// A number rounded to the 15 significant digits its text keeps.
+double Round15(double value);
+
+// The two fixed patterns of amounts.
+inline constexpr std::string_view kAmountPattern = "#########0.00";      // "0.50"
+inline constexpr std::string_view kShortAmountPattern = "######.00";     // ".50"
+
+// Formats a number with one of the fixed patterns above: two decimals, halves
+// away from zero, no thousands separators. Another pattern fails the call.
+std::string FormatNumber(double value, std::string_view pattern);
+
+// Conversion to a 16-bit integer, halves to even; beyond -32768..32767 fails
+// the call with an overflow.
+int16_t ToInt16(double value);
+
+// Checks that an arithmetic result is a finite double; overflow otherwise.
+double CheckFinite(double value);
+
+// ASCII upper case (other characters unchanged).
+std::string UpperCase(std::string_view text);
+
+// Removes leading and trailing blanks.
+std::string Trim(std::string_view text);
+
+}  // namespace rovenna

@@ -1,0 +1,306 @@
+#include "rovenna/value.h"
+
+#include <limits>
+
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+// ---------------------------------------------------------------- Value
+
+Value::Value(std::string text) : kind_(ValueKind::kText), text_(std::move(text)) {}
+Value::Value(const char* text) : kind_(ValueKind::kText), text_(text ? text : "") {}
+Value::Value(std::string_view text) : kind_(ValueKind::kText), text_(text) {}
+Value::Value(double number) : kind_(ValueKind::kDouble), number_(number) {}
+Value::Value(int16_t number) : kind_(ValueKind::kInt16), number_(number) {}
+Value::Value(int number) : kind_(ValueKind::kInt16) {
+  if (number < -32768 || number > 32767) RaiseError(kErrOverflow);
+  number_ = number;
+}
+Value::Value(bool flag) : kind_(ValueKind::kBool), flag_(flag) {}
+
+Value::Value(DictionaryRef object)
+    : kind_(object ? ValueKind::kObject : ValueKind::kNothing), object_(std::move(object)) {}
+Value::Value(CollectionRef object)
+    : kind_(object ? ValueKind::kObject : ValueKind::kNothing), object_(std::move(object)) {}
+Value::Value(DataRowRef object)
+    : kind_(object ? ValueKind::kObject : ValueKind::kNothing), object_(std::move(object)) {}
+Value::Value(GatewayRef object)
+    : kind_(object ? ValueKind::kObject : ValueKind::kNothing), object_(std::move(object)) {}
+
+Value Value::Nothing() {
+  Value v;
+  v.kind_ = ValueKind::kNothing;
+  return v;
+}
+
+bool Value::IsDictionary() const {
+  return kind_ == ValueKind::kObject && std::holds_alternative<DictionaryRef>(object_);
+}
+bool Value::IsCollection() const {
+  return kind_ == ValueKind::kObject && std::holds_alternative<CollectionRef>(object_);
+}
+bool Value::IsDataRow() const {
+  return kind_ == ValueKind::kObject && std::holds_alternative<DataRowRef>(object_);
+}
+bool Value::IsGateway() const {
+  return kind_ == ValueKind::kObject && std::holds_alternative<GatewayRef>(object_);
+}
+
+std::string Value::ToText() const {
+  switch (kind_) {
+    case ValueKind::kEmpty: return "";
+    case ValueKind::kText: return text_;
+    case ValueKind::kDouble: return NumberText(number_);
+    case ValueKind::kInt16: return std::to_string(static_cast<int>(number_));
+    case ValueKind::kBool: return flag_ ? "True" : "False";
+    case ValueKind::kObject: RaiseError(kErrTypeMismatch);
+    case ValueKind::kNothing: RaiseError(kErrObjectNotSet);
+  }
+  return "";
+}
+
+double Value::ToDouble() const {
+  switch (kind_) {
+    case ValueKind::kEmpty: return 0;
+    case ValueKind::kText: return StrictNumber(text_);
+    case ValueKind::kDouble:
+    case ValueKind::kInt16: return number_;
+    case ValueKind::kBool: return flag_ ? -1 : 0;
+    case ValueKind::kObject: RaiseError(kErrTypeMismatch);
+    case ValueKind::kNothing: RaiseError(kErrObjectNotSet);
+  }
+  return 0;
+}
+
+double Value::LeadingNumber() const {
+  switch (kind_) {
+    case ValueKind::kEmpty: return 0;
+    case ValueKind::kText: return rovenna::LeadingNumber(text_);
+    default: return rovenna::LeadingNumber(ToText());
+  }
+}
+
+int16_t Value::ToInt16() const { return rovenna::ToInt16(ToDouble()); }
+
+bool Value::ToBool() const {
+  if (kind_ == ValueKind::kBool) return flag_;
+  if (kind_ == ValueKind::kText) {
+    if (text_ == "True" || text_ == "true") return true;
+    if (text_ == "False" || text_ == "false") return false;
+  }
+  return ToDouble() != 0;
+}
+
+DictionaryRef Value::AsDictionary() const {
+  if (kind_ == ValueKind::kNothing) return nullptr;
+  if (!IsDictionary()) RaiseError(kErrTypeMismatch);
+  return std::get<DictionaryRef>(object_);
+}
+CollectionRef Value::AsCollection() const {
+  if (kind_ == ValueKind::kNothing) return nullptr;
+  if (!IsCollection()) RaiseError(kErrTypeMismatch);
+  return std::get<CollectionRef>(object_);
+}
+DataRowRef Value::AsDataRow() const {
+  if (kind_ == ValueKind::kNothing) return nullptr;
+  if (!IsDataRow()) RaiseError(kErrTypeMismatch);
+  return std::get<DataRowRef>(object_);
+}
+GatewayRef Value::AsGateway() const {
+  if (kind_ == ValueKind::kNothing) return nullptr;
+  if (!IsGateway()) RaiseError(kErrTypeMismatch);
+  return std::get<GatewayRef>(object_);
+}
+
+Value Value::Item(const std::string& key) const {
+  if (kind_ == ValueKind::kNothing) RaiseError(kErrObjectNotSet);
+  if (kind_ != ValueKind::kObject) RaiseError(kErrObjectNotSet);
+  if (IsDictionary()) return std::get<DictionaryRef>(object_)->Item(key);
+  if (IsCollection()) return std::get<CollectionRef>(object_)->Item(key);
+  if (IsDataRow()) return std::get<DataRowRef>(object_)->Item(key);
+  RaiseError(kErrUnknownMember);
+}
+
+Value Value::Item(int position) const {
+  if (kind_ != ValueKind::kObject) RaiseError(kErrObjectNotSet);
+  if (IsCollection()) return std::get<CollectionRef>(object_)->Item(position);
+  if (IsDataRow()) return std::get<DataRowRef>(object_)->Item(position);
+  if (IsDictionary()) return std::get<DictionaryRef>(object_)->Item(std::to_string(position));
+  RaiseError(kErrUnknownMember);
+}
+
+int Value::Count() const {
+  if (kind_ != ValueKind::kObject) RaiseError(kErrObjectNotSet);
+  if (IsCollection()) return std::get<CollectionRef>(object_)->Count();
+  if (IsDataRow()) return std::get<DataRowRef>(object_)->Count();
+  if (IsDictionary()) return std::get<DictionaryRef>(object_)->Count();
+  RaiseError(kErrUnknownMember);
+}
+
+const std::string& Value::text() const { return text_; }
+double Value::number() const { return number_; }
+
+// ---------------------------------------------------------------- Dictionary
+
+DictionaryRef Dictionary::New() { return std::make_shared<Dictionary>(); }
+
+DictionaryRef Dictionary::New(std::initializer_list<std::pair<std::string, Value>> entries) {
+  auto d = New();
+  for (const auto& [k, v] : entries) d->Add(k, v);
+  return d;
+}
+
+void Dictionary::Add(const std::string& key, Value value) {
+  if (index_.count(key)) RaiseError(kErrDuplicateKey);
+  index_.emplace(key, entries_.size());
+  entries_.emplace_back(key, std::move(value));
+}
+
+Value& Dictionary::Item(const std::string& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) {
+    Add(key, Value());
+    return entries_.back().second;
+  }
+  return entries_[it->second].second;
+}
+
+void Dictionary::Set(const std::string& key, Value value) { Item(key) = std::move(value); }
+
+const Value* Dictionary::Find(const std::string& key) const {
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+bool Dictionary::Exists(const std::string& key) const { return index_.count(key) != 0; }
+
+void Dictionary::Remove(const std::string& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) RaiseError(kErrElementNotFound);
+  size_t at = it->second;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+  index_.erase(it);
+  for (auto& [k, i] : index_) {
+    if (i > at) --i;
+  }
+}
+
+void Dictionary::RemoveAll() {
+  entries_.clear();
+  index_.clear();
+}
+
+std::vector<std::string> Dictionary::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(entries_.size());
+  for (const auto& e : entries_) keys.push_back(e.first);
+  return keys;
+}
+
+std::vector<Value> Dictionary::Items() const {
+  std::vector<Value> items;
+  items.reserve(entries_.size());
+  for (const auto& e : entries_) items.push_back(e.second);
+  return items;
+}
+
+int Dictionary::Count() const { return static_cast<int>(entries_.size()); }
+
+// ---------------------------------------------------------------- Collection
+
+CollectionRef Collection::New() { return std::make_shared<Collection>(); }
+
+void Collection::Add(Value item) { items_.emplace_back(std::nullopt, std::move(item)); }
+
+void Collection::Add(Value item, const std::string& key) {
+  if (index_.count(key)) RaiseError(kErrDuplicateKey);
+  index_.emplace(key, items_.size());
+  items_.emplace_back(key, std::move(item));
+}
+
+const Value& Collection::Item(int position) const {
+  if (position < 1 || static_cast<size_t>(position) > items_.size()) RaiseError(kErrSubscript);
+  return items_[static_cast<size_t>(position - 1)].second;
+}
+
+const Value& Collection::Item(const std::string& key) const {
+  size_t at = IndexOf(key);
+  if (at == std::string::npos) RaiseError(kErrInvalidCall);
+  return items_[at].second;
+}
+
+const Value* Collection::Find(const std::string& key) const {
+  size_t at = IndexOf(key);
+  return at == std::string::npos ? nullptr : &items_[at].second;
+}
+
+bool Collection::HasKey(const std::string& key) const { return IndexOf(key) != std::string::npos; }
+
+void Collection::Remove(int position) {
+  if (position < 1 || static_cast<size_t>(position) > items_.size()) RaiseError(kErrSubscript);
+  items_.erase(items_.begin() + (position - 1));
+  Reindex();
+}
+
+void Collection::Remove(const std::string& key) {
+  size_t at = IndexOf(key);
+  if (at == std::string::npos) RaiseError(kErrInvalidCall);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+  Reindex();
+}
+
+int Collection::Count() const { return static_cast<int>(items_.size()); }
+
+std::optional<std::string> Collection::KeyAt(int position) const {
+  if (position < 1 || static_cast<size_t>(position) > items_.size()) RaiseError(kErrSubscript);
+  return items_[static_cast<size_t>(position - 1)].first;
+}
+
+size_t Collection::IndexOf(const std::string& key) const {
+  auto it = index_.find(key);
+  return it == index_.end() ? std::string::npos : it->second;
+}
+
+void Collection::Reindex() {
+  index_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].first) index_.emplace(*items_[i].first, i);
+  }
+}
+
+// ---------------------------------------------------------------- DataRow
+
+DataRow::DataRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<Value> values)
+    : names_(std::move(names)), values_(std::move(values)) {}
+
+const Value& DataRow::Item(const std::string& name) const {
+  const Value* v = Find(name);
+  if (!v) RaiseError(3265, "Item cannot be found in the collection corresponding to the requested name: " + name);
+  return *v;
+}
+
+const Value& DataRow::Item(int position) const {
+  if (position < 1 || static_cast<size_t>(position) > values_.size()) {
+    RaiseError(3265, "Item cannot be found in the collection corresponding to the requested ordinal");
+  }
+  return values_[static_cast<size_t>(position - 1)];
+}
+
+const Value* DataRow::Find(const std::string& name) const {
+  for (size_t i = 0; i < names_->size() && i < values_.size(); ++i) {
+    if ((*names_)[i] == name) return &values_[i];
+  }
+  return nullptr;
+}
+
+int DataRow::Count() const { return static_cast<int>(values_.size()); }
+
+CollectionRef MakeRecord(std::initializer_list<std::pair<std::string, Value>> fields) {
+  auto c = Collection::New();
+  for (const auto& [k, v] : fields) c->Add(v, k);
+  return c;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,89 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/embedded_sql.h"
+
+namespace rovenna::testing {
+
+TestDatabase::TestDatabase() : gateway_(std::make_shared<SqliteGateway>()) {
+  if (gateway_->OpenFile(":memory:", true) != 0 || gateway_->ExecuteScript(kSchemaSql) != 0) {
+    throw std::runtime_error("cannot load the schema: " + gateway_->LastError());
+  }
+}
+
+TestDatabase::~TestDatabase() {
+  if (CurrentThread().gateway == gateway_) CurrentThread().gateway.reset();
+}
+
+void TestDatabase::Insert(const std::string& table, const Row& row) {
+  std::string names, marks;
+  std::vector<Value> params;
+  for (const auto& [column, value] : row) {
+    names += (names.empty() ? "\"" : ", \"") + column + "\"";
+    marks += marks.empty() ? "?" : ", ?";
+    params.push_back(value);
+  }
+  Execute("INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + marks + ")", std::move(params));
+}
+
+void TestDatabase::Execute(const std::string& sql, std::vector<Value> params) {
+  gateway_->ExecuteSql(Statement{sql, std::move(params)});
+}
+
+std::string TestDatabase::Scalar(const std::string& sql, std::vector<Value> params) {
+  std::string value;
+  gateway_->QueryValue(Statement{sql, std::move(params)}, value);
+  return value;
+}
+
+std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql, std::vector<Value> params) {
+  CollectionRef rows, names, types, spare;
+  gateway_->QueryRows(Statement{sql, std::move(params)}, rows, names, types, spare);
+  std::vector<std::vector<std::string>> out;
+  for (int i = 1; i <= rows->Count(); ++i) {
+    std::vector<std::string> line;
+    for (const Value& v : rows->Item(i).AsDataRow()->values()) line.push_back(v.ToText());
+    out.push_back(line);
+  }
+  return out;
+}
+
+void TestDatabase::Bind() { CurrentThread().gateway = gateway_; }
+
+DictionaryRef TestDatabase::LocalConnect() {
+  return Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway_))}});
+}
+
+MessageRecorder::MessageRecorder() : messages_(std::make_shared<std::vector<Message>>()) {
+  auto sink = messages_;
+  SetMessageSink([sink](const std::string& text, const std::string& title) { sink->push_back({text, title}); });
+}
+
+MessageRecorder::~MessageRecorder() { ResetMessageSink(); }
+
+std::string SourcePath(const std::string& relative) { return std::string(ROVENNA_SOURCE_DIR) + "/" + relative; }
+
+TempDir::TempDir() {
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    auto candidate = base / ("rovenna-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.string();
+      break;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::File(const std::string& name) const { return path_ + "/" + name; }
+
+}  // namespace rovenna::testing

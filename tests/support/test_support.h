@@ -1,0 +1,93 @@
+// Fixtures shared by the tests: an in-memory database with the full schema,
+// a message-box recorder, a pinned clock and a pinned language.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/thread_state.h"
+#include "platform/sqlite_gateway.h"
+#include "rovenna/host.h"
+#include "rovenna/value.h"
+
+namespace rovenna::testing {
+
+using Row = std::vector<std::pair<std::string, Value>>;
+
+// An in-memory SQLite database loaded from db/schema.sql. Bind() makes it
+// the thread's gateway (what a method's binding would have done);
+// LocalConnect() gives settings that bind a BusinessLogic object to it.
+class TestDatabase {
+ public:
+  TestDatabase();
+  ~TestDatabase();
+
+  // Inserts one row: db.Insert("房间表", {{"房间编号", "A01"}, {"房间名称", "一号"}}).
+  void Insert(const std::string& table, const Row& row);
+  // Runs a statement (with bound values).
+  void Execute(const std::string& sql, std::vector<Value> params = {});
+  // The first column of the first row ("" when none).
+  std::string Scalar(const std::string& sql, std::vector<Value> params = {});
+  // Every row, each as its column texts in select order.
+  std::vector<std::vector<std::string>> Rows(const std::string& sql, std::vector<Value> params = {});
+
+  void Bind();
+  DictionaryRef LocalConnect();
+  std::shared_ptr<SqliteGateway> gateway() { return gateway_; }
+
+ private:
+  std::shared_ptr<SqliteGateway> gateway_;
+};
+
+struct Message {
+  std::string text;
+  std::string title;
+  bool operator==(const Message&) const = default;
+};
+
+// Records the message boxes shown while it lives.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  const std::vector<Message>& messages() const { return *messages_; }
+
+ private:
+  std::shared_ptr<std::vector<Message>> messages_;
+};
+
+// Pins the clock while it lives.
+class FixedClock {
+ public:
+  explicit FixedClock(const std::string& moment) { SetFixedClock(moment); }
+  ~FixedClock() { ResetClock(); }
+};
+
+// Pins the language of weekday names while it lives.
+class LanguageScope {
+ public:
+  explicit LanguageScope(const std::string& language) : previous_(Language()) { SetLanguage(language); }
+  ~LanguageScope() { SetLanguage(previous_); }
+
+ private:
+  std::string previous_;
+};
+
+// Path of a file in the source tree.
+std::string SourcePath(const std::string& relative);
+
+// A fresh temporary directory, removed with its contents when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  std::string File(const std::string& name) const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace rovenna::testing

@@ -1,0 +1,177 @@
+// rovenna: the command-line host.
+//
+//   rovenna init DB [--demo]
+//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"]
+//   rovenna members
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "json_values.h"
+#include "platform/embedded_sql.h"
+#include "platform/moment.h"
+#include "platform/sqlite_gateway.h"
+#include "rovenna/business_logic.h"
+#include "rovenna/host.h"
+
+namespace {
+
+using rovenna::cli::Json;
+
+constexpr int kExitFailedCall = 1;
+constexpr int kExitUsage = 2;
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
+  std::cerr << "usage:\n"
+               "  rovenna init DB [--demo]\n"
+               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"]\n"
+               "  rovenna members\n";
+  return kExitUsage;
+}
+
+int Init(const std::vector<std::string>& args) {
+  std::string path;
+  bool demo = false;
+  for (const std::string& a : args) {
+    if (a == "--demo") {
+      demo = true;
+    } else if (path.empty()) {
+      path = a;
+    } else {
+      return Usage("unexpected argument: " + a);
+    }
+  }
+  if (path.empty()) return Usage("init needs a database file");
+  if (std::filesystem::exists(path)) {
+    std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
+    return kExitUsage;
+  }
+  rovenna::SqliteGateway gateway;
+  if (gateway.OpenFile(path, true) != 0 || gateway.ExecuteScript(rovenna::kSchemaSql) != 0 ||
+      (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0)) {
+    std::cerr << "rovenna: cannot create " << path << ": " << gateway.LastError() << "\n";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return kExitFailedCall;
+  }
+  std::cout << "created " << path << (demo ? " with the demo venue" : "") << "\n";
+  return 0;
+}
+
+bool KnownMember(const std::string& name) {
+  for (const auto& m : rovenna::DescribeMembers()) {
+    if (m.name.size() == name.size() &&
+        std::equal(m.name.begin(), m.name.end(), name.begin(),
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int Call(const std::vector<std::string>& raw) {
+  std::vector<std::string> args;
+  std::string now;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == "--now") {
+      if (i + 1 >= raw.size()) return Usage("--now needs a moment");
+      now = raw[++i];
+    } else {
+      args.push_back(raw[i]);
+    }
+  }
+  if (args.size() < 2 || args.size() > 3) return Usage("call needs a database, a method and optional arguments");
+  const std::string& path = args[0];
+  const std::string& method = args[1];
+  if (!std::filesystem::is_regular_file(path)) {
+    std::cerr << "rovenna: no database file at " << path << " (create one with: rovenna init " << path
+              << " --demo)\n";
+    return kExitUsage;
+  }
+  if (!KnownMember(method)) {
+    std::cerr << "rovenna: unknown method '" << method << "'; the methods are:";
+    for (const auto& m : rovenna::DescribeMembers()) std::cerr << " " << m.name;
+    std::cerr << "\n";
+    return kExitUsage;
+  }
+  Json json_args = Json::array();
+  if (args.size() == 3) {
+    try {
+      json_args = Json::parse(args[2]);
+    } catch (const std::exception& e) {
+      std::cerr << "rovenna: the arguments are not valid JSON: " << e.what() << "\n";
+      return kExitUsage;
+    }
+    if (!json_args.is_array()) {
+      std::cerr << "rovenna: the arguments must be a JSON array in the method's parameter order\n";
+      return kExitUsage;
+    }
+  }
+  if (!now.empty()) {
+    if (!rovenna::IsMoment(now)) {
+      std::cerr << "rovenna: --now needs a moment such as \"2026-12-14 20:00:00\", not '" << now << "'\n";
+      return kExitUsage;
+    }
+    rovenna::SetFixedClock(now);
+  }
+
+  Json messages = Json::array();
+  rovenna::SetMessageSink([&messages](const std::string& text, const std::string& title) {
+    messages.push_back(Json{{"title", title}, {"text", text}});
+  });
+
+  try {
+    std::vector<rovenna::Value> values;
+    for (const auto& a : json_args) values.push_back(rovenna::cli::FromJson(a));
+    auto object = rovenna::CreateObject(rovenna::kBusinessLogicProgId);
+    object->SetLocalConnect(rovenna::Dictionary::New({{"连接类型", rovenna::Value("1")},
+                                                      {"LingServerName", rovenna::Value("")},
+                                                      {"LinkDataName", rovenna::Value(path)}}));
+    rovenna::Value result = object->Invoke(method, values);
+    Json out = Json::object();
+    out["result"] = rovenna::cli::ToJson(result);
+    Json out_args = Json::array();
+    for (const auto& v : values) out_args.push_back(rovenna::cli::ToJson(v));
+    out["args"] = out_args;
+    out["messages"] = messages;
+    std::cout << out.dump(2) << "\n";
+    return 0;
+  } catch (const rovenna::CallError& e) {
+    Json out = {{"error", {{"number", e.number()}, {"description", e.description()}}}, {"messages", messages}};
+    std::cout << out.dump(2) << "\n";
+    return kExitFailedCall;
+  } catch (const std::exception& e) {
+    Json out = {{"error", {{"number", -1}, {"description", e.what()}}}, {"messages", messages}};
+    std::cout << out.dump(2) << "\n";
+    return kExitFailedCall;
+  }
+}
+
+int Members() {
+  for (const auto& m : rovenna::DescribeMembers()) {
+    std::cout << m.dispatch_id << " " << m.name << "(";
+    for (size_t i = 0; i < m.parameters.size(); ++i) std::cout << (i ? ", " : "") << m.parameters[i];
+    std::cout << ")\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("");
+  std::string command = args.front();
+  args.erase(args.begin());
+  try {
+    if (command == "init") return Init(args);
+    if (command == "call") return Call(args);
+    if (command == "members") return Members();
+  } catch (const std::exception& e) {
+    std::cerr << "rovenna: " << e.what() << "\n";
+    return kExitFailedCall;
+  }
+  return Usage("unknown command: " + command);
+}
