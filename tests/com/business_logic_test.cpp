@@ -1,0 +1,63 @@
+#include "rovenna/business_logic.h"
+
+#include <gtest/gtest.h>
+
+namespace rovenna {
+namespace {
+
+TEST(BusinessLogic, IsCreatedByItsProgIdAndHoldsTheHostsDictionary) {
+  auto object = CreateObject("Rovenna.BusinessLogic");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->LocalConnect(), nullptr);
+
+  auto settings = Dictionary::New({{"连接类型", Value("1")}});
+  std::vector<Value> args = {Value(settings)};
+  object->Invoke("LocalConnect", args);
+  EXPECT_EQ(object->LocalConnect(), settings);  // the same object, not a copy
+  std::vector<Value> none;
+  EXPECT_EQ(object->Invoke("localconnect", none).AsDictionary(), settings);
+  settings->Add("LinkDataName", Value("venue"));
+  EXPECT_EQ(object->LocalConnect()->Count(), 2);
+
+  try {
+    CreateObject("Rovenna.Other");
+    FAIL();
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrCannotCreateObject);
+  }
+}
+
+TEST(BusinessLogic, LateBindingRefusesUnknownMembersAndBadArguments) {
+  BusinessLogic object;
+  std::vector<Value> args;
+  try {
+    object.Invoke("NoSuchMethod", args);
+    FAIL();
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrUnknownMember);
+  }
+  EXPECT_THROW(object.Invoke(999, args), CallError);
+  std::vector<Value> not_a_dictionary = {Value("text")};
+  try {
+    object.Invoke("LocalConnect", not_a_dictionary);
+    FAIL();
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrTypeMismatch);
+  }
+}
+
+TEST(BusinessLogic, MembersFollowTheInterfaceOrder) {
+  int previous = 0;
+  for (const auto& m : DescribeMembers()) {
+    EXPECT_GT(m.dispatch_id, previous) << m.name;
+    EXPECT_LE(m.dispatch_id, 16) << m.name;
+    previous = m.dispatch_id;
+  }
+  auto members = DescribeMembers();
+  ASSERT_GE(members.size(), 2u);
+  EXPECT_EQ(members[members.size() - 2].name, "LocalConnect");
+  EXPECT_EQ(members.back().dispatch_id, 16);
+}
+
+}  // namespace
+}  // namespace rovenna

@@ -1,0 +1,204 @@
+#include "platform/sqlite_gateway.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/statement_builder.h"
+#include "rovenna/error.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using testing::TempDir;
+
+class SqliteGatewayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(gateway_.OpenFile(":memory:", true), 0);
+    ASSERT_EQ(gateway_.ExecuteScript(
+                  "CREATE TABLE t (序号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT, 金额 NUMERIC, 单价 REAL,"
+                  " 备注 VARCHAR(20), 时间 DATETIME, 代码 CHAR(4), 宽名 NVARCHAR(10));"),
+              0);
+  }
+
+  std::vector<std::string> Texts(const CollectionRef& list) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= list->Count(); ++i) out.push_back(list->Item(i).ToText());
+    return out;
+  }
+
+  SqliteGateway gateway_;
+};
+
+TEST_F(SqliteGatewayTest, ValuesTravelBoundAndReadBackAsText) {
+  gateway_.ExecuteSql({"INSERT INTO t (名称, 金额, 单价) VALUES (?, ?, ?)", {Value("O'Brien's \"room\""), Value("30.0"), Value(12.5)}});
+  gateway_.ExecuteSql({"INSERT INTO t (名称) VALUES (?)", {Value::Nothing()}});
+  CollectionRef rows, names, types, spare;
+  ASSERT_EQ(gateway_.QueryRows({"SELECT 名称, 金额, 单价 FROM t ORDER BY 序号", {}}, rows, names, types, spare), 0);
+  ASSERT_EQ(rows->Count(), 2);
+  auto first = rows->Item(1).AsDataRow();
+  EXPECT_EQ(first->Item("名称").ToText(), "O'Brien's \"room\"");
+  EXPECT_EQ(first->Item("金额").ToText(), "30");
+  EXPECT_EQ(first->Item("单价").ToText(), "12.5");
+  auto second = rows->Item(2).AsDataRow();
+  EXPECT_EQ(second->Item("名称").ToText(), "");  // a database null reads as the empty text
+  EXPECT_EQ(second->Item(2).ToText(), "");
+
+  std::string value = "untouched";
+  EXPECT_EQ(gateway_.QueryValue({"SELECT 名称 FROM t WHERE 名称 = ?", {Value("nobody")}}, value), 0);
+  EXPECT_EQ(value, "untouched");  // no row leaves the variable as it was
+  EXPECT_EQ(gateway_.QueryValue({"SELECT 名称 FROM t WHERE 名称 = ?", {Value("O'Brien's \"room\"")}}, value), 0);
+  EXPECT_EQ(value, "O'Brien's \"room\"");
+}
+
+TEST_F(SqliteGatewayTest, ReportsColumnNamesAndAdoTypesAlsoForAnEmptyResult) {
+  CollectionRef rows, names, types, spare;
+  ASSERT_EQ(gateway_.QueryRows({"SELECT 序号, 名称, 金额, 单价, 备注, 时间, 代码, 宽名 FROM t", {}}, rows, names,
+                               types, spare),
+            0);
+  EXPECT_EQ(rows->Count(), 0);
+  EXPECT_EQ(Texts(names), (std::vector<std::string>{"序号", "名称", "金额", "单价", "备注", "时间", "代码", "宽名"}));
+  EXPECT_EQ(Texts(types), (std::vector<std::string>{"3", "200", "131", "131", "200", "135", "129", "202"}));
+}
+
+TEST_F(SqliteGatewayTest, StatementListIsAllOrNothing) {
+  std::vector<Statement> list = {
+      {"INSERT INTO t (名称) VALUES (?)", {Value("a")}},
+      {"INSERT INTO t (名称) VALUES (?)", {Value("b")}},
+      {"INSERT INTO t (序号, 名称) VALUES (1, ?)", {Value("duplicate identity")}},
+  };
+  EXPECT_NE(gateway_.ExecuteSqlList(list), 0);
+  std::string count;
+  gateway_.QueryValue({"SELECT count(*) FROM t", {}}, count);
+  EXPECT_EQ(count, "0");
+  EXPECT_FALSE(gateway_.LastError().empty());
+
+  list.pop_back();
+  EXPECT_EQ(gateway_.ExecuteSqlList(list), 0);
+  gateway_.QueryValue({"SELECT count(*) FROM t", {}}, count);
+  EXPECT_EQ(count, "2");
+  std::vector<Statement> empty;
+  EXPECT_EQ(gateway_.ExecuteSqlList(empty), 0);
+}
+
+TEST_F(SqliteGatewayTest, DatabaseClockAndMinuteCountFollowThePlatform) {
+  testing::FixedClock clock("2026-12-14 20:00:00");
+  const SqlDialect& sql = gateway_.Dialect();
+  std::string value;
+  gateway_.QueryValue({"SELECT " + sql.Now(), {}}, value);
+  EXPECT_EQ(value, "2026-12-14 20:00:00");
+  gateway_.QueryValue({"SELECT " + sql.MinutesBetween("?", sql.Now()), {Value("2026-12-14 18:00:59")}}, value);
+  EXPECT_EQ(value, "120");
+  value.clear();
+  gateway_.QueryValue({sql.SelectFirstRow("name FROM sqlite_master ORDER BY name DESC"), {}}, value);
+  EXPECT_EQ(value, "t");
+}
+
+TEST_F(SqliteGatewayTest, AFailingStatementFailsTheCallAndOneStatementIsAllItRuns) {
+  std::string value;
+  EXPECT_THROW(gateway_.QueryValue({"SELECT nonsense FROM t", {}}, value), CallError);
+  EXPECT_THROW(gateway_.ExecuteSql({"DELETE FROM t; DROP TABLE t", {}}), CallError);
+  EXPECT_THROW(gateway_.QueryValue({"SELECT ? + ?", {Value(1)}}, value), CallError);
+  EXPECT_TRUE(gateway_.TableOf("", "t").size() > 0);  // the table survived
+}
+
+TEST(SqliteGateway, AnUnopenedGatewayReportsFailureWithoutRaising) {
+  SqliteGateway gateway;
+  std::string value = "x";
+  CollectionRef rows, names, types, spare;
+  std::vector<Statement> list = {{"SELECT 1", {}}};
+  EXPECT_NE(gateway.QueryValue({"SELECT 1", {}}, value), 0);
+  EXPECT_EQ(value, "x");
+  EXPECT_NE(gateway.QueryRows({"SELECT 1", {}}, rows, names, types, spare), 0);
+  ASSERT_NE(rows, nullptr);  // unset lists come back as new lists
+  EXPECT_EQ(rows->Count(), 0);
+  EXPECT_NE(gateway.ExecuteSql({"SELECT 1", {}}), 0);
+  EXPECT_NE(gateway.ExecuteSqlList(list), 0);
+}
+
+TEST(SqliteGateway, OpensByTheSevenConnectionTexts) {
+  TempDir dir;
+  std::string file = dir.File("venue.db");
+  {
+    SqliteGateway creator;
+    ASSERT_EQ(creator.OpenFile(file, true), 0);
+  }
+  std::string empty, server, database = file, secret = "secret";
+  SqliteGateway by_name;
+  EXPECT_EQ(by_name.OpenConnection(server, database, empty, secret, empty, empty, empty), 0);
+  EXPECT_TRUE(by_name.IsOpen());
+
+  std::string sqlite = "sqlite";
+  SqliteGateway by_kind;
+  EXPECT_EQ(by_kind.OpenConnection(sqlite, database, empty, empty, empty, empty, empty), 0);
+
+  std::string other_server = "192.168.1.10", missing = dir.File("missing.db");
+  SqliteGateway remote;
+  EXPECT_NE(remote.OpenConnection(other_server, database, empty, secret, empty, empty, empty), 0);
+  EXPECT_FALSE(remote.IsOpen());
+  EXPECT_EQ(remote.LastError().find("secret"), std::string::npos);
+  SqliteGateway absent;
+  EXPECT_NE(absent.OpenConnection(server, missing, empty, secret, empty, empty, empty), 0);
+  EXPECT_EQ(absent.LastError().find("secret"), std::string::npos);
+
+  std::string e1, e2, e3, e4, e5, e6, e7;
+  setenv("ROVENNA_DB", file.c_str(), 1);
+  SqliteGateway by_setting;
+  EXPECT_EQ(by_setting.OpenConnection(e1, e2, e3, e4, e5, e6, e7), 0);
+  unsetenv("ROVENNA_DB");
+  SqliteGateway no_setting;
+  EXPECT_NE(no_setting.OpenConnection(e1, e2, e3, e4, e5, e6, e7), 0);
+}
+
+TEST(SqliteGateway, ReachesATableOfAnotherDatabaseBesideTheMainFile) {
+  TempDir dir;
+  {
+    SqliteGateway main_db, archive;
+    ASSERT_EQ(main_db.OpenFile(dir.File("venue.db"), true), 0);
+    ASSERT_EQ(main_db.ExecuteScript("CREATE TABLE 房间表 (房间编号 TEXT)"), 0);
+    ASSERT_EQ(archive.OpenFile(dir.File("archive.db"), true), 0);
+    ASSERT_EQ(archive.ExecuteScript("CREATE TABLE 备份表 (名称 TEXT)"), 0);
+  }
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(dir.File("venue.db"), false), 0);
+  std::string archived = gateway.TableOf("archive", "备份表");
+  gateway.ExecuteSql({"INSERT INTO " + archived + " (名称) VALUES (?)", {Value("copied")}});
+  std::string value;
+  gateway.QueryValue({"SELECT 名称 FROM " + archived, {}}, value);
+  EXPECT_EQ(value, "copied");
+  // The main file answers to its own base name.
+  EXPECT_EQ(gateway.TableOf("venue", "房间表"), gateway.TableOf("", "房间表"));
+
+  for (const char* bad_table : {"x\"; DROP TABLE 房间表; --", "x]; drop table 房间表; --", "nope"}) {
+    EXPECT_THROW(gateway.TableOf("", bad_table), CallError) << bad_table;
+  }
+  for (const char* bad_db : {"../venue", "/etc/passwd", "missing"}) {
+    EXPECT_THROW(gateway.TableOf(bad_db, "房间表"), CallError) << bad_db;
+  }
+  EXPECT_NO_THROW(gateway.TableOf("", "房间表"));
+}
+
+TEST(SqlStatementBuilder, ComposesOneInsertWithBoundValues) {
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(":memory:", true), 0);
+  ASSERT_EQ(gateway.ExecuteScript("CREATE TABLE \"消费计费明细表\" (序号 INTEGER PRIMARY KEY, 批次号 TEXT, 房间费应收 NUMERIC)"), 0);
+  SqlStatementBuilder builder;
+  builder.BeginStatement("消费计费明细表", "Table", "序号");
+  builder.AddColumnValue("批次号", Value("P1'; DROP TABLE x; --"));
+  builder.AddColumnValue("房间费应收", Value("12.5"));
+  Statement insert = builder.BuildStatement("Insert");
+  EXPECT_EQ(insert.params.size(), 2u);
+  EXPECT_EQ(insert.sql.find("DROP"), std::string::npos);
+  std::vector<Statement> list = {insert};
+  ASSERT_EQ(gateway.ExecuteSqlList(list), 0);
+  std::string value;
+  gateway.QueryValue({"SELECT 批次号 || '|' || 房间费应收 FROM 消费计费明细表", {}}, value);
+  EXPECT_EQ(value, "P1'; DROP TABLE x; --|12.5");
+  EXPECT_THROW(builder.AddColumnValue("序号", Value("1")), CallError);
+  EXPECT_THROW(builder.BuildStatement("Update"), CallError);
+}
+
+}  // namespace
+}  // namespace rovenna

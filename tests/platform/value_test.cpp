@@ -1,0 +1,92 @@
+#include "rovenna/value.h"
+
+#include <gtest/gtest.h>
+
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+int32_t ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CallError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(Value, ConvertsLikeTheAutomationLayer) {
+  EXPECT_EQ(Value().ToText(), "");
+  EXPECT_DOUBLE_EQ(Value().ToDouble(), 0);
+  EXPECT_EQ(Value(30.0).ToText(), "30");
+  EXPECT_EQ(Value(1.0 / 3).ToText(), "0.333333333333333");
+  EXPECT_EQ(Value(int16_t{-7}).ToText(), "-7");
+  EXPECT_EQ(Value(true).ToText(), "True");
+  EXPECT_DOUBLE_EQ(Value(true).ToDouble(), -1);
+  EXPECT_DOUBLE_EQ(Value("300¥").LeadingNumber(), 300);
+  EXPECT_EQ(Value("12.5").ToInt16(), 12);
+  EXPECT_EQ(ErrorOf([] { Value("").ToDouble(); }), kErrTypeMismatch);
+  EXPECT_EQ(ErrorOf([] { Value("40000").ToInt16(); }), kErrOverflow);
+  EXPECT_EQ(ErrorOf([] { Value(Dictionary::New()).ToText(); }), kErrTypeMismatch);
+  EXPECT_EQ(ErrorOf([] { Value("x").AsDictionary(); }), kErrTypeMismatch);
+  EXPECT_TRUE(Value(DictionaryRef()).IsNothing());
+  EXPECT_EQ(Value::Nothing().AsDictionary(), nullptr);
+  EXPECT_FALSE(Value("").IsEmpty());
+}
+
+TEST(Dictionary, KeepsInsertionOrderAndTheAutomationRules) {
+  auto d = Dictionary::New();
+  d->Add("b", Value(1));
+  d->Add("a", Value(2));
+  EXPECT_EQ(ErrorOf([&] { d->Add("a", Value(3)); }), kErrDuplicateKey);
+  EXPECT_FALSE(d->Exists("c"));
+  EXPECT_EQ(d->Count(), 2);  // Exists adds nothing
+  EXPECT_TRUE(d->Item("c").IsEmpty());
+  EXPECT_EQ(d->Count(), 3);  // reading an absent key adds it
+  EXPECT_EQ(d->Keys(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_FALSE(d->Exists("A"));  // exact comparison
+  d->Remove("b");
+  EXPECT_EQ(d->Keys(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(d->Item("a").ToText(), "2");
+  EXPECT_EQ(ErrorOf([&] { d->Remove("zz"); }), kErrElementNotFound);
+}
+
+TEST(Collection, IsOneBasedWithOptionalKeys) {
+  auto c = Collection::New();
+  c->Add(Value("first"));
+  c->Add(Value("second"), "K2");
+  c->Add(Value("third"), "K3");
+  EXPECT_EQ(c->Count(), 3);
+  EXPECT_EQ(c->Item(1).ToText(), "first");
+  EXPECT_EQ(c->Item("K3").ToText(), "third");
+  EXPECT_EQ(ErrorOf([&] { c->Item(0); }), kErrSubscript);
+  EXPECT_EQ(ErrorOf([&] { c->Item(4); }), kErrSubscript);
+  EXPECT_EQ(ErrorOf([&] { c->Item("k3"); }), kErrInvalidCall);
+  EXPECT_EQ(ErrorOf([&] { c->Add(Value(), "K2"); }), kErrDuplicateKey);
+  c->Remove("K2");
+  EXPECT_EQ(c->Item(2).ToText(), "third");
+  EXPECT_EQ(c->Item("K3").ToText(), "third");
+  EXPECT_FALSE(c->KeyAt(1).has_value());
+}
+
+TEST(Value, LateBoundItemReachesDictionariesRecordsAndRows) {
+  auto record = MakeRecord({{"开始时间", Value("2024-05-01 10:00:00")}, {"房费", Value(12.5)}});
+  Value v(record);
+  EXPECT_EQ(v.Item("房费").ToText(), "12.5");
+  EXPECT_EQ(v.Item(1).ToText(), "2024-05-01 10:00:00");
+  EXPECT_EQ(v.Count(), 2);
+
+  auto names = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"a", "b"});
+  Value row(std::make_shared<DataRow>(names, std::vector<Value>{Value("1"), Value("")}));
+  EXPECT_EQ(row.Item("b").ToText(), "");
+  EXPECT_EQ(row.Item(1).ToText(), "1");
+  EXPECT_EQ(ErrorOf([&] { row.Item("c"); }), 3265);
+
+  auto dict = Dictionary::New();
+  Value(dict).Item("x");
+  EXPECT_TRUE(dict->Exists("x"));
+}
+
+}  // namespace
+}  // namespace rovenna
