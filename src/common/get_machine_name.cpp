@@ -1,0 +1,9 @@
+#include "common/get_machine_name.h"
+
+#include "platform/settings.h"
+
+namespace rovenna {
+
+std::string GetMachineName() { return ComputerName(); }
+
+}  // namespace rovenna

@@ -1,0 +1,66 @@
+#include "common/get_room_identity.h"
+
+#include <vector>
+
+#include "common/thread_state.h"
+#include "rovenna/host.h"
+
+namespace rovenna {
+
+int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::string& room_logic_no,
+                        std::string& batch_code, std::string& current_buy_code, std::string& entertain_no,
+                        int16_t use_history) {
+  // Only the criteria that were given take part: an empty name must not
+  // match every room whose name is empty too.
+  std::string where;
+  std::vector<Value> params;
+  auto add_criterion = [&](const char* column, const std::string& value) {
+    if (value.empty()) return;
+    if (!where.empty()) where += " OR ";
+    where += std::string(column) + " = ?";
+    params.emplace_back(value);
+  };
+  add_criterion("房间编号", room_code);
+  add_criterion("房间名称", room_name);
+  add_criterion("房间逻辑号", room_logic_no);
+  if (where.empty()) return 0;
+
+  DatabaseGateway& gateway = ThreadGateway();
+  CollectionRef rooms, names, types, spare;
+  gateway.QueryRows(Statement{"SELECT 房间编号, 房间名称, 房间逻辑号, 房间状态编号, 当前买单号 FROM 房间表 WHERE " +
+                                  where,
+                              params},
+                    rooms, names, types, spare);
+  if (!rooms || rooms->Count() == 0) return 0;
+  if (rooms->Count() > 1) {
+    ShowMessage("【房间表】中“房间编号”“房间名称”“房间逻辑号”三项中有重复的记录了", "注意");
+    return -1;
+  }
+
+  const Value& room = rooms->Item(1);
+  room_name = room.Item("房间名称").ToText();
+  room_code = room.Item("房间编号").ToText();
+  room_logic_no = room.Item("房间逻辑号").ToText();
+  current_buy_code = room.Item("当前买单号").ToText();
+  if (current_buy_code.empty()) return 0;
+
+  const std::string sql =
+      use_history != 0
+          ? "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细历史表 "
+            "WHERE 操作类型 IN ('开房', '转入', '并入', '续单', '入房') AND 房间编号 = ? AND 买单号 = ? "
+            "ORDER BY 发生时间 DESC"
+          : "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细表 "
+            "WHERE 操作类型 IN ('开房', '转入', '并入', '续单', '入房') AND 房间编号 = ? AND 买单号 = ? "
+            "ORDER BY 发生时间 DESC";
+  CollectionRef moves, move_names, move_types, move_spare;
+  gateway.QueryRows(Statement{sql, {Value(room_code), Value(current_buy_code)}}, moves, move_names, move_types,
+                    move_spare);
+  if (moves && moves->Count() > 0) {
+    const Value& newest = moves->Item(1);
+    batch_code = newest.Item("批次号").ToText();
+    entertain_no = newest.Item("娱乐号").ToText();
+  }
+  return 0;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,75 @@
+#include "common/resolve_time_window.h"
+
+#include "common/thread_state.h"
+#include "platform/moment.h"
+
+namespace rovenna {
+namespace {
+
+constexpr char kMidnightEnd[] = "24:00:00";
+
+}  // namespace
+
+int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, std::string& end_time,
+                          std::string& mode_code) {
+  if (start_time == kMidnightEnd) start_time = "00:00:00";
+  if (end_time == kMidnightEnd) end_time = "00:00:00";
+
+  if (MinutesBetween(start_time, end_time) > 0) {
+    // A window within one day: always the day of `now_time`. A `now_time`
+    // that is no moment is used as the date as it stands.
+    const std::string day = FormatMoment(std::string_view(now_time), kDatePattern);
+    start_time = day + " " + start_time;
+    end_time = day + " " + end_time;
+    return 0;
+  }
+
+  // The window runs past midnight.
+  const Moment now = ToMoment(now_time);
+  const Moment today = DateOf(now);
+  const std::string day = FormatMoment(today, kDatePattern);
+  const std::string next_day = FormatMoment(AddDays(today, 1), kDatePattern);
+  const std::string time_of_day = FormatMoment(now, kTimePattern);
+
+  if (SecondsBetween(ToMoment(start_time), ToMoment(time_of_day)) > 0) {
+    start_time = day + " " + start_time;
+    end_time = next_day + " " + end_time;
+    return 0;
+  }
+
+  const std::string cross_end = GetPrevDayCrossEnd(now_time, mode_code);
+  if (cross_end > time_of_day) {
+    // Yesterday's crossing slot still runs: the window opened yesterday.
+    start_time = FormatMoment(AddDays(today, -1), kDatePattern) + " " + start_time;
+    end_time = day + " " + end_time;
+    return 0;
+  }
+  start_time = day + " " + cross_end;
+  end_time = next_day + " " + end_time;
+  return 0;
+}
+
+std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& mode_code) {
+  const Moment yesterday = AddDays(DateOf(ToMoment(now_time)), -1);
+  // The weekday name as the platform writes it; "日期" compares without case.
+  const std::string weekday = WeekdayName(yesterday);
+
+  CollectionRef rows, names, types, spare;
+  const int16_t status =
+      ThreadGateway().QueryRows(Statement{"SELECT 开始时间, 结束时间 FROM 时段价格表 WHERE 日期 = ? AND 模式编号 = ?",
+                                          {Value(weekday), Value(mode_code)}},
+                                rows, names, types, spare);
+  if (status != 0 || !rows) return "";
+
+  std::string cross_end;
+  for (int i = 1; i <= rows->Count(); ++i) {
+    const Value& row = rows->Item(i);
+    const std::string start = FormatMoment(std::string_view(row.Item("开始时间").ToText()), kMomentPattern);
+    const std::string end_text = row.Item("结束时间").ToText();
+    const std::string end = FormatMoment(std::string_view(end_text), kMomentPattern);
+    if (start > end) cross_end = FormatMoment(std::string_view(end_text), kTimePattern);
+  }
+  return cross_end;
+}
+
+}  // namespace rovenna
