@@ -1,8 +1,10 @@
 // rovenna: the command-line host.
 //
 //   rovenna init DB [--demo]
-//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"]
+//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N]
 //   rovenna members
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -26,7 +28,7 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
   std::cerr << "usage:\n"
                "  rovenna init DB [--demo]\n"
-               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"]\n"
+               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N]\n"
                "  rovenna members\n";
   return kExitUsage;
 }
@@ -71,13 +73,61 @@ bool KnownMember(const std::string& name) {
   return false;
 }
 
+// Columns a text takes on a terminal: wide (CJK) characters take two.
+size_t DisplayWidth(const std::string& text) {
+  size_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t code = c < 0x80 ? c : c < 0xE0 ? (c & 0x1Fu) : c < 0xF0 ? (c & 0x0Fu) : (c & 0x07u);
+    for (size_t k = 1; k < len && i + k < text.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    width += code >= 0x2E80 ? 2 : 1;
+    i += len;
+  }
+  return width;
+}
+
+// Prints a dictionary (or keyed record) as two columns: name and value.
+void PrintTable(const rovenna::Value& value) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (value.IsDictionary()) {
+    for (const auto& [key, item] : value.AsDictionary()->entries()) {
+      rows.emplace_back(key, item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText());
+    }
+  } else if (value.IsCollection()) {
+    auto coll = value.AsCollection();
+    for (int i = 1; i <= coll->Count(); ++i) {
+      auto key = coll->KeyAt(i);
+      const auto& item = coll->Item(i);
+      rows.emplace_back(key ? *key : std::to_string(i),
+                        item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText());
+    }
+  }
+  size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, DisplayWidth(row.first));
+  for (const auto& [name, text] : rows) {
+    std::cout << name << std::string(width - DisplayWidth(name) + 2, ' ') << text << "\n";
+  }
+}
+
 int Call(const std::vector<std::string>& raw) {
   std::vector<std::string> args;
   std::string now;
+  int table = 0;
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == "--now") {
       if (i + 1 >= raw.size()) return Usage("--now needs a moment");
       now = raw[++i];
+    } else if (raw[i] == "--table") {
+      if (i + 1 >= raw.size()) return Usage("--table needs an argument position");
+      try {
+        table = std::stoi(raw[++i]);
+      } catch (const std::exception&) {
+        table = 0;
+      }
+      if (table < 1) return Usage("--table needs an argument position (1 for the first argument)");
     } else {
       args.push_back(raw[i]);
     }
@@ -130,6 +180,18 @@ int Call(const std::vector<std::string>& raw) {
                                                       {"LingServerName", rovenna::Value("")},
                                                       {"LinkDataName", rovenna::Value(path)}}));
     rovenna::Value result = object->Invoke(method, values);
+    if (table > 0) {
+      if (static_cast<size_t>(table) > values.size()) {
+        std::cerr << "rovenna: " << method << " has no argument " << table << "\n";
+        return kExitUsage;
+      }
+      std::cout << "result  " << rovenna::cli::ToJson(result).dump() << "\n\n";
+      PrintTable(values[static_cast<size_t>(table) - 1]);
+      for (const auto& m : messages) {
+        std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
+      }
+      return 0;
+    }
     Json out = Json::object();
     out["result"] = rovenna::cli::ToJson(result);
     Json out_args = Json::array();
