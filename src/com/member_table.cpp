@@ -42,6 +42,98 @@ namespace {
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
   // Methods are registered here as they are built, in interface order.
+  members.push_back({1, "GetRunModeOn",
+                     {{"NowTime", ParamType::kText},
+                      {"RunModeInfo", ParamType::kCollection, true},
+                      {"RoomCode", ParamType::kText, false, true},
+                      {"ModeCode", ParamType::kText, false, true},
+                      {"AccountFashion", ParamType::kText, false, true},
+                      {"RoomType", ParamType::kText, false, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       CollectionRef run_mode_info = args.Collection(1);
+                       const int16_t result = self.GetRunModeOn(args.Text(0), run_mode_info, args.Text(2),
+                                                                args.Text(3), args.Text(4), args.Text(5));
+                       args.Set(1, Value(run_mode_info));
+                       return Value(result);
+                     }});
+  members.push_back({3, "RoomReckB",
+                     {{"BatchCode", ParamType::kText},
+                      {"BuyCode", ParamType::kText},
+                      {"ConditionDic", ParamType::kDictionary},
+                      {"OutColl", ParamType::kDictionary, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       DictionaryRef out_coll = args.Dictionary(3);
+                       const int16_t result = self.RoomReckB(args.Text(0), args.Text(1), args.Dictionary(2), out_coll);
+                       args.Set(3, Value(out_coll));
+                       return Value(result);
+                     }});
+  members.push_back({4, "ShowMe",
+                     {{"MyOut", ParamType::kCollection, true, true}, {"MyPath", ParamType::kText, true, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       CollectionRef my_out = args.Collection(0);
+                       std::string my_path = args.Text(1);
+                       Value result = self.ShowMe(my_out, my_path);
+                       args.Set(0, Value(my_out));
+                       args.Set(1, Value(my_path));
+                       return result;
+                     }});
+  members.push_back({5, "ForMatCharge", {{"InDate", ParamType::kDictionary}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       return Value(self.ForMatCharge(args.Dictionary(0)));
+                     }});
+  members.push_back({6, "BakUpCharge", {{"InDate", ParamType::kDictionary}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       return Value(self.BakUpCharge(args.Dictionary(0)));
+                     }});
+  members.push_back({7, "ConsumeQuery", {{"InDate", ParamType::kDictionary}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       return Value(self.ConsumeQuery(args.Dictionary(0)));
+                     }});
+  members.push_back({8, "AccountRoom", {{"InDate", ParamType::kDictionary}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       return Value(self.AccountRoom(args.Dictionary(0)));
+                     }});
+  members.push_back({9, "BakTableItem",
+                     {{"DataFountain", ParamType::kText},
+                      {"NowDateBase", ParamType::kText},
+                      {"CauseTable", ParamType::kText},
+                      {"CauseDateBase", ParamType::kText, false, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       return Value(self.BakTableItem(args.Text(0), args.Text(1), args.Text(2), args.Text(3)));
+                     }});
+  members.push_back({10, "RoomReckoning",
+                     {{"BatchCode", ParamType::kText},
+                      {"BuyCode", ParamType::kText},
+                      {"RoomCode", ParamType::kText},
+                      {"Condition", ParamType::kDictionary},
+                      {"OutColl", ParamType::kDictionary, true},
+                      {"ReckoningType", ParamType::kInt16, true, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       DictionaryRef out_coll = args.Dictionary(4);
+                       int16_t reckoning_type = args.Int16(5);
+                       const int16_t result = self.RoomReckoning(args.Text(0), args.Text(1), args.Text(2),
+                                                                 args.Dictionary(3), out_coll, reckoning_type);
+                       args.Set(4, Value(out_coll));
+                       // An omitted type stays omitted: the method does not change it.
+                       if (!args.Variant(5).IsEmpty()) args.Set(5, Value(reckoning_type));
+                       return Value(result);
+                     }});
+  members.push_back({11, "GetAllMode",
+                     {{"InDataDic", ParamType::kDictionary}, {"OutColl", ParamType::kCollection, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       CollectionRef out_coll = args.Collection(1);
+                       const int16_t result = self.GetAllMode(args.Dictionary(0), out_coll);
+                       args.Set(1, Value(out_coll));
+                       return Value(result);
+                     }});
+  members.push_back({14, "GetAllModeByTime",
+                     {{"InDataDic", ParamType::kDictionary}, {"OutColl", ParamType::kCollection, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       CollectionRef out_coll = args.Collection(1);
+                       const int16_t result = self.GetAllModeByTime(args.Dictionary(0), out_coll);
+                       args.Set(1, Value(out_coll));
+                       return Value(result);
+                     }});
   members.push_back({15, "LocalConnect", {},
                      [](BusinessLogic& self, Arguments&) { return Value(self.LocalConnect()); }});
   members.push_back({16, "LocalConnect", {{"Value", ParamType::kDictionary, true, false}},

@@ -1,0 +1,15 @@
+#include "modes/find_run_modes.h"
+
+#include "common/thread_state.h"
+#include "modes/run_mode_search.h"
+
+namespace rovenna {
+
+int16_t FindRunModes(const std::string& now_time, CollectionRef& run_mode_info, const std::string& room_code,
+                     const std::string& mode_code, const std::string& account_fashion, const std::string& room_type) {
+  const GatewayRef gateway = ThreadGatewayRef();
+  return SearchRunModes(RunModeSearch::kFeeEngine, *gateway, now_time, run_mode_info,
+                        {room_code, mode_code, account_fashion, room_type});
+}
+
+}  // namespace rovenna

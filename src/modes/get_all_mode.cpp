@@ -1,0 +1,170 @@
+#include "modes/get_all_mode.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/connect_data_base.h"
+#include "common/thread_state.h"
+#include "modes/get_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// The first column of the first row of `rest` (a select without its SELECT),
+// or "" when there is no row.
+std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::vector<Value> params) {
+  std::string value;
+  gateway.QueryValue(Statement{gateway.Dialect().SelectFirstRow(rest), std::move(params)}, value);
+  return value;
+}
+
+std::string AsMomentText(const std::string& text) { return FormatMoment(std::string_view(text), kMomentPattern); }
+
+// The room types of the rooms that pass the filters, in the order the
+// database returns them.
+std::vector<std::string> LoadRoomTypes(DatabaseGateway& gateway, const std::string& room_code,
+                                       const std::string& room_type, double guests) {
+  Statement statement{"SELECT DISTINCT 房间类型编号 FROM 房间表 WHERE 房间编号 IS NOT NULL", {}};
+  if (!room_code.empty()) {
+    statement.sql += " AND 房间编号 = ?";
+    statement.params.emplace_back(room_code);
+  }
+  if (!room_type.empty()) {
+    statement.sql += " AND 房间类型编号 = ?";
+    statement.params.emplace_back(room_type);
+  }
+  if (guests != 0) {
+    statement.sql += " AND 标准人数 >= ?";
+    statement.params.emplace_back(guests);
+  }
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(statement, rows, names, types, spare);
+  std::vector<std::string> out;
+  for (int i = 1; rows && i <= rows->Count(); ++i) out.push_back(rows->Item(i).Item(1).ToText());
+  return out;
+}
+
+// The moments at which the modes are sampled: one minute after the start of
+// every day window that meets the requested period, or after the requested
+// start for a window that began before it.
+std::vector<std::string> SampleMoments(const CollectionRef& windows, const std::string& start, const std::string& end) {
+  const std::string range_start = AsMomentText(start);
+  const std::string range_end = AsMomentText(end);
+  std::vector<std::string> samples;
+  for (int i = 1; i <= windows->Count(); ++i) {
+    const Value& window = windows->Item(i);
+    const std::string window_start = AsMomentText(window.Item("开始时间").ToText());
+    const std::string window_end = AsMomentText(window.Item("结束时间").ToText());
+    if (!WindowMeetsRange(window_start, window_end, range_start, range_end)) continue;
+    const std::string& point = range_start < window_start ? window_start : range_start;
+    samples.push_back(FormatMoment(AddMinutes(ToMoment(FormatTime24(point)), 1), kMomentPattern));
+  }
+  return samples;
+}
+
+CollectionRef CaptionList() {
+  CollectionRef captions = Collection::New();
+  for (const char* caption : {"房间类型名称", "房间类型编号", "模式描述", "模式编号", "开始时间", "结束时间", "折前价", "折扣",
+                              "折后价", "最低使用时间", "最低人数"}) {
+    captions->Add(Value(caption));
+  }
+  return captions;
+}
+
+CollectionRef RoomTypeModeRecord(const std::string& room_type, const std::string& room_type_name,
+                                 const Value& mode) {
+  CollectionRef record = Collection::New();
+  record->Add(Value(room_type), "房间类型编号");
+  record->Add(Value(room_type_name), "房间类型名称");
+  record->Add(mode.Item("模式编号"), "模式编号");
+  record->Add(mode.Item("模式描述"), "模式描述");
+  record->Add(Value(FormatTime24(mode.Item("开始时间").ToText())), "开始时间");
+  record->Add(Value(FormatTime24(mode.Item("结束时间").ToText())), "结束时间");
+  record->Add(mode.Item("基价"), "折前价");
+  record->Add(mode.Item("折扣"), "折扣");
+  record->Add(mode.Item("折后基价"), "折后价");
+  record->Add(mode.Item("会员折后基价"), "会员折后基价");
+  record->Add(mode.Item("会员折扣"), "会员折扣");
+  record->Add(mode.Item("会员最低消费"), "会员最低消费");
+  record->Add(mode.Item("人数类型"), "人数类型");
+  record->Add(mode.Item("标准人数"), "标准人数");
+  record->Add(mode.Item("最低使用时间"), "最低使用时间");
+  record->Add(mode.Item("最低人数"), "最低人数");
+  record->Add(Value(CaptionList()), "列头");
+  return record;
+}
+
+}  // namespace
+
+int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
+  ConnectDataBase(self.LocalConnect());
+  // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
+  // own queries stay on the gateway bound here.
+  const GatewayRef gateway = ThreadGatewayRef();
+
+  if (!in_data_dic) RaiseError(kErrObjectNotSet);
+  Dictionary& in = *in_data_dic;
+  std::string room_code = in.Item("房间编号").ToText();
+  const std::string room_name = in.Item("房间名称").ToText();
+  std::string room_type = in.Item("房间类型编号").ToText();
+  const std::string room_type_name = in.Item("房间类型名称").ToText();
+  std::string mode_code = in.Item("模式编号").ToText();
+  const std::string mode_name = in.Item("模式名称").ToText();
+  std::string start = in.Item("开始时间").ToText();
+  std::string end = in.Item("结束时间").ToText();
+  const std::string fashion = in.Item("计算方式").ToText();
+  const std::string guests = in.Item("进场人数").ToText();
+  const std::string day = in.Item("日期").ToText();
+
+  if (start.empty()) start = FormatMoment(Now(), kMomentPattern);
+  if (!day.empty()) {
+    start = FormatMoment(std::string_view(day), kDatePattern) + " " + FormatMoment(std::string_view(start), kTimePattern);
+  }
+  if (end.empty()) end = FormatMoment(AddDays(ToMoment(start), 1), kMomentPattern);
+
+  if (!room_name.empty()) room_code = FirstValue(*gateway, "房间编号 FROM 房间表 WHERE 房间名称 = ?", {Value(room_name)});
+  if (!room_type_name.empty()) {
+    room_type = FirstValue(*gateway, "房间类型编号 FROM 房间类型表 WHERE 房间类型名称 = ?", {Value(room_type_name)});
+  }
+  if (!mode_name.empty()) mode_code = FirstValue(*gateway, "模式编号 FROM 模式说明表 WHERE 模式描述 = ?", {Value(mode_name)});
+
+  const std::vector<std::string> room_types = LoadRoomTypes(*gateway, room_code, room_type, LeadingNumber(guests));
+
+  CollectionRef day_rows, names, types, spare;
+  gateway->QueryRows(Statement{"SELECT 时段编号, 开始时间, 结束时间, 是否次日 FROM 模式时段表", {}}, day_rows, names, types,
+                     spare);
+  CollectionRef windows;
+  GetModeWindows(start, day_rows, windows);
+  const std::vector<std::string> samples = SampleMoments(windows, start, end);
+
+  for (const std::string& type_code : room_types) {
+    Statement default_mode{"模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?", {Value(type_code), Value("1")}};
+    if (!mode_code.empty()) {
+      default_mode.sql += " AND 模式编号 = ?";
+      default_mode.params.emplace_back(mode_code);
+    }
+    if (!fashion.empty()) {
+      default_mode.sql += " AND 计算方式 = ?";
+      default_mode.params.emplace_back(fashion);
+    }
+    const std::string default_code = FirstValue(*gateway, default_mode.sql, default_mode.params);
+
+    CollectionRef modes = Collection::New();
+    for (const std::string& sample : samples) self.GetRunModeOn(sample, modes, "", default_code, "", type_code);
+
+    for (int i = 1; i <= modes->Count(); ++i) {
+      const std::string type_name =
+          FirstValue(*gateway, "房间类型名称 FROM 房间类型表 WHERE 房间类型编号 = ?", {Value(type_code)});
+      CollectionRef record = RoomTypeModeRecord(type_code, type_name, modes->Item(i));
+      if (!out_coll) RaiseError(kErrObjectNotSet);
+      out_coll->Add(Value(record));
+    }
+  }
+  return 0;
+}
+
+}  // namespace rovenna

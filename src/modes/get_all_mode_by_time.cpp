@@ -1,0 +1,107 @@
+#include "modes/get_all_mode_by_time.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/connect_data_base.h"
+#include "common/thread_state.h"
+#include "modes/get_mode_windows.h"
+#include "platform/moment.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+CollectionRef BlockInfo(const std::string& start, const std::string& end, const char* failure) {
+  return MakeRecord({{"有效开始时间", Value(start)},
+                     {"有效结束时间", Value(end)},
+                     {"是否成功", Value(failure ? "失败" : "成功")},
+                     {"失败原因", Value(failure ? failure : "")}});
+}
+
+}  // namespace
+
+int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
+  ConnectDataBase(self.LocalConnect());
+  // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
+  // own look-up stays on the gateway bound here.
+  const GatewayRef gateway = ThreadGatewayRef();
+
+  if (!in_data_dic) RaiseError(kErrObjectNotSet);
+  Dictionary& in = *in_data_dic;
+  in.Item("房间编号");
+  in.Item("房间名称");
+  std::string room_type = in.Item("房间类型编号").ToText();
+  const std::string room_type_name = in.Item("房间类型名称").ToText();
+  in.Item("模式编号");
+  in.Item("模式名称");
+  std::string start = in.Item("开始时间").ToText();
+  std::string end = in.Item("结束时间").ToText();
+  in.Item("计算方式");
+  in.Item("进场人数");
+  const std::string day = in.Item("日期").ToText();
+
+  if (start.empty()) start = FormatMoment(Now(), kMomentPattern);
+  if (!day.empty()) {
+    start = FormatMoment(std::string_view(day), kDatePattern) + " " + FormatMoment(std::string_view(start), kTimePattern);
+  }
+  end = end.empty() ? FormatMoment(AddDays(ToMoment(start), 1), kMomentPattern)
+                    : FormatMoment(std::string_view(end), kMomentPattern);
+  // A requested end that is no moment cannot bound the walk: the first block
+  // is then the last.
+  const bool end_bounds = IsMoment(end);
+
+  if (!room_type_name.empty()) {
+    room_type.clear();
+    gateway->QueryValue(Statement{gateway->Dialect().SelectFirstRow(
+                                      "房间类型编号 FROM 房间类型表 WHERE 房间类型名称 = ?"),
+                                  {Value(room_type_name)}},
+                        room_type);
+  }
+
+  CollectionRef blocks = Collection::New();
+  std::string moment = FormatMoment(std::string_view(start), kMomentPattern);
+  std::string block_start = moment;
+  // Each block's moment lies at least one minute after the one before and
+  // before the requested end, so the walk ends; a block that cannot move on
+  // ends it as a failure.
+  for (bool last = false; !last;) {
+    CollectionRef block = Collection::New();
+    self.GetRunModeOn(moment, block, "", "", "", room_type);
+
+    if (block->Count() == 0) {
+      block->Add(Value(BlockInfo(block_start, block_start, kNoModeInForce)), "信息");
+      blocks->Add(Value(block));
+      break;
+    }
+
+    const std::string first_end = block->Item(1).Item("结束时间").ToText();
+    const std::string block_end = FormatMoment(std::string_view(first_end), kMomentPattern);
+    const char* failure = nullptr;
+    for (int i = 2; i <= block->Count() && !failure; ++i) {
+      if (block->Item(i).Item("结束时间").ToText() != first_end) failure = kEndsDiffer;
+    }
+
+    last = true;
+    if (!failure && end_bounds && block_end < end) {
+      const std::optional<Moment> ends_at = ParseMoment(FormatTime24(block_end));
+      const std::optional<Moment> now_at = ParseMoment(moment);
+      if (ends_at && now_at && *ends_at > *now_at) {
+        moment = FormatMoment(AddMinutes(*ends_at, 1), kMomentPattern);
+        last = false;
+      } else {
+        failure = kEndUnusable;
+      }
+    }
+
+    block->Add(Value(BlockInfo(block_start, block_end, failure)), "信息");
+    blocks->Add(Value(block));
+    block_start = block_end;
+  }
+
+  out_coll = blocks;
+  return 0;
+}
+
+}  // namespace rovenna

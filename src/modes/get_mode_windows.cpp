@@ -1,0 +1,54 @@
+#include "modes/get_mode_windows.h"
+
+#include <string_view>
+
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+TimeSpan PlaceDayWindow(const Moment& base_date, int day_offset, const std::string& start_time,
+                        const std::string& end_time) {
+  const Moment day = AddDays(base_date, day_offset);
+  const Moment end_day = end_time > start_time ? day : AddDays(day, 1);
+  return {FormatMoment(day, kDatePattern) + " " + start_time, FormatMoment(end_day, kDatePattern) + " " + end_time};
+}
+
+bool WindowMeetsRange(const std::string& window_start, const std::string& window_end, const std::string& range_start,
+                      const std::string& range_end) {
+  const bool covers = window_start <= range_start && window_end >= range_end;
+  const bool inside = window_start >= range_start && window_end <= range_end;
+  const bool overlaps_start = window_start <= range_start && window_end <= range_end && window_end >= range_start;
+  const bool overlaps_end = window_start >= range_start && window_end >= range_end && window_start <= range_end;
+  return covers || inside || overlaps_start || overlaps_end;
+}
+
+int16_t GetModeWindows(const std::string& base_time, const CollectionRef& rows, CollectionRef& windows) {
+  const Moment base_date = DateOf(ToMoment(base_time));
+  windows = Collection::New();
+  const int count = rows ? rows->Count() : 0;
+  for (int offset = kFirstWindowDay; offset <= kLastWindowDay; ++offset) {
+    for (int i = 1; i <= count; ++i) {
+      const Value& row = rows->Item(i);
+      const TimeSpan span =
+          PlaceDayWindow(base_date, offset, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+      windows->Add(Value(MakeRecord({{"开始时间", Value(span.start)}, {"结束时间", Value(span.end)}})));
+    }
+  }
+  return 0;
+}
+
+std::string FormatTime24(const std::string& text) {
+  const size_t blank = text.find(' ');
+  if (blank != std::string::npos) {
+    const size_t time_at = text.find_first_not_of(' ', blank);
+    if (time_at != std::string::npos && text.compare(time_at, 3, "24:") == 0) {
+      const std::optional<Moment> date = ParseMoment(std::string_view(text).substr(0, blank));
+      if (date && *date == DateOf(*date)) {
+        return FormatMoment(AddDays(*date, 1), kDatePattern) + " 00" + text.substr(time_at + 2);
+      }
+    }
+  }
+  return FormatMoment(std::string_view(text), kMomentPattern);
+}
+
+}  // namespace rovenna

@@ -1,0 +1,50 @@
+// Daily windows placed on dates: the day windows of "模式时段表" and the
+// validity windows of the modes, both written as a date, a blank and the
+// stored time of day, plus the rule that reads an hour 24 as the next day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/moment.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// The day offsets, around a base date, on which daily windows are placed.
+inline constexpr int kFirstWindowDay = -2;
+inline constexpr int kLastWindowDay = 2;
+
+// A start and an end moment text.
+struct TimeSpan {
+  std::string start;
+  std::string end;
+};
+
+// One daily window placed on `base_date` moved by `day_offset` days: the
+// start is that date, a blank and `start_time` exactly as stored; the end is
+// the same date with `end_time` when `end_time` orders after `start_time` as
+// text, otherwise the next date with `end_time` (a window past midnight; equal
+// times last 24 hours). A stored "24:00:00" is kept as written.
+TimeSpan PlaceDayWindow(const Moment& base_date, int day_offset, const std::string& start_time,
+                        const std::string& end_time);
+
+// Whether a window [window_start, window_end] meets the range
+// [range_start, range_end]: it covers the range, lies inside it, or overlaps
+// its start or its end, every comparison inclusive. All four are moment
+// texts "yyyy-mm-dd hh:mm:ss" compared as texts.
+bool WindowMeetsRange(const std::string& window_start, const std::string& window_end, const std::string& range_start,
+                      const std::string& range_end);
+
+// Turns the day window rows `rows` ("开始时间", "结束时间") into dated
+// TimeWindows around `base_time`: day by day from two days before its date to
+// two days after, and within a day in row order. `windows` is replaced by a
+// new collection. Always 0. A `base_time` that is no moment fails the call.
+int16_t GetModeWindows(const std::string& base_time, const CollectionRef& rows, CollectionRef& windows);
+
+// A moment text whose time of day has the hour 24 becomes the next day at
+// hour 00 with the same minutes and seconds; any other text is written
+// "yyyy-mm-dd hh:mm:ss" (a text that is no moment stays as it is).
+std::string FormatTime24(const std::string& text);
+
+}  // namespace rovenna

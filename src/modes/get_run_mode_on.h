@@ -1,0 +1,23 @@
+// GetRunModeOn: the billing modes in force for a room or a room type at a
+// moment, with their slot prices (the 31-field RunModeRecords).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rovenna/business_logic.h"
+
+namespace rovenna {
+
+// Binds the thread's gateway from `self`'s LocalConnect, then appends to
+// `run_mode_info`, without keys, one RunModeRecord for every mode mapped to a
+// room that passes the filters (an empty text sets none), whose daily
+// validity window holds `now_time` and that has a slot in force: the modes
+// with slot rows dated the moment's day first. Slots are looked for on the day
+// the window began; of the occurrences in force, the one that started last
+// wins. Returns 0.
+int16_t GetRunModeOn(BusinessLogic& self, const std::string& now_time, CollectionRef& run_mode_info,
+                     const std::string& room_code, const std::string& mode_code, const std::string& account_fashion,
+                     const std::string& room_type);
+
+}  // namespace rovenna

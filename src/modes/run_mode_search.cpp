@@ -1,0 +1,310 @@
+#include "modes/run_mode_search.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/resolve_time_window.h"
+#include "modes/get_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// The moment asked about, N, with its date D, time of day T and weekday.
+struct AskedMoment {
+  std::string moment;  // "yyyy-mm-dd hh:mm:ss", or the text itself when it is no moment
+  std::string date;    // "yyyy-mm-dd"
+  std::string time;    // "hh:mm:ss"
+  std::optional<Moment> value;
+};
+
+AskedMoment ReadAskedMoment(const std::string& now_time) {
+  return {FormatMoment(std::string_view(now_time), kMomentPattern), FormatMoment(std::string_view(now_time), kDatePattern),
+          FormatMoment(std::string_view(now_time), kTimePattern), ParseMoment(now_time)};
+}
+
+// The upper-cased full weekday name of a moment text's date ("" for a text
+// that is no moment).
+std::string UpperWeekdayOf(const std::string& moment_text) {
+  const std::optional<Moment> moment = ParseMoment(moment_text);
+  return moment ? UpperCase(WeekdayName(*moment)) : std::string();
+}
+
+CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(statement, rows, names, types, spare);
+  return rows ? rows : Collection::New();
+}
+
+// The modes that "模式对应表" maps to a room, narrowed by the filters, in the
+// order the database returns them.
+CollectionRef LoadCandidateModes(DatabaseGateway& gateway, const RunModeFilters& filters) {
+  Statement statement{
+      "SELECT DISTINCT 模式说明表.* FROM 模式说明表 WHERE EXISTS (SELECT 1 FROM 模式对应表 "
+      "WHERE 模式对应表.模式编号 = 模式说明表.模式编号",
+      {}};
+  if (!filters.room_code.empty()) {
+    statement.sql += " AND 模式对应表.房间编号 = ?";
+    statement.params.emplace_back(filters.room_code);
+  }
+  statement.sql += ")";
+  if (!filters.mode_code.empty()) {
+    statement.sql += " AND 模式说明表.模式编号 = ?";
+    statement.params.emplace_back(filters.mode_code);
+  }
+  if (!filters.room_type.empty()) {
+    statement.sql += " AND 模式说明表.房间类型编号 = ?";
+    statement.params.emplace_back(filters.room_type);
+  }
+  if (!filters.account_fashion.empty()) {
+    statement.sql += " AND 模式说明表.计算方式 = ?";
+    statement.params.emplace_back(filters.account_fashion);
+  }
+  return QueryRowList(gateway, statement);
+}
+
+struct Candidate {
+  Value mode;
+  std::string date_flag;  // "日期类型": "1" when the mode has slot rows dated the asked day
+};
+
+std::vector<Candidate> InCandidateOrder(const CollectionRef& modes) {
+  std::vector<Candidate> out;
+  for (int i = 1; i <= modes->Count(); ++i) out.push_back({modes->Item(i), ""});
+  return out;
+}
+
+// The modes with slot rows dated `date` first, then the others, each group in
+// candidate order.
+std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const CollectionRef& modes, const std::string& date) {
+  std::vector<Candidate> out;
+  std::vector<std::string> dated_codes;
+  for (int i = 1; i <= modes->Count(); ++i) {
+    const Value& mode = modes->Item(i);
+    const std::string code = mode.Item("模式编号").ToText();
+    std::string count;
+    gateway.QueryValue(Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(code), Value(date)}},
+                       count);
+    if (LeadingNumber(count) != 0) {
+      out.push_back({mode, "1"});
+      dated_codes.push_back(code);
+    }
+  }
+  for (int i = 1; i <= modes->Count(); ++i) {
+    const Value& mode = modes->Item(i);
+    const std::string code = mode.Item("模式编号").ToText();
+    bool dated = false;
+    for (const std::string& d : dated_codes) dated = dated || d == code;
+    if (!dated) out.push_back({mode, "0"});
+  }
+  return out;
+}
+
+// The slot rows of a mode for a day, by the first of three tries that finds
+// any: rows dated `date`; rows of `weekday` whose time range holds `time`;
+// all rows of `weekday`. `found_by` is 0 when no try found a row.
+struct SlotRows {
+  int found_by = 0;
+  CollectionRef rows;
+};
+
+SlotRows ReadSlotRows(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date,
+                      const std::string& weekday, const std::string& time) {
+  const Statement tries[] = {
+      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
+      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
+       {Value(mode_code), Value(weekday), Value(time), Value(time)}},
+      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(weekday)}},
+  };
+  int found_by = 0;
+  for (const Statement& statement : tries) {
+    ++found_by;
+    CollectionRef rows = QueryRowList(gateway, statement);
+    if (rows->Count() > 0) return {found_by, rows};
+  }
+  return {0, nullptr};
+}
+
+// A date text, a blank and a stored time of day written "hh:mm:ss" (a text
+// that is no time of day, such as "24:00:00", stays as stored).
+std::string OnDay(const std::string& date, const std::string& stored_time) {
+  return date + " " + FormatMoment(std::string_view(stored_time), kTimePattern);
+}
+
+// One occurrence of a slot placed around the asked moment. A slot whose start
+// is not before its end runs past midnight.
+std::optional<TimeSpan> PlaceSlot(const AskedMoment& asked, const std::string& start, const std::string& end) {
+  if (!asked.value) return std::nullopt;
+  const Moment today = DateOf(*asked.value);
+  const std::string d = FormatMoment(today, kDatePattern);
+  const std::string before = FormatMoment(AddDays(today, -1), kDatePattern);
+  const std::string after = FormatMoment(AddDays(today, 1), kDatePattern);
+  if (start < end) {
+    const std::string& day = asked.time >= start ? d : before;
+    return TimeSpan{OnDay(day, start), OnDay(day, end)};
+  }
+  if (asked.time >= start) return TimeSpan{OnDay(d, start), OnDay(after, end)};
+  return TimeSpan{OnDay(before, start), OnDay(d, end)};
+}
+
+bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
+  return occurrence.start <= asked.moment && asked.moment < occurrence.end;
+}
+
+struct ChosenSlot {
+  Value row;
+  TimeSpan occurrence;
+};
+
+// The host's choice: among the occurrences in force, the one that started
+// last (fewest minutes before the moment); a tie keeps the earlier row.
+std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const AskedMoment& asked) {
+  std::optional<ChosenSlot> best;
+  int64_t best_minutes = 0;
+  for (int i = 1; i <= rows->Count(); ++i) {
+    const Value& row = rows->Item(i);
+    const std::optional<TimeSpan> occurrence =
+        PlaceSlot(asked, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+    if (!occurrence || !InForce(*occurrence, asked)) continue;
+    const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
+    if (!best || minutes < best_minutes) {
+      best = ChosenSlot{row, *occurrence};
+      best_minutes = minutes;
+    }
+  }
+  return best;
+}
+
+// The fee engines' choice, by the try that found the rows.
+std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedMoment& asked) {
+  const CollectionRef& rows = slots.rows;
+  if (slots.found_by == 1) {
+    // Dated rows: the first whose range holds the time within the day.
+    for (int i = 1; i <= rows->Count(); ++i) {
+      const Value& row = rows->Item(i);
+      const std::string start = row.Item("开始时间").ToText();
+      const std::string end = row.Item("结束时间").ToText();
+      if (start <= asked.time && end > asked.time) {
+        return ChosenSlot{row, {OnDay(asked.date, start), OnDay(asked.date, end)}};
+      }
+    }
+    return std::nullopt;
+  }
+  if (slots.found_by == 2) {
+    const Value& row = rows->Item(1);
+    return ChosenSlot{row, {OnDay(asked.date, row.Item("开始时间").ToText()), OnDay(asked.date, row.Item("结束时间").ToText())}};
+  }
+  for (int i = 1; i <= rows->Count(); ++i) {
+    const Value& row = rows->Item(i);
+    const std::optional<TimeSpan> occurrence =
+        PlaceSlot(asked, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+    if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{row, *occurrence};
+  }
+  return std::nullopt;
+}
+
+double NumberOf(const Value& row, const char* column) { return row.Item(column).LeadingNumber(); }
+
+CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, const ChosenSlot& slot,
+                          const TimeSpan& validity) {
+  const bool host = search == RunModeSearch::kHost;
+  const Value& mode = candidate.mode;
+  const Value& row = slot.row;
+  const double base_price = NumberOf(row, "基价");
+  const double discount = NumberOf(row, "折扣");
+  const double member_discount = NumberOf(row, "会员折扣");
+  // The engines multiply the stored texts strictly: a price that is no number
+  // fails the call rather than pricing at 0.
+  const double slot_price = host ? Round15(base_price * discount)
+                                 : Round15(StrictNumber(row.Item("基价").ToText()) *
+                                           StrictNumber(row.Item("折扣").ToText()));
+  double discounted = NumberOf(row, "折后基价");
+  double member_price = NumberOf(row, "会员折后基价");
+  if (host && discounted == 0) discounted = base_price * discount;
+  if (host && member_price == 0) member_price = base_price * member_discount;
+
+  CollectionRef record = Collection::New();
+  record->Add(Value(mode.Item("模式编号").ToText()), "模式编号");
+  record->Add(Value(mode.Item("模式描述").ToText()), "模式描述");
+  record->Add(Value(NumberOf(row, "最低消费金额")), "最低消费金额");
+  record->Add(Value(base_price), "基价");
+  record->Add(Value(discount), "折扣");
+  record->Add(Value(slot_price), "时段价格");
+  record->Add(Value(FormatMoment(std::string_view(slot.occurrence.start), kMomentPattern)), "开始时间");
+  record->Add(Value(FormatMoment(std::string_view(slot.occurrence.end), kMomentPattern)), "结束时间");
+  record->Add(Value(NumberOf(row, "基价类型")), "基价类型");
+  record->Add(Value(NumberOf(row, "最低消费类型")), "最低消费类型");
+  record->Add(Value(NumberOf(mode, "是否默认使用")), "是否默认使用");
+  record->Add(Value(NumberOf(row, "最低消费时间")), "最低消费时间");
+  record->Add(Value(discounted), "折后基价");
+  record->Add(Value(member_price), "会员折后基价");
+  record->Add(Value(member_discount), "会员折扣");
+  record->Add(Value(NumberOf(row, "会员最低消费")), "会员最低消费");
+  record->Add(Value(NumberOf(row, "人数类型")), "人数类型");
+  record->Add(Value(NumberOf(row, "标准人数")), "标准人数");
+  record->Add(Value(NumberOf(row, "时间类型")), "时间类型");
+  record->Add(Value(NumberOf(row, "标准消费时间")), "标准消费时间");
+  record->Add(Value(NumberOf(row, "最低人数")), "最低人数");
+  record->Add(Value(NumberOf(mode, "计算方式")), "计算方式");
+  record->Add(Value(NumberOf(mode, "是否段内")), "是否段内");
+  record->Add(Value(NumberOf(mode, "开房忽略时间")), "开房忽略时间");
+  record->Add(Value(NumberOf(mode, "最低使用时间")), "最低使用时间");
+  record->Add(Value(NumberOf(mode, "是否条件")), "是否条件");
+  if (host) {
+    record->Add(Value(candidate.date_flag), "日期类型");
+    record->Add(Value(validity.start), "有效开始时间");
+    record->Add(Value(validity.end), "有效结束时间");
+    record->Add(Value(mode.Item("详细描述").ToText()), "详细描述");
+    record->Add(Value(mode.Item("模式类型编号").ToText()), "模式类型编号");
+  }
+  return record;
+}
+
+}  // namespace
+
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       CollectionRef& run_mode_info, const RunModeFilters& filters) {
+  const bool host = search == RunModeSearch::kHost;
+  const AskedMoment asked = ReadAskedMoment(now_time);
+  const CollectionRef modes = LoadCandidateModes(gateway, filters);
+  const std::vector<Candidate> candidates =
+      host ? DatedModesFirst(gateway, modes, asked.date) : InCandidateOrder(modes);
+
+  for (const Candidate& candidate : candidates) {
+    const std::string mode_code = candidate.mode.Item("模式编号").ToText();
+
+    // The daily validity window placed around the moment, both ends inclusive.
+    std::string window_start = FormatMoment(std::string_view(candidate.mode.Item("有效开始时间").ToText()), kTimePattern);
+    std::string window_end = FormatMoment(std::string_view(candidate.mode.Item("有效结束时间").ToText()), kTimePattern);
+    std::string window_mode = host ? mode_code : std::string();
+    ResolveTimeWindow(asked.moment, window_start, window_end, window_mode);
+    const TimeSpan validity{FormatMoment(std::string_view(window_start), kMomentPattern),
+                            FormatMoment(std::string_view(window_end), kMomentPattern)};
+    if (!(validity.start <= asked.moment && asked.moment <= validity.end)) continue;
+
+    // The host looks for slots on the day its window began (the evening
+    // before, for a window past midnight); the engines on the moment's day.
+    const std::string slot_day = host ? FormatMoment(std::string_view(validity.start), kDatePattern) : asked.date;
+    const std::string weekday = UpperWeekdayOf(host ? validity.start : asked.moment);
+    const SlotRows slots = ReadSlotRows(gateway, mode_code, slot_day, weekday, asked.time);
+    if (slots.found_by == 0) {
+      if (host) continue;
+      return -1;
+    }
+
+    const std::optional<ChosenSlot> chosen =
+        host ? LatestStartedInForce(slots.rows, asked) : FirstSlotForEngine(slots, asked);
+    if (!chosen) continue;
+
+    CollectionRef record = BuildRecord(search, candidate, *chosen, validity);
+    if (!run_mode_info) RaiseError(kErrObjectNotSet);
+    run_mode_info->Add(Value(record));
+  }
+  return 0;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,66 @@
+// Splitting a stay into TaggedSegments by the daily validity windows of the
+// modes of a room type: one piece for every dated window that meets the stay,
+// clipped to it. Pieces that begin at the same moment share a tag ("K1",
+// "K2", ...) and are alternatives for the same period.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modes/get_mode_windows.h"
+#include "platform/gateway.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// Appends to `segments` one TaggedSegment ("开始时间", "结束时间", "模式编号",
+// "标识") for every dated validity window of an eligible mode that meets the
+// stay [start_time, end_time]; `tags` is replaced by a new list of the tags
+// created, in order. The eligible modes are those of `mode_code`'s room type
+// whose "计算方式" is one of `fashion_codes` (each a plain code such as "0";
+// the fee engine admits {"0"}, the bill's room fee by segment {"0", "2"}).
+// Windows are placed from two days before the stay's start date to two days
+// after, day by day and within a day in mode order; pieces follow that order.
+// A piece takes the tag of the first piece already in `segments` that begins
+// at the same moment, else a new one. A window that only touches a stay of
+// positive length gives no piece; a zero-length stay gets a zero-length piece
+// from every window that contains it. Always 0; an unset `segments` changes
+// nothing. Uses the thread's gateway. A `start_time` that is no moment fails
+// the call.
+int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                           CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes);
+
+// ---- Shared with SplitSegmentsByFashion.
+
+// A mode's daily validity window placed on one date.
+struct DatedModeWindow {
+  TimeSpan span;  // date, a blank and the stored time; the end on the next date past midnight
+  std::string mode_code;
+};
+
+// "房间类型编号" of the mode's row of "模式说明表" ("" when there is none).
+std::string RoomTypeOfMode(DatabaseGateway& gateway, const std::string& mode_code);
+
+// The rows of "模式说明表" of `room_type` whose "计算方式" is one of
+// `fashion_codes`, in the order the database returns them.
+CollectionRef LoadEligibleModes(DatabaseGateway& gateway, const std::string& room_type,
+                                const std::vector<std::string>& fashion_codes);
+
+// The validity windows of `modes` placed on the days from two before the
+// date of `start_time` to two after: day by day, within a day in row order.
+std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time, const CollectionRef& modes);
+
+// The part of the range [range_start, range_end] that the window gives, both
+// written "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so), or none
+// when the window does not meet the range or only touches a range of positive
+// length at one of its ends. Every text may be any moment text.
+std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
+                                          const std::string& range_end);
+
+// A counter of rows, windows, pieces or tags: past 32767 the call fails with
+// an overflow.
+void CheckCounter(int count);
+
+}  // namespace rovenna
