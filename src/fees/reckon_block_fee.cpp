@@ -1,0 +1,75 @@
+#include "fees/reckon_block_fee.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/thread_state.h"
+#include "modes/get_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+namespace {
+
+// A piece time written "yyyy/mm/dd hh:mm:ss"; an hour 24 stands for 00 of the
+// next day; "" stays "".
+std::string PieceMoment(const std::string& text) {
+  return FormatMoment(std::string_view(FormatTime24(text)), kSlashMomentPattern);
+}
+
+}  // namespace
+
+std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::string& piece_start,
+                                     const std::string& piece_end) {
+  CollectionRef rows, names, types, spare;
+  ThreadGateway().QueryRows(Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, rows,
+                            names, types, spare);
+  if (!rows) rows = Collection::New();
+  // A mode without a row fails here (subscript out of range).
+  const Value& row = rows->Item(1);
+
+  const double hourly = row.Item("基价").LeadingNumber();
+  const double block_price = row.Item("最低消费金额").LeadingNumber();
+  if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);
+  // Break-even minutes: from this length on one block costs no more than the
+  // minutes it replaces.
+  const int16_t break_even = ToInt16(block_price / hourly * 60);
+  const double block_minutes = row.Item("最低消费时间").LeadingNumber();
+
+  const std::string start = PieceMoment(piece_start);
+  const std::string end = PieceMoment(piece_end);
+  if (start.empty() || end.empty()) return std::nullopt;
+  const double length = static_cast<double>(MinutesBetween(start, end));
+  const double b = break_even;
+
+  if (length < b) return hourly * length / 60;
+  if (block_minutes <= 0) {
+    RaiseError(kErrInvalidCall, "block length of mode " + mode_code + " is not positive");
+  }
+  for (int n = 1; n <= kMaxFeeBlocks; ++n) {
+    const double blocks = n;
+    const double after_blocks = blocks * block_minutes;           // n × T
+    const double before_last = (blocks - 1) * block_minutes + b;  // (n − 1) × T + B
+    // The rest after n − 1 blocks would cost more than one more block.
+    if (before_last < length && length <= after_blocks) return blocks * block_price;
+    // The rest after n blocks is charged by the minute.
+    if (after_blocks < length && length < after_blocks + b) {
+      return blocks * block_price + (length - after_blocks) * hourly / 60;
+    }
+    // Exactly (n − 1) × T + B meets neither rule: the cheaper neighbour counts,
+    // the minute price of the rest or one more block.
+    if (length == before_last) {
+      const double by_minute = n == 1 ? hourly * length / 60
+                                      : (blocks - 1) * block_price +
+                                            (length - (blocks - 1) * block_minutes) * hourly / 60;
+      return std::min(by_minute, blocks * block_price);
+    }
+  }
+  RaiseError(kErrInvalidCall, "piece of mode " + mode_code + " needs more than " + std::to_string(kMaxFeeBlocks) +
+                                  " blocks");
+}
+
+}  // namespace rovenna

@@ -1,0 +1,68 @@
+#include "fees/reckon_minute_fee.h"
+
+#include "common/thread_state.h"
+#include "fees/get_mode_settings.h"
+#include "fees/get_slot_price.h"
+#include "modes/find_run_modes.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+namespace {
+
+// The price of a mode record in force, by the thread's member pricing flag
+// (0 ordinary prices, 1 member prices); any other flag keeps `price`.
+double RecordPrice(const Value& record, double flag, double price) {
+  if (flag == 0) {
+    const double discounted = record.Item("折后基价").ToDouble();
+    return discounted != 0 ? discounted : Round15(record.Item("基价").ToDouble() * record.Item("折扣").ToDouble());
+  }
+  if (flag == 1) {
+    const double member = record.Item("会员折后基价").ToDouble();
+    return member != 0 ? member : Round15(record.Item("基价").ToDouble() * record.Item("会员折扣").ToDouble());
+  }
+  return price;
+}
+
+}  // namespace
+
+int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                        double& fee, std::string& fashion) {
+  CollectionRef settings;
+  GetModeSettings(mode_code, settings);
+
+  const int64_t minutes = MinutesBetween(start_time, end_time);
+  // Each minute is priced on its own; a range of more than a month is no stay
+  // and is refused rather than walked.
+  if (static_cast<double>(minutes) > kMaxMinuteFeeMinutes) {
+    RaiseError(kErrInvalidCall, "minute fee range too long: " + start_time + " to " + end_time);
+  }
+  const Moment start = ToMoment(start_time);
+  const double flag = LeadingNumber(CurrentThread().member_pricing_flag);
+
+  double price = 0;
+  std::string slot_start;
+  std::string slot_end;
+  bool frozen = false;
+  double total = 0;
+  for (int64_t k = 0; k < minutes; ++k) {
+    const std::string minute = FormatMoment(AddMinutes(start, k), kMomentPattern);
+    // One slot's price serves until the minute reaches that slot's end (a
+    // slot end at "24:00:00" orders before the next day's 00:00:00).
+    if (!frozen && minute >= slot_end) {
+      CollectionRef run_modes = Collection::New();
+      FindRunModes(minute, run_modes, "", mode_code, fashion, "");
+      double min_amount = 0;
+      GetSlotPrice(mode_code, minute, price, min_amount, slot_start, slot_end);
+      for (int i = 1; i <= run_modes->Count(); ++i) price = RecordPrice(run_modes->Item(i), flag, price);
+      frozen = settings->Item("首段价格持续").ToDouble() != 0;
+    }
+    total += price / 60;
+  }
+  fee = LeadingNumber(FormatNumber(total, kAmountPattern));
+  return 0;
+}
+
+}  // namespace rovenna
