@@ -45,6 +45,9 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
   const double length = static_cast<double>(MinutesBetween(start, end));
   const double b = break_even;
 
+  // A piece that ends before it starts is worth nothing, as it is by the
+  // minute; it must never come out as a negative fee that wins its period.
+  if (length < 0) return 0.0;
   if (length < b) return hourly * length / 60;
   if (block_minutes <= 0) {
     RaiseError(kErrInvalidCall, "block length of mode " + mode_code + " is not positive");

@@ -107,6 +107,7 @@ TEST_F(ReckonBlockFeeTest, PieceTimesAreReadAsTheEngineWritesThem) {
   EXPECT_DOUBLE_EQ(*ReckonBlockFee("T9", "2024-05-01 22:30:00", "2024-05-01 24:00:00"), 90);
   EXPECT_DOUBLE_EQ(*ReckonBlockFee("T9", "2024/05/01 22:30:00", "2024/05/01 24:00:00"), 90);
   EXPECT_DOUBLE_EQ(*ReckonBlockFee("T9", "2024-05-01 22:30:59", "2024-05-01 22:31:00"), 1);
+  EXPECT_DOUBLE_EQ(*ReckonBlockFee("T9", "2024-05-01 22:30:00", "2024-05-01 21:30:00"), 0);  // reversed: no money back
   EXPECT_EQ(ReckonBlockFee("T9", "", "2024-05-01 24:00:00"), std::nullopt);
   EXPECT_EQ(ReckonBlockFee("T9", "2024-05-01 22:30:00", ""), std::nullopt);
 }

@@ -1,0 +1,119 @@
+#include "fees/get_bill_min_consume.h"
+
+#include <string_view>
+
+#include "common/get_parameter.h"
+#include "common/thread_state.h"
+#include "fees/get_stay_window.h"
+#include "fees/load_charge_segments.h"
+#include "fees/sum_segment_min_consume.h"
+#include "fees/sum_segment_room_fee.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+
+namespace rovenna {
+namespace {
+
+// The movements of the bill in the room in which it was opened.
+constexpr const char* kOpeningRoomFilter =
+    " FROM 消费位置明细表 WHERE 买单号 = ? AND 批次号 = ? AND 操作类型 IN ('开房', '转出', '并出', '续单')"
+    " AND 是否首次开房 = '1'";
+
+// "最低消费" of the first row the statement returns, read as a number; 0
+// when there is none.
+double FirstMinimum(DatabaseGateway& gateway, const Statement& statement) {
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(statement, rows, names, types, spare);
+  if (!rows || rows->Count() == 0) return 0;
+  return LeadingNumber(rows->Item(1).Item("最低消费").ToText());
+}
+
+double AggregateMinimum(DatabaseGateway& gateway, const char* aggregate, const std::string& batch_code,
+                        const std::string& buy_code) {
+  return FirstMinimum(gateway, Statement{std::string("SELECT ") + aggregate +
+                                             "(当前最低消费) AS 最低消费 FROM 消费位置明细表"
+                                             " WHERE 买单号 = ? AND 批次号 = ?",
+                                         {Value(buy_code), Value(batch_code)}});
+}
+
+// The minimum of the movement used longest: a movement still occupied
+// (出房时间 '') counts up to the database's clock, a closed one from 进房时间
+// to 出房时间.
+double LongestUseMinimum(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
+  const SqlDialect& dialect = gateway.Dialect();
+  const std::string sql =
+      "SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", dialect.Now()) +
+      " AS 使用时间 FROM 消费位置明细表 WHERE 出房时间 = '' AND 买单号 = ? AND 批次号 = ?"
+      " UNION SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", "出房时间") +
+      " AS 使用时间 FROM 消费位置明细表 WHERE 进房时间 <> 出房时间 AND 买单号 = ? AND 批次号 = ?"
+      " ORDER BY 使用时间 DESC";
+  return FirstMinimum(gateway,
+                      Statement{sql, {Value(buy_code), Value(batch_code), Value(buy_code), Value(batch_code)}});
+}
+
+// The minimum worked out afresh from the bill's charge segments, cut to the
+// stay window of this bill and room.
+double SegmentMinimum(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                      const std::string& now_time, const std::string& preset_time, int16_t& reckoning_type) {
+  const std::string preset = FormatMoment(std::string_view(preset_time), kSlashMomentPattern);
+  std::string win_start;
+  std::string win_end;
+  GetStayWindow(batch_code, buy_code, room_code, now_time, preset, win_start, win_end, reckoning_type);
+  DictionaryRef window = Dictionary::New();
+  window->Add("现在时间", Value(now_time));
+  window->Add("预置时间", Value(preset));
+  window->Add("开始时间", Value(win_start));
+  window->Add("结束时间", Value(win_end));
+
+  if (CountBillSegmentRows(ThreadGateway(), batch_code, buy_code) == 0) return 0;
+  CollectionRef segments = Collection::New();
+  LoadChargeSegments(batch_code, buy_code, window, segments, reckoning_type);
+  double room_fee = 0;
+  double min_sum = 0;
+  SumSegmentMinConsume(batch_code, buy_code, room_code, now_time, preset, room_fee, min_sum, 0, segments, 0);
+  return min_sum;
+}
+
+}  // namespace
+
+double GetBillMinConsume(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                         const std::string& now_time, const std::string& preset_time, double& min_consume,
+                         int16_t& reckoning_type) {
+  const double code = LeadingNumber(GetParameter("最低消费算法", 0));
+  DatabaseGateway& gateway = ThreadGateway();
+
+  min_consume = 0;
+  if (code == 101) {
+    min_consume = FirstMinimum(gateway, Statement{std::string("SELECT 当前最低消费 AS 最低消费") + kOpeningRoomFilter,
+                                                  {Value(buy_code), Value(batch_code)}});
+  } else if (code == 108) {
+    min_consume = AggregateMinimum(gateway, "max", batch_code, buy_code);
+  } else if (code == 125) {
+    min_consume = AggregateMinimum(gateway, "sum", batch_code, buy_code);
+  } else if (code == 126) {
+    min_consume = AggregateMinimum(gateway, "avg", batch_code, buy_code);
+  } else if (code == 130) {
+    min_consume = AggregateMinimum(gateway, "min", batch_code, buy_code);
+  } else if (code == 139) {
+    min_consume = LongestUseMinimum(gateway, batch_code, buy_code);
+  } else if (code == 209) {
+    const double minimum = FirstMinimum(
+        gateway, Statement{std::string("SELECT 当前最低消费 AS 最低消费") + kOpeningRoomFilter,
+                           {Value(buy_code), Value(batch_code)}});
+    std::string guests;
+    gateway.QueryValue(Statement{std::string("SELECT 进场人数") + kOpeningRoomFilter,
+                                 {Value(buy_code), Value(batch_code)}},
+                       guests);
+    min_consume = CheckFinite(LeadingNumber(guests) * minimum);
+  } else if (code == 387) {
+    min_consume = SegmentMinimum(batch_code, buy_code, room_code, now_time, preset_time, reckoning_type);
+  } else {
+    min_consume = FirstMinimum(
+        gateway, Statement{"SELECT 当前最低消费 AS 最低消费 FROM 消费位置明细表"
+                           " WHERE 房间编号 = ? AND 批次号 = ? AND 买单号 = ?",
+                           {Value(room_code), Value(batch_code), Value(buy_code)}});
+  }
+  return 0;
+}
+
+}  // namespace rovenna

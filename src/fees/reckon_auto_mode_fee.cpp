@@ -1,0 +1,259 @@
+#include "fees/reckon_auto_mode_fee.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/thread_state.h"
+#include "fees/get_slot_price.h"
+#include "fees/reckon_minute_fee.h"
+#include "fees/reckon_segment_fee.h"
+#include "modes/find_run_modes.h"
+#include "modes/get_mode_windows.h"
+#include "modes/split_by_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+constexpr int64_t kDayMinutes = 1440;
+
+// A piece of the segment under one mode; times are moment texts.
+struct Piece {
+  std::string start;
+  std::string end;
+  std::string mode;
+};
+
+std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
+std::string SlashText(std::string_view text) { return FormatMoment(text, kSlashMomentPattern); }
+
+// The later and the earlier of two moment texts "yyyy-mm-dd hh:mm:ss" (a date
+// with "24:00:00" orders after every other time of that day).
+const std::string& Later(const std::string& a, const std::string& b) { return a < b ? b : a; }
+const std::string& Earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
+
+// The weekday name of a moment text as the weekday rows of "时段价格表" hold
+// it; a text that is no moment stays itself (and so matches no row).
+std::string WeekdayOf(std::string_view text) {
+  const std::optional<Moment> moment = ParseMoment(text);
+  return UpperCase(moment ? WeekdayName(*moment) : std::string(text));
+}
+
+// The rows of `mode_code`'s slots dated `day` (a date or a weekday name) whose
+// times hold `time_of_day`.
+CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
+                              const std::string& time_of_day) {
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(Statement{"SELECT 开始时间, 结束时间, 基价类型, 最低消费时间 FROM 时段价格表 "
+                              "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
+                              {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)}},
+                    rows, names, types, spare);
+  return rows ? rows : Collection::New();
+}
+
+// One column of the first slot row of `mode_code` dated `day` whose times hold
+// `time_of_day` ("" when there is none).
+std::string SlotValueHolding(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
+                             const std::string& day, const std::string& time_of_day) {
+  std::string value;
+  gateway.QueryValue(Statement{"SELECT " + column + " FROM 时段价格表 "
+                               "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
+                               {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)}},
+                     value);
+  return value;
+}
+
+// The same column for the slot holding the moment text `at`: the row dated
+// its day first, then its weekday's row.
+std::string SlotValueAt(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
+                        const std::string& at) {
+  const std::string time_of_day = FormatMoment(std::string_view(at), kTimePattern);
+  std::string value =
+      SlotValueHolding(gateway, column, mode_code, FormatMoment(std::string_view(at), kDatePattern), time_of_day);
+  if (value.empty()) value = SlotValueHolding(gateway, column, mode_code, WeekdayOf(at), time_of_day);
+  return value;
+}
+
+// The flat price of a piece starting at `at`: the "基价" text of its slot, or
+// of any row of the mode when no slot holds it ("" when none has one).
+std::string FlatPriceAt(DatabaseGateway& gateway, const std::string& mode_code, const std::string& at) {
+  std::string price = SlotValueAt(gateway, "基价", mode_code, at);
+  if (price.empty()) {
+    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
+  }
+  return price;
+}
+
+// `start` moved by a package of `minutes` minutes (to the nearest second); a
+// package that ends outside the readable years fails the call.
+Moment PackageEnd(const Moment& start, double minutes) {
+  static const Moment kFirst = MakeMoment(100, 1, 1);
+  static const Moment kLast = MakeMoment(9999, 12, 31, 23, 59, 59);
+  const double seconds = std::round(minutes * 60);
+  const double end = static_cast<double>(start.seconds) + seconds;
+  if (!std::isfinite(seconds) || end < static_cast<double>(kFirst.seconds) ||
+      end > static_cast<double>(kLast.seconds)) {
+    RaiseError(kErrInvalidCall, "the package of " + NumberText(minutes) + " minutes ends outside the calendar");
+  }
+  return AddSeconds(start, static_cast<int64_t>(seconds));
+}
+
+void AddPiece(std::vector<Piece>& pieces, Piece piece) {
+  if (pieces.size() >= static_cast<size_t>(kMaxSlotPieces)) RaiseError(kErrOverflow);
+  pieces.push_back(std::move(piece));
+}
+
+// A slot walk over the windows that `GetSlotPrice` gives for `mode`. The
+// window is kept from probe to probe, as the look-up leaves it when it finds
+// no row.
+class SlotWalk {
+ public:
+  explicit SlotWalk(std::string mode) : mode_(std::move(mode)) {}
+
+  // Looks up the slot at `probe` and gives the window's end (an end at
+  // 24:00:00 read as the next day's 00:00:00). A window that does not end
+  // after the probe (no slot found, or a fall-back slot that does not hold
+  // it) would never move the walk forward: the call fails.
+  Moment Step(const Moment& probe) {
+    double price = 0;
+    double min_amount = 0;
+    const std::string probe_text = FormatMoment(probe, kMomentPattern);
+    GetSlotPrice(mode_, probe_text, price, min_amount, slot_start_, slot_end_);
+    const std::optional<Moment> end = ParseMoment(FormatTime24(slot_end_));
+    if (!end || *end <= probe) {
+      RaiseError(kErrInvalidCall, "no time slot of mode " + mode_ + " holds " + probe_text);
+    }
+    return *end;
+  }
+
+  std::string start() const { return MomentText(slot_start_); }
+  std::string end() const { return MomentText(slot_end_); }
+
+ private:
+  std::string mode_;
+  std::string slot_start_;
+  std::string slot_end_;
+};
+
+// The walk in the segment's own mode from `start` to `end`: one piece per
+// slot, the last one ending at `end`.
+void WalkOwnMode(const std::string& mode_code, const Moment& start, const Moment& end, std::vector<Piece>& pieces) {
+  const std::string start_text = FormatMoment(start, kMomentPattern);
+  const std::string end_text = FormatMoment(end, kMomentPattern);
+  SlotWalk walk(mode_code);
+  Moment probe = start;
+  for (;;) {
+    const Moment window_end = walk.Step(probe);
+    const std::string piece_start = Later(walk.start(), start_text);
+    const Moment next = AddMinutes(window_end, 1);
+    if (next >= end) {
+      AddPiece(pieces, {piece_start, end_text, mode_code});
+      return;
+    }
+    AddPiece(pieces, {piece_start, Earlier(FormatMoment(window_end, kMomentPattern), end_text), mode_code});
+    probe = next;
+  }
+}
+
+// The continuation in `mode_code` from the package's end `from` to `end`: one
+// piece per slot, each within its slot (an end at 24:00:00 kept as written).
+void WalkContinuation(const std::string& mode_code, const Moment& from, const Moment& end,
+                      std::vector<Piece>& pieces) {
+  const std::string from_text = FormatMoment(from, kMomentPattern);
+  const std::string end_text = FormatMoment(end, kMomentPattern);
+  SlotWalk walk(mode_code);
+  Moment probe = from;
+  for (;;) {
+    const Moment window_end = walk.Step(probe);
+    AddPiece(pieces, {Later(walk.start(), from_text), Earlier(walk.end(), end_text), mode_code});
+    probe = AddMinutes(window_end, 1);
+    if (probe >= end) return;
+  }
+}
+
+// Appends the minute-priced record of a piece whose times are `s` and `e`
+// ("yyyy/mm/dd hh:mm:ss"); false when pricing must stop there (an empty time
+// or a piece of a day or more).
+bool AppendMinuteRecord(const std::string& mode_code, const std::string& s, const std::string& e,
+                        CollectionRef& result) {
+  if (s.empty() || e.empty()) return false;
+  if (MinutesBetween(s, e) >= kDayMinutes) return false;
+  double fee = 0;
+  std::string fashion;
+  ReckonMinuteFee(mode_code, s, e, fee, fashion);
+  result->Add(Value(MakeFeeRecord(s, e, mode_code, Value(fee))));
+  return true;
+}
+
+// The default mode of `room_type` in force at `at`: the first mode listed
+// with "是否默认使用" 1. nullopt when no mode is in force; a call whose modes
+// in force hold no default mode fails.
+std::optional<std::string> DefaultModeAt(const std::string& at, const std::string& room_type) {
+  CollectionRef modes = Collection::New();
+  FindRunModes(at, modes, "", "", "", room_type);
+  if (modes->Count() == 0) return std::nullopt;
+  for (int i = 1; i <= modes->Count(); ++i) {
+    const Value& mode = modes->Item(i);
+    if (mode.Item("是否默认使用").LeadingNumber() == 1) return mode.Item("模式编号").ToText();
+  }
+  RaiseError(kErrInvalidCall, "no default mode of room type " + room_type + " is in force at " + at);
+}
+
+}  // namespace
+
+int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                          CollectionRef& result) {
+  if (!result) return 0;
+  const Moment start = ToMoment(start_time);
+  const Moment end = ToMoment(end_time);
+  const std::string start_text = FormatMoment(start, kMomentPattern);
+  const std::string start_time_of_day = FormatMoment(start, kTimePattern);
+  const GatewayRef gateway_ref = ThreadGatewayRef();
+  DatabaseGateway& gateway = *gateway_ref;
+
+  // The starting slot: a row dated the start's day, else one of its weekday.
+  CollectionRef rows = SlotRowsHolding(gateway, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
+  if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, WeekdayOf(start_text), start_time_of_day);
+  if (rows->Count() == 0) return 0;
+  const Value& slot = rows->Item(1);
+  const std::string slot_type = slot.Item("基价类型").ToText();
+  const double package_minutes = StrictNumber(slot.Item("最低消费时间").ToText());
+  const std::string room_type = RoomTypeOfMode(gateway, mode_code);
+
+  std::vector<Piece> pieces;
+  if (slot_type == "0") {
+    WalkOwnMode(mode_code, start, end, pieces);
+    for (const Piece& piece : pieces) {
+      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(piece.end), result)) break;
+    }
+    return 0;
+  }
+  if (slot_type != "1") return 0;
+
+  // The package, then the rest of the stay in the room type's default mode.
+  const Moment package_end = PackageEnd(start, package_minutes);
+  AddPiece(pieces, {start_text, FormatMoment(package_end, kMomentPattern), mode_code});
+  if (package_minutes < static_cast<double>(MinutesBetween(start, end))) {
+    const std::optional<std::string> default_mode =
+        DefaultModeAt(FormatMoment(package_end, kMomentPattern), room_type);
+    if (!default_mode) return 0;
+    WalkContinuation(*default_mode, package_end, end, pieces);
+  }
+
+  for (const Piece& piece : pieces) {
+    const std::string piece_type = SlotValueAt(gateway, "基价类型", piece.mode, piece.start);
+    if (piece_type == "0") {
+      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(FormatTime24(piece.end)), result)) break;
+    } else if (piece_type == "1") {
+      result->Add(Value(MakeFeeRecord(MomentText(piece.start), MomentText(piece.end), piece.mode,
+                                      Value(FlatPriceAt(gateway, piece.mode, piece.start)))));
+    }
+  }
+  return 0;
+}
+
+}  // namespace rovenna

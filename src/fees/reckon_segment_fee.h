@@ -1,0 +1,39 @@
+// The segment fee engine: the fee of one charge segment (a mode and a period)
+// as FeeRecords, one for every part of the period charged on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// A FeeRecord: the keyed record "开始时间", "结束时间", "模式编号", "房费", in
+// this order. "房费" is a double, or on flat-priced parts of slot splitting the
+// slot's "基价" text; readers take its numeric value.
+CollectionRef MakeFeeRecord(const std::string& start_time, const std::string& end_time, const std::string& mode_code,
+                            Value fee);
+
+// Appends to `result` the FeeRecords of the segment from `start_time` to
+// `end_time` under `mode_code`; what `result` held stays as it was. An unset
+// `result` does nothing; a segment of 1440 minutes or more (minute boundaries
+// crossed) gets no record. With "房费算法" exactly "103" the segment is priced
+// by slot splitting (`ReckonAutoModeFee`). Otherwise, when the mode's own
+// timed rows ("计算方式" '0') sell in blocks ("基价类型" "9"), the whole
+// segment is one piece under `mode_code`; else `SplitByModeWindows` cuts it
+// into the pieces of the room type's timed modes. Each piece is priced by the
+// "基价类型" of its mode's first slot row: "0" by the minute, "1" at the flat
+// "基价" (dated row of the piece's day, else its weekday row, else any row),
+// "9" in blocks. Of the pieces sharing a tag the first is kept unless a later
+// one costs less (unrounded) than the kept one's rounded fee; each tag gives
+// one record with `RoundMoney` of the kept fee, in tag order.
+//
+// Fails the call, appending nothing, when a time is not a moment, a piece's
+// mode prices another way or has no price, or a fee engine fails. The two
+// trailing texts are not used. Returns 0. Uses the thread's gateway without
+// binding.
+int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                         CollectionRef& result, const std::string& unused1 = "", const std::string& unused2 = "");
+
+}  // namespace rovenna

@@ -1,0 +1,37 @@
+// The room fee of a bill whose packages run on in the room type's default
+// mode (房费算法 103).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// Adds to `room_fee` (not reset) the fee of the bill's charge segments, read
+// in 开始时间 order. The slot type of a segment's mode is that of its first
+// slot row for the day of `now_time` (dated rows first, else the weekday's):
+//   "1" a package: its flat 基价 for 最低消费时间 minutes from the segment's
+//       start; when the segment runs longer (to `preset_time` for a
+//       `reckoning_type` other than 0), the rest, up to the segment's end (for
+//       `reckoning_type` 1 the later of it and `preset_time`), is priced in
+//       the room type's default mode in force at the block's end;
+//   "0" by the minute (ReckonMinuteFee); the last segment runs to the bill's
+//       end (`preset_time` for a `reckoning_type` other than 0) and, unless
+//       the bill's latest movement is "续单", is lengthened so that the stay
+//       lasts at least parameter "基本时间单位" minutes;
+//   any other type, or no slot row for the day, adds nothing.
+// The fee is a plain sum of the minute fees and flat prices.
+//
+// Always 0. A minute-priced piece of a day (1440 minutes) or longer, or one
+// without a start or end, stops the computation: the pieces priced before it
+// stay in `room_fee`. A package whose end has no default mode in force fails
+// the call, as does a 最低消费时间 that is not a number or a moment that cannot
+// be read. `room_code`, `min_sum`, `seg_mode` and `segments` are not read.
+// Uses the thread's gateway.
+int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                           const std::string& now_time, const std::string& preset_time, double& room_fee,
+                           double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type);
+
+}  // namespace rovenna

@@ -1,0 +1,235 @@
+#include "fees/sum_segment_room_fee.h"
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "common/round_money.h"
+#include "common/thread_state.h"
+#include "fees/get_stay_window.h"
+#include "fees/load_charge_segments.h"
+#include "fees/reckon_minute_fee.h"
+#include "modes/split_by_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// One priced piece: its tag and its fee (none when no price was found).
+struct PricedPiece {
+  std::string tag;
+  std::optional<double> fee;
+  std::string mode_code;
+  std::string start;
+  std::string end;
+};
+
+DataRowRef FirstRow(DatabaseGateway& gateway, const Statement& statement) {
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(statement, rows, names, types, spare);
+  if (!rows || rows->Count() == 0) return nullptr;
+  return rows->Item(1).AsDataRow();
+}
+
+std::string ColumnText(const DataRowRef& row, const std::string& column) {
+  return row ? row->Item(column).ToText() : std::string();
+}
+
+std::string DateText(const Moment& moment) { return FormatMoment(moment, kDatePattern); }
+std::string WeekdayText(const Moment& moment) { return UpperCase(WeekdayName(moment)); }
+
+// The block row (最低消费时间, 基价) of the mode for the day of `start`:
+// dated, else weekday, else the mode's first row.
+DataRowRef BlockRow(DatabaseGateway& gateway, const std::string& mode_code, const Moment& start) {
+  const std::string select = "最低消费时间, 基价 FROM 时段价格表 WHERE 模式编号 = ?";
+  DataRowRef row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?"),
+                                               {Value(mode_code), Value(DateText(start))}});
+  if (!row) {
+    row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?"),
+                                      {Value(mode_code), Value(WeekdayText(start))}});
+  }
+  if (!row) row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select), {Value(mode_code)}});
+  return row;
+}
+
+// The minimum a minute- or flat-priced piece adds: 最低消费金额 of the mode's
+// first row, per head of "消费计费表" for 最低消费类型 "1".
+double PieceMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const std::string& mode_code) {
+  const std::string kind = ColumnText(slot, "最低消费类型");
+  if (kind == "0") return LeadingNumber(ColumnText(slot, "最低消费金额"));
+  if (kind == "1") {
+    std::string heads;
+    gateway.QueryValue(Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}}, heads);
+    return CheckFinite(LeadingNumber(ColumnText(slot, "最低消费金额")) * LeadingNumber(heads));
+  }
+  return 0;
+}
+
+// Prices one piece into `piece.fee`; false when a minute- or tier-priced
+// piece has no start or end, which ends the whole call with -1.
+bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
+  const DataRowRef slot = FirstSlotRow(gateway, piece.mode_code);
+  const double price_type = LeadingNumber(ColumnText(slot, "基价类型"));
+
+  if (price_type == 0) {
+    // An end written with the time "24:00:00" is the next day's midnight.
+    const std::string start = StayMoment(piece.start);
+    const std::string end = StayMoment(piece.end);
+    if (start.empty() || end.empty()) return false;
+    double fee = 0;
+    std::string fashion;
+    ReckonMinuteFee(piece.mode_code, start, end, fee, fashion);
+    piece.fee = fee;
+    min_sum = CheckFinite(min_sum + PieceMinimum(gateway, slot, piece.mode_code));
+  } else if (price_type == 1) {
+    piece.fee = FlatSlotPrice(gateway, piece.mode_code, piece.start);
+    min_sum = CheckFinite(min_sum + PieceMinimum(gateway, slot, piece.mode_code));
+  } else if (price_type == 2) {
+    // An end at "24:00:00" is counted to the next day's midnight, as for
+    // minute-priced pieces.
+    const std::string start = StayMoment(piece.start);
+    const int64_t minutes = MinutesBetween(start, StayMoment(piece.end));
+    const DataRowRef row = BlockRow(gateway, piece.mode_code, ToMoment(start));
+    if (row) {
+      piece.fee = BlockFee(LeadingNumber(ColumnText(row, "基价")), LeadingNumber(ColumnText(row, "最低消费时间")),
+                           minutes);
+    }
+  } else if (price_type == 9) {
+    const std::string start = StayMoment(piece.start);
+    const std::string end = StayMoment(piece.end);
+    if (start.empty() || end.empty()) return false;
+    piece.fee = TierFee(LeadingNumber(ColumnText(slot, "基价")), LeadingNumber(ColumnText(slot, "最低消费金额")),
+                        LeadingNumber(ColumnText(slot, "最低消费时间")), MinutesBetween(start, end));
+  }
+  return true;
+}
+
+// The pieces of one segment: a tier-priced mode ("基价类型" exactly "9")
+// is cut by the validity windows of its room type's modes of 计算方式 '0'
+// and '2'; any other mode gives the segment itself as the one piece "K1".
+void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<PricedPiece>& pieces,
+                std::vector<std::string>& tags) {
+  const std::string mode_code = segment.Item("模式编号").ToText();
+  const std::string start = segment.Item("开始时间").ToText();
+  const std::string end = segment.Item("结束时间").ToText();
+  if (ColumnText(FirstSlotRow(gateway, mode_code), "基价类型") != "9") {
+    pieces.push_back({"K1", std::nullopt, mode_code, FormatMoment(std::string_view(start), kMomentPattern),
+                      FormatMoment(std::string_view(end), kMomentPattern)});
+    tags.push_back("K1");
+    return;
+  }
+  CollectionRef split = Collection::New();
+  CollectionRef split_tags = Collection::New();
+  SplitByModeWindows(mode_code, start, end, split, split_tags, {"0", "2"});
+  for (int i = 1; i <= split->Count(); ++i) {
+    const Value& piece = split->Item(i);
+    pieces.push_back({piece.Item("标识").ToText(), std::nullopt, piece.Item("模式编号").ToText(),
+                      piece.Item("开始时间").ToText(), piece.Item("结束时间").ToText()});
+  }
+  for (int i = 1; i <= split_tags->Count(); ++i) tags.push_back(split_tags->Item(i).ToText());
+}
+
+}  // namespace
+
+double CountBillSegmentRows(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
+  std::string count;
+  gateway.QueryValue(Statement{"SELECT count(*) AS 数量 FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ?",
+                               {Value(batch_code), Value(buy_code)}},
+                     count);
+  return LeadingNumber(count);
+}
+
+CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                              const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
+                              int16_t reckoning_type) {
+  if (seg_mode != kSegModeFromBill) {
+    if (!segments) RaiseError(kErrObjectNotSet);
+    return segments;
+  }
+  CollectionRef list = Collection::New();
+  if (CountBillSegmentRows(ThreadGateway(), batch_code, buy_code) != 0) {
+    GetStaySegments(batch_code, buy_code, now_time, preset_time, list, reckoning_type);
+  }
+  return list ? list : Collection::New();
+}
+
+std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start) {
+  const Moment day = ToMoment(start);
+  std::string price;
+  gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
+                               {Value(mode_code), Value(DateText(day))}},
+                     price);
+  if (price.empty()) {
+    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
+                                 {Value(mode_code), Value(WeekdayText(day))}},
+                       price);
+  }
+  if (price.empty()) {
+    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
+  }
+  if (price.empty()) return std::nullopt;
+  return LeadingNumber(price);
+}
+
+DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code) {
+  return FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow("* FROM 时段价格表 WHERE 模式编号 = ?"),
+                                     {Value(mode_code)}});
+}
+
+double TierFee(double price, double min_amount, double block_minutes, int64_t minutes) {
+  if (price == 0) RaiseError(kErrDivisionByZero);
+  // The minutes that cost the block's minimum at the hourly price.
+  const double reach = ToInt16(CheckFinite(min_amount / price * 60));
+  const double length = static_cast<double>(minutes);
+  if (length < reach) return CheckFinite(price * length / 60);
+  for (int k = 1; k <= 32767; ++k) {
+    const double block_end = k * block_minutes;
+    if ((k - 1) * block_minutes + reach <= length && length <= block_end) return CheckFinite(k * min_amount);
+    if (block_end < length && length < block_end + reach) {
+      return CheckFinite((length - block_end) * price / 60 + k * min_amount);
+    }
+  }
+  // Only a block length of 0 or less leaves a length no block count fits.
+  RaiseError(kErrOverflow);
+}
+
+double BlockFee(double price, double block_minutes, int64_t minutes) {
+  const double blocks = block_minutes == 0 ? 1 : std::ceil(static_cast<double>(minutes) / block_minutes);
+  return CheckFinite(2 * price * blocks);
+}
+
+int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
+                          const std::string& now_time, const std::string& preset_time, double& room_fee,
+                          double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type) {
+  room_fee = 0;
+  const CollectionRef list =
+      SegmentsToPrice(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
+  DatabaseGateway& gateway = ThreadGateway();
+
+  for (int i = 1; i <= list->Count(); ++i) {
+    std::vector<PricedPiece> pieces;
+    std::vector<std::string> tags;
+    CutSegment(gateway, list->Item(i), pieces, tags);
+    for (PricedPiece& piece : pieces) {
+      if (!PricePiece(gateway, piece, min_sum)) return -1;
+    }
+    // Of the alternative pieces of a period the cheapest counts.
+    for (const std::string& tag : tags) {
+      std::optional<double> amount;
+      for (const PricedPiece& piece : pieces) {
+        if (piece.tag != tag) continue;
+        if (!piece.fee) {
+          RaiseError(kErrInvalidCall, "no price for mode " + piece.mode_code + " from " + piece.start + " to " +
+                                          piece.end);
+        }
+        if (!amount || *piece.fee < *amount) amount = piece.fee;
+      }
+      room_fee = CheckFinite(room_fee + RoundMoney(amount.value_or(0)));
+    }
+  }
+  return 0;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,285 @@
+#include "fees/reckon_auto_mode_fee.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fees/reckon_segment_fee.h"
+#include "rovenna/error.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::LanguageScope;
+using testing::TestDatabase;
+
+// One line per FeeRecord: start | end | mode | fee (a text fee in quotes).
+std::vector<std::string> Summary(const CollectionRef& records) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= records->Count(); ++i) {
+    const Value& record = records->Item(i);
+    const Value fee = record.Item("房费");
+    lines.push_back(record.Item("开始时间").ToText() + " | " + record.Item("结束时间").ToText() + " | " +
+                    record.Item("模式编号").ToText() + " | " +
+                    (fee.IsText() ? "'" + fee.ToText() + "'" : fee.ToText()));
+  }
+  return lines;
+}
+
+struct SlotRow {
+  std::string day, start, end, price_type;
+  double base_price;
+};
+
+// 2026-12-14 is a Monday. Room type "R" has the package mode P (a slot of
+// type "1" from 18:00 to midnight, 300 for its package) and the default mode
+// X; both are valid all day and may be used in room "R01".
+class ReckonAutoModeFeeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db_.Bind(); }
+
+  void Mode(const std::string& mode, const std::string& is_default, bool mapped = true) {
+    db_.Insert("模式说明表", {{"模式编号", mode},
+                              {"房间类型编号", "R"},
+                              {"有效开始时间", "00:00:00"},
+                              {"有效结束时间", "24:00:00"},
+                              {"是否默认使用", is_default}});
+    if (mapped) db_.Insert("模式对应表", {{"模式编号", mode}, {"房间编号", "R01"}});
+  }
+  void Slot(const std::string& mode, const SlotRow& slot, Value package_minutes = Value(0)) {
+    db_.Insert("时段价格表", {{"模式编号", mode},
+                              {"日期", slot.day},
+                              {"开始时间", slot.start},
+                              {"结束时间", slot.end},
+                              {"基价类型", slot.price_type},
+                              {"基价", slot.base_price},
+                              {"最低消费时间", std::move(package_minutes)}});
+  }
+  void Package(Value minutes) { Slot("P", {"MONDAY", "18:00:00", "24:00:00", "1", 300}, std::move(minutes)); }
+
+  // Runs the call on a list that already holds one item and gives what was
+  // appended after it.
+  std::vector<std::string> Price(const std::string& mode, const std::string& start, const std::string& end) {
+    CollectionRef result = Collection::New();
+    result->Add(Value("kept"));
+    EXPECT_EQ(ReckonAutoModeFee(mode, start, end, result), 0);
+    EXPECT_EQ(result->Item(1).ToText(), "kept");
+    result->Remove(1);
+    return Summary(result);
+  }
+  // Expects the call to fail with error `number` and nothing appended.
+  void ExpectFails(int32_t number, const std::string& mode, const std::string& start, const std::string& end) {
+    CollectionRef result = Collection::New();
+    result->Add(Value("kept"));
+    try {
+      ReckonAutoModeFee(mode, start, end, result);
+      ADD_FAILURE() << start << " to " << end << " did not fail";
+    } catch (const CallError& error) {
+      EXPECT_EQ(error.number(), number) << start << " to " << end << ": " << error.description();
+    }
+    EXPECT_EQ(result->Count(), 1);
+  }
+
+  TestDatabase db_;
+  LanguageScope english_{"en"};
+};
+
+TEST_F(ReckonAutoModeFeeTest, AMinutePricedStartWalksTheModesOwnSlots) {
+  Slot("A", {"MONDAY", "10:00:00", "18:00:00", "0", 60});
+  Slot("A", {"MONDAY", "18:00:00", "24:00:00", "0", 90});
+  Slot("A", {"TUESDAY", "00:00:00", "10:00:00", "0", 30});
+  struct Case {
+    std::string start, end;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {"2026-12-14 17:00:00", "2026-12-14 19:00:00",
+       {"2026/12/14 17:00:00 | 2026/12/14 18:00:00 | A | 60", "2026/12/14 18:00:00 | 2026/12/14 19:00:00 | A | 90"}},
+      // Ending in the minute after a slot's end: the last piece ends at the
+      // segment's end.
+      {"2026-12-14 17:00:00", "2026-12-14 18:00:30", {"2026/12/14 17:00:00 | 2026/12/14 18:00:30 | A | 60"}},
+      // Past midnight: the slot to 24:00:00 ends at the next day's 00:00:00.
+      {"2026-12-14 23:00:00", "2026-12-15 01:00:00",
+       {"2026/12/14 23:00:00 | 2026/12/15 00:00:00 | A | 90", "2026/12/15 00:00:00 | 2026/12/15 01:00:00 | A | 30"}},
+      // Dashes or slashes, the start decides the slot.
+      {"2026/12/14 12:00", "2026/12/14 12:30", {"2026/12/14 12:00:00 | 2026/12/14 12:30:00 | A | 30"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(Price("A", c.start, c.end), ElementsAreArray(c.records)) << c.start;
+  }
+}
+
+TEST_F(ReckonAutoModeFeeTest, APackageIsChargedWholeAndTheRestGoesOnInTheDefaultMode) {
+  struct Case {
+    const char* what;
+    double package_minutes;
+    std::vector<SlotRow> default_slots;
+    std::string start, end;
+    std::vector<std::string> records;
+  };
+  const std::vector<SlotRow> evening = {{"MONDAY", "18:00:00", "24:00:00", "0", 120}};
+  const Case cases[] = {
+      {"longer than the package", 120, evening, "2026-12-14 20:00:00", "2026-12-14 23:00:00",
+       {"2026-12-14 20:00:00 | 2026-12-14 22:00:00 | P | '300'",
+        "2026/12/14 22:00:00 | 2026/12/14 23:00:00 | X | 120"}},
+      {"shorter than the package", 120, evening, "2026-12-14 20:00:00", "2026-12-14 21:30:00",
+       {"2026-12-14 20:00:00 | 2026-12-14 22:00:00 | P | '300'"}},
+      {"exactly the package", 120, evening, "2026-12-14 20:00:00", "2026-12-14 22:00:00",
+       {"2026-12-14 20:00:00 | 2026-12-14 22:00:00 | P | '300'"}},
+      {"a package of 0 minutes", 0, evening, "2026-12-14 20:00:00", "2026-12-14 21:00:00",
+       {"2026-12-14 20:00:00 | 2026-12-14 20:00:00 | P | '300'",
+        "2026/12/14 20:00:00 | 2026/12/14 21:00:00 | X | 120"}},
+      {"a flat default slot costs its whole price", 60,
+       {{"MONDAY", "18:00:00", "22:00:00", "1", 200}, {"MONDAY", "22:00:00", "24:00:00", "0", 120}},
+       "2026-12-14 20:00:00", "2026-12-14 23:00:00",
+       {"2026-12-14 20:00:00 | 2026-12-14 21:00:00 | P | '300'",
+        "2026-12-14 21:00:00 | 2026-12-14 22:00:00 | X | '200'",
+        "2026/12/14 22:00:00 | 2026/12/14 23:00:00 | X | 120"}},
+      {"a default slot of another type gives no record", 60,
+       {{"MONDAY", "18:00:00", "22:00:00", "2", 200}, {"MONDAY", "22:00:00", "24:00:00", "0", 120}},
+       "2026-12-14 20:00:00", "2026-12-14 23:00:00",
+       {"2026-12-14 20:00:00 | 2026-12-14 21:00:00 | P | '300'",
+        "2026/12/14 22:00:00 | 2026/12/14 23:00:00 | X | 120"}},
+      {"past midnight", 60,
+       {{"MONDAY", "18:00:00", "24:00:00", "0", 120}, {"TUESDAY", "00:00:00", "06:00:00", "0", 60}},
+       "2026-12-14 22:00:00", "2026-12-15 01:00:00",
+       {"2026-12-14 22:00:00 | 2026-12-14 23:00:00 | P | '300'",
+        "2026/12/14 23:00:00 | 2026/12/15 00:00:00 | X | 120",
+        "2026/12/15 00:00:00 | 2026/12/15 01:00:00 | X | 60"}},
+      {"ending in the minute after a slot's end, at that end", 60,
+       {{"MONDAY", "18:00:00", "22:00:00", "0", 120}, {"MONDAY", "22:00:00", "24:00:00", "0", 60}},
+       "2026-12-14 20:00:00", "2026-12-14 22:00:30",
+       {"2026-12-14 20:00:00 | 2026-12-14 21:00:00 | P | '300'",
+        "2026/12/14 21:00:00 | 2026/12/14 22:00:00 | X | 120"}},
+  };
+  for (const Case& c : cases) {
+    db_.Execute("DELETE FROM 模式说明表");
+    db_.Execute("DELETE FROM 模式对应表");
+    db_.Execute("DELETE FROM 时段价格表");
+    Mode("P", "0");
+    Mode("X", "1");
+    Package(c.package_minutes);
+    for (const SlotRow& slot : c.default_slots) Slot("X", slot);
+    EXPECT_THAT(Price("P", c.start, c.end), ElementsAreArray(c.records)) << c.what;
+  }
+}
+
+TEST_F(ReckonAutoModeFeeTest, TheDefaultModeIsTheFirstListedModeMarkedDefault) {
+  Mode("P", "0");
+  Mode("Y", "0");
+  Mode("X", "1");
+  Package(60);
+  Slot("Y", {"MONDAY", "18:00:00", "24:00:00", "0", 999});
+  Slot("X", {"MONDAY", "18:00:00", "24:00:00", "0", 120});
+
+  EXPECT_THAT(Price("P", "2026-12-14 20:00:00", "2026-12-14 21:30:00"),
+              ElementsAre("2026-12-14 20:00:00 | 2026-12-14 21:00:00 | P | '300'",
+                          "2026/12/14 21:00:00 | 2026/12/14 21:30:00 | X | 60"));
+}
+
+TEST_F(ReckonAutoModeFeeTest, NoStartingSlotOrAnotherStartingTypeOrNoModeInForceGivesNoRecord) {
+  Mode("P", "0", /*mapped=*/false);
+  Mode("X", "1", /*mapped=*/false);
+  Package(60);
+  Slot("X", {"MONDAY", "18:00:00", "24:00:00", "0", 120});
+  Slot("B", {"MONDAY", "18:00:00", "24:00:00", "9", 100});
+  Slot("D", {"MONDAY", "18:00:00", "24:00:00", "2", 100});
+
+  EXPECT_THAT(Price("P", "2026-12-14 17:00:00", "2026-12-14 19:00:00"), IsEmpty());  // no slot holds 17:00
+  EXPECT_THAT(Price("B", "2026-12-14 20:00:00", "2026-12-14 22:00:00"), IsEmpty());
+  EXPECT_THAT(Price("D", "2026-12-14 20:00:00", "2026-12-14 22:00:00"), IsEmpty());
+  EXPECT_THAT(Price("none", "2026-12-14 20:00:00", "2026-12-14 22:00:00"), IsEmpty());
+  // No mode of the room type is in force at the package's end (none is
+  // mapped to a room): not even the package is charged.
+  EXPECT_THAT(Price("P", "2026-12-14 20:00:00", "2026-12-14 23:00:00"), IsEmpty());
+  // A stay within the package needs no default mode.
+  EXPECT_THAT(Price("P", "2026-12-14 20:00:00", "2026-12-14 20:30:00"),
+              ElementsAre("2026-12-14 20:00:00 | 2026-12-14 21:00:00 | P | '300'"));
+}
+
+TEST_F(ReckonAutoModeFeeTest, AStartingSlotWithoutAPackageLengthFails) {
+  Slot("A", {"MONDAY", "10:00:00", "18:00:00", "0", 60}, Value("abc"));
+  Slot("B", {"MONDAY", "10:00:00", "18:00:00", "1", 60});
+  db_.Execute("UPDATE 时段价格表 SET 最低消费时间 = NULL WHERE 模式编号 = 'B'");
+
+  ExpectFails(kErrTypeMismatch, "A", "2026-12-14 12:00:00", "2026-12-14 13:00:00");  // whatever the type
+  ExpectFails(kErrTypeMismatch, "B", "2026-12-14 12:00:00", "2026-12-14 13:00:00");
+}
+
+TEST_F(ReckonAutoModeFeeTest, ModesInForceWithoutADefaultModeFailTheCall) {
+  Mode("P", "0");
+  Mode("X", "0");
+  Package(60);
+  Slot("X", {"MONDAY", "18:00:00", "24:00:00", "0", 120});
+
+  ExpectFails(kErrInvalidCall, "P", "2026-12-14 20:00:00", "2026-12-14 23:00:00");
+}
+
+// Each of these slot tables would keep a walk probing the same moment for
+// ever: the probe after the last slot found is held by no slot, and the slot
+// look-up answers with a window that ends before it.
+TEST_F(ReckonAutoModeFeeTest, AWalkThatCannotMoveOnFailsInsteadOfLooping) {
+  Mode("P", "0");
+  Mode("X", "1");
+  Package(60);
+
+  // The continuation reaches Tuesday, for which X has no row at all: the look-up
+  // leaves the last window (ending at Monday's midnight) as it was.
+  Slot("X", {"MONDAY", "18:00:00", "24:00:00", "0", 120});
+  ExpectFails(kErrInvalidCall, "P", "2026-12-14 22:00:00", "2026-12-15 01:00:00");
+
+  // X's only slot ends at 22:00: from 22:01 the look-up falls back to that
+  // slot, which ends before the probe.
+  db_.Execute("DELETE FROM 时段价格表 WHERE 模式编号 = 'X'");
+  Slot("X", {"MONDAY", "18:00:00", "22:00:00", "0", 120});
+  ExpectFails(kErrInvalidCall, "P", "2026-12-14 20:00:00", "2026-12-14 23:00:00");
+
+  // The same in the walk of a minute-priced mode's own slots.
+  Slot("A", {"MONDAY", "10:00:00", "18:00:00", "0", 60});
+  ExpectFails(kErrInvalidCall, "A", "2026-12-14 17:00:00", "2026-12-14 19:00:00");
+  Slot("C", {"MONDAY", "20:00:00", "24:00:00", "0", 60});
+  ExpectFails(kErrInvalidCall, "C", "2026-12-14 23:00:00", "2026-12-15 00:30:00");
+}
+
+TEST_F(ReckonAutoModeFeeTest, MinutePricingStopsAtAPieceOfADayOrMore) {
+  Slot("A", {"MONDAY", "00:00:00", "24:00:00", "0", 60});
+  Slot("A", {"TUESDAY", "00:00:00", "24:00:00", "0", 60});
+
+  EXPECT_THAT(Price("A", "2026-12-14 12:00:00", "2026-12-16 00:00:00"),
+              ElementsAre("2026/12/14 12:00:00 | 2026/12/15 00:00:00 | A | 720"));
+}
+
+TEST_F(ReckonAutoModeFeeTest, UnreadableTimesFailAndAnUnsetListDoesNothing) {
+  Slot("A", {"MONDAY", "10:00:00", "18:00:00", "0", 60});
+  ExpectFails(kErrTypeMismatch, "A", "", "2026-12-14 13:00:00");
+  ExpectFails(kErrTypeMismatch, "A", "2026-12-14 12:00:00", "later");
+
+  CollectionRef unset;
+  EXPECT_EQ(ReckonAutoModeFee("A", "2026-12-14 12:00:00", "2026-12-14 13:00:00", unset), 0);
+  EXPECT_EQ(unset, nullptr);
+}
+
+TEST_F(ReckonAutoModeFeeTest, TheSegmentEngineHandsAlgorithm103Over) {
+  Mode("P", "0");
+  Mode("X", "1");
+  Package(120);
+  Slot("X", {"MONDAY", "18:00:00", "24:00:00", "0", 120});
+  db_.Insert("参数表", {{"参数关键字", "房费算法"}, {"结果", "103"}, {"条件类型", "0"}});
+  // Rounding does not apply on this road.
+  db_.Insert("参数表", {{"参数关键字", "抹零方式"}, {"结果", "Down"}, {"条件类型", "0"}});
+  db_.Insert("参数表", {{"参数关键字", "抹零位数"}, {"结果", "TenYuan"}, {"条件类型", "0"}});
+
+  CollectionRef result = Collection::New();
+  ReckonSegmentFee("P", "2026-12-14 20:00:00", "2026-12-14 22:31:00", result);
+  EXPECT_THAT(Summary(result), ElementsAre("2026-12-14 20:00:00 | 2026-12-14 22:00:00 | P | '300'",
+                                           "2026/12/14 22:00:00 | 2026/12/14 22:31:00 | X | 62"));
+}
+
+}  // namespace
+}  // namespace rovenna
