@@ -38,13 +38,3 @@ void BM_ReckonSegmentFeeSixHoursTwoModes(benchmark::State& state) {
 BENCHMARK(BM_ReckonSegmentFeeSixHoursTwoModes);
 
 }  // namespace
-
-// Every program of bench/ is linked into one binary; each file may carry the
-// entry point, and the linker keeps one.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -246,6 +246,17 @@ std::string FormatNumber(double value, std::string_view pattern) {
   return out;
 }
 
+double RoundHalfEven(double value, int decimals) {
+  if (decimals < 0 || decimals > 15) RaiseError(kErrInvalidCall);
+  CheckFinite(value);
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = Round15(CheckFinite(Round15(value) * scale));
+  // From 2^52 on a double holds no fraction: nothing is left to round.
+  if (std::fabs(scaled) >= 4503599627370496.0) return value;
+  // The default mode rounds halves to even; adding 0 turns -0 into 0.
+  return std::nearbyint(scaled) / scale + 0.0;
+}
+
 int16_t ToInt16(double value) {
   if (std::isnan(value)) RaiseError(kErrOverflow);
   double rounded = std::nearbyint(value);  // the default mode rounds halves to even

@@ -38,6 +38,11 @@ inline constexpr std::string_view kShortAmountPattern = "######.00";     // ".50
 // away from zero, no thousands separators. Another pattern fails the call.
 std::string FormatNumber(double value, std::string_view pattern);
 
+// A number rounded to `decimals` decimal places (0 to 15), a half going to
+// the even digit; the number is taken in its 15-digit decimal form, so
+// 0.00015 rounds like the text it prints as (to 0.0002 at 4 places).
+double RoundHalfEven(double value, int decimals);
+
 // Conversion to a 16-bit integer, halves to even; beyond -32768..32767 fails
 // the call with an overflow.
 int16_t ToInt16(double value);

@@ -1,0 +1,284 @@
+#include "checkout/discount_stages.h"
+
+#include <cmath>
+#include <utility>
+
+#include "common/get_parameter.h"
+#include "common/round_money.h"
+#include "common/thread_state.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// A parameter that must hold a number ("运算顺序", "允许折上折").
+double StrictParameter(const std::string& key) { return StrictNumber(GetParameter(key, 0)); }
+
+double Amount(const Value& record, const std::string& field) { return ReadNumber(record.Item(field)); }
+double Factor(const Value& record, const std::string& field) { return record.Item(field).ToDouble(); }
+
+void SendBatch(std::vector<Statement>& batch) {
+  // The status is not looked at: the figures stand as computed.
+  ThreadGateway().ExecuteSqlList(batch);
+}
+
+}  // namespace
+
+double ReadNumber(const Value& value) {
+  if (value.IsNumber()) return value.number();
+  return value.LeadingNumber();
+}
+
+double EmployeeFactorOf(Dictionary& condition) {
+  const Value& factor = condition.Item("员工折扣");
+  if (factor.IsEmpty() || (factor.IsText() && Trim(factor.text()).empty())) return 1;
+  return ReadNumber(factor);
+}
+
+DiscountStages::DiscountStages(CheckoutRoad road, std::string batch_code, DictionaryRef figures,
+                               DictionaryRef condition, FavourSource source)
+    : road_(road),
+      batch_code_(std::move(batch_code)),
+      figures_(std::move(figures)),
+      condition_(std::move(condition)),
+      source_(std::move(source)) {}
+
+Dictionary& DiscountStages::Figures() const {
+  if (!figures_) RaiseError(kErrObjectNotSet);
+  return *figures_;
+}
+
+void DiscountStages::WriteFigure(const std::string& name, Value value) const {
+  if (road_ == CheckoutRoad::kStay) {
+    Figures().Add(name, std::move(value));
+  } else {
+    Figures().Set(name, std::move(value));
+  }
+}
+
+CollectionRef DiscountStages::Request(const std::string& kind, const std::string& sub_kind,
+                                      const std::string& target, CollectionRef favours) const {
+  if (!favours) favours = Collection::New();
+  source_(batch_code_, batch_code_, "", kind, sub_kind, target, favours, 0, 1);
+  if (!favours) favours = Collection::New();
+  return favours;
+}
+
+bool DiscountStages::VouchersFirst() const { return order_ != 0; }
+
+double DiscountStages::FreeTimeStage(double amount, std::vector<DiscountUse>& uses) const {
+  CollectionRef favours = Request("虚拟", "让时", "");
+  if (amount <= 0) return amount;
+  for (int i = 1; i <= favours->Count(); ++i) {
+    const Value& record = favours->Item(i);
+    const double value = Amount(record, "房费代金");
+    amount = CheckFinite(amount - value);
+    if (amount > 0) {
+      uses.push_back({record.Item("优惠单号"), value});
+      continue;
+    }
+    // This record used up the amount: it notes only the part still needed.
+    uses.push_back({record.Item("优惠单号"), CheckFinite(value - std::fabs(amount))});
+    return 0;
+  }
+  return amount;
+}
+
+double DiscountStages::VoucherStage(const std::string& target, const std::string& threshold_figure,
+                                    const std::string& field, double amount,
+                                    std::vector<DiscountUse>& uses) const {
+  CollectionRef favours = Request("代金", "", target);
+  for (int i = 1; i <= favours->Count(); ++i) {
+    const Value& record = favours->Item(i);
+    // The threshold compares with the figure, not with the running amount.
+    const double figure = ReadNumber(Figures().Item(threshold_figure));
+    if (!(figure > Amount(record, "启用金额"))) continue;
+    const double value = Amount(record, field);
+    amount = CheckFinite(amount - value);
+    if (amount > 0) {
+      uses.push_back({record.Item("优惠单号"), value});
+      continue;
+    }
+    uses.push_back({record.Item("优惠单号"), CheckFinite(value - std::fabs(amount))});
+    return 0;
+  }
+  return amount;
+}
+
+double DiscountStages::DiscountStage(Group group, double amount, std::vector<DiscountUse>& uses) const {
+  std::string field;
+  std::string factor_figure;
+  std::string amount_figure;
+  CollectionRef favours;
+  switch (group) {
+    case Group::kRoom:
+      favours = Request("打折", "", "房费");
+      field = "房费折扣";
+      factor_figure = "房间折扣";
+      amount_figure = "房间折扣额";
+      break;
+    case Group::kDrinks:
+      favours = Request("打折", "", "酒水");
+      field = "酒水费折扣";
+      factor_figure = "酒水折扣";
+      amount_figure = "酒水折扣额";
+      break;
+    case Group::kTotal:
+      if (road_ == CheckoutRoad::kStay) {
+        favours = Request("打折", "", "全部");
+      } else {
+        // Member-card records first, then coupon records, in one list.
+        favours = Request("打折", "会员卡", "全部");
+        favours = Request("打折", "券优惠", "全部", favours);
+      }
+      field = order_ == 0 ? "全部折扣" : "全额折扣";
+      break;
+  }
+
+  const bool chained = StrictParameter("允许折上折") == 1;
+  if (chained) {
+    double combined = 1;
+    for (int i = 1; i <= favours->Count(); ++i) {
+      const Value& record = favours->Item(i);
+      const double factor = Factor(record, field);
+      const double before = amount;
+      amount = CheckFinite(amount * factor);
+      combined = CheckFinite(combined * factor);
+      uses.push_back({record.Item("优惠单号"), CheckFinite(before - amount)});
+    }
+    if (!factor_figure.empty()) {
+      WriteFigure(factor_figure, Value(combined));
+      WriteFigure(amount_figure, Value(amount));
+    }
+    return amount;
+  }
+
+  // First record only. The given-figures road applies no total record at
+  // all in this mode.
+  if (favours->Count() == 0) return amount;
+  if (group == Group::kTotal && road_ == CheckoutRoad::kGivenFigures) return amount;
+  const Value& record = favours->Item(1);
+  const double factor = Factor(record, field);
+  const double before = amount;
+  amount = CheckFinite(amount * factor);
+  uses.push_back({record.Item("优惠单号"), CheckFinite(before - amount)});
+  if (!factor_figure.empty()) {
+    WriteFigure(factor_figure, Value(factor));
+    WriteFigure(amount_figure, Value(amount));
+  }
+  return amount;
+}
+
+double DiscountStages::EmployeeFactor(double amount) const {
+  if (!condition_) RaiseError(kErrObjectNotSet);
+  return CheckFinite(amount * EmployeeFactorOf(*condition_));
+}
+
+double DiscountStages::EndGroup(Group group, double amount, const std::vector<DiscountUse>& uses) const {
+  std::vector<Statement> batch;
+  for (const DiscountUse& use : uses) {
+    batch.push_back({"UPDATE 消费优惠表 SET 优惠结果 = ?, 是否使用 = ? WHERE 优惠单号 = ?",
+                     {Value(use.result), Value("1"), use.favour_no}});
+  }
+  SendBatch(batch);
+
+  const char* rounding_switch = group == Group::kRoom     ? "房费抹零"
+                                : group == Group::kDrinks ? "酒水抹零"
+                                                          : "折后总额抹零";
+  const double rounded = GetParameter(rounding_switch, 0) == "0" ? amount : RoundMoney(amount);
+  const double difference = CheckFinite(amount - rounded);
+
+  if (group == Group::kTotal) {
+    WriteFigure("折后总额", Value(amount));
+  } else if (road_ == CheckoutRoad::kStay) {
+    WriteFigure(group == Group::kRoom ? "房间折后应收" : "酒水折后应收", Value(rounded));
+  }
+  return difference;
+}
+
+double DiscountStages::RoomGroup() {
+  std::vector<DiscountUse> uses;
+  order_ = StrictParameter("运算顺序");
+  double amount = ReadNumber(Figures().Item("房间费应收"));
+  amount = FreeTimeStage(amount, uses);
+  if (VouchersFirst()) {
+    amount = VoucherStage("房费", "房间费应收", "房费代金", amount, uses);
+    amount = DiscountStage(Group::kRoom, amount, uses);
+  } else {
+    amount = DiscountStage(Group::kRoom, amount, uses);
+    amount = VoucherStage("房费", "房间费应收", "房费代金", amount, uses);
+  }
+  return EndGroup(Group::kRoom, amount, uses);
+}
+
+double DiscountStages::DrinksGroup() {
+  std::vector<DiscountUse> uses;
+  order_ = StrictParameter("运算顺序");
+  double amount = ReadNumber(Figures().Item("酒水费应收"));
+  if (VouchersFirst()) {
+    amount = VoucherStage("酒水", "酒水费应收", "酒水费代金", amount, uses);
+    amount = DiscountStage(Group::kDrinks, amount, uses);
+  } else {
+    amount = DiscountStage(Group::kDrinks, amount, uses);
+    amount = VoucherStage("酒水", "酒水费应收", "酒水费代金", amount, uses);
+  }
+  return EndGroup(Group::kDrinks, amount, uses);
+}
+
+double DiscountStages::TotalGroup() {
+  std::vector<DiscountUse> uses;
+  order_ = StrictParameter("运算顺序");
+  const bool employee_factor = road_ == CheckoutRoad::kGivenFigures;
+  double amount = ReadNumber(Figures().Item("应收总额"));
+  if (VouchersFirst()) {
+    amount = VoucherStage("全额", "应收总额", "全额代金", amount, uses);
+    amount = DiscountStage(Group::kTotal, amount, uses);
+    if (employee_factor) amount = EmployeeFactor(amount);
+  } else {
+    amount = DiscountStage(Group::kTotal, amount, uses);
+    if (employee_factor) amount = EmployeeFactor(amount);
+    amount = VoucherStage("全部", "应收总额", "全额代金", amount, uses);
+  }
+  return EndGroup(Group::kTotal, amount, uses);
+}
+
+void DiscountStages::SingleRecordStage(const std::string& kind, const std::string& sub_kind,
+                                       const std::string& target, const std::string& field, bool is_factor,
+                                       double default_value, const std::string& figure,
+                                       std::vector<Value>& favour_nos) const {
+  CollectionRef favours = Request(kind, sub_kind, target);
+  double value = default_value;
+  if (favours->Count() > 0) {
+    const Value& record = favours->Item(1);
+    value = is_factor ? Factor(record, field) : Amount(record, field);
+    favour_nos.push_back(record.Item("优惠单号"));
+  }
+  WriteFigure(figure, Value(value));
+}
+
+void DiscountStages::EmployeeCardStages() {
+  std::vector<Value> favour_nos;
+  SingleRecordStage("打折", "员工卡", "房费", "房费折扣", true, 1, "员工房费折扣", favour_nos);
+  SingleRecordStage("打折", "员工卡", "酒水", "酒水费折扣", true, 1, "员工酒水费折扣", favour_nos);
+  SingleRecordStage("打折", "员工卡", "全额", "全额折扣", true, 1, "员工全额折扣", favour_nos);
+  std::vector<Statement> batch;
+  for (const Value& favour_no : favour_nos) {
+    batch.push_back({"UPDATE 消费优惠表 SET 是否使用 = ? WHERE 优惠单号 = ?", {Value(int16_t{1}), favour_no}});
+  }
+  SendBatch(batch);
+}
+
+void DiscountStages::SingleRecordStages() {
+  std::vector<Value> favour_nos;
+  SingleRecordStage("代金", "员工卡", "全额", "全额代金", false, 0, "折让金额", favour_nos);
+  SingleRecordStage("虚拟", "其它费用", "全额", "全额代金", false, 0, "其它费用", favour_nos);
+  SingleRecordStage("虚拟", "代收费用", "全额", "全额代金", false, 0, "代收金额", favour_nos);
+  std::vector<Statement> batch;
+  for (const Value& favour_no : favour_nos) {
+    batch.push_back({"UPDATE 消费优惠表 SET 是否使用 = ? WHERE 优惠单号 = ?", {Value("1"), favour_no}});
+  }
+  SendBatch(batch);
+}
+
+}  // namespace rovenna

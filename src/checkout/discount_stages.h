@@ -1,0 +1,114 @@
+// The discount and voucher stages of a checkout: the room, drinks and total
+// groups, the employee-card stages and the allowance, other-fees and
+// collected-fees stages, with their updates of "消费优惠表".
+//
+// Each group works on one running amount that starts from a figure of the
+// checkout ("房间费应收", "酒水费应收", "应收总额") and passes through its stages
+// in the order parameter "运算顺序" chooses (0: discount before voucher; any
+// other number: voucher first; an absent or non-numeric value fails the call).
+// Every record a stage applies is noted with what it took off (a DiscountUse:
+// "优惠单号" and "优惠结果"); at the end of the group the notes go to the
+// database as one batch, then the final amount is rounded by the group's
+// switch ("房费抹零", "酒水抹零", "折后总额抹零": text "0" keeps it, anything
+// else rounds it with RoundMoney) and the group returns the difference
+// amount − rounded amount for the checkout's rounding sum.
+//
+// Record fields are read by name; a keyed record that lacks a field a stage
+// reads fails the call. Amounts and thresholds read as numbers (a text by its
+// leading number); factors strictly (a text that is not a number fails the
+// call with a type mismatch).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checkout/get_favour_list.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// The two checkout roads that run the stages.
+enum class CheckoutRoad {
+  // RoomReckoning: the figures are added to a dictionary that holds none of
+  // them (a present one fails the call); the room and drinks groups add their
+  // rounded amounts; the employee-card and single-record stages follow.
+  kStay,
+  // RoomReckB: the figures are written over the host's (replaced when
+  // present, added when absent); the total discount stage asks for
+  // member-card and coupon records and applies none of them in
+  // first-record-only mode, and the total is multiplied by the condition's
+  // "员工折扣" right after it; the room and drinks amounts go to no figure.
+  kGivenFigures,
+};
+
+// A figure or record field read as a number: numbers as they are, texts by
+// their leading number, an empty value as 0.
+double ReadNumber(const Value& value);
+
+// The host's employee discount factor, "员工折扣" of the conditions. A host
+// that gives none (the key absent or empty) grants no employee discount: 1,
+// never 0, which would wipe out the bill's total.
+double EmployeeFactorOf(Dictionary& condition);
+
+class DiscountStages {
+ public:
+  // `figures` is the checkout's dictionary (a null one fails the first
+  // read or write); `condition` the host's conditions, read by the
+  // given-figures road only; `source` supplies the records.
+  DiscountStages(CheckoutRoad road, std::string batch_code, DictionaryRef figures, DictionaryRef condition,
+                 FavourSource source);
+
+  // Free time, discount and vouchers on "房间费应收". Discount figures
+  // "房间折扣" and "房间折扣额" (chained mode: always; first-record-only mode:
+  // when a record applied); on the stay road "房间折后应收" = the rounded
+  // amount. Returns the rounding difference.
+  double RoomGroup();
+  // Discount and vouchers on "酒水费应收", with "酒水折扣", "酒水折扣额" and,
+  // on the stay road, "酒水折后应收". Returns the rounding difference.
+  double DrinksGroup();
+  // Discount and vouchers on "应收总额" (and the employee factor on the
+  // given-figures road); writes "折后总额" = the amount before rounding.
+  // Returns the rounding difference.
+  double TotalGroup();
+  // Stay road: "员工房费折扣", "员工酒水费折扣", "员工全额折扣" (1 without a
+  // record), then their batch.
+  void EmployeeCardStages();
+  // Stay road: "折让金额", "其它费用", "代收金额" (0 without a record), then
+  // their batch.
+  void SingleRecordStages();
+
+ private:
+  struct DiscountUse {
+    Value favour_no;  // "优惠单号" as the record holds it
+    double result;    // "优惠结果": what the record took off
+  };
+  enum class Group { kRoom, kDrinks, kTotal };
+
+  Dictionary& Figures() const;
+  void WriteFigure(const std::string& name, Value value) const;
+  CollectionRef Request(const std::string& kind, const std::string& sub_kind, const std::string& target,
+                        CollectionRef favours = nullptr) const;
+  bool VouchersFirst() const;
+
+  double FreeTimeStage(double amount, std::vector<DiscountUse>& uses) const;
+  double VoucherStage(const std::string& target, const std::string& threshold_figure, const std::string& field,
+                      double amount, std::vector<DiscountUse>& uses) const;
+  double DiscountStage(Group group, double amount, std::vector<DiscountUse>& uses) const;
+  double EmployeeFactor(double amount) const;
+  double EndGroup(Group group, double amount, const std::vector<DiscountUse>& uses) const;
+  // Adds `figure` = the first record's `field` (or `default_value` without
+  // a record) and collects that record's "优惠单号" into `favour_nos`.
+  void SingleRecordStage(const std::string& kind, const std::string& sub_kind, const std::string& target,
+                         const std::string& field, bool is_factor, double default_value, const std::string& figure,
+                         std::vector<Value>& favour_nos) const;
+
+  CheckoutRoad road_;
+  std::string batch_code_;
+  DictionaryRef figures_;
+  DictionaryRef condition_;
+  FavourSource source_;
+  // "运算顺序" of the group under way, as its number.
+  double order_ = 0;
+};
+
+}  // namespace rovenna

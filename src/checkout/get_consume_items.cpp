@@ -1,0 +1,108 @@
+#include "checkout/get_consume_items.h"
+
+#include <vector>
+
+#include "common/thread_state.h"
+#include "platform/text_rules.h"
+
+namespace rovenna {
+namespace {
+
+// The drinks listing of the items: name and unit word from the bar area.
+constexpr const char* kListingColumns =
+    "I.酒水编号, I.酒水区域编号, A.酒水区域名称, '' AS 酒水英文名称, A.酒水区域量词, "
+    "I.酒水价格, I.酒水数量, I.酒水金额, I.发生时间, I.消费类型, A.是否组合, A.组合方案编号";
+constexpr const char* kAreaJoin =
+    "FROM 消费项目明细表 AS I JOIN 酒水区域表 AS A "
+    "ON A.区域编号 = I.区域编号 AND A.酒水区域编号 = I.酒水区域编号";
+
+// The items summed per drink of one group; `label` names the group.
+std::string GroupedStatement(const std::string& label, const std::string& types, const std::string& filter) {
+  return "SELECT I.酒水编号, I.酒水区域编号, A.酒水区域名称, '' AS 酒水英文名称, A.酒水区域量词, "
+         "AVG(I.酒水价格) AS 酒水价格, SUM(I.酒水数量) AS 酒水数量, SUM(I.酒水金额) AS 酒水金额, "
+         "'' AS 消费时间, '" +
+         label + "' AS 消费类型, A.是否组合, A.组合方案编号, I.组合顺序 " + kAreaJoin +
+         " WHERE I.消费类型 IN (" + types + ") AND I.组合顺序 = '0'" + filter +
+         " GROUP BY I.酒水编号, I.酒水区域编号, A.酒水区域名称, A.酒水区域量词, A.是否组合, A.组合方案编号, "
+         "I.组合顺序";
+}
+
+void AppendRows(const Statement& statement, CollectionRef& rows) {
+  CollectionRef names;
+  CollectionRef types;
+  CollectionRef spare;
+  ThreadGateway().QueryRows(statement, rows, names, types, spare);
+}
+
+}  // namespace
+
+int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                        CollectionRef& items, int16_t kind, const std::string& entry_code,
+                        const std::string& in_out) {
+  if (buy_code.empty() && room_code.empty()) return -1;
+
+  // Each code given narrows the rows; a bill code alone still means that
+  // bill, never every bill in the table.
+  std::string filter;
+  std::vector<Value> params;
+  if (!buy_code.empty()) {
+    filter += " AND I.买单号 = ?";
+    params.emplace_back(buy_code);
+  }
+  if (!batch_code.empty()) {
+    filter += " AND I.批次号 = ?";
+    params.emplace_back(batch_code);
+  }
+  if (!room_code.empty()) {
+    filter += " AND I.房间编号 = ?";
+    params.emplace_back(room_code);
+  }
+  if (!entry_code.empty()) {
+    filter += in_out == "In" ? " AND I.入帐编号 = ?" : " AND I.入帐编号 <> ?";
+    params.emplace_back(entry_code);
+  }
+
+  items = Collection::New();
+  switch (kind) {
+    case 0:
+      AppendRows({"SELECT I.* FROM 消费项目明细表 AS I WHERE I.消费类型 IN ('0', '1', '2', '3')" + filter, params},
+                 items);
+      break;
+    case 1:
+      AppendRows({"SELECT I.* FROM 消费项目明细表 AS I WHERE I.消费类型 IN ('0', '2')" + filter, params}, items);
+      break;
+    case 2:
+      AppendRows({std::string("SELECT ") + kListingColumns + " " + kAreaJoin + " WHERE 1 = 1" + filter +
+                      " ORDER BY I.消费类型, I.发生时间",
+                  params},
+                 items);
+      break;
+    case 3:
+      AppendRows({GroupedStatement("零点", "'0', '2'", filter), params}, items);
+      AppendRows({GroupedStatement("赠送", "'1', '3'", filter), params}, items);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int16_t GetPayments(const std::string& batch_code, const std::string& buy_code, CollectionRef& payments,
+                    double& total) {
+  if (payments) {
+    AppendRows({"SELECT R.*, M.支付方式名称, M.执行汇率 FROM 收银收款明细表 AS R "
+                "JOIN 支付方式表 AS M ON M.支付方式编号 = R.支付方式编号 "
+                "WHERE R.买单号 = ? AND R.批次号 = ?",
+                {Value(buy_code), Value(batch_code)}},
+               payments);
+  }
+  std::string sum;
+  ThreadGateway().QueryValue(
+      {"SELECT SUM(换算金额) AS 费用 FROM 收银收款明细表 WHERE 买单号 = ? AND 批次号 = ?",
+       {Value(buy_code), Value(batch_code)}},
+      sum);
+  total = LeadingNumber(sum);
+  return 0;
+}
+
+}  // namespace rovenna

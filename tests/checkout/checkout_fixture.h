@@ -1,0 +1,110 @@
+// What the checkout tests share: a gateway that notes every batch of updates
+// it is handed, and a stand-in source of discount records.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "checkout/get_favour_list.h"
+#include "platform/gateway.h"
+#include "rovenna/value.h"
+
+namespace rovenna::testing {
+
+// Passes everything on to another gateway and keeps each ExecuteSqlList
+// call's statements.
+class BatchNotingGateway : public DatabaseGateway {
+ public:
+  explicit BatchNotingGateway(GatewayRef inner) : inner_(std::move(inner)) {}
+
+  int16_t InitGateway() override { return inner_->InitGateway(); }
+  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
+  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
+                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
+    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+  }
+  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
+    return inner_->QueryValue(statement, value, option);
+  }
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    return inner_->QueryRows(statement, rows, names, types, spare, separator);
+  }
+  int16_t ExecuteSql(const Statement& statement) override { return inner_->ExecuteSql(statement); }
+  int16_t ExecuteSqlList(std::vector<Statement>& statements) override {
+    batches.push_back(statements);
+    return inner_->ExecuteSqlList(statements);
+  }
+  const SqlDialect& Dialect() const override { return inner_->Dialect(); }
+  std::string TableOf(const std::string& database, const std::string& table) override {
+    return inner_->TableOf(database, table);
+  }
+  bool IsOpen() const override { return inner_->IsOpen(); }
+  std::string LastError() const override { return inner_->LastError(); }
+
+  std::vector<std::vector<Statement>> batches;
+
+ private:
+  GatewayRef inner_;
+};
+
+// Discount records by kind, sub-kind and target, handed out to every
+// request for them; every request is noted as "kind/sub-kind/target".
+class FakeFavours {
+ public:
+  // A record: FakeFavours::Record({{"优惠单号", "Y1"}, {"房费代金", 30.0}}).
+  static Value Record(std::initializer_list<std::pair<std::string, Value>> fields) {
+    return Value(MakeRecord(fields));
+  }
+
+  void Add(const std::string& kind, const std::string& sub_kind, const std::string& target, Value record) {
+    records_[{kind, sub_kind, target}].push_back(std::move(record));
+  }
+
+  FavourSource Source() {
+    return [this](const std::string& batch_code, const std::string&, const std::string&, const std::string& kind,
+                  const std::string& sub_kind, const std::string& target, CollectionRef& favours, int16_t,
+                  int16_t) -> int16_t {
+      requests.push_back(kind + "/" + sub_kind + "/" + target);
+      batch_codes.push_back(batch_code);
+      auto it = records_.find({kind, sub_kind, target});
+      if (it != records_.end()) {
+        for (const Value& record : it->second) favours->Add(record);
+      }
+      return 0;
+    };
+  }
+
+  std::vector<std::string> requests;
+  std::vector<std::string> batch_codes;
+
+ private:
+  std::map<std::tuple<std::string, std::string, std::string>, std::vector<Value>> records_;
+};
+
+// The (优惠结果, 是否使用) pairs the updates of one batch set, in order, with
+// the ticket each one names.
+struct NotedUse {
+  std::string favour_no;
+  std::string result;  // the bound 优惠结果 as text ("" when the update sets none)
+  std::string used;    // the bound 是否使用 as text
+  bool operator==(const NotedUse&) const = default;
+};
+
+inline std::vector<NotedUse> NotedUses(const std::vector<Statement>& batch) {
+  std::vector<NotedUse> out;
+  for (const Statement& statement : batch) {
+    if (statement.params.size() == 3) {
+      out.push_back({statement.params[2].ToText(), statement.params[0].ToText(), statement.params[1].ToText()});
+    } else {
+      out.push_back({statement.params[1].ToText(), "", statement.params[0].ToText()});
+    }
+  }
+  return out;
+}
+
+}  // namespace rovenna::testing

@@ -1,0 +1,322 @@
+#include "checkout/room_reck_b.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checkout/checkout_fixture.h"
+#include "rovenna/error.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using testing::BatchNotingGateway;
+using testing::FakeFavours;
+using testing::NotedUse;
+using testing::NotedUses;
+using testing::TestDatabase;
+
+class RoomReckBTest : public ::testing::Test {
+ protected:
+  RoomReckBTest() : gateway_(std::make_shared<BatchNotingGateway>(db_.gateway())) {
+    self_.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway_))}}));
+    for (const char* key : {"房费抹零", "酒水抹零", "折后总额抹零", "服务费应收抹零"}) SetParameter(key, "0");
+    SetParameter("运算顺序", "0");
+    SetParameter("允许折上折", "1");
+    SetParameter("抹零方式", "Down");
+    SetParameter("抹零位数", "Yuan");
+    // 实收算法: what is left to collect.
+    db_.Insert("系统公式表", {{"公式编号", "06"}, {"公式名称", "实收算法"}});
+    db_.Insert("系统公式条件表", {{"公式编号", "06"}, {"条件表达式", "折后总额 > 预付金额"}});
+    db_.Insert("系统公式结果表", {{"公式编号", "06"}, {"表达式结果", "1"}, {"公式", "折后总额 - 预付金额"}});
+    db_.Insert("系统公式结果表", {{"公式编号", "06"}, {"表达式结果", "0"}, {"公式", "0"}, {"是否默认使用", "1"}});
+  }
+
+  void SetParameter(const std::string& key, const std::optional<std::string>& value) {
+    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
+    if (value) db_.Insert("参数表", {{"参数关键字", key}, {"结果", *value}, {"条件类型", "0"}});
+  }
+
+  // A ticket of the visit in "消费优惠表", not used yet.
+  void AddTicket(const std::string& favour_no) {
+    db_.Insert("消费优惠表", {{"批次号", "B1"}, {"优惠单号", favour_no}, {"优惠结果", 0.0}, {"是否使用", "0"}});
+  }
+  // 优惠结果 and 是否使用 of a ticket.
+  std::vector<std::string> Ticket(const std::string& favour_no) {
+    auto rows = db_.Rows("SELECT 优惠结果, 是否使用 FROM 消费优惠表 WHERE 优惠单号 = ?", {Value(favour_no)});
+    return rows.empty() ? std::vector<std::string>{} : rows.front();
+  }
+
+  double Figure(const std::string& name) {
+    const Value* value = figures_->Find(name);
+    EXPECT_NE(value, nullptr) << name;
+    return value == nullptr ? -1 : value->ToDouble();
+  }
+
+  int16_t Run() { return RoomReckB(self_, "B1", "Y1", condition_, figures_, favours_.Source()); }
+
+  TestDatabase db_;
+  std::shared_ptr<BatchNotingGateway> gateway_;
+  BusinessLogic self_;
+  FakeFavours favours_;
+  DictionaryRef condition_ = Dictionary::New({{"员工折扣", Value(1.0)}});
+  DictionaryRef figures_ =
+      Dictionary::New({{"房间费应收", Value(100.0)}, {"酒水费应收", Value(0.0)}, {"应收总额", Value(100.0)}});
+};
+
+TEST_F(RoomReckBTest, WithoutRecordsEveryAmountPassesAndTheFiguresAreWritten) {
+  figures_ = Dictionary::New({{"房间费应收", Value(80.0)},
+                              {"酒水费应收", Value("45.5")},
+                              {"应收总额", Value(200.0)},
+                              {"预付金额", Value(50.0)},
+                              {"服务费应收", Value(7.0)}});
+  condition_ = Dictionary::New(
+      {{"员工折扣", Value(0.9)}, {"折让金额", Value("12")}, {"其它费用", Value(3.0)}, {"代收金额", Value(4.0)}});
+
+  EXPECT_EQ(Run(), 0);
+
+  const std::vector<std::string> keys = {"房间费应收", "酒水费应收", "应收总额", "预付金额", "服务费应收",
+                                         "房间折扣",   "房间折扣额", "酒水折扣", "酒水折扣额", "折后总额",
+                                         "员工折扣",   "折让金额",   "其它费用", "代收金额",   "抹零",
+                                         "实收总额"};
+  EXPECT_EQ(figures_->Keys(), keys);
+  EXPECT_DOUBLE_EQ(Figure("房间折扣"), 1);
+  EXPECT_DOUBLE_EQ(Figure("房间折扣额"), 80);
+  EXPECT_DOUBLE_EQ(Figure("酒水折扣"), 1);
+  EXPECT_DOUBLE_EQ(Figure("酒水折扣额"), 45.5);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 180);  // 应收总额 × 员工折扣
+  EXPECT_DOUBLE_EQ(Figure("员工折扣"), 0.9);
+  EXPECT_DOUBLE_EQ(Figure("折让金额"), 12);
+  EXPECT_DOUBLE_EQ(Figure("其它费用"), 3);
+  EXPECT_DOUBLE_EQ(Figure("代收金额"), 4);
+  EXPECT_DOUBLE_EQ(Figure("抹零"), 0);
+  EXPECT_DOUBLE_EQ(Figure("实收总额"), 130);
+  EXPECT_DOUBLE_EQ(Figure("服务费应收"), 7);  // the host's own figure stays
+
+  // One empty list first, then one empty batch per group.
+  ASSERT_EQ(gateway_->batches.size(), 4u);
+  for (const auto& batch : gateway_->batches) EXPECT_TRUE(batch.empty());
+
+  const std::vector<std::string> requests = {"虚拟/让时/", "打折//房费",       "代金//房费",
+                                             "打折//酒水", "代金//酒水",       "打折/会员卡/全部",
+                                             "打折/券优惠/全部", "代金//全部"};
+  EXPECT_EQ(favours_.requests, requests);
+  for (const std::string& batch_code : favours_.batch_codes) EXPECT_EQ(batch_code, "B1");
+}
+
+TEST_F(RoomReckBTest, InFirstRecordOnlyModeTheDiscountFiguresStayAsTheHostHadThem) {
+  SetParameter("允许折上折", "0");
+  figures_->Add("房间折扣", Value("host"));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(figures_->Item("房间折扣").ToText(), "host");
+  EXPECT_FALSE(figures_->Exists("房间折扣额"));
+  EXPECT_FALSE(figures_->Exists("酒水折扣"));
+  EXPECT_FALSE(figures_->Exists("酒水折扣额"));
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 100);
+}
+
+TEST_F(RoomReckBTest, AbsentKeysAreAddedEmptyAndGrantNoEmployeeDiscount) {
+  // Without "员工折扣" the bill keeps its total: a missing key must not make
+  // the amount to collect 0. An explicit factor still counts, 0 included.
+  condition_ = Dictionary::New();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 100);
+  EXPECT_DOUBLE_EQ(Figure("员工折扣"), 1);
+  ASSERT_TRUE(condition_->Exists("员工折扣"));
+  EXPECT_TRUE(condition_->Item("员工折扣").IsEmpty());
+  condition_->Set("员工折扣", Value(""));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 100);
+  condition_->Set("员工折扣", Value("0"));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 0);
+  // "预付金额" was read for the formula.
+  ASSERT_TRUE(figures_->Exists("预付金额"));
+  EXPECT_TRUE(figures_->Item("预付金额").IsEmpty());
+}
+
+TEST_F(RoomReckBTest, RoundingCollectsTheDifferencesButLeavesTheTotalUnrounded) {
+  for (const char* key : {"房费抹零", "酒水抹零", "折后总额抹零", "服务费应收抹零"}) SetParameter(key, "1");
+  figures_ = Dictionary::New({{"房间费应收", Value(123.45)}, {"酒水费应收", Value(0.0)}, {"应收总额", Value(123.45)}});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("抹零"), 0.9);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 123.45);
+  EXPECT_DOUBLE_EQ(Figure("实收总额"), 123.45);
+
+  // The rounding sum goes to 4 places, a half to the even digit.
+  SetParameter("抹零位数", "Fen");
+  for (const char* key : {"酒水抹零", "折后总额抹零", "服务费应收抹零"}) SetParameter(key, "0");
+  const std::vector<std::pair<double, double>> cases = {{0.00125, 0.0012}, {0.00135, 0.0014}, {0.00145, 0.0014}};
+  for (const auto& [amount, expected] : cases) {
+    figures_ = Dictionary::New({{"房间费应收", Value(amount)}});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_DOUBLE_EQ(Figure("抹零"), expected) << amount;
+  }
+}
+
+TEST_F(RoomReckBTest, TheServiceFeeStepFindsNoRateWithoutARoom) {
+  // A rate stored for a room does not reach the host's figures, which name
+  // no room.
+  db_.Insert("消费位置明细表", {{"批次号", "B1"}, {"买单号", "Y1"}, {"房间编号", "R1"}, {"房间服务费", 0.15}});
+  SetParameter("服务费应收抹零", "1");
+  figures_->Set("房间费应收", Value(101.0));  // 15.15 of service fee at that rate
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("抹零"), 0);
+}
+
+TEST_F(RoomReckBTest, ChainedDiscountsMultiplyAndFirstRecordOnlyTakesOne) {
+  for (const char* ticket : {"D1", "D2"}) AddTicket(ticket);
+  favours_.Add("打折", "", "房费", FakeFavours::Record({{"优惠单号", "D1"}, {"房费折扣", 0.9}}));
+  favours_.Add("打折", "", "房费", FakeFavours::Record({{"优惠单号", "D2"}, {"房费折扣", "0.8"}}));
+
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("房间折扣"), 0.72);
+  EXPECT_DOUBLE_EQ(Figure("房间折扣额"), 72);
+  ASSERT_EQ(gateway_->batches.size(), 4u);
+  EXPECT_EQ(NotedUses(gateway_->batches[1]), (std::vector<NotedUse>{{"D1", "10", "1"}, {"D2", "18", "1"}}));
+  EXPECT_EQ(Ticket("D1"), (std::vector<std::string>{"10", "1"}));
+  EXPECT_EQ(Ticket("D2"), (std::vector<std::string>{"18", "1"}));
+
+  SetParameter("允许折上折", "0");
+  db_.Execute("UPDATE 消费优惠表 SET 优惠结果 = 0, 是否使用 = '0'");
+  gateway_->batches.clear();
+  figures_ = Dictionary::New({{"房间费应收", Value(100.0)}, {"应收总额", Value(100.0)}});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("房间折扣"), 0.9);
+  EXPECT_DOUBLE_EQ(Figure("房间折扣额"), 90);
+  EXPECT_EQ(NotedUses(gateway_->batches[1]), (std::vector<NotedUse>{{"D1", "10", "1"}}));
+  EXPECT_EQ(Ticket("D2"), (std::vector<std::string>{"0", "0"}));
+}
+
+TEST_F(RoomReckBTest, VouchersComeOffUntilTheAmountIsUsedUp) {
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V1"}, {"启用金额", 0.0}, {"房费代金", 30.0}}));
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V2"}, {"启用金额", 0.0}, {"房费代金", 50.0}}));
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V3"}, {"启用金额", 0.0}, {"房费代金", 40.0}}));
+  // Not looked at: the amount is used up before it (it lacks a field that a
+  // looked-at record would need).
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V4"}}));
+
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(NotedUses(gateway_->batches[1]),
+            (std::vector<NotedUse>{{"V1", "30", "1"}, {"V2", "50", "1"}, {"V3", "20", "1"}}));
+  EXPECT_DOUBLE_EQ(Figure("房间折扣额"), 100);  // the discount stage ran before the vouchers
+}
+
+TEST_F(RoomReckBTest, AVoucherNeedsTheFigureAboveItsThreshold) {
+  // Free time first brings the running amount to 0; the thresholds still
+  // compare with the figure 房间费应收 (100).
+  favours_.Add("虚拟", "让时", "", FakeFavours::Record({{"优惠单号", "F1"}, {"房费代金", 70.0}}));
+  favours_.Add("虚拟", "让时", "", FakeFavours::Record({{"优惠单号", "F2"}, {"房费代金", "50"}}));
+  favours_.Add("虚拟", "让时", "", FakeFavours::Record({{"优惠单号", "F3"}, {"房费代金", 10.0}}));
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V1"}, {"启用金额", 100.0}, {"房费代金", 5.0}}));
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V2"}, {"启用金额", 99.99}, {"房费代金", 8.0}}));
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V3"}, {"启用金额", 0.0}, {"房费代金", 9.0}}));
+
+  EXPECT_EQ(Run(), 0);
+  // F2 notes only the 30 still needed; F3 is not applied. V1's threshold
+  // equals the figure and is skipped; V2 applies to an amount of 0 and notes
+  // 0, which ends the stage.
+  EXPECT_EQ(NotedUses(gateway_->batches[1]),
+            (std::vector<NotedUse>{{"F1", "70", "1"}, {"F2", "30", "1"}, {"V2", "0", "1"}}));
+  EXPECT_DOUBLE_EQ(Figure("房间折扣额"), 0);
+}
+
+TEST_F(RoomReckBTest, FreeTimeNeedsARoomAmountAboveZero) {
+  figures_->Set("房间费应收", Value(0.0));
+  favours_.Add("虚拟", "让时", "", FakeFavours::Record({{"优惠单号", "F1"}, {"房费代金", 70.0}}));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(favours_.requests.front(), "虚拟/让时/");  // asked for all the same
+  EXPECT_TRUE(gateway_->batches[1].empty());
+}
+
+TEST_F(RoomReckBTest, AnotherOrderPutsVouchersFirstInEveryGroup) {
+  SetParameter("运算顺序", "2");
+  favours_.Add("代金", "", "全额", FakeFavours::Record({{"优惠单号", "T1"}, {"启用金额", 0.0}, {"全额代金", 20.0}}));
+  favours_.Add("代金", "", "全部", FakeFavours::Record({{"优惠单号", "T0"}, {"启用金额", 0.0}, {"全额代金", 99.0}}));
+  favours_.Add("打折", "会员卡", "全部",
+               FakeFavours::Record({{"优惠单号", "M1"}, {"全部折扣", 0.1}, {"全额折扣", 0.5}}));
+  favours_.Add("打折", "券优惠", "全部",
+               FakeFavours::Record({{"优惠单号", "C1"}, {"全部折扣", 0.1}, {"全额折扣", 0.5}}));
+  condition_->Set("员工折扣", Value(0.8));
+
+  EXPECT_EQ(Run(), 0);
+  const std::vector<std::string> requests = {"虚拟/让时/",       "代金//房费",       "打折//房费",
+                                             "代金//酒水",       "打折//酒水",       "代金//全额",
+                                             "打折/会员卡/全部", "打折/券优惠/全部"};
+  EXPECT_EQ(favours_.requests, requests);
+  // (100 − 20) × 0.5 × 0.5 × 0.8, the factors read from 全额折扣.
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 16);
+  EXPECT_EQ(NotedUses(gateway_->batches[3]),
+            (std::vector<NotedUse>{{"T1", "20", "1"}, {"M1", "40", "1"}, {"C1", "20", "1"}}));
+
+  // First record only: the total applies neither card nor coupon records,
+  // while the employee factor still does.
+  SetParameter("允许折上折", "0");
+  gateway_->batches.clear();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 64);
+  EXPECT_EQ(NotedUses(gateway_->batches[3]), (std::vector<NotedUse>{{"T1", "20", "1"}}));
+}
+
+TEST_F(RoomReckBTest, FailuresEndTheCallWhereTheyArise) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> order;
+    std::optional<std::string> chained;
+    bool figures;
+    bool condition;
+    int32_t error;
+    size_t batches_sent;  // including the first empty list
+  };
+  const std::vector<Case> cases = {
+      {"运算顺序 absent", std::nullopt, "1", true, true, kErrTypeMismatch, 1},
+      {"运算顺序 not a number", "abc", "1", true, true, kErrTypeMismatch, 1},
+      {"允许折上折 absent", "0", std::nullopt, true, true, kErrTypeMismatch, 1},
+      {"no figures", "0", "1", false, true, kErrObjectNotSet, 0},
+      {"no condition", "0", "1", true, false, kErrObjectNotSet, 3},
+  };
+  for (const Case& c : cases) {
+    SetParameter("运算顺序", c.order);
+    SetParameter("允许折上折", c.chained);
+    gateway_->batches.clear();
+    figures_ = c.figures ? Dictionary::New({{"房间费应收", Value(100.0)}}) : nullptr;
+    condition_ = c.condition ? Dictionary::New() : nullptr;
+    try {
+      Run();
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const CallError& error) {
+      EXPECT_EQ(error.number(), c.error) << c.what;
+    }
+    EXPECT_EQ(gateway_->batches.size(), c.batches_sent) << c.what;
+    if (c.figures && c.error == kErrTypeMismatch) EXPECT_EQ(figures_->Count(), 1) << c.what;
+  }
+}
+
+TEST_F(RoomReckBTest, ARecordFactorMustBeANumberWhileAnAmountReadsItsLeadingNumber) {
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V1"}, {"启用金额", ""}, {"房费代金", "x"}}));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(NotedUses(gateway_->batches[1]), (std::vector<NotedUse>{{"V1", "0", "1"}}));
+
+  favours_.Add("打折", "", "酒水", FakeFavours::Record({{"优惠单号", "D1"}, {"酒水费折扣", "九折"}}));
+  try {
+    Run();
+    ADD_FAILURE() << "a factor that is no number was accepted";
+  } catch (const CallError& error) {
+    EXPECT_EQ(error.number(), kErrTypeMismatch);
+  }
+}
+
+TEST_F(RoomReckBTest, TheHostCallsItByName) {
+  std::vector<Value> args = {Value("B1"), Value("Y1"), Value(condition_), Value(figures_)};
+  EXPECT_EQ(self_.Invoke("RoomReckB", args).ToInt16(), 0);
+  ASSERT_TRUE(args[3].IsDictionary());
+  EXPECT_DOUBLE_EQ(args[3].AsDictionary()->Item("折后总额").ToDouble(), 100);
+  EXPECT_DOUBLE_EQ(args[3].AsDictionary()->Item("实收总额").ToDouble(), 100);
+}
+
+}  // namespace
+}  // namespace rovenna
