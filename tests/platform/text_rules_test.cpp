@@ -105,3 +105,23 @@ TEST(ToInt16, RoundsHalvesToEvenAndOverflowsPastTheRange) {
 
 }  // namespace
 }  // namespace rovenna
+
+namespace rovenna {
+namespace {
+
+TEST(RoundHalfEven, RoundsTheDecimalFormHalvesToEven) {
+  struct Case {
+    double value;
+    int decimals;
+    double expected;
+  };
+  const Case cases[] = {
+      {0.00125, 4, 0.0012}, {0.00135, 4, 0.0014}, {0.00145, 4, 0.0014}, {2.5, 0, 2},
+      {3.5, 0, 4},          {-2.5, 0, -2},        {0.5, 4, 0.5},        {1.23456, 4, 1.2346},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundHalfEven(c.value, c.decimals), c.expected) << c.value;
+  EXPECT_THROW(RoundHalfEven(1, 16), CallError);
+}
+
+}  // namespace
+}  // namespace rovenna
