@@ -1,0 +1,100 @@
+#include "fees/bak_table_item.h"
+
+#include <vector>
+
+#include "common/connect_data_base.h"
+#include "common/thread_state.h"
+#include "platform/moment.h"
+#include "platform/statement_builder.h"
+#include "platform/text_rules.h"
+
+namespace rovenna {
+namespace {
+
+// ADO type numbers of the columns that are copied.
+constexpr int16_t kAdoInteger = 3;
+constexpr int16_t kAdoNumeric = 131;
+constexpr int16_t kAdoVarChar = 200;
+constexpr int16_t kAdoDateTime = 135;
+constexpr int16_t kAdoChar = 129;
+
+struct SourceColumn {
+  int position;  // 1-based, in the source row
+  std::string name;
+  int16_t type;
+};
+
+// The value a source column hands to the target, or nothing for a column
+// whose type is not copied.
+bool CopiedValue(const SourceColumn& column, const Value& value, Value& out) {
+  switch (column.type) {
+    case kAdoInteger:
+    case kAdoNumeric: out = Value(NumberText(LeadingNumber(value.ToText()))); return true;
+    case kAdoVarChar:
+    case kAdoChar: out = Value(value.ToText()); return true;
+    case kAdoDateTime: out = Value(FormatMoment(std::string_view(value.ToText()), kMomentPattern)); return true;
+    default: return false;
+  }
+}
+
+int16_t CopyRows(const std::string& data_fountain, const std::string& database, const std::string& cause_table) {
+  DatabaseGateway& gateway = ThreadGateway();
+
+  CollectionRef rows, names, types, spare;
+  if (gateway.QueryRows(Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) return -1;
+
+  std::vector<SourceColumn> columns;
+  bool identity_taken = false;
+  for (int i = 1; i <= names->Count(); ++i) {
+    SourceColumn column{i, names->Item(i).ToText(), types->Item(i).ToInt16()};
+    if (!identity_taken && column.name == "序号" && column.type == kAdoInteger) {
+      identity_taken = true;
+      continue;
+    }
+    columns.push_back(column);
+  }
+  if (columns.empty()) return -1;
+
+  // The target must be an existing table that has every copied column.
+  const std::string target = gateway.TableOf(database, cause_table);
+  std::string column_list;
+  for (const SourceColumn& column : columns) {
+    if (!column_list.empty()) column_list += ", ";
+    column_list += gateway.Dialect().QuoteIdentifier(column.name);
+  }
+  CollectionRef check_rows, check_names, check_types, check_spare;
+  if (gateway.QueryRows(Statement{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}}, check_rows,
+                        check_names, check_types, check_spare) != kGatewayOk) {
+    return -1;
+  }
+
+  std::vector<Statement> statements;
+  for (int r = 1; r <= rows->Count(); ++r) {
+    const Value& row = rows->Item(r);
+    // The identity column is already out of the list; a later column of the
+    // same name is copied like any other, so no key column is named here.
+    SqlStatementBuilder builder;
+    builder.BeginStatement(target, "Table", "");
+    for (const SourceColumn& column : columns) {
+      Value value;
+      if (CopiedValue(column, row.Item(column.position), value)) builder.AddColumnValue(column.name, value);
+    }
+    statements.push_back(builder.BuildStatement("Insert"));
+  }
+  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+}
+
+}  // namespace
+
+int16_t BakTableItem(BusinessLogic& self, const std::string& data_fountain, const std::string& now_date_base,
+                     const std::string& cause_table, const std::string& cause_date_base) {
+  try {
+    ConnectDataBase(self.LocalConnect());
+    const std::string& database = cause_date_base.empty() ? now_date_base : cause_date_base;
+    return CopyRows(data_fountain, database, cause_table);
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace rovenna

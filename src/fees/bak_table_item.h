@@ -1,0 +1,26 @@
+// BakTableItem: copies the rows of the host's query into a table of the
+// current or another database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rovenna/business_logic.h"
+
+namespace rovenna {
+
+// Binds the thread's gateway from `self`'s LocalConnect, runs the host's
+// query `data_fountain` and inserts each of its rows into table `cause_table`
+// of database `cause_date_base` (of `now_date_base` when that is empty),
+// column by column under the query's column names: the first integer column
+// "序号" is left out (the target numbers its rows itself); integer and numeric
+// columns are written as numbers (the leading number of the value, 0 for none),
+// texts unchanged, date-and-time values as "yyyy-mm-dd hh:mm:ss", and columns
+// of any other type not at all. The database and table must exist (checked
+// against the catalogue, never spliced into a statement) and the table must
+// have every copied column. All rows go in one transaction. 0, or -1 on any
+// failure, with nothing inserted.
+int16_t BakTableItem(BusinessLogic& self, const std::string& data_fountain, const std::string& now_date_base,
+                     const std::string& cause_table, const std::string& cause_date_base);
+
+}  // namespace rovenna

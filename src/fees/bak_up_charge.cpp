@@ -1,0 +1,135 @@
+#include "fees/bak_up_charge.h"
+
+#include <string>
+#include <vector>
+
+#include "common/connect_data_base.h"
+#include "common/get_room_identity.h"
+#include "common/thread_state.h"
+#include "fees/reckon_segment_fee.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// A row's 序号 as it goes into a statement: the text of its leading number.
+Value RowId(const Value& row) { return Value(NumberText(LeadingNumber(row.Item("序号").ToText()))); }
+
+std::string Written(const Value& value) { return FormatMoment(std::string_view(value.ToText()), kMomentPattern); }
+
+// The visit and the current bill of a room; both empty when the room or its
+// bill is not found.
+void CurrentBill(std::string& room_code, std::string& batch_code, std::string& buy_code) {
+  std::string room_name, room_logic_no, entertain_no;
+  GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
+}
+
+int16_t CutBack(BusinessLogic& self, const DictionaryRef& in_date) {
+  ConnectDataBase(self.LocalConnect());
+  DatabaseGateway& gateway = ThreadGateway();
+  if (!in_date) RaiseError(kErrObjectNotSet);
+  std::string room_code = in_date->Item("房间编号").ToText();
+  const std::string now_text = in_date->Item("现在时间").ToText();
+  // Without a moment every segment would count as starting after it.
+  if (!IsMoment(now_text)) return -1;
+  const std::string now = FormatMoment(std::string_view(now_text), kMomentPattern);
+
+  std::string batch_code, buy_code;
+  CurrentBill(room_code, batch_code, buy_code);
+
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(Statement{"SELECT 序号, 开始时间, 结束时间 FROM 消费计费明细表 "
+                              "WHERE 房间编号 = ? AND 批次号 = ? AND 买单号 = ?",
+                              {Value(room_code), Value(batch_code), Value(buy_code)}},
+                    rows, names, types, spare);
+  const int16_t count = ToInt16(rows ? rows->Count() : 0);
+
+  std::vector<Statement> statements;
+  for (int i = 1; i <= count; ++i) {
+    const Value& row = rows->Item(i);
+    const std::string start = Written(row.Item("开始时间"));
+    const std::string end = Written(row.Item("结束时间"));
+    if (start > now) {
+      statements.push_back(Statement{"DELETE FROM 消费计费明细表 WHERE 序号 = ?", {RowId(row)}});
+    } else if (end > now && start < now) {
+      statements.push_back(Statement{"UPDATE 消费计费明细表 SET 结束时间 = 开始时间, 房间费应收 = 0 WHERE 序号 = ?",
+                                     {RowId(row)}});
+    }
+  }
+  if (statements.empty()) return 0;
+  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+}
+
+// The sum of the fees of the pieces the engine gives for one period.
+double PeriodFee(const std::string& mode_code, const std::string& start, const std::string& end, int& pieces) {
+  CollectionRef records = Collection::New();
+  ReckonSegmentFee(mode_code, start, end, records, "", "");
+  pieces = ToInt16(records->Count());
+  double total = 0;
+  for (int i = 1; i <= pieces; ++i) total += records->Item(i).Item("房费").ToDouble();
+  return CheckFinite(total);
+}
+
+}  // namespace
+
+int16_t BakUpCharge(BusinessLogic& self, DictionaryRef in_date) {
+  try {
+    return CutBack(self, in_date);
+  } catch (...) {
+    return -1;
+  }
+}
+
+int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
+  ConnectDataBase(self.LocalConnect());
+  DatabaseGateway& gateway = ThreadGateway();
+  if (!in_date) RaiseError(kErrObjectNotSet);
+  std::string room_code = in_date->Item("房间编号").ToText();
+  const std::string now = Written(in_date->Item("现在时间"));
+
+  std::string batch_code, buy_code;
+  CurrentBill(room_code, batch_code, buy_code);
+
+  std::string mode_code;
+  gateway.QueryValue(
+      Statement{gateway.Dialect().SelectFirstRow("模式编号 FROM 刷新表 WHERE 房间编号 = ?"), {Value(room_code)}},
+      mode_code);
+
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(Statement{"SELECT 序号, 进房时间, 出房时间 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?",
+                              {Value(batch_code), Value(buy_code)}},
+                    rows, names, types, spare);
+  const int16_t count = ToInt16(rows ? rows->Count() : 0);
+
+  // Every movement is priced before anything is written.
+  std::vector<Statement> statements;
+  for (int i = 1; i <= count; ++i) {
+    const Value& row = rows->Item(i);
+    const std::string start = Written(row.Item("进房时间"));
+    const std::string left = Written(row.Item("出房时间"));
+    const std::string end = start > left ? now : left;  // still in the room
+    int pieces = 0;
+    const double fee = PeriodFee(mode_code, start, end, pieces);
+    if (pieces == 0 || LeadingNumber(row.Item("序号").ToText()) == 0) continue;
+    statements.push_back(Statement{"UPDATE 消费位置明细表 SET 历史房费 = ?, 历史房费时间 = ? WHERE 序号 = ?",
+                                   {Value(NumberText(fee)), Value(now), RowId(row)}});
+  }
+  if (!statements.empty() && gateway.ExecuteSqlList(statements) != kGatewayOk) {
+    RaiseError(kErrGateway, "database: " + gateway.LastError());
+  }
+  return 0;
+}
+
+double AccountRoom(BusinessLogic& self, DictionaryRef in_date) {
+  ConnectDataBase(self.LocalConnect());
+  if (!in_date) RaiseError(kErrObjectNotSet);
+  const std::string start = in_date->Item("开始时间").ToText();
+  const std::string end = in_date->Item("结束时间").ToText();
+  const std::string mode_code = in_date->Item("模式编号").ToText();
+  int pieces = 0;
+  return PeriodFee(mode_code, start, end, pieces);
+}
+
+}  // namespace rovenna

@@ -1,0 +1,120 @@
+#include "fees/for_mat_charge.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/connect_data_base.h"
+#include "common/get_room_identity.h"
+#include "common/thread_state.h"
+#include "fees/reckon_segment_fee.h"
+#include "modes/get_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/statement_builder.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// The bill's charge segments whose mode and room are on record, oldest first
+// (rows recorded at the same moment in the order they were recorded).
+constexpr const char* kSelect =
+    "SELECT 消费计费明细表.序号, 消费计费明细表.批次号, 消费计费明细表.买单号, 消费计费明细表.房间编号, "
+    "消费计费明细表.计费单号, 消费计费明细表.计费类型, 消费计费明细表.模式编号, 消费计费明细表.开始时间, "
+    "消费计费明细表.结束时间, 消费计费明细表.是否整体计时, 消费计费明细表.最低消费, 消费计费明细表.房费基价, "
+    "消费计费明细表.人数, 消费计费明细表.让时时间, 消费计费明细表.位置类型, 消费计费明细表.是否自动续房, "
+    "模式说明表.模式描述, 房间表.房间名称 "
+    "FROM 消费计费明细表 "
+    "INNER JOIN 模式说明表 ON 模式说明表.模式编号 = 消费计费明细表.模式编号 "
+    "INNER JOIN 房间表 ON 房间表.房间编号 = 消费计费明细表.房间编号 "
+    "WHERE 消费计费明细表.批次号 = ? AND 消费计费明细表.买单号 = ? "
+    "ORDER BY 消费计费明细表.发生时间, 消费计费明细表.序号";
+
+std::string Text(const Value& row, const char* column) { return row.Item(column).ToText(); }
+
+// The insertion of one priced piece of a stored row.
+Statement NewRow(const Value& stored, const Value& piece, const std::string& occurred, const std::string& discount) {
+  auto builder = std::make_shared<SqlStatementBuilder>();
+  CurrentThread().statement_builder = builder;
+  builder->BeginStatement("消费计费明细表", "Table", "序号");
+  auto add = [&](const char* column, const std::string& value) { builder->AddColumnValue(column, Value(value)); };
+  add("批次号", Text(stored, "批次号"));
+  add("买单号", Text(stored, "买单号"));
+  add("房间编号", Text(stored, "房间编号"));
+  add("计费单号", Text(stored, "计费单号"));
+  add("发生时间", occurred);
+  add("计费类型", Text(stored, "计费类型"));
+  add("模式编号", piece.Item("模式编号").ToText());
+  add("开始时间", FormatMoment(std::string_view(piece.Item("开始时间").ToText()), kMomentPattern));
+  add("结束时间", FormatMoment(std::string_view(piece.Item("结束时间").ToText()), kMomentPattern));
+  add("是否整体计时", Text(stored, "是否整体计时"));
+  add("最低消费", Text(stored, "最低消费"));
+  add("房费基价", Text(stored, "房费基价"));
+  add("人数", Text(stored, "人数"));
+  add("让时时间", Text(stored, "让时时间"));
+  add("位置类型", Text(stored, "位置类型"));
+  add("是否自动续房", Text(stored, "是否自动续房"));
+  add("房间费应收", piece.Item("房费").ToText());
+  add("打折方式", discount);
+  return builder->BuildStatement("Insert");
+}
+
+}  // namespace
+
+int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
+  ConnectDataBase(self.LocalConnect());
+  DatabaseGateway& gateway = ThreadGateway();
+  if (!in_date) RaiseError(kErrObjectNotSet);
+
+  const std::string occurred = FormatMoment(Now(), kMomentPattern);
+  const std::string close_time = FormatTime24(in_date->Item("关房时间").ToText());
+  std::string room_code = in_date->Item("房间编号").ToText();
+
+  std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
+  GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
+
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(Statement{kSelect, {Value(batch_code), Value(buy_code)}}, rows, names, types, spare);
+  const int16_t count = ToInt16(rows ? rows->Count() : 0);
+
+  // Price every segment first; nothing is written before all rows are built.
+  std::vector<Statement> removals;
+  std::vector<Statement> insertions;
+  for (int i = 1; i <= count; ++i) {
+    const Value& stored = rows->Item(i);
+    // A time "24:00:00" (such as the end of a piece written earlier) is
+    // midnight: the engine reads only real moments.
+    const std::string start = FormatTime24(Text(stored, "开始时间"));
+    const std::string end = FormatTime24(Text(stored, "结束时间"));
+    std::string period_end = end;
+    if (start == end) {
+      period_end = close_time;  // still running
+    } else if (!close_time.empty() && end < close_time && i == count) {
+      period_end = close_time;  // the last segment is carried to the close
+    }
+
+    const std::string mode_code = Text(stored, "模式编号");
+    CollectionRef pieces = Collection::New();
+    ReckonSegmentFee(mode_code, start, period_end, pieces, "", "");
+    const int16_t piece_count = ToInt16(pieces->Count());
+    if (piece_count == 0) continue;
+
+    std::string discount;
+    gateway.QueryValue(
+        Statement{gateway.Dialect().SelectFirstRow("打折方式 FROM 模式说明表 WHERE 模式编号 = ?"), {Value(mode_code)}},
+        discount);
+    for (int p = 1; p <= piece_count; ++p) insertions.push_back(NewRow(stored, pieces->Item(p), occurred, discount));
+    removals.push_back(Statement{"DELETE FROM 消费计费明细表 WHERE 序号 = ?",
+                                 {Value(NumberText(LeadingNumber(Text(stored, "序号"))))}});
+  }
+  if (insertions.empty()) return 0;
+
+  // The priced rows are replaced in one transaction: a failed insertion
+  // leaves the bill's former rows in place.
+  std::vector<Statement> statements = std::move(removals);
+  statements.insert(statements.end(), insertions.begin(), insertions.end());
+  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+}
+
+}  // namespace rovenna

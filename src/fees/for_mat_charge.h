@@ -1,0 +1,26 @@
+// ForMatCharge: prices the charge segments of a room's current bill again and
+// writes them back, one row per priced piece.
+#pragma once
+
+#include <cstdint>
+
+#include "rovenna/business_logic.h"
+
+namespace rovenna {
+
+// Binds the thread's gateway from `self`'s LocalConnect. `in_date` gives the
+// room ("房间编号") and the close time ("关房时间", may be empty). Every charge
+// segment of the room's current bill (all its rooms) whose mode and room are
+// on record is priced with ReckonSegmentFee, in order of "发生时间": a running
+// segment up to the close time, the last segment up to the close time when it
+// ends before it, every other one over its own period. Each priced piece
+// becomes a new row of "消费计费明细表" (the stored row's columns, the piece's
+// mode, times and fee, the stored mode's "打折方式", and the call's moment as
+// "发生时间"), and replaces the stored row it came from. The removal and the
+// insertions run as one transaction: when it fails nothing changes and the
+// result is -1. A stored row that gives no piece stays as it is. 0 otherwise,
+// also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
+// next day. Pricing failures end the call with nothing written.
+int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date);
+
+}  // namespace rovenna

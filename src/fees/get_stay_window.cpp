@@ -1,0 +1,112 @@
+#include "fees/get_stay_window.h"
+
+#include <cmath>
+
+#include "common/get_parameter.h"
+#include "common/rows_to_dictionary.h"
+#include "common/thread_state.h"
+#include "modes/get_mode_windows.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// Longest lengthening of a short stay, in minutes; a basic time unit beyond
+// it is no duration and fails the call.
+constexpr double kMaxLengtheningMinutes = 1e8;
+
+// The operation type of the stay's movement of bill `buy_code` in `room_code`.
+std::string OperationType(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code,
+                          const std::string& room_code) {
+  std::string kind;
+  gateway.QueryValue(
+      Statement{gateway.Dialect().SelectFirstRow(
+                    "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?"),
+                {Value(batch_code), Value(buy_code), Value(room_code)}},
+      kind);
+  return kind;
+}
+
+}  // namespace
+
+std::string StayMoment(const std::string& text) {
+  if (text.empty()) return text;
+  return FormatMoment(FormatTime24(text), kSlashMomentPattern);
+}
+
+int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                      const std::string& now_time, const std::string& preset_time, std::string& win_start,
+                      std::string& win_end, int16_t reckoning_type) {
+  DatabaseGateway& gateway = ThreadGateway();
+
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",
+                              {Value(batch_code)}},
+                    rows, names, types, spare);
+  DictionaryRef keyed = Dictionary::New();
+  RowsToDictionary(rows, names, keyed);
+
+  // Rows that end before they start take no part; running rows end at the
+  // preset time (type 1) or at the current time.
+  const std::string running_end = StayMoment(reckoning_type == 1 ? preset_time : now_time);
+  for (const std::string& key : keyed->Keys()) {
+    DictionaryRef row = keyed->Item(key).AsDictionary();
+    const std::string start = StayMoment(row->Item("开始时间").ToText());
+    const std::string end = StayMoment(row->Item("结束时间").ToText());
+    if (end < start) {
+      keyed->Remove(key);
+      continue;
+    }
+    if (start == end) {
+      // Without that moment the stay has no end: pricing it would charge
+      // nothing for it, so the call fails instead.
+      if (running_end.empty()) {
+        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
+                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
+      }
+      row->Set("结束时间", Value(running_end));
+    }
+  }
+
+  CollectionRef segments, segment_keys;
+  DictionaryToCollections(keyed, segments, segment_keys);
+  ToInt16(segments->Count());
+
+  // The window covers every remaining row, from the earliest start to the
+  // latest end, also when the visit moved to a room whose code sorts first.
+  if (segments->Count() > 0) {
+    std::string first_start;
+    std::string last_end;
+    for (int i = 1; i <= segments->Count(); ++i) {
+      DictionaryRef row = segments->Item(i).AsDictionary();
+      const std::string start = StayMoment(row->Item("开始时间").ToText());
+      const std::string end = StayMoment(row->Item("结束时间").ToText());
+      if (i == 1 || start < first_start) first_start = start;
+      if (i == 1 || end > last_end) last_end = end;
+    }
+    win_start = first_start;
+    win_end = reckoning_type == 0 ? last_end : StayMoment(preset_time);
+    if (win_end.empty()) {
+      RaiseError(kErrInvalidCall, "the stay of batch " + batch_code + " ends at 预置时间, and none was given");
+    }
+  }
+
+  // A continued bill keeps its length.
+  if (OperationType(gateway, batch_code, buy_code, room_code) == "续单") return 0;
+
+  if (win_start.empty() || win_end.empty()) return 0;
+  const int64_t span = MinutesBetween(win_start, win_end);
+  if (span < 0) return 0;
+  const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
+  if (unit > static_cast<double>(span)) {
+    const double missing = unit - static_cast<double>(span);
+    if (!(missing <= kMaxLengtheningMinutes)) RaiseError(kErrOverflow);
+    const auto seconds = static_cast<int64_t>(std::llround(missing * 60.0));
+    win_end = FormatMoment(AddSeconds(ToMoment(win_end), seconds), kSlashMomentPattern);
+  }
+  return 0;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,210 @@
+#include "fees/for_mat_charge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/thread_state.h"
+#include "rovenna/business_logic.h"
+#include "rovenna/error.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using testing::FixedClock;
+using testing::Row;
+using testing::TestDatabase;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr char kCalled[] = "2026-12-14 20:05:00";
+std::string At(const std::string& time) { return "2026-12-14 " + time; }
+
+// Room B01 holds bill M1 of visit P1. The large rooms have a day mode D
+// (10:00-18:00, 30 a piece) and a night mode N (18:00-02:00, 50 a piece),
+// both flat-priced so that every piece shows its own price.
+class ForMatChargeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Insert("房间表", {{"房间编号", "B01"}, {"房间类型编号", "02"}, {"当前买单号", "M1"}});
+    db_.Insert("房间表", {{"房间编号", "B02"}, {"房间类型编号", "02"}});
+    db_.Insert("消费位置明细表", {{"批次号", "P1"}, {"买单号", "M1"}, {"房间编号", "B01"}, {"操作类型", "开房"}});
+    Mode("D", "10:00:00", "18:00:00", "30", "甲");
+    Mode("N", "18:00:00", "02:00:00", "50", "乙");
+    logic_.SetLocalConnect(db_.LocalConnect());
+  }
+
+  void Mode(const std::string& code, const std::string& from, const std::string& to, const std::string& price,
+            const std::string& discount) {
+    db_.Insert("模式说明表", {{"模式编号", code},
+                              {"房间类型编号", "02"},
+                              {"计算方式", "0"},
+                              {"有效开始时间", from},
+                              {"有效结束时间", to},
+                              {"打折方式", discount}});
+    db_.Insert("时段价格表", {{"模式编号", code}, {"基价类型", "1"}, {"基价", price}});
+  }
+
+  void Segment(const std::string& room, const std::string& mode, const std::string& start, const std::string& end,
+               const std::string& occurred, const std::string& buy = "M1") {
+    db_.Insert("消费计费明细表", {{"批次号", "P1"},
+                                  {"买单号", buy},
+                                  {"房间编号", room},
+                                  {"计费单号", "J-" + room},
+                                  {"发生时间", occurred},
+                                  {"计费类型", "1"},
+                                  {"模式编号", mode},
+                                  {"开始时间", start},
+                                  {"结束时间", end},
+                                  {"是否整体计时", "1"},
+                                  {"最低消费", 400},
+                                  {"房费基价", 90},
+                                  {"人数", 6},
+                                  {"让时时间", 5},
+                                  {"位置类型", "2"},
+                                  {"是否自动续房", "1"},
+                                  {"房间费应收", 999},
+                                  {"是否打折", "1"},
+                                  {"计费分组", "7"},
+                                  {"房费", 88}});
+  }
+
+  int16_t Rebuild(const std::string& close_time, const std::string& room = "B01") {
+    return logic_.ForMatCharge(Dictionary::New({{"房间编号", Value(room)}, {"关房时间", Value(close_time)}}));
+  }
+
+  // Room, mode, start, end, fee of the bill's rows in the order they were written.
+  Rows Bill(const std::string& buy = "M1") {
+    return db_.Rows("SELECT 房间编号, 模式编号, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 "
+                    "WHERE 买单号 = ? ORDER BY 序号",
+                    {Value(buy)});
+  }
+  Rows Everything() { return db_.Rows("SELECT * FROM 消费计费明细表 ORDER BY 序号"); }
+
+  TestDatabase db_;
+  BusinessLogic logic_;
+};
+
+TEST_F(ForMatChargeTest, ReplacesTheSegmentsOfEveryRoomOfTheBillByTheirPricedPieces) {
+  Segment("B02", "D", At("12:00:00"), At("14:00:00"), At("12:00:00"));
+  Segment("B01", "D", At("14:00:00"), At("16:00:00"), At("14:00:00"));
+  Segment("B01", "N", At("16:00:00"), At("16:00:00"), At("16:00:00"));  // still running
+  Segment("B01", "X", At("10:00:00"), At("11:00:00"), At("10:00:00"));  // a mode not on record: not read
+  Segment("B01", "D", At("12:00:00"), At("13:00:00"), At("12:00:00"), "M2");  // another bill
+  FixedClock clock(kCalled);
+
+  EXPECT_EQ(Rebuild("2026/12/14 20:00"), 0);
+
+  EXPECT_EQ(Bill(), (Rows{{"B01", "X", At("10:00:00"), At("11:00:00"), "999"},
+                          {"B02", "D", At("12:00:00"), At("14:00:00"), "30"},
+                          {"B01", "D", At("14:00:00"), At("16:00:00"), "30"},
+                          // the running segment, priced to the close time in two pieces
+                          {"B01", "D", At("16:00:00"), At("18:00:00"), "30"},
+                          {"B01", "N", At("18:00:00"), At("20:00:00"), "50"}}));
+  EXPECT_EQ(Bill("M2").size(), 1u);
+  // Every new row copies its stored row, takes the stored mode's 打折方式 and
+  // the call's moment; the columns it does not set take their defaults.
+  EXPECT_EQ(db_.Rows("SELECT 批次号, 买单号, 计费单号, 发生时间, 计费类型, 是否整体计时, 最低消费, 房费基价, 人数, "
+                     "让时时间, 位置类型, 是否自动续房, 打折方式, 是否打折, 计费分组, 房费 FROM 消费计费明细表 "
+                     "WHERE 买单号 = 'M1' AND 模式编号 <> 'X' ORDER BY 序号"),
+            (Rows{{"P1", "M1", "J-B02", kCalled, "1", "1", "400", "90", "6", "5", "2", "1", "甲", "0", "1", "0"},
+                  {"P1", "M1", "J-B01", kCalled, "1", "1", "400", "90", "6", "5", "2", "1", "甲", "0", "1", "0"},
+                  {"P1", "M1", "J-B01", kCalled, "1", "1", "400", "90", "6", "5", "2", "1", "乙", "0", "1", "0"},
+                  {"P1", "M1", "J-B01", kCalled, "1", "1", "400", "90", "6", "5", "2", "1", "乙", "0", "1", "0"}}));
+  EXPECT_NE(CurrentThread().statement_builder, nullptr);
+}
+
+TEST_F(ForMatChargeTest, OnlyTheLastSegmentIsCarriedToTheCloseTime) {
+  struct Case {
+    std::string close;
+    Rows expected;
+  };
+  const std::vector<Case> cases = {
+      {At("17:00:00"),
+       {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
+        {"B01", "D", At("11:30:00"), At("12:00:00"), "30"},
+        {"B01", "D", At("12:00:00"), At("17:00:00"), "30"}}},
+      // A last segment ending after the close keeps its end.
+      {At("12:30:00"),
+       {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
+        {"B01", "D", At("11:30:00"), At("12:00:00"), "30"},
+        {"B01", "D", At("12:00:00"), At("13:00:00"), "30"}}},
+      // No close time: every segment keeps its own end.
+      {"",
+       {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
+        {"B01", "D", At("11:30:00"), At("12:00:00"), "30"},
+        {"B01", "D", At("12:00:00"), At("13:00:00"), "30"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.close);
+    db_.Execute("DELETE FROM 消费计费明细表");
+    // Written out of order: the order of 发生时间 decides which is last.
+    Segment("B01", "D", At("12:00:00"), At("13:00:00"), At("12:00:00"));
+    Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+    Segment("B01", "D", At("11:30:00"), At("12:00:00"), At("11:30:00"));
+    EXPECT_EQ(Rebuild(c.close), 0);
+    EXPECT_EQ(Bill(), c.expected);
+  }
+}
+
+TEST_F(ForMatChargeTest, ASegmentWithoutPiecesStaysAsItIs) {
+  Segment("B01", "D", At("10:00:00"), "2026-12-15 10:00:00", At("10:00:00"));  // a whole day: no piece
+  Segment("B01", "D", At("11:00:00"), At("12:00:00"), At("11:00:00"));
+  EXPECT_EQ(Rebuild(At("12:00:00")), 0);
+  EXPECT_EQ(Bill(), (Rows{{"B01", "D", At("10:00:00"), "2026-12-15 10:00:00", "999"},
+                          {"B01", "D", At("11:00:00"), At("12:00:00"), "30"}}));
+
+  // Nothing priced at all: nothing changes.
+  db_.Execute("DELETE FROM 消费计费明细表 WHERE 开始时间 = ?", {Value(At("11:00:00"))});
+  const Rows before = Everything();
+  EXPECT_EQ(Rebuild(At("12:00:00")), 0);
+  EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ForMatChargeTest, ASegmentEndingAtTwentyFourHundredIsPricedToMidnight) {
+  Segment("B01", "N", At("22:00:00"), At("24:00:00"), At("22:00:00"));
+  Segment("B01", "N", "2026-12-15 00:00:00", "2026-12-15 01:00:00", "2026-12-15 00:00:00");
+  EXPECT_EQ(Rebuild("2026-12-15 01:00:00"), 0);
+  EXPECT_EQ(Bill(), (Rows{{"B01", "N", At("22:00:00"), "2026-12-15 00:00:00", "50"},
+                          {"B01", "N", "2026-12-15 00:00:00", "2026-12-15 01:00:00", "50"}}));
+}
+
+TEST_F(ForMatChargeTest, ARoomWithoutABillWritesNothing) {
+  Segment("B02", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  const Rows before = Everything();
+  EXPECT_EQ(Rebuild(At("12:00:00"), "B02"), 0);
+  EXPECT_EQ(Rebuild(At("12:00:00"), "Z99"), 0);
+  EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ForMatChargeTest, ARunningSegmentWithoutCloseTimeFailsTheCallWithNothingWritten) {
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  Segment("B01", "D", At("11:00:00"), At("11:00:00"), At("11:00:00"));
+  const Rows before = Everything();
+  EXPECT_THROW(Rebuild(""), CallError);
+  EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ForMatChargeTest, AnInsertionThatFailsHalfwayLeavesEveryRowOfTheBill) {
+  Segment("B02", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  Segment("B01", "D", At("11:00:00"), At("12:00:00"), At("11:00:00"));
+  Segment("B01", "D", At("12:00:00"), At("12:00:00"), At("12:00:00"));
+  // The third new row is refused.
+  db_.Execute(std::string("CREATE TRIGGER refuse_third BEFORE INSERT ON 消费计费明细表 "
+                          "WHEN (SELECT count(*) FROM 消费计费明细表 WHERE 发生时间 = '") +
+              kCalled + "') >= 2 BEGIN SELECT RAISE(ABORT, 'x'); END");
+  const Rows before = Everything();
+  FixedClock clock(kCalled);
+  EXPECT_EQ(Rebuild(At("13:00:00")), -1);
+  EXPECT_EQ(Everything(), before);
+
+  // Without the fault the same call goes through.
+  db_.Execute("DROP TRIGGER refuse_third");
+  EXPECT_EQ(Rebuild(At("13:00:00")), 0);
+  EXPECT_EQ(Bill().size(), 3u);
+  EXPECT_EQ(Bill().back(), (std::vector<std::string>{"B01", "D", At("12:00:00"), At("13:00:00"), "30"}));
+}
+
+}  // namespace
+}  // namespace rovenna
