@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds, creates the demo venue's database and runs the component's
-# methods on it.
+# Sets up, builds, creates the demo venue's database and settles its open
+# bill: the checkout figures of room B01 at 20:00 on 2026-12-14.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,9 +12,20 @@ cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 rovenna="$build_dir/rovenna"
 db="$build_dir/demo.db"
+now="2026-12-14 20:00:00"
 rm -f "$db"
 "$rovenna" init "$db" --demo
 
 echo
-echo "The methods of Rovenna.BusinessLogic:"
-"$rovenna" members
+echo "== The night so far in room B01: mode 0202 (大包夜场) from 18:00 to 20:00 (AccountRoom)"
+"$rovenna" call "$db" AccountRoom '[{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202"}]' \
+  --now "$now" --table 1
+
+echo
+echo "== Checkout of bill M20261214001 (room B01, opened 16:30) at $now (RoomReckoning)"
+"$rovenna" call "$db" RoomReckoning \
+  '["P20261214001", "M20261214001", "B01", {"是否会员消费": "0", "现在时间": "2026-12-14 20:00:00", "预置时间": "2026-12-14 20:00:00"}, {}]' \
+  --now "$now" --table 5
+
+echo
+echo "The same call without --table prints the figures as JSON; 'rovenna members' lists every method."
