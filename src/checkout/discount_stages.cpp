@@ -197,18 +197,33 @@ double DiscountStages::EndGroup(Group group, double amount, const std::vector<Di
   return difference;
 }
 
+double DiscountStages::OrderedStages(Group group, const std::string& figure, const std::string& voucher_field,
+                                     const std::string& target_vouchers_first,
+                                     const std::string& target_discount_first, double amount,
+                                     std::vector<DiscountUse>& uses) const {
+  // The employee factor belongs to the given-figures road's total, right
+  // after its discount stage in either order.
+  const bool employee_factor = group == Group::kTotal && road_ == CheckoutRoad::kGivenFigures;
+  auto discount = [&] {
+    amount = DiscountStage(group, amount, uses);
+    if (employee_factor) amount = EmployeeFactor(amount);
+  };
+  if (VouchersFirst()) {
+    amount = VoucherStage(target_vouchers_first, figure, voucher_field, amount, uses);
+    discount();
+  } else {
+    discount();
+    amount = VoucherStage(target_discount_first, figure, voucher_field, amount, uses);
+  }
+  return amount;
+}
+
 double DiscountStages::RoomGroup() {
   std::vector<DiscountUse> uses;
   order_ = StrictParameter("运算顺序");
   double amount = ReadNumber(Figures().Item("房间费应收"));
   amount = FreeTimeStage(amount, uses);
-  if (VouchersFirst()) {
-    amount = VoucherStage("房费", "房间费应收", "房费代金", amount, uses);
-    amount = DiscountStage(Group::kRoom, amount, uses);
-  } else {
-    amount = DiscountStage(Group::kRoom, amount, uses);
-    amount = VoucherStage("房费", "房间费应收", "房费代金", amount, uses);
-  }
+  amount = OrderedStages(Group::kRoom, "房间费应收", "房费代金", "房费", "房费", amount, uses);
   return EndGroup(Group::kRoom, amount, uses);
 }
 
@@ -216,30 +231,15 @@ double DiscountStages::DrinksGroup() {
   std::vector<DiscountUse> uses;
   order_ = StrictParameter("运算顺序");
   double amount = ReadNumber(Figures().Item("酒水费应收"));
-  if (VouchersFirst()) {
-    amount = VoucherStage("酒水", "酒水费应收", "酒水费代金", amount, uses);
-    amount = DiscountStage(Group::kDrinks, amount, uses);
-  } else {
-    amount = DiscountStage(Group::kDrinks, amount, uses);
-    amount = VoucherStage("酒水", "酒水费应收", "酒水费代金", amount, uses);
-  }
+  amount = OrderedStages(Group::kDrinks, "酒水费应收", "酒水费代金", "酒水", "酒水", amount, uses);
   return EndGroup(Group::kDrinks, amount, uses);
 }
 
 double DiscountStages::TotalGroup() {
   std::vector<DiscountUse> uses;
   order_ = StrictParameter("运算顺序");
-  const bool employee_factor = road_ == CheckoutRoad::kGivenFigures;
   double amount = ReadNumber(Figures().Item("应收总额"));
-  if (VouchersFirst()) {
-    amount = VoucherStage("全额", "应收总额", "全额代金", amount, uses);
-    amount = DiscountStage(Group::kTotal, amount, uses);
-    if (employee_factor) amount = EmployeeFactor(amount);
-  } else {
-    amount = DiscountStage(Group::kTotal, amount, uses);
-    if (employee_factor) amount = EmployeeFactor(amount);
-    amount = VoucherStage("全部", "应收总额", "全额代金", amount, uses);
-  }
+  amount = OrderedStages(Group::kTotal, "应收总额", "全额代金", "全额", "全部", amount, uses);
   return EndGroup(Group::kTotal, amount, uses);
 }
 

@@ -94,6 +94,11 @@ class DiscountStages {
   double VoucherStage(const std::string& target, const std::string& threshold_figure, const std::string& field,
                       double amount, std::vector<DiscountUse>& uses) const;
   double DiscountStage(Group group, double amount, std::vector<DiscountUse>& uses) const;
+  // A group's discount and voucher stages in the order "运算顺序" sets; the
+  // voucher target may differ by that order (the total asks "全额" or "全部").
+  double OrderedStages(Group group, const std::string& figure, const std::string& voucher_field,
+                       const std::string& target_vouchers_first, const std::string& target_discount_first,
+                       double amount, std::vector<DiscountUse>& uses) const;
   double EmployeeFactor(double amount) const;
   double EndGroup(Group group, double amount, const std::vector<DiscountUse>& uses) const;
   // Adds `figure` = the first record's `field` (or `default_value` without
