@@ -72,17 +72,21 @@ double DiscountStages::FreeTimeStage(double amount, std::vector<DiscountUse>& us
   if (amount <= 0) return amount;
   for (int i = 1; i <= favours->Count(); ++i) {
     const Value& record = favours->Item(i);
-    const double value = Amount(record, "房费代金");
-    amount = CheckFinite(amount - value);
-    if (amount > 0) {
-      uses.push_back({record.Item("优惠单号"), value});
-      continue;
-    }
-    // This record used up the amount: it notes only the part still needed.
-    uses.push_back({record.Item("优惠单号"), CheckFinite(value - std::fabs(amount))});
-    return 0;
+    if (TakeOff(record, Amount(record, "房费代金"), amount, uses)) return 0;
   }
   return amount;
+}
+
+bool DiscountStages::TakeOff(const Value& record, double value, double& amount, std::vector<DiscountUse>& uses) {
+  amount = CheckFinite(amount - value);
+  if (amount > 0) {
+    uses.push_back({record.Item("优惠单号"), value});
+    return false;
+  }
+  // This record used up the amount: it notes only the part still needed.
+  uses.push_back({record.Item("优惠单号"), CheckFinite(value - std::fabs(amount))});
+  amount = 0;
+  return true;
 }
 
 double DiscountStages::VoucherStage(const std::string& target, const std::string& threshold_figure,
@@ -94,14 +98,7 @@ double DiscountStages::VoucherStage(const std::string& target, const std::string
     // The threshold compares with the figure, not with the running amount.
     const double figure = ReadNumber(Figures().Item(threshold_figure));
     if (!(figure > Amount(record, "启用金额"))) continue;
-    const double value = Amount(record, field);
-    amount = CheckFinite(amount - value);
-    if (amount > 0) {
-      uses.push_back({record.Item("优惠单号"), value});
-      continue;
-    }
-    uses.push_back({record.Item("优惠单号"), CheckFinite(value - std::fabs(amount))});
-    return 0;
+    if (TakeOff(record, Amount(record, field), amount, uses)) return 0;
   }
   return amount;
 }

@@ -91,6 +91,9 @@ class DiscountStages {
   bool VouchersFirst() const;
 
   double FreeTimeStage(double amount, std::vector<DiscountUse>& uses) const;
+  // Takes a record's `value` off `amount` and notes the use (only the part
+  // still needed when it uses the amount up); true when nothing is left.
+  static bool TakeOff(const Value& record, double value, double& amount, std::vector<DiscountUse>& uses);
   double VoucherStage(const std::string& target, const std::string& threshold_figure, const std::string& field,
                       double amount, std::vector<DiscountUse>& uses) const;
   double DiscountStage(Group group, double amount, std::vector<DiscountUse>& uses) const;
