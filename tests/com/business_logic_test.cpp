@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/thread_state.h"
+#include "support/test_support.h"
+
 namespace rovenna {
 namespace {
 
@@ -57,6 +60,19 @@ TEST(BusinessLogic, MembersFollowTheInterfaceOrder) {
   ASSERT_GE(members.size(), 2u);
   EXPECT_EQ(members[members.size() - 2].name, "LocalConnect");
   EXPECT_EQ(members.back().dispatch_id, 16);
+}
+
+TEST(BusinessLogic, EveryCallBindsTheThreadsGatewayFromTheCallingObject) {
+  testing::TestDatabase venue_a, venue_b;
+  BusinessLogic a, b;
+  a.SetLocalConnect(venue_a.LocalConnect());
+  b.SetLocalConnect(venue_b.LocalConnect());
+  for (BusinessLogic* object : {&a, &b, &a}) {
+    CollectionRef modes = Collection::New();
+    EXPECT_EQ(object->GetRunModeOn("2026-12-14 20:00:00", modes), 0);
+    EXPECT_EQ(CurrentThread().gateway, object == &a ? venue_a.gateway() : venue_b.gateway());
+  }
+  CurrentThread().gateway.reset();
 }
 
 }  // namespace
