@@ -23,11 +23,24 @@ void SendBatch(std::vector<Statement>& batch) {
   ThreadGateway().ExecuteSqlList(batch);
 }
 
+// Marks the tickets used ("是否使用" set to `used`), in one batch.
+void MarkUsed(const std::vector<Value>& favour_nos, const Value& used) {
+  std::vector<Statement> batch;
+  for (const Value& favour_no : favour_nos) {
+    batch.push_back({"UPDATE 消费优惠表 SET 是否使用 = ? WHERE 优惠单号 = ?", {used, favour_no}});
+  }
+  SendBatch(batch);
+}
+
 }  // namespace
 
 double ReadNumber(const Value& value) {
   if (value.IsNumber()) return value.number();
   return value.LeadingNumber();
+}
+
+double RoundBySwitch(const std::string& rounding_switch, double amount) {
+  return GetParameter(rounding_switch, 0) == "0" ? amount : RoundMoney(amount);
 }
 
 double EmployeeFactorOf(Dictionary& condition) {
@@ -133,35 +146,26 @@ double DiscountStages::DiscountStage(Group group, double amount, std::vector<Dis
       break;
   }
 
+  // Chained discounts apply every record; otherwise only the first one
+  // applies, and the figures are written only when it does. The
+  // given-figures road applies no total record at all in that mode.
   const bool chained = StrictParameter("允许折上折") == 1;
-  if (chained) {
-    double combined = 1;
-    for (int i = 1; i <= favours->Count(); ++i) {
-      const Value& record = favours->Item(i);
-      const double factor = Factor(record, field);
-      const double before = amount;
-      amount = CheckFinite(amount * factor);
-      combined = CheckFinite(combined * factor);
-      uses.push_back({record.Item("优惠单号"), CheckFinite(before - amount)});
-    }
-    if (!factor_figure.empty()) {
-      WriteFigure(factor_figure, Value(combined));
-      WriteFigure(amount_figure, Value(amount));
-    }
-    return amount;
+  int applied = favours->Count();
+  if (!chained) {
+    if (applied == 0 || (group == Group::kTotal && road_ == CheckoutRoad::kGivenFigures)) return amount;
+    applied = 1;
   }
-
-  // First record only. The given-figures road applies no total record at
-  // all in this mode.
-  if (favours->Count() == 0) return amount;
-  if (group == Group::kTotal && road_ == CheckoutRoad::kGivenFigures) return amount;
-  const Value& record = favours->Item(1);
-  const double factor = Factor(record, field);
-  const double before = amount;
-  amount = CheckFinite(amount * factor);
-  uses.push_back({record.Item("优惠单号"), CheckFinite(before - amount)});
+  double combined = 1;
+  for (int i = 1; i <= applied; ++i) {
+    const Value& record = favours->Item(i);
+    const double factor = Factor(record, field);
+    const double before = amount;
+    amount = CheckFinite(amount * factor);
+    combined = CheckFinite(combined * factor);
+    uses.push_back({record.Item("优惠单号"), CheckFinite(before - amount)});
+  }
   if (!factor_figure.empty()) {
-    WriteFigure(factor_figure, Value(factor));
+    WriteFigure(factor_figure, Value(combined));
     WriteFigure(amount_figure, Value(amount));
   }
   return amount;
@@ -183,7 +187,7 @@ double DiscountStages::EndGroup(Group group, double amount, const std::vector<Di
   const char* rounding_switch = group == Group::kRoom     ? "房费抹零"
                                 : group == Group::kDrinks ? "酒水抹零"
                                                           : "折后总额抹零";
-  const double rounded = GetParameter(rounding_switch, 0) == "0" ? amount : RoundMoney(amount);
+  const double rounded = RoundBySwitch(rounding_switch, amount);
   const double difference = CheckFinite(amount - rounded);
 
   if (group == Group::kTotal) {
@@ -194,10 +198,14 @@ double DiscountStages::EndGroup(Group group, double amount, const std::vector<Di
   return difference;
 }
 
-double DiscountStages::OrderedStages(Group group, const std::string& figure, const std::string& voucher_field,
-                                     const std::string& target_vouchers_first,
-                                     const std::string& target_discount_first, double amount,
-                                     std::vector<DiscountUse>& uses) const {
+double DiscountStages::RunGroup(Group group, const std::string& figure, const std::string& voucher_field,
+                                const std::string& target_vouchers_first, const std::string& target_discount_first) {
+  std::vector<DiscountUse> uses;
+  order_ = StrictParameter("运算顺序");
+  double amount = ReadNumber(Figures().Item(figure));
+  // Free time comes off the room amount before any other stage.
+  if (group == Group::kRoom) amount = FreeTimeStage(amount, uses);
+
   // The employee factor belongs to the given-figures road's total, right
   // after its discount stage in either order.
   const bool employee_factor = group == Group::kTotal && road_ == CheckoutRoad::kGivenFigures;
@@ -212,33 +220,14 @@ double DiscountStages::OrderedStages(Group group, const std::string& figure, con
     discount();
     amount = VoucherStage(target_discount_first, figure, voucher_field, amount, uses);
   }
-  return amount;
+  return EndGroup(group, amount, uses);
 }
 
-double DiscountStages::RoomGroup() {
-  std::vector<DiscountUse> uses;
-  order_ = StrictParameter("运算顺序");
-  double amount = ReadNumber(Figures().Item("房间费应收"));
-  amount = FreeTimeStage(amount, uses);
-  amount = OrderedStages(Group::kRoom, "房间费应收", "房费代金", "房费", "房费", amount, uses);
-  return EndGroup(Group::kRoom, amount, uses);
-}
+double DiscountStages::RoomGroup() { return RunGroup(Group::kRoom, "房间费应收", "房费代金", "房费", "房费"); }
 
-double DiscountStages::DrinksGroup() {
-  std::vector<DiscountUse> uses;
-  order_ = StrictParameter("运算顺序");
-  double amount = ReadNumber(Figures().Item("酒水费应收"));
-  amount = OrderedStages(Group::kDrinks, "酒水费应收", "酒水费代金", "酒水", "酒水", amount, uses);
-  return EndGroup(Group::kDrinks, amount, uses);
-}
+double DiscountStages::DrinksGroup() { return RunGroup(Group::kDrinks, "酒水费应收", "酒水费代金", "酒水", "酒水"); }
 
-double DiscountStages::TotalGroup() {
-  std::vector<DiscountUse> uses;
-  order_ = StrictParameter("运算顺序");
-  double amount = ReadNumber(Figures().Item("应收总额"));
-  amount = OrderedStages(Group::kTotal, "应收总额", "全额代金", "全额", "全部", amount, uses);
-  return EndGroup(Group::kTotal, amount, uses);
-}
+double DiscountStages::TotalGroup() { return RunGroup(Group::kTotal, "应收总额", "全额代金", "全额", "全部"); }
 
 void DiscountStages::SingleRecordStage(const std::string& kind, const std::string& sub_kind,
                                        const std::string& target, const std::string& field, bool is_factor,
@@ -259,11 +248,8 @@ void DiscountStages::EmployeeCardStages() {
   SingleRecordStage("打折", "员工卡", "房费", "房费折扣", true, 1, "员工房费折扣", favour_nos);
   SingleRecordStage("打折", "员工卡", "酒水", "酒水费折扣", true, 1, "员工酒水费折扣", favour_nos);
   SingleRecordStage("打折", "员工卡", "全额", "全额折扣", true, 1, "员工全额折扣", favour_nos);
-  std::vector<Statement> batch;
-  for (const Value& favour_no : favour_nos) {
-    batch.push_back({"UPDATE 消费优惠表 SET 是否使用 = ? WHERE 优惠单号 = ?", {Value(int16_t{1}), favour_no}});
-  }
-  SendBatch(batch);
+  // Marked used with the number 1.
+  MarkUsed(favour_nos, Value(int16_t{1}));
 }
 
 void DiscountStages::SingleRecordStages() {
@@ -271,11 +257,8 @@ void DiscountStages::SingleRecordStages() {
   SingleRecordStage("代金", "员工卡", "全额", "全额代金", false, 0, "折让金额", favour_nos);
   SingleRecordStage("虚拟", "其它费用", "全额", "全额代金", false, 0, "其它费用", favour_nos);
   SingleRecordStage("虚拟", "代收费用", "全额", "全额代金", false, 0, "代收金额", favour_nos);
-  std::vector<Statement> batch;
-  for (const Value& favour_no : favour_nos) {
-    batch.push_back({"UPDATE 消费优惠表 SET 是否使用 = ? WHERE 优惠单号 = ?", {Value("1"), favour_no}});
-  }
-  SendBatch(batch);
+  // Marked used with the text "1".
+  MarkUsed(favour_nos, Value("1"));
 }
 
 }  // namespace rovenna

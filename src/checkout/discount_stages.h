@@ -45,6 +45,11 @@ enum class CheckoutRoad {
 // their leading number, an empty value as 0.
 double ReadNumber(const Value& value);
 
+// `amount` rounded as the switch parameter `rounding_switch` says ("房费抹零",
+// "服务费应收抹零", ...): its text "0" keeps it, anything else rounds it with
+// RoundMoney.
+double RoundBySwitch(const std::string& rounding_switch, double amount);
+
 // The host's employee discount factor, "员工折扣" of the conditions. A host
 // that gives none (the key absent or empty) grants no employee discount: 1,
 // never 0, which would wipe out the bill's total.
@@ -97,11 +102,12 @@ class DiscountStages {
   double VoucherStage(const std::string& target, const std::string& threshold_figure, const std::string& field,
                       double amount, std::vector<DiscountUse>& uses) const;
   double DiscountStage(Group group, double amount, std::vector<DiscountUse>& uses) const;
-  // A group's discount and voucher stages in the order "运算顺序" sets; the
-  // voucher target may differ by that order (the total asks "全额" or "全部").
-  double OrderedStages(Group group, const std::string& figure, const std::string& voucher_field,
-                       const std::string& target_vouchers_first, const std::string& target_discount_first,
-                       double amount, std::vector<DiscountUse>& uses) const;
+  // A whole group on the running amount that starts from `figure`: free
+  // time (room group only), then the discount and voucher stages in the
+  // order "运算顺序" sets, then EndGroup. The voucher target may differ by
+  // that order (the total asks "全额" or "全部").
+  double RunGroup(Group group, const std::string& figure, const std::string& voucher_field,
+                  const std::string& target_vouchers_first, const std::string& target_discount_first);
   double EmployeeFactor(double amount) const;
   double EndGroup(Group group, double amount, const std::vector<DiscountUse>& uses) const;
   // Adds `figure` = the first record's `field` (or `default_value` without

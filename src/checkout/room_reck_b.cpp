@@ -6,7 +6,6 @@
 #include "common/connect_data_base.h"
 #include "common/eval_formula.h"
 #include "common/get_parameter.h"
-#include "common/round_money.h"
 #include "common/thread_state.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -26,9 +25,7 @@ int16_t RoomReckB(BusinessLogic& self, const std::string& batch_code, const std:
   if (!out_coll) RaiseError(kErrObjectNotSet);
   const double room_fee = ReadNumber(out_coll->Item("房间费应收"));
   const double service_fee = CheckFinite(CheckFinite(room_fee * rate) / 100);
-  if (GetParameter("服务费应收抹零", 0) != "0") {
-    rounding_sum = CheckFinite(rounding_sum + CheckFinite(service_fee - RoundMoney(service_fee)));
-  }
+  rounding_sum = CheckFinite(rounding_sum + CheckFinite(service_fee - RoundBySwitch("服务费应收抹零", service_fee)));
 
   std::vector<Statement> nothing;
   ThreadGateway().ExecuteSqlList(nothing);

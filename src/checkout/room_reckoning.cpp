@@ -8,7 +8,6 @@
 #include "common/connect_data_base.h"
 #include "common/eval_formula.h"
 #include "common/get_parameter.h"
-#include "common/round_money.h"
 #include "common/sum_column.h"
 #include "common/thread_state.h"
 #include "fees/get_bill_min_consume.h"
@@ -100,15 +99,17 @@ int16_t RoomReckoning(BusinessLogic& self, const std::string& batch_code, const 
 
   const double inside = SumDrinks(sale_items, "是否最低消费", "1");
   add("最低消费内", Value(inside));
-  add("最低消费外", Value(SumDrinks(sale_items, "是否最低消费", "0")));
+  const double outside = SumDrinks(sale_items, "是否最低消费", "0");
+  add("最低消费外", Value(outside));
   add("补齐消费", Value(Formula("补齐消费", {{"最低消费", Value(min_consume)}, {"最低消费内", Value(inside)}})));
 
   add("允许打折酒水", Value(SumDrinks(sale_items, "是否打折", "1")));
   const double outside_discount = SumDrinks(sale_items, "是否打折", "0");
   add("禁止打折酒水", Value(outside_discount));
-  const double with_service = SumDrinks(sale_items, "是否最低消费", "1");
+  // The service fee follows the same flag as the minimum.
+  const double with_service = inside;
   add("收服务费酒水", Value(with_service));
-  add("免服务费酒水", Value(SumDrinks(sale_items, "是否最低消费", "0")));
+  add("免服务费酒水", Value(outside));
 
   // Service fees and their rounding.
   const double drinks_ratio = ServiceFeeRatio("酒水服务费", room_code);
@@ -124,7 +125,7 @@ int16_t RoomReckoning(BusinessLogic& self, const std::string& batch_code, const 
 
   double rounding_sum = 0;
   const double service = CheckFinite(drinks_service + room_service);
-  const double service_rounded = GetParameter("服务费应收抹零", 0) == "0" ? service : RoundMoney(service);
+  const double service_rounded = RoundBySwitch("服务费应收抹零", service);
   rounding_sum = CheckFinite(rounding_sum + CheckFinite(service - service_rounded));
   add("服务费应收", Value(service_rounded));
 
@@ -134,7 +135,6 @@ int16_t RoomReckoning(BusinessLogic& self, const std::string& batch_code, const 
   rounding_sum = CheckFinite(rounding_sum + stages.RoomGroup());
   rounding_sum = CheckFinite(rounding_sum + stages.DrinksGroup());
 
-  const double outside = ReadNumber(out_coll->Item("最低消费外"));
   add("应收总额", Value(Formula("应收算法", {{"最低消费内", Value(inside)},
                                              {"最低消费", Value(min_consume)},
                                              {"酒水费应收", Value(drinks)},

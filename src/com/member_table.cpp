@@ -39,6 +39,26 @@ void Arguments::Set(size_t i, Value value) {
 
 namespace {
 
+// A method whose one parameter is the dictionary "InDate".
+template <typename Result>
+Member InDateMember(int dispatch_id, const char* name, Result (BusinessLogic::*method)(DictionaryRef)) {
+  return {dispatch_id, name, {{"InDate", ParamType::kDictionary}},
+          [method](BusinessLogic& self, Arguments& args) { return Value((self.*method)(args.Dictionary(0))); }};
+}
+
+// A method that reads the dictionary "InDataDic" and fills the collection
+// "OutColl" passed by reference.
+Member InDataOutCollMember(int dispatch_id, const char* name,
+                           int16_t (BusinessLogic::*method)(DictionaryRef, CollectionRef&)) {
+  return {dispatch_id, name, {{"InDataDic", ParamType::kDictionary}, {"OutColl", ParamType::kCollection, true}},
+          [method](BusinessLogic& self, Arguments& args) {
+            CollectionRef out_coll = args.Collection(1);
+            const int16_t result = (self.*method)(args.Dictionary(0), out_coll);
+            args.Set(1, Value(out_coll));
+            return Value(result);
+          }};
+}
+
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
   // Methods are registered here as they are built, in interface order.
@@ -77,22 +97,10 @@ std::vector<Member> BuildTable() {
                        args.Set(1, Value(my_path));
                        return result;
                      }});
-  members.push_back({5, "ForMatCharge", {{"InDate", ParamType::kDictionary}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       return Value(self.ForMatCharge(args.Dictionary(0)));
-                     }});
-  members.push_back({6, "BakUpCharge", {{"InDate", ParamType::kDictionary}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       return Value(self.BakUpCharge(args.Dictionary(0)));
-                     }});
-  members.push_back({7, "ConsumeQuery", {{"InDate", ParamType::kDictionary}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       return Value(self.ConsumeQuery(args.Dictionary(0)));
-                     }});
-  members.push_back({8, "AccountRoom", {{"InDate", ParamType::kDictionary}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       return Value(self.AccountRoom(args.Dictionary(0)));
-                     }});
+  members.push_back(InDateMember(5, "ForMatCharge", &BusinessLogic::ForMatCharge));
+  members.push_back(InDateMember(6, "BakUpCharge", &BusinessLogic::BakUpCharge));
+  members.push_back(InDateMember(7, "ConsumeQuery", &BusinessLogic::ConsumeQuery));
+  members.push_back(InDateMember(8, "AccountRoom", &BusinessLogic::AccountRoom));
   members.push_back({9, "BakTableItem",
                      {{"DataFountain", ParamType::kText},
                       {"NowDateBase", ParamType::kText},
@@ -118,22 +126,8 @@ std::vector<Member> BuildTable() {
                        if (!args.Variant(5).IsEmpty()) args.Set(5, Value(reckoning_type));
                        return Value(result);
                      }});
-  members.push_back({11, "GetAllMode",
-                     {{"InDataDic", ParamType::kDictionary}, {"OutColl", ParamType::kCollection, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       CollectionRef out_coll = args.Collection(1);
-                       const int16_t result = self.GetAllMode(args.Dictionary(0), out_coll);
-                       args.Set(1, Value(out_coll));
-                       return Value(result);
-                     }});
-  members.push_back({14, "GetAllModeByTime",
-                     {{"InDataDic", ParamType::kDictionary}, {"OutColl", ParamType::kCollection, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       CollectionRef out_coll = args.Collection(1);
-                       const int16_t result = self.GetAllModeByTime(args.Dictionary(0), out_coll);
-                       args.Set(1, Value(out_coll));
-                       return Value(result);
-                     }});
+  members.push_back(InDataOutCollMember(11, "GetAllMode", &BusinessLogic::GetAllMode));
+  members.push_back(InDataOutCollMember(14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime));
   members.push_back({15, "LocalConnect", {},
                      [](BusinessLogic& self, Arguments&) { return Value(self.LocalConnect()); }});
   members.push_back({16, "LocalConnect", {{"Value", ParamType::kDictionary, true, false}},

@@ -83,11 +83,18 @@ bool Compare(const std::string& op, double a, double b) {
 class SlotStack {
  public:
   size_t count() const { return count_; }
-  void set_count(size_t count) { count_ = count; }
 
   void Push(std::string text) {
     if (count_ >= kSlots) Fail();
     slots_[count_++] = std::move(text);
+  }
+  // Takes the top text off; its slot is left empty, as the final pass may
+  // read slots past the count.
+  std::string Pop() {
+    if (count_ == 0) Fail();
+    std::string top = std::move(slots_[--count_]);
+    slots_[count_].clear();
+    return top;
   }
   std::string& At(size_t slot) {
     if (slot >= kSlots) Fail();
@@ -143,62 +150,43 @@ class Evaluator {
   }
 
   void TakeToken(const std::string& token, bool first) {
-    switch (ClassOf(token)) {
+    const TokenClass token_class = ClassOf(token);
+    if (token_class == TokenClass::kOperand) {
+      after_bracket_ = false;
+      values_.Push(OperandText(token));
+      after_value_ = true;
+      return;
+    }
+    after_value_ = false;
+    if (token == "-") {
+      // A minus that opens the expression or follows "(" is unary: it gets
+      // an implicit left operand 0 and keeps the after-bracket flag.
+      if (first || after_bracket_) values_.Push("0");
+    } else {
+      after_bracket_ = token_class == TokenClass::kOpen;
+    }
+    switch (token_class) {
       case TokenClass::kAdding:
-        if (token == "-") {
-          // A minus that opens the expression or follows "(" is unary: it
-          // gets an implicit left operand 0 and keeps the after-bracket flag.
-          if (first || after_bracket_) values_.Push("0");
-          after_value_ = false;
-        } else {
-          after_bracket_ = false;
-          after_value_ = false;
-        }
-        TakeArithmetic(token);
-        return;
       case TokenClass::kMultiplying:
-        after_bracket_ = false;
-        after_value_ = false;
-        TakeArithmetic(token);
+      case TokenClass::kComparison:
+        TakeOperator(token);
         return;
       case TokenClass::kOpen:
-        after_bracket_ = true;
-        after_value_ = false;
         operators_.Push(token);
         return;
       case TokenClass::kClose:
-        after_bracket_ = false;
-        after_value_ = false;
         TakeClose();
         return;
-      case TokenClass::kComparison:
-        after_bracket_ = false;
-        after_value_ = false;
-        TakeComparison(token);
-        return;
       case TokenClass::kOperand:
-        after_bracket_ = false;
-        values_.Push(OperandText(token));
-        after_value_ = true;
         return;
     }
   }
 
-  // An operator of the same or a lower level reduces the one on top first
-  // and takes its slot.
-  void TakeArithmetic(const std::string& op) {
-    if (operators_.count() > 0 && operators_.Top() != "(" && Precedence(op) <= Precedence(operators_.Top())) {
-      Reduce(operators_.Top());
-      operators_.Top() = op;
-    } else {
-      operators_.Push(op);
-    }
-  }
-
-  // A comparison reduces an adding or multiplying operator on top and takes
-  // its slot; on a comparison or "(" it is stacked.
-  void TakeComparison(const std::string& op) {
-    if (operators_.count() > 0 && operators_.Top() != "(" && Precedence(op) < Precedence(operators_.Top())) {
+  // An operator first reduces an arithmetic operator on top of the same or a
+  // higher level and takes its slot; on a comparison or "(" it is stacked.
+  // A comparison ranks below every arithmetic operator.
+  void TakeOperator(const std::string& op) {
+    if (operators_.count() > 0 && IsArithmetic(operators_.Top()) && Precedence(op) <= Precedence(operators_.Top())) {
       Reduce(operators_.Top());
       operators_.Top() = op;
     } else {
@@ -210,17 +198,10 @@ class Evaluator {
   // applying the arithmetic operators and dropping comparisons.
   void TakeClose() {
     if (operators_.count() == 0) Fail();
-    if (operators_.Top() == "(") {
-      operators_.Top().clear();
-      operators_.set_count(operators_.count() - 1);
-    } else {
-      for (size_t slot = operators_.count(); slot-- > 0;) {
-        std::string op = operators_.At(slot);
-        operators_.At(slot).clear();
-        operators_.set_count(slot);
-        if (op == "(") break;
-        if (IsArithmetic(op)) Reduce(op);
-      }
+    while (operators_.count() > 0) {
+      const std::string op = operators_.Pop();
+      if (op == "(") break;
+      if (IsArithmetic(op)) Reduce(op);
     }
     after_value_ = true;
   }
@@ -234,13 +215,10 @@ class Evaluator {
 
   // Applies `op` to the two top values; the result takes the lower one's slot.
   void Reduce(const std::string& op) {
-    size_t f = values_.count();
-    if (f < 2) Fail();
-    std::string& left = values_.At(f - 2);
-    std::string& right = values_.At(f - 1);
+    if (values_.count() < 2) Fail();
+    const std::string right = values_.Pop();
+    std::string& left = values_.Top();
     left = NumberText(Apply(op, LeadingNumber(left), LeadingNumber(right)));
-    right.clear();
-    values_.set_count(f - 1);
   }
 
   // A multiplying operator left on top of a lower one is applied once more
@@ -251,8 +229,7 @@ class Evaluator {
     std::string op = operators_.Top();
     if (ClassOf(op) != TokenClass::kMultiplying || Precedence(operators_.At(g - 2)) >= Precedence(op)) return;
     Reduce(op);
-    operators_.Top().clear();
-    operators_.set_count(g - 1);
+    operators_.Pop();
   }
 
   // What is left on the operator stack, left to right: operator slot m works

@@ -22,10 +22,13 @@ constexpr const char* kOpeningRoomFilter =
 // "最低消费" of the first row the statement returns, read as a number; 0
 // when there is none.
 double FirstMinimum(DatabaseGateway& gateway, const Statement& statement) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
-  if (!rows || rows->Count() == 0) return 0;
-  return LeadingNumber(rows->Item(1).Item("最低消费").ToText());
+  return FirstRowNumber(gateway, statement, "最低消费");
+}
+
+// The minimum of the room in which the bill was opened.
+double OpeningRoomMinimum(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
+  return FirstMinimum(gateway, Statement{std::string("SELECT 当前最低消费 AS 最低消费") + kOpeningRoomFilter,
+                                         {Value(buy_code), Value(batch_code)}});
 }
 
 double AggregateMinimum(DatabaseGateway& gateway, const char* aggregate, const std::string& batch_code,
@@ -84,8 +87,7 @@ double GetBillMinConsume(const std::string& batch_code, const std::string& buy_c
 
   min_consume = 0;
   if (code == 101) {
-    min_consume = FirstMinimum(gateway, Statement{std::string("SELECT 当前最低消费 AS 最低消费") + kOpeningRoomFilter,
-                                                  {Value(buy_code), Value(batch_code)}});
+    min_consume = OpeningRoomMinimum(gateway, batch_code, buy_code);
   } else if (code == 108) {
     min_consume = AggregateMinimum(gateway, "max", batch_code, buy_code);
   } else if (code == 125) {
@@ -97,9 +99,7 @@ double GetBillMinConsume(const std::string& batch_code, const std::string& buy_c
   } else if (code == 139) {
     min_consume = LongestUseMinimum(gateway, batch_code, buy_code);
   } else if (code == 209) {
-    const double minimum = FirstMinimum(
-        gateway, Statement{std::string("SELECT 当前最低消费 AS 最低消费") + kOpeningRoomFilter,
-                           {Value(buy_code), Value(batch_code)}});
+    const double minimum = OpeningRoomMinimum(gateway, batch_code, buy_code);
     std::string guests;
     gateway.QueryValue(Statement{std::string("SELECT 进场人数") + kOpeningRoomFilter,
                                  {Value(buy_code), Value(batch_code)}},

@@ -12,10 +12,7 @@ namespace {
 // "房费" of the first row the statement returns, read as a number; 0 when
 // there is none.
 double FirstFee(DatabaseGateway& gateway, const Statement& statement) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
-  if (!rows || rows->Count() == 0) return 0;
-  return LeadingNumber(rows->Item(1).Item("房费").ToText());
+  return FirstRowNumber(gateway, statement, "房费");
 }
 
 // The stored fee of the charge number that `lookup` finds among the bill's

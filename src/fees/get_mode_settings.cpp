@@ -29,10 +29,7 @@ constexpr std::array<SettingKey, 8> kSettingKeys{{
 // The key that a "描述码" configures, or an empty view when it names none.
 std::string_view KeyOfCode(const std::string& code) {
   for (const SettingKey& setting : kSettingKeys) {
-    if (code == setting.lower) return setting.key;
-  }
-  for (const SettingKey& setting : kSettingKeys) {
-    if (code == setting.upper) return setting.key;
+    if (code == setting.lower || code == setting.upper) return setting.key;
   }
   return {};
 }

@@ -16,10 +16,10 @@ namespace {
 constexpr char kSlotColumns[] =
     "SELECT 基价类型, 基价, 折扣, 最低消费金额, 最低消费时间, 开始时间, 结束时间 FROM 时段价格表 ";
 
-CollectionRef QuerySlotRows(const std::string& where, std::vector<Value> params) {
+CollectionRef QuerySlotRows(DatabaseGateway& gateway, const std::string& where, std::vector<Value> params) {
   CollectionRef rows, names, types, spare;
   // A query that only reports failure counts as finding no row.
-  ThreadGateway().QueryRows(Statement{kSlotColumns + where, std::move(params)}, rows, names, types, spare);
+  gateway.QueryRows(Statement{kSlotColumns + where, std::move(params)}, rows, names, types, spare);
   return rows ? rows : Collection::New();
 }
 
@@ -41,26 +41,34 @@ struct Found {
 
 }  // namespace
 
+std::string SlotWeekday(std::string_view at_time) {
+  const std::optional<Moment> moment = ParseMoment(at_time);
+  return UpperCase(moment ? WeekdayName(*moment) : std::string(at_time));
+}
+
+CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
+                              const std::string& time_of_day) {
+  return QuerySlotRows(gateway, "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
+                       {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)});
+}
+
 int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
                      std::string& slot_start, std::string& slot_end) {
   const std::string moment = FormatMoment(std::string_view(at_time), kMomentPattern);
   const std::string date = FormatMoment(std::string_view(at_time), kDatePattern);
   const std::string time = FormatMoment(std::string_view(at_time), kTimePattern);
-  const std::optional<Moment> parsed = ParseMoment(at_time);
-  const std::string weekday = parsed ? UpperCase(WeekdayName(*parsed)) : UpperCase(at_time);
+  const std::string weekday = SlotWeekday(at_time);
 
-  const std::string holding = "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?";
-  CollectionRef rows = QuerySlotRows(holding, {Value(mode_code), Value(date), Value(time), Value(time)});
-  if (rows->Count() == 0) {
-    rows = QuerySlotRows(holding, {Value(mode_code), Value(weekday), Value(time), Value(time)});
-  }
+  DatabaseGateway& gateway = ThreadGateway();
+  CollectionRef rows = SlotRowsHolding(gateway, mode_code, date, time);
+  if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, weekday, time);
 
   Found found;
   if (rows->Count() > 0) {
     const Value& row = rows->Item(1);
     found = {&row, OnDay(date, row.Item("开始时间").ToText()), OnDay(date, row.Item("结束时间").ToText())};
   } else {
-    rows = QuerySlotRows("WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(weekday)});
+    rows = QuerySlotRows(gateway, "WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(weekday)});
     if (rows->Count() == 0) return 0;
 
     // Each weekday row placed around the moment: a slot whose start does not

@@ -7,6 +7,7 @@
 
 #include "common/thread_state.h"
 #include "fees/get_slot_price.h"
+#include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
 #include "modes/find_run_modes.h"
@@ -18,8 +19,6 @@
 
 namespace rovenna {
 namespace {
-
-constexpr int64_t kDayMinutes = 1440;
 
 // A piece of the segment under one mode; times are moment texts.
 struct Piece {
@@ -36,46 +35,17 @@ std::string SlashText(std::string_view text) { return FormatMoment(text, kSlashM
 const std::string& Later(const std::string& a, const std::string& b) { return a < b ? b : a; }
 const std::string& Earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
 
-// The weekday name of a moment text as the weekday rows of "时段价格表" hold
-// it; a text that is no moment stays itself (and so matches no row).
-std::string WeekdayOf(std::string_view text) {
-  const std::optional<Moment> moment = ParseMoment(text);
-  return UpperCase(moment ? WeekdayName(*moment) : std::string(text));
-}
-
-// The rows of `mode_code`'s slots dated `day` (a date or a weekday name) whose
-// times hold `time_of_day`.
-CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
-                              const std::string& time_of_day) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT 开始时间, 结束时间, 基价类型, 最低消费时间 FROM 时段价格表 "
-                              "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
-                              {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)}},
-                    rows, names, types, spare);
-  return rows ? rows : Collection::New();
-}
-
-// One column of the first slot row of `mode_code` dated `day` whose times hold
-// `time_of_day` ("" when there is none).
-std::string SlotValueHolding(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
-                             const std::string& day, const std::string& time_of_day) {
-  std::string value;
-  gateway.QueryValue(Statement{"SELECT " + column + " FROM 时段价格表 "
-                               "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
-                               {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)}},
-                     value);
-  return value;
-}
-
-// The same column for the slot holding the moment text `at`: the row dated
-// its day first, then its weekday's row.
+// One column of the slot holding the moment text `at`: of the first row
+// dated its day, else, when that gives "", of the first row of its weekday.
 std::string SlotValueAt(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
                         const std::string& at) {
   const std::string time_of_day = FormatMoment(std::string_view(at), kTimePattern);
-  std::string value =
-      SlotValueHolding(gateway, column, mode_code, FormatMoment(std::string_view(at), kDatePattern), time_of_day);
-  if (value.empty()) value = SlotValueHolding(gateway, column, mode_code, WeekdayOf(at), time_of_day);
-  return value;
+  for (const std::string& day : {FormatMoment(std::string_view(at), kDatePattern), SlotWeekday(at)}) {
+    const CollectionRef rows = SlotRowsHolding(gateway, mode_code, day, time_of_day);
+    const std::string value = rows->Count() > 0 ? rows->Item(1).Item(column).ToText() : std::string();
+    if (!value.empty()) return value;
+  }
+  return std::string();
 }
 
 // The flat price of a piece starting at `at`: the "基价" text of its slot, or
@@ -217,7 +187,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
 
   // The starting slot: a row dated the start's day, else one of its weekday.
   CollectionRef rows = SlotRowsHolding(gateway, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
-  if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, WeekdayOf(start_text), start_time_of_day);
+  if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, SlotWeekday(start_text), start_time_of_day);
   if (rows->Count() == 0) return 0;
   const Value& slot = rows->Item(1);
   const std::string slot_type = slot.Item("基价类型").ToText();
@@ -247,7 +217,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   for (const Piece& piece : pieces) {
     const std::string piece_type = SlotValueAt(gateway, "基价类型", piece.mode, piece.start);
     if (piece_type == "0") {
-      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(FormatTime24(piece.end)), result)) break;
+      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), result)) break;
     } else if (piece_type == "1") {
       result->Add(Value(MakeFeeRecord(MomentText(piece.start), MomentText(piece.end), piece.mode,
                                       Value(FlatPriceAt(gateway, piece.mode, piece.start)))));

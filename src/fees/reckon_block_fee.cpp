@@ -2,45 +2,34 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "common/thread_state.h"
-#include "modes/get_mode_windows.h"
+#include "fees/get_stay_window.h"
+#include "fees/sum_segment_room_fee.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
-namespace {
-
-// A piece time written "yyyy/mm/dd hh:mm:ss"; an hour 24 stands for 00 of the
-// next day; "" stays "".
-std::string PieceMoment(const std::string& text) {
-  return FormatMoment(std::string_view(FormatTime24(text)), kSlashMomentPattern);
-}
-
-}  // namespace
 
 std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::string& piece_start,
                                      const std::string& piece_end) {
-  CollectionRef rows, names, types, spare;
-  ThreadGateway().QueryRows(Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, rows,
-                            names, types, spare);
-  if (!rows) rows = Collection::New();
-  // A mode without a row fails here (subscript out of range).
-  const Value& row = rows->Item(1);
+  // A mode without a row fails as a subscript out of range.
+  const DataRowRef row = FirstSlotRow(ThreadGateway(), mode_code);
+  if (!row) RaiseError(kErrSubscript);
 
-  const double hourly = row.Item("基价").LeadingNumber();
-  const double block_price = row.Item("最低消费金额").LeadingNumber();
+  const double hourly = row->Item("基价").LeadingNumber();
+  const double block_price = row->Item("最低消费金额").LeadingNumber();
   if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);
   // Break-even minutes: from this length on one block costs no more than the
   // minutes it replaces.
   const int16_t break_even = ToInt16(block_price / hourly * 60);
-  const double block_minutes = row.Item("最低消费时间").LeadingNumber();
+  const double block_minutes = row->Item("最低消费时间").LeadingNumber();
 
-  const std::string start = PieceMoment(piece_start);
-  const std::string end = PieceMoment(piece_end);
+  // An hour 24 stands for 00 of the next day.
+  const std::string start = StayMoment(piece_start);
+  const std::string end = StayMoment(piece_end);
   if (start.empty() || end.empty()) return std::nullopt;
   const double length = static_cast<double>(MinutesBetween(start, end));
   const double b = break_even;

@@ -7,32 +7,24 @@
 #include "common/get_parameter.h"
 #include "common/round_money.h"
 #include "common/thread_state.h"
+#include "fees/get_stay_window.h"
 #include "fees/reckon_auto_mode_fee.h"
 #include "fees/reckon_block_fee.h"
 #include "fees/reckon_minute_fee.h"
-#include "modes/get_mode_windows.h"
+#include "fees/sum_segment_room_fee.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
-#include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
 
-constexpr int64_t kDayMinutes = 1440;
-
 std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
-
-std::string QueryText(DatabaseGateway& gateway, const Statement& statement) {
-  std::string value;
-  gateway.QueryValue(statement, value);
-  return value;
-}
 
 // One piece of the segment with its fee, when it could be priced: an
 // alternative for the period its tag names.
 struct Candidate {
-  std::optional<Value> fee;
+  std::optional<double> fee;
   std::string tag;
   std::string start;
   std::string end;
@@ -41,32 +33,13 @@ struct Candidate {
 
 // "基价类型" of the mode's timed rows ("计算方式" '0'), "" when it has none.
 std::string ModeLevelType(DatabaseGateway& gateway, const std::string& mode_code) {
-  return QueryText(gateway, Statement{"SELECT 时段价格表.基价类型 FROM 时段价格表 "
-                                      "JOIN 模式说明表 ON 模式说明表.模式编号 = 时段价格表.模式编号 "
-                                      "WHERE 时段价格表.模式编号 = ? AND 模式说明表.计算方式 = ?",
-                                      {Value(mode_code), Value("0")}});
-}
-
-// "基价类型" of the mode's first slot row, "" when it has none.
-std::string FirstSlotType(DatabaseGateway& gateway, const std::string& mode_code) {
-  return QueryText(gateway, Statement{"SELECT 基价类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}});
-}
-
-// The flat price of a piece starting at `piece_start`, whatever its length:
-// "基价" of the mode's row dated the piece's day, else of its weekday's row,
-// else of any row ("" when none has one).
-std::string FlatPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& piece_start) {
-  const std::string sql = "SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?";
-  std::string price = QueryText(
-      gateway, Statement{sql, {Value(mode_code), Value(FormatMoment(std::string_view(piece_start), kDatePattern))}});
-  if (price.empty()) {
-    const std::string weekday = UpperCase(WeekdayName(ToMoment(piece_start)));
-    price = QueryText(gateway, Statement{sql, {Value(mode_code), Value(weekday)}});
-  }
-  if (price.empty()) {
-    price = QueryText(gateway, Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}});
-  }
-  return price;
+  std::string price_type;
+  gateway.QueryValue(Statement{"SELECT 时段价格表.基价类型 FROM 时段价格表 "
+                               "JOIN 模式说明表 ON 模式说明表.模式编号 = 时段价格表.模式编号 "
+                               "WHERE 时段价格表.模式编号 = ? AND 模式说明表.计算方式 = ?",
+                               {Value(mode_code), Value("0")}},
+                     price_type);
+  return price_type;
 }
 
 // Prices every piece into `candidates`, in piece order; false when a piece
@@ -76,30 +49,27 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
     const Value& piece = pieces.Item(i);
     Candidate candidate{std::nullopt, piece.Item("标识").ToText(), piece.Item("开始时间").ToText(),
                         piece.Item("结束时间").ToText(), piece.Item("模式编号").ToText()};
-    const std::string price_type = FirstSlotType(gateway, candidate.mode);
+    const DataRowRef slot = FirstSlotRow(gateway, candidate.mode);
+    const std::string price_type = slot ? slot->Item("基价类型").ToText() : std::string();
     if (price_type == "0") {
+      // An end at "24:00:00" is priced to the next day's midnight.
       const std::string s = FormatMoment(std::string_view(candidate.start), kSlashMomentPattern);
-      const std::string e = FormatMoment(std::string_view(FormatTime24(candidate.end)), kSlashMomentPattern);
+      const std::string e = StayMoment(candidate.end);
       if (s.empty() || e.empty()) return false;
       double fee = 0;
       std::string fashion;
       ReckonMinuteFee(candidate.mode, s, e, fee, fashion);
-      candidate.fee = Value(fee);
+      candidate.fee = fee;
     } else if (price_type == "1") {
-      const std::string price = FlatPrice(gateway, candidate.mode, candidate.start);
-      if (!price.empty()) candidate.fee = Value(price);
+      candidate.fee = FlatSlotPrice(gateway, candidate.mode, candidate.start);
     } else if (price_type == "9") {
-      const std::optional<double> fee = ReckonBlockFee(candidate.mode, candidate.start, candidate.end);
-      if (!fee) return false;
-      candidate.fee = Value(*fee);
+      candidate.fee = ReckonBlockFee(candidate.mode, candidate.start, candidate.end);
+      if (!candidate.fee) return false;
     }
     candidates.push_back(std::move(candidate));
   }
   return true;
 }
-
-// The numeric value of a fee: a number as it is, a text by its leading number.
-double FeeValue(const Value& fee) { return fee.IsNumber() ? fee.number() : LeadingNumber(fee.ToText()); }
 
 }  // namespace
 
@@ -114,7 +84,7 @@ CollectionRef MakeFeeRecord(const std::string& start_time, const std::string& en
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result, const std::string& /*unused1*/, const std::string& /*unused2*/) {
   if (!result) return 0;
-  if (MinutesBetween(MomentText(start_time), MomentText(end_time)) >= kDayMinutes) return 0;
+  if (MinutesBetween(start_time, end_time) >= kDayMinutes) return 0;
   if (GetParameter("房费算法", 0) == "103") return ReckonAutoModeFee(mode_code, start_time, end_time, result);
 
   const GatewayRef gateway_ref = ThreadGatewayRef();
@@ -157,7 +127,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
     const Candidate* chosen = nullptr;
     double chosen_fee = 0;
     for (const Candidate* member : group) {
-      const double fee = FeeValue(*member->fee);
+      const double fee = *member->fee;
       if (chosen != nullptr && !(fee < chosen_fee)) continue;
       chosen = member;
       chosen_fee = RoundMoney(fee);

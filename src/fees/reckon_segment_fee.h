@@ -9,6 +9,10 @@
 
 namespace rovenna {
 
+// Minutes of a day: a segment this long or longer (minute boundaries crossed)
+// is not priced.
+inline constexpr int64_t kDayMinutes = 1440;
+
 // A FeeRecord: the keyed record "开始时间", "结束时间", "模式编号", "房费", in
 // this order. "房费" is a double, or on flat-priced parts of slot splitting the
 // slot's "基价" text; readers take its numeric value.

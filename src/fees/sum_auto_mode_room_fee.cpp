@@ -21,10 +21,9 @@ constexpr int64_t kMinutesOfDay = 1440;
 
 // One stretch of the bill with the mode that prices it.
 struct AutoModePiece {
-  std::string start;      // "yyyy-mm-dd hh:mm:ss"
+  std::string start;  // "yyyy-mm-dd hh:mm:ss"
   std::string end;
   std::string mode_code;
-  std::string room_type;  // of the segment's room
 };
 
 std::string MomentText(const std::string& text) { return FormatMoment(std::string_view(text), kMomentPattern); }
@@ -39,17 +38,9 @@ std::string AddMinutesText(const std::string& moment, double minutes) {
 
 // The first slot row (`columns`) of the mode for the day of `now_time`: the
 // rows dated that day, else the rows of its weekday; null when neither has one.
-DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                      const std::string& now_time) {
-  const Moment now = ToMoment(now_time);
-  const std::string sql =
-      gateway.Dialect().SelectFirstRow(columns + " FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?");
-  for (const std::string& day : {FormatMoment(now, kDatePattern), UpperCase(WeekdayName(now))}) {
-    CollectionRef rows, names, types, spare;
-    gateway.QueryRows(Statement{sql, {Value(mode_code), Value(day)}}, rows, names, types, spare);
-    if (rows && rows->Count() > 0) return rows->Item(1).AsDataRow();
-  }
-  return nullptr;
+DataRowRef TodaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
+                        const std::string& now_time) {
+  return DaySlotRow(gateway, columns, mode_code, ToMoment(now_time), false);
 }
 
 std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_code) {
@@ -87,58 +78,59 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
                               {Value(batch_code), Value(buy_code)}},
                     rows, names, types, spare);
   const int count = rows ? rows->Count() : 0;
+  const std::string preset = MomentText(preset_time);
 
   // First pass: the bill's segments as the pieces that price them.
   std::vector<AutoModePiece> pieces;
   for (int i = 1; i <= count; ++i) {
     const Value& segment = rows->Item(i);
     const std::string mode_code = segment.Item("模式编号").ToText();
-    const std::string room_type = RoomTypeOfRoom(gateway, segment.Item("房间编号").ToText());
-    const DataRowRef basis = DaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
+    const DataRowRef basis = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
     if (!basis) continue;
     const std::string price_type = basis->Item("基价类型").ToText();
     const std::string start = MomentText(segment.Item("开始时间").ToText());
     const std::string end = MomentText(segment.Item("结束时间").ToText());
 
     if (price_type == "1") {
-      const std::string used_to = reckoning_type != 0 ? MomentText(preset_time) : end;
+      const std::string used_to = reckoning_type != 0 ? preset : end;
       const double package_minutes = StrictNumber(basis->Item("最低消费时间").ToText());
       if (static_cast<double>(MinutesBetween(start, used_to)) > package_minutes) {
         const std::string block_end = AddMinutesText(start, package_minutes);
-        pieces.push_back({start, block_end, mode_code, room_type});
-        std::string rest_end = end;
-        if (reckoning_type == 1 && MomentText(preset_time) > end) rest_end = MomentText(preset_time);
-        pieces.push_back({block_end, rest_end, DefaultModeAt(block_end, room_type, mode_code), room_type});
+        pieces.push_back({start, block_end, mode_code});
+        const std::string rest_end = reckoning_type == 1 && preset > end ? preset : end;
+        const std::string room_type = RoomTypeOfRoom(gateway, segment.Item("房间编号").ToText());
+        pieces.push_back({block_end, rest_end, DefaultModeAt(block_end, room_type, mode_code)});
       } else {
-        pieces.push_back({start, reckoning_type == 1 ? MomentText(preset_time) : end, mode_code, room_type});
+        pieces.push_back({start, reckoning_type == 1 ? preset : end, mode_code});
       }
     } else if (price_type == "0") {
-      std::string operation;
-      gateway.QueryValue(
-          Statement{gateway.Dialect().SelectFirstRow(
-                        "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 发生时间 DESC"),
-                    {Value(batch_code), Value(buy_code)}},
-          operation);
       std::string piece_end = end;
       if (i == count) {
         // The last segment runs to the bill's end, and a stay shorter than
-        // one basic time unit is charged as one unit.
+        // one basic time unit is charged as one unit unless the bill's latest
+        // movement is a continuation.
+        std::string operation;
+        gateway.QueryValue(
+            Statement{gateway.Dialect().SelectFirstRow(
+                          "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 发生时间 DESC"),
+                      {Value(batch_code), Value(buy_code)}},
+            operation);
         const std::string stay_start = MomentText(rows->Item(1).Item("开始时间").ToText());
         const std::string stay_end =
-            reckoning_type != 0 ? MomentText(preset_time) : MomentText(rows->Item(count).Item("结束时间").ToText());
+            reckoning_type != 0 ? preset : MomentText(rows->Item(count).Item("结束时间").ToText());
         const double stay_minutes = static_cast<double>(MinutesBetween(stay_start, stay_end));
         const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
         piece_end = operation != "续单" && stay_minutes < unit ? AddMinutesText(stay_end, unit - stay_minutes)
                                                                : stay_end;
       }
       if (MinutesBetween(start, piece_end) >= kMinutesOfDay) return 0;
-      pieces.push_back({start, piece_end, mode_code, room_type});
+      pieces.push_back({start, piece_end, mode_code});
     }
   }
 
   // Second pass: each piece priced by its own mode.
   for (const AutoModePiece& piece : pieces) {
-    const DataRowRef basis = DaySlotRow(gateway, "基价类型", piece.mode_code, now_time);
+    const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now_time);
     if (!basis) continue;
     const std::string price_type = basis->Item("基价类型").ToText();
     if (price_type == "0") {

@@ -13,19 +13,13 @@
 namespace rovenna {
 namespace {
 
-// The minimum of one piece under `mode_code` for the bill.
+// The minimum of one piece under `mode_code` for the bill: its mode's first
+// slot row, per head of the bill's rows under that mode.
 double PieceMinimum(DatabaseGateway& gateway, const std::string& mode_code, const std::string& batch_code,
                     const std::string& buy_code) {
-  const DataRowRef slot = FirstSlotRow(gateway, mode_code);
-  const std::string kind = slot ? slot->Item("最低消费类型").ToText() : std::string();
-  if (kind != "0" && kind != "1") return 0;
-  const double amount = LeadingNumber(slot->Item("最低消费金额").ToText());
-  if (kind == "0") return amount;
-  std::string heads;
-  gateway.QueryValue(Statement{"SELECT 人数 FROM 消费计费明细表 WHERE 模式编号 = ? AND 批次号 = ? AND 买单号 = ?",
-                               {Value(mode_code), Value(batch_code), Value(buy_code)}},
-                     heads);
-  return CheckFinite(amount * LeadingNumber(heads));
+  return SlotMinimum(gateway, FirstSlotRow(gateway, mode_code),
+                     Statement{"SELECT 人数 FROM 消费计费明细表 WHERE 模式编号 = ? AND 批次号 = ? AND 买单号 = ?",
+                               {Value(mode_code), Value(batch_code), Value(buy_code)}});
 }
 
 }  // namespace

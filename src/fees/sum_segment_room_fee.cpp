@@ -26,13 +26,6 @@ struct PricedPiece {
   std::string end;
 };
 
-DataRowRef FirstRow(DatabaseGateway& gateway, const Statement& statement) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
-  if (!rows || rows->Count() == 0) return nullptr;
-  return rows->Item(1).AsDataRow();
-}
-
 std::string ColumnText(const DataRowRef& row, const std::string& column) {
   return row ? row->Item(column).ToText() : std::string();
 }
@@ -40,31 +33,10 @@ std::string ColumnText(const DataRowRef& row, const std::string& column) {
 std::string DateText(const Moment& moment) { return FormatMoment(moment, kDatePattern); }
 std::string WeekdayText(const Moment& moment) { return UpperCase(WeekdayName(moment)); }
 
-// The block row (最低消费时间, 基价) of the mode for the day of `start`:
-// dated, else weekday, else the mode's first row.
-DataRowRef BlockRow(DatabaseGateway& gateway, const std::string& mode_code, const Moment& start) {
-  const std::string select = "最低消费时间, 基价 FROM 时段价格表 WHERE 模式编号 = ?";
-  DataRowRef row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?"),
-                                               {Value(mode_code), Value(DateText(start))}});
-  if (!row) {
-    row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?"),
-                                      {Value(mode_code), Value(WeekdayText(start))}});
-  }
-  if (!row) row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select), {Value(mode_code)}});
-  return row;
-}
-
-// The minimum a minute- or flat-priced piece adds: 最低消费金额 of the mode's
-// first row, per head of "消费计费表" for 最低消费类型 "1".
+// The minimum a minute- or flat-priced piece adds: its slot's minimum, per
+// head of "消费计费表".
 double PieceMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const std::string& mode_code) {
-  const std::string kind = ColumnText(slot, "最低消费类型");
-  if (kind == "0") return LeadingNumber(ColumnText(slot, "最低消费金额"));
-  if (kind == "1") {
-    std::string heads;
-    gateway.QueryValue(Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}}, heads);
-    return CheckFinite(LeadingNumber(ColumnText(slot, "最低消费金额")) * LeadingNumber(heads));
-  }
-  return 0;
+  return SlotMinimum(gateway, slot, Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}});
 }
 
 // Prices one piece into `piece.fee`; false when a minute- or tier-priced
@@ -91,7 +63,7 @@ bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
     // minute-priced pieces.
     const std::string start = StayMoment(piece.start);
     const int64_t minutes = MinutesBetween(start, StayMoment(piece.end));
-    const DataRowRef row = BlockRow(gateway, piece.mode_code, ToMoment(start));
+    const DataRowRef row = DaySlotRow(gateway, "最低消费时间, 基价", piece.mode_code, ToMoment(start), true);
     if (row) {
       piece.fee = BlockFee(LeadingNumber(ColumnText(row, "基价")), LeadingNumber(ColumnText(row, "最低消费时间")),
                            minutes);
@@ -171,6 +143,40 @@ std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string&
   }
   if (price.empty()) return std::nullopt;
   return LeadingNumber(price);
+}
+
+DataRowRef FirstRow(DatabaseGateway& gateway, const Statement& statement) {
+  CollectionRef rows, names, types, spare;
+  gateway.QueryRows(statement, rows, names, types, spare);
+  if (!rows || rows->Count() == 0) return nullptr;
+  return rows->Item(1).AsDataRow();
+}
+
+double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
+  const DataRowRef row = FirstRow(gateway, statement);
+  return row ? LeadingNumber(row->Item(column).ToText()) : 0;
+}
+
+DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
+                      const Moment& day, bool any_row) {
+  const std::string select = columns + " FROM 时段价格表 WHERE 模式编号 = ?";
+  const std::string dated = gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?");
+  DataRowRef row = FirstRow(gateway, Statement{dated, {Value(mode_code), Value(DateText(day))}});
+  if (!row) row = FirstRow(gateway, Statement{dated, {Value(mode_code), Value(WeekdayText(day))}});
+  if (!row && any_row) {
+    row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select), {Value(mode_code)}});
+  }
+  return row;
+}
+
+double SlotMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const Statement& heads) {
+  const std::string kind = ColumnText(slot, "最低消费类型");
+  if (kind != "0" && kind != "1") return 0;
+  const double amount = LeadingNumber(ColumnText(slot, "最低消费金额"));
+  if (kind == "0") return amount;
+  std::string count;
+  gateway.QueryValue(heads, count);
+  return CheckFinite(amount * LeadingNumber(count));
 }
 
 DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/gateway.h"
+#include "platform/moment.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -38,7 +39,7 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
                           const std::string& now_time, const std::string& preset_time, double& room_fee,
                           double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type);
 
-// ---- Shared with SumSegmentMinConsume and GetBillMinConsume.
+// ---- Shared with the other fee procedures of the bill.
 
 // The number of the bill's rows in "消费计费明细表" ("count(*) as 数量").
 double CountBillSegmentRows(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code);
@@ -50,9 +51,26 @@ CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& 
                               const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
                               int16_t reckoning_type);
 
+// The first row the statement returns, or null when it returns none.
+DataRowRef FirstRow(DatabaseGateway& gateway, const Statement& statement);
+
+// The leading number of `column` in the first row the statement returns; 0
+// when it returns none.
+double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
+
 // The mode's first row of "时段价格表", as the database returns the rows of
 // the mode (no order), or null when the mode has none.
 DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code);
+
+// The `columns` of the mode's first row of "时段价格表" for the day of `day`:
+// a row dated that day, else a row of its weekday (the upper-cased name),
+// else, with `any_row`, any row of the mode; null when none is found.
+DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
+                      const Moment& day, bool any_row);
+
+// The minimum a slot row sets: 最低消费金额 for 最低消费类型 "0", that times
+// the head count `heads` reads for "1"; 0 for any other type or no row.
+double SlotMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const Statement& heads);
 
 // 基价 of the mode for the day of the moment `start`: the row dated that day,
 // else the row of its weekday, else any row of the mode; none when all three

@@ -1,7 +1,7 @@
 #include "modes/get_all_mode.h"
 
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/connect_data_base.h"
@@ -14,15 +14,7 @@
 namespace rovenna {
 namespace {
 
-// The first column of the first row of `rest` (a select without its SELECT),
-// or "" when there is no row.
-std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::vector<Value> params) {
-  std::string value;
-  gateway.QueryValue(Statement{gateway.Dialect().SelectFirstRow(rest), std::move(params)}, value);
-  return value;
-}
-
-std::string AsMomentText(const std::string& text) { return FormatMoment(std::string_view(text), kMomentPattern); }
+std::string AsMomentText(const std::string& text) { return FormatMoment(text, kMomentPattern); }
 
 // The room types of the rooms that pass the filters, in the order the
 // database returns them.
@@ -100,6 +92,33 @@ CollectionRef RoomTypeModeRecord(const std::string& room_type, const std::string
 
 }  // namespace
 
+ModeRequest ReadModeRequest(Dictionary& in) {
+  ModeRequest request;
+  request.room_code = in.Item("房间编号").ToText();
+  request.room_name = in.Item("房间名称").ToText();
+  request.room_type = in.Item("房间类型编号").ToText();
+  request.room_type_name = in.Item("房间类型名称").ToText();
+  request.mode_code = in.Item("模式编号").ToText();
+  request.mode_name = in.Item("模式名称").ToText();
+  request.start = in.Item("开始时间").ToText();
+  request.end = in.Item("结束时间").ToText();
+  request.fashion = in.Item("计算方式").ToText();
+  request.guests = in.Item("进场人数").ToText();
+  const std::string day = in.Item("日期").ToText();
+
+  if (request.start.empty()) request.start = FormatMoment(Now(), kMomentPattern);
+  if (!day.empty()) request.start = FormatMoment(day, kDatePattern) + " " + FormatMoment(request.start, kTimePattern);
+  request.end = request.end.empty() ? FormatMoment(AddDays(ToMoment(request.start), 1), kMomentPattern)
+                                    : FormatMoment(request.end, kMomentPattern);
+  return request;
+}
+
+std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::vector<Value> params) {
+  std::string value;
+  gateway.QueryValue(Statement{gateway.Dialect().SelectFirstRow(rest), std::move(params)}, value);
+  return value;
+}
+
 int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
   ConnectDataBase(self.LocalConnect());
   // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
@@ -107,49 +126,38 @@ int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef
   const GatewayRef gateway = ThreadGatewayRef();
 
   if (!in_data_dic) RaiseError(kErrObjectNotSet);
-  Dictionary& in = *in_data_dic;
-  std::string room_code = in.Item("房间编号").ToText();
-  const std::string room_name = in.Item("房间名称").ToText();
-  std::string room_type = in.Item("房间类型编号").ToText();
-  const std::string room_type_name = in.Item("房间类型名称").ToText();
-  std::string mode_code = in.Item("模式编号").ToText();
-  const std::string mode_name = in.Item("模式名称").ToText();
-  std::string start = in.Item("开始时间").ToText();
-  std::string end = in.Item("结束时间").ToText();
-  const std::string fashion = in.Item("计算方式").ToText();
-  const std::string guests = in.Item("进场人数").ToText();
-  const std::string day = in.Item("日期").ToText();
+  ModeRequest request = ReadModeRequest(*in_data_dic);
 
-  if (start.empty()) start = FormatMoment(Now(), kMomentPattern);
-  if (!day.empty()) {
-    start = FormatMoment(std::string_view(day), kDatePattern) + " " + FormatMoment(std::string_view(start), kTimePattern);
+  if (!request.room_name.empty()) {
+    request.room_code = FirstValue(*gateway, "房间编号 FROM 房间表 WHERE 房间名称 = ?", {Value(request.room_name)});
   }
-  if (end.empty()) end = FormatMoment(AddDays(ToMoment(start), 1), kMomentPattern);
-
-  if (!room_name.empty()) room_code = FirstValue(*gateway, "房间编号 FROM 房间表 WHERE 房间名称 = ?", {Value(room_name)});
-  if (!room_type_name.empty()) {
-    room_type = FirstValue(*gateway, "房间类型编号 FROM 房间类型表 WHERE 房间类型名称 = ?", {Value(room_type_name)});
+  if (!request.room_type_name.empty()) {
+    request.room_type =
+        FirstValue(*gateway, "房间类型编号 FROM 房间类型表 WHERE 房间类型名称 = ?", {Value(request.room_type_name)});
   }
-  if (!mode_name.empty()) mode_code = FirstValue(*gateway, "模式编号 FROM 模式说明表 WHERE 模式描述 = ?", {Value(mode_name)});
+  if (!request.mode_name.empty()) {
+    request.mode_code = FirstValue(*gateway, "模式编号 FROM 模式说明表 WHERE 模式描述 = ?", {Value(request.mode_name)});
+  }
 
-  const std::vector<std::string> room_types = LoadRoomTypes(*gateway, room_code, room_type, LeadingNumber(guests));
+  const std::vector<std::string> room_types =
+      LoadRoomTypes(*gateway, request.room_code, request.room_type, LeadingNumber(request.guests));
 
   CollectionRef day_rows, names, types, spare;
   gateway->QueryRows(Statement{"SELECT 时段编号, 开始时间, 结束时间, 是否次日 FROM 模式时段表", {}}, day_rows, names, types,
                      spare);
   CollectionRef windows;
-  GetModeWindows(start, day_rows, windows);
-  const std::vector<std::string> samples = SampleMoments(windows, start, end);
+  GetModeWindows(request.start, day_rows, windows);
+  const std::vector<std::string> samples = SampleMoments(windows, request.start, request.end);
 
   for (const std::string& type_code : room_types) {
     Statement default_mode{"模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?", {Value(type_code), Value("1")}};
-    if (!mode_code.empty()) {
+    if (!request.mode_code.empty()) {
       default_mode.sql += " AND 模式编号 = ?";
-      default_mode.params.emplace_back(mode_code);
+      default_mode.params.emplace_back(request.mode_code);
     }
-    if (!fashion.empty()) {
+    if (!request.fashion.empty()) {
       default_mode.sql += " AND 计算方式 = ?";
-      default_mode.params.emplace_back(fashion);
+      default_mode.params.emplace_back(request.fashion);
     }
     const std::string default_code = FirstValue(*gateway, default_mode.sql, default_mode.params);
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {
@@ -16,5 +19,31 @@ namespace rovenna {
 // `self.GetRunModeOn` (which binds again), and appends to `out_coll` one
 // RoomTypeModeRecord per mode and sample, with its caption list. Returns 0.
 int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll);
+
+// ---- Shared with GetAllModeByTime.
+
+// What GetAllMode and GetAllModeByTime are asked, as the input dictionary
+// gives it.
+struct ModeRequest {
+  std::string room_code;       // "房间编号"
+  std::string room_name;       // "房间名称"
+  std::string room_type;       // "房间类型编号"
+  std::string room_type_name;  // "房间类型名称"
+  std::string mode_code;       // "模式编号"
+  std::string mode_name;       // "模式名称"
+  std::string start;           // "开始时间", now when empty, moved to "日期" when one is given
+  std::string end;             // "结束时间" written as a moment, one day after the start when empty
+  std::string fashion;         // "计算方式"
+  std::string guests;          // "进场人数"
+};
+
+// Reads the keys in the order above and then "日期" (an absent key is added
+// with Empty) and settles the period. Without an end, a start that is no
+// moment fails the call.
+ModeRequest ReadModeRequest(Dictionary& in);
+
+// The first column of the first row of the select `rest` (everything after
+// SELECT), or "" when there is no row.
+std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::vector<Value> params);
 
 }  // namespace rovenna

@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/connect_data_base.h"
 #include "common/thread_state.h"
+#include "modes/get_all_mode.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
 #include "rovenna/error.h"
@@ -29,39 +29,21 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
   const GatewayRef gateway = ThreadGatewayRef();
 
   if (!in_data_dic) RaiseError(kErrObjectNotSet);
-  Dictionary& in = *in_data_dic;
-  in.Item("房间编号");
-  in.Item("房间名称");
-  std::string room_type = in.Item("房间类型编号").ToText();
-  const std::string room_type_name = in.Item("房间类型名称").ToText();
-  in.Item("模式编号");
-  in.Item("模式名称");
-  std::string start = in.Item("开始时间").ToText();
-  std::string end = in.Item("结束时间").ToText();
-  in.Item("计算方式");
-  in.Item("进场人数");
-  const std::string day = in.Item("日期").ToText();
-
-  if (start.empty()) start = FormatMoment(Now(), kMomentPattern);
-  if (!day.empty()) {
-    start = FormatMoment(std::string_view(day), kDatePattern) + " " + FormatMoment(std::string_view(start), kTimePattern);
-  }
-  end = end.empty() ? FormatMoment(AddDays(ToMoment(start), 1), kMomentPattern)
-                    : FormatMoment(std::string_view(end), kMomentPattern);
+  // Only the room type and the period narrow the walk; the other keys are
+  // read all the same.
+  const ModeRequest request = ReadModeRequest(*in_data_dic);
+  const std::string& end = request.end;
   // A requested end that is no moment cannot bound the walk: the first block
   // is then the last.
   const bool end_bounds = IsMoment(end);
 
-  if (!room_type_name.empty()) {
-    room_type.clear();
-    gateway->QueryValue(Statement{gateway->Dialect().SelectFirstRow(
-                                      "房间类型编号 FROM 房间类型表 WHERE 房间类型名称 = ?"),
-                                  {Value(room_type_name)}},
-                        room_type);
+  std::string room_type = request.room_type;
+  if (!request.room_type_name.empty()) {
+    room_type = FirstValue(*gateway, "房间类型编号 FROM 房间类型表 WHERE 房间类型名称 = ?", {Value(request.room_type_name)});
   }
 
   CollectionRef blocks = Collection::New();
-  std::string moment = FormatMoment(std::string_view(start), kMomentPattern);
+  std::string moment = FormatMoment(request.start, kMomentPattern);
   std::string block_start = moment;
   // Each block's moment lies at least one minute after the one before and
   // before the requested end, so the walk ends; a block that cannot move on
@@ -77,7 +59,7 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
     }
 
     const std::string first_end = block->Item(1).Item("结束时间").ToText();
-    const std::string block_end = FormatMoment(std::string_view(first_end), kMomentPattern);
+    const std::string block_end = FormatMoment(first_end, kMomentPattern);
     const char* failure = nullptr;
     for (int i = 2; i <= block->Count() && !failure; ++i) {
       if (block->Item(i).Item("结束时间").ToText() != first_end) failure = kEndsDiffer;

@@ -48,7 +48,7 @@ std::string FormatTime24(const std::string& text) {
       }
     }
   }
-  return FormatMoment(std::string_view(text), kMomentPattern);
+  return FormatMoment(text, kMomentPattern);
 }
 
 }  // namespace rovenna

@@ -1,7 +1,6 @@
 #include "modes/run_mode_search.h"
 
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +22,8 @@ struct AskedMoment {
 };
 
 AskedMoment ReadAskedMoment(const std::string& now_time) {
-  return {FormatMoment(std::string_view(now_time), kMomentPattern), FormatMoment(std::string_view(now_time), kDatePattern),
-          FormatMoment(std::string_view(now_time), kTimePattern), ParseMoment(now_time)};
+  return {FormatMoment(now_time, kMomentPattern), FormatMoment(now_time, kDatePattern),
+          FormatMoment(now_time, kTimePattern), ParseMoment(now_time)};
 }
 
 // The upper-cased full weekday name of a moment text's date ("" for a text
@@ -81,27 +80,21 @@ std::vector<Candidate> InCandidateOrder(const CollectionRef& modes) {
 // The modes with slot rows dated `date` first, then the others, each group in
 // candidate order.
 std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const CollectionRef& modes, const std::string& date) {
-  std::vector<Candidate> out;
-  std::vector<std::string> dated_codes;
+  std::vector<Candidate> dated, undated;
   for (int i = 1; i <= modes->Count(); ++i) {
     const Value& mode = modes->Item(i);
-    const std::string code = mode.Item("模式编号").ToText();
     std::string count;
-    gateway.QueryValue(Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(code), Value(date)}},
+    gateway.QueryValue(Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
+                                 {Value(mode.Item("模式编号").ToText()), Value(date)}},
                        count);
     if (LeadingNumber(count) != 0) {
-      out.push_back({mode, "1"});
-      dated_codes.push_back(code);
+      dated.push_back({mode, "1"});
+    } else {
+      undated.push_back({mode, "0"});
     }
   }
-  for (int i = 1; i <= modes->Count(); ++i) {
-    const Value& mode = modes->Item(i);
-    const std::string code = mode.Item("模式编号").ToText();
-    bool dated = false;
-    for (const std::string& d : dated_codes) dated = dated || d == code;
-    if (!dated) out.push_back({mode, "0"});
-  }
-  return out;
+  dated.insert(dated.end(), undated.begin(), undated.end());
+  return dated;
 }
 
 // The slot rows of a mode for a day, by the first of three tries that finds
@@ -132,7 +125,7 @@ SlotRows ReadSlotRows(DatabaseGateway& gateway, const std::string& mode_code, co
 // A date text, a blank and a stored time of day written "hh:mm:ss" (a text
 // that is no time of day, such as "24:00:00", stays as stored).
 std::string OnDay(const std::string& date, const std::string& stored_time) {
-  return date + " " + FormatMoment(std::string_view(stored_time), kTimePattern);
+  return date + " " + FormatMoment(stored_time, kTimePattern);
 }
 
 // One occurrence of a slot placed around the asked moment. A slot whose start
@@ -234,8 +227,8 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
   record->Add(Value(base_price), "基价");
   record->Add(Value(discount), "折扣");
   record->Add(Value(slot_price), "时段价格");
-  record->Add(Value(FormatMoment(std::string_view(slot.occurrence.start), kMomentPattern)), "开始时间");
-  record->Add(Value(FormatMoment(std::string_view(slot.occurrence.end), kMomentPattern)), "结束时间");
+  record->Add(Value(FormatMoment(slot.occurrence.start, kMomentPattern)), "开始时间");
+  record->Add(Value(FormatMoment(slot.occurrence.end, kMomentPattern)), "结束时间");
   record->Add(Value(NumberOf(row, "基价类型")), "基价类型");
   record->Add(Value(NumberOf(row, "最低消费类型")), "最低消费类型");
   record->Add(Value(NumberOf(mode, "是否默认使用")), "是否默认使用");
@@ -278,17 +271,16 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
     const std::string mode_code = candidate.mode.Item("模式编号").ToText();
 
     // The daily validity window placed around the moment, both ends inclusive.
-    std::string window_start = FormatMoment(std::string_view(candidate.mode.Item("有效开始时间").ToText()), kTimePattern);
-    std::string window_end = FormatMoment(std::string_view(candidate.mode.Item("有效结束时间").ToText()), kTimePattern);
+    std::string window_start = FormatMoment(candidate.mode.Item("有效开始时间").ToText(), kTimePattern);
+    std::string window_end = FormatMoment(candidate.mode.Item("有效结束时间").ToText(), kTimePattern);
     std::string window_mode = host ? mode_code : std::string();
     ResolveTimeWindow(asked.moment, window_start, window_end, window_mode);
-    const TimeSpan validity{FormatMoment(std::string_view(window_start), kMomentPattern),
-                            FormatMoment(std::string_view(window_end), kMomentPattern)};
+    const TimeSpan validity{FormatMoment(window_start, kMomentPattern), FormatMoment(window_end, kMomentPattern)};
     if (!(validity.start <= asked.moment && asked.moment <= validity.end)) continue;
 
     // The host looks for slots on the day its window began (the evening
     // before, for a window past midnight); the engines on the moment's day.
-    const std::string slot_day = host ? FormatMoment(std::string_view(validity.start), kDatePattern) : asked.date;
+    const std::string slot_day = host ? FormatMoment(validity.start, kDatePattern) : asked.date;
     const std::string weekday = UpperWeekdayOf(host ? validity.start : asked.moment);
     const SlotRows slots = ReadSlotRows(gateway, mode_code, slot_day, weekday, asked.time);
     if (slots.found_by == 0) {

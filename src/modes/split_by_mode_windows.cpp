@@ -1,16 +1,13 @@
 #include "modes/split_by_mode_windows.h"
 
-#include <string_view>
-
 #include "common/thread_state.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
-#include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
 
-std::string AsMomentText(const std::string& text) { return FormatMoment(std::string_view(text), kMomentPattern); }
+std::string AsMomentText(const std::string& text) { return FormatMoment(text, kMomentPattern); }
 
 // The tag of the first piece of `segments` that begins at `start`, or "".
 std::string TagOfPieceStartingAt(const Collection& segments, const std::string& start) {
@@ -75,9 +72,7 @@ std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::str
   return TimeSpan{start < window_start ? window_start : start, end > window_end ? window_end : end};
 }
 
-void CheckCounter(int count) {
-  if (count > 32767) RaiseError(kErrOverflow);
-}
+void CheckCounter(int count) { ToInt16(count); }
 
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes) {

@@ -59,8 +59,8 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
 std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
                                           const std::string& range_end);
 
-// A counter of rows, windows, pieces or tags: past 32767 the call fails with
-// an overflow.
+// A counter of rows, windows, pieces or tags, held in 16 bits: past 32767 the
+// call fails with an overflow (ToInt16).
 void CheckCounter(int count);
 
 }  // namespace rovenna

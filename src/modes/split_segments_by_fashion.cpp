@@ -1,6 +1,5 @@
 #include "modes/split_segments_by_fashion.h"
 
-#include <string_view>
 #include <vector>
 
 #include "common/thread_state.h"
@@ -17,7 +16,7 @@ struct TaggedWindow {
   std::string tag;
 };
 
-std::string AsMomentText(const std::string& text) { return FormatMoment(std::string_view(text), kMomentPattern); }
+std::string AsMomentText(const std::string& text) { return FormatMoment(text, kMomentPattern); }
 
 bool HoldsTag(const Collection& tags, const std::string& tag) {
   for (int i = 1; i <= tags.Count(); ++i) {

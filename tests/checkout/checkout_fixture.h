@@ -1,9 +1,13 @@
 // What the checkout tests share: a gateway that notes every batch of updates
-// it is handed, and a stand-in source of discount records.
+// it is handed, a stand-in source of discount records, and a fixture that
+// binds the calling object to a test database through that gateway.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -11,7 +15,9 @@
 
 #include "checkout/get_favour_list.h"
 #include "platform/gateway.h"
+#include "rovenna/business_logic.h"
 #include "rovenna/value.h"
+#include "support/test_support.h"
 
 namespace rovenna::testing {
 
@@ -106,5 +112,41 @@ inline std::vector<NotedUse> NotedUses(const std::vector<Statement>& batch) {
   }
   return out;
 }
+
+// A test database seen through a BatchNotingGateway, the calling object
+// bound to it ("连接类型" 2), and a FakeFavours source.
+class CheckoutTest : public ::testing::Test {
+ protected:
+  CheckoutTest() : gateway_(std::make_shared<BatchNotingGateway>(db_.gateway())) {
+    self_.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway_))}}));
+  }
+
+  // Sets a parameter of "参数表" (条件类型 '0'); nullopt removes it.
+  void SetParameter(const std::string& key, const std::optional<std::string>& value) {
+    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
+    if (value) db_.Insert("参数表", {{"参数关键字", key}, {"结果", *value}, {"条件类型", "0"}});
+  }
+
+  // A result row of a formula: the condition's outcome it answers, its
+  // expression and its 是否默认使用.
+  struct ResultRow {
+    std::string outcome, formula, by_default;
+  };
+  // A named formula with its condition and result rows.
+  void AddFormula(const std::string& code, const std::string& name, const std::string& condition,
+                  const std::vector<ResultRow>& rows) {
+    db_.Insert("系统公式表", {{"公式编号", code}, {"公式名称", name}});
+    db_.Insert("系统公式条件表", {{"公式编号", code}, {"条件表达式", condition}});
+    for (const ResultRow& row : rows) {
+      db_.Insert("系统公式结果表", {{"公式编号", code}, {"表达式结果", row.outcome}, {"公式", row.formula},
+                                    {"是否默认使用", row.by_default}});
+    }
+  }
+
+  TestDatabase db_;
+  std::shared_ptr<BatchNotingGateway> gateway_;
+  BusinessLogic self_;
+  FakeFavours favours_;
+};
 
 }  // namespace rovenna::testing

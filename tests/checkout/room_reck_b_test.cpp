@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,31 +13,21 @@
 namespace rovenna {
 namespace {
 
-using testing::BatchNotingGateway;
+using testing::CheckoutTest;
 using testing::FakeFavours;
 using testing::NotedUse;
 using testing::NotedUses;
-using testing::TestDatabase;
 
-class RoomReckBTest : public ::testing::Test {
+class RoomReckBTest : public CheckoutTest {
  protected:
-  RoomReckBTest() : gateway_(std::make_shared<BatchNotingGateway>(db_.gateway())) {
-    self_.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway_))}}));
+  RoomReckBTest() {
     for (const char* key : {"房费抹零", "酒水抹零", "折后总额抹零", "服务费应收抹零"}) SetParameter(key, "0");
     SetParameter("运算顺序", "0");
     SetParameter("允许折上折", "1");
     SetParameter("抹零方式", "Down");
     SetParameter("抹零位数", "Yuan");
     // 实收算法: what is left to collect.
-    db_.Insert("系统公式表", {{"公式编号", "06"}, {"公式名称", "实收算法"}});
-    db_.Insert("系统公式条件表", {{"公式编号", "06"}, {"条件表达式", "折后总额 > 预付金额"}});
-    db_.Insert("系统公式结果表", {{"公式编号", "06"}, {"表达式结果", "1"}, {"公式", "折后总额 - 预付金额"}});
-    db_.Insert("系统公式结果表", {{"公式编号", "06"}, {"表达式结果", "0"}, {"公式", "0"}, {"是否默认使用", "1"}});
-  }
-
-  void SetParameter(const std::string& key, const std::optional<std::string>& value) {
-    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
-    if (value) db_.Insert("参数表", {{"参数关键字", key}, {"结果", *value}, {"条件类型", "0"}});
+    AddFormula("06", "实收算法", "折后总额 > 预付金额", {{"1", "折后总额 - 预付金额", "0"}, {"0", "0", "1"}});
   }
 
   // A ticket of the visit in "消费优惠表", not used yet.
@@ -59,10 +48,6 @@ class RoomReckBTest : public ::testing::Test {
 
   int16_t Run() { return RoomReckB(self_, "B1", "Y1", condition_, figures_, favours_.Source()); }
 
-  TestDatabase db_;
-  std::shared_ptr<BatchNotingGateway> gateway_;
-  BusinessLogic self_;
-  FakeFavours favours_;
   DictionaryRef condition_ = Dictionary::New({{"员工折扣", Value(1.0)}});
   DictionaryRef figures_ =
       Dictionary::New({{"房间费应收", Value(100.0)}, {"酒水费应收", Value(0.0)}, {"应收总额", Value(100.0)}});

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -20,7 +19,7 @@
 namespace rovenna {
 namespace {
 
-using testing::BatchNotingGateway;
+using testing::CheckoutTest;
 using testing::FakeFavours;
 using testing::FixedClock;
 using testing::MessageRecorder;
@@ -57,11 +56,9 @@ std::vector<Expected> Without(std::vector<Expected> figures, const std::vector<s
 // 2026-03-02 at 19:00 under mode M1: 72 an hour (members 60), minimum 300
 // (this room's movement), service fees of 10 % on drinks and 5 % on the
 // room, rounding down to whole yuan.
-class RoomReckoningTest : public ::testing::Test {
+class RoomReckoningTest : public CheckoutTest {
  protected:
-  RoomReckoningTest() : gateway_(std::make_shared<BatchNotingGateway>(db_.gateway())) {
-    self_.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway_))}}));
-
+  RoomReckoningTest() {
     db_.Insert("房间表", {{"房间编号", "R1"}, {"房间名称", "一号"}, {"房间逻辑号", "1"}, {"房间类型编号", "T1"}});
     db_.Insert("模式说明表", {{"模式编号", "M1"}, {"房间类型编号", "T1"}, {"计算方式", "0"},
                               {"有效开始时间", "10:00:00"}, {"有效结束时间", "22:00:00"}});
@@ -119,24 +116,6 @@ class RoomReckoningTest : public ::testing::Test {
     AddFormula("06", "实收算法", "折后总额 > 预付金额", {{"1", "折后总额 - 预付金额", "1"}, {"0", "0", "0"}});
   }
 
-  void SetParameter(const std::string& key, const std::optional<std::string>& value) {
-    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
-    if (value) db_.Insert("参数表", {{"参数关键字", key}, {"结果", *value}, {"条件类型", "0"}});
-  }
-
-  struct ResultRow {
-    std::string outcome, formula, by_default;
-  };
-  void AddFormula(const std::string& code, const std::string& name, const std::string& condition,
-                  const std::vector<ResultRow>& rows) {
-    db_.Insert("系统公式表", {{"公式编号", code}, {"公式名称", name}});
-    db_.Insert("系统公式条件表", {{"公式编号", code}, {"条件表达式", condition}});
-    for (const ResultRow& row : rows) {
-      db_.Insert("系统公式结果表", {{"公式编号", code}, {"表达式结果", row.outcome}, {"公式", row.formula},
-                                    {"是否默认使用", row.by_default}});
-    }
-  }
-
   DictionaryRef Condition(const std::string& member = "0") {
     return Dictionary::New({{"是否会员消费", Value(member)},
                             {"现在时间", Value("2026-03-02 20:37:00")},
@@ -165,10 +144,6 @@ class RoomReckoningTest : public ::testing::Test {
             {"全额折扣额", 0}};
   }
 
-  TestDatabase db_;
-  std::shared_ptr<BatchNotingGateway> gateway_;
-  BusinessLogic self_;
-  FakeFavours favours_;
   DictionaryRef figures_ = Dictionary::New();
   MessageRecorder messages_;
 };

@@ -22,31 +22,16 @@ TEST(BusinessLogic, IsCreatedByItsProgIdAndHoldsTheHostsDictionary) {
   settings->Add("LinkDataName", Value("venue"));
   EXPECT_EQ(object->LocalConnect()->Count(), 2);
 
-  try {
-    CreateObject("Rovenna.Other");
-    FAIL();
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrCannotCreateObject);
-  }
+  EXPECT_EQ(testing::ErrorOf([] { CreateObject("Rovenna.Other"); }), kErrCannotCreateObject);
 }
 
 TEST(BusinessLogic, LateBindingRefusesUnknownMembersAndBadArguments) {
   BusinessLogic object;
   std::vector<Value> args;
-  try {
-    object.Invoke("NoSuchMethod", args);
-    FAIL();
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrUnknownMember);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { object.Invoke("NoSuchMethod", args); }), kErrUnknownMember);
   EXPECT_THROW(object.Invoke(999, args), CallError);
   std::vector<Value> not_a_dictionary = {Value("text")};
-  try {
-    object.Invoke("LocalConnect", not_a_dictionary);
-    FAIL();
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrTypeMismatch);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { object.Invoke("LocalConnect", not_a_dictionary); }), kErrTypeMismatch);
 }
 
 TEST(BusinessLogic, MembersFollowTheInterfaceOrder) {

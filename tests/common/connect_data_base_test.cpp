@@ -103,12 +103,7 @@ TEST_F(BindingTest, TypeTwoUsesTheHostsOwnGatewayWithoutOpeningIt) {
 
 TEST_F(BindingTest, TypeTwoWithoutAnObjectFailsTheCall) {
   auto settings = Dictionary::New({{"连接类型", Value("2")}});
-  try {
-    ConnectDataBase(settings);
-    FAIL();
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrTypeMismatch);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { ConnectDataBase(settings); }), kErrTypeMismatch);
   EXPECT_TRUE(settings->Exists("数据库对象"));
 }
 

@@ -30,6 +30,12 @@ class EvalFormulaTest : public ::testing::Test {
  protected:
   EvalFormulaTest() { db_.Bind(); }
 
+  void ClearFormulas() {
+    db_.Execute("DELETE FROM 系统公式表");
+    db_.Execute("DELETE FROM 系统公式条件表");
+    db_.Execute("DELETE FROM 系统公式结果表");
+  }
+
   // Formula "公式" with code "F1": its condition (none when empty) and result rows.
   void AddFormula(const std::string& condition, const std::vector<ResultRow>& rows) {
     db_.Insert("系统公式表", {{"公式编号", "F1"}, {"公式名称", "公式"}});
@@ -63,9 +69,7 @@ TEST_F(EvalFormulaTest, TheOutcomeChoosesTheResultRowThenTheDefaultThenAnyRow) {
       {"any row", "b > a", {{"0", "c * 100", "0"}}, "400"},
   };
   for (const Case& c : cases) {
-    db_.Execute("DELETE FROM 系统公式表");
-    db_.Execute("DELETE FROM 系统公式条件表");
-    db_.Execute("DELETE FROM 系统公式结果表");
+    ClearFormulas();
     AddFormula(c.condition, c.rows);
     std::string result = "untouched";
     EXPECT_EQ(EvalFormula("公式", vars_, result), 0) << c.what;
@@ -108,9 +112,7 @@ TEST_F(EvalFormulaTest, AnEvaluationFailureShowsTheEvaluatorsMessageThenZeroWith
       {"after the final pass wrote a value", "b > a", "a + ( b / 0", "5"},
   };
   for (const Case& c : cases) {
-    db_.Execute("DELETE FROM 系统公式表");
-    db_.Execute("DELETE FROM 系统公式条件表");
-    db_.Execute("DELETE FROM 系统公式结果表");
+    ClearFormulas();
     AddFormula(c.condition, {{"1", c.formula, "1"}});
     MessageRecorder recorder;
     std::string result = "untouched";

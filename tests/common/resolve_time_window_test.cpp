@@ -96,12 +96,8 @@ TEST_F(TimeWindowTest, UnreadableTimesFailTheCall) {
   };
   for (const Case& c : cases) {
     std::string start = c.start, end = c.end, mode;
-    try {
-      ResolveTimeWindow(c.now, start, end, mode);
-      ADD_FAILURE() << c.start << "-" << c.end << " at " << c.now;
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrTypeMismatch);
-    }
+    EXPECT_EQ(testing::ErrorOf([&] { ResolveTimeWindow(c.now, start, end, mode); }), kErrTypeMismatch)
+        << c.start << "-" << c.end << " at " << c.now;
   }
 }
 

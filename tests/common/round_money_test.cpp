@@ -80,12 +80,7 @@ TEST_F(RoundMoneyTest, ReadsTheParametersAtEveryCall) {
 
 TEST_F(RoundMoneyTest, AResultBeyondTheDoubleRangeFails) {
   Configure("Down", "Jiao");
-  try {
-    RoundMoney(std::numeric_limits<double>::max());
-    ADD_FAILURE() << "no overflow";
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrOverflow);
-  }
+  EXPECT_EQ(testing::ErrorOf([] { RoundMoney(std::numeric_limits<double>::max()); }), kErrOverflow);
 }
 
 }  // namespace

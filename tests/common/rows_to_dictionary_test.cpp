@@ -8,16 +8,8 @@
 namespace rovenna {
 namespace {
 
+using testing::ErrorOf;
 using testing::TestDatabase;
-
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CallError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 class RowsToDictionaryTest : public ::testing::Test {
  protected:

@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "rovenna/error.h"
+#include "support/test_support.h"
 
 namespace rovenna {
 namespace {
 
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CallError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 CollectionRef Rows(std::initializer_list<std::pair<Value, Value>> amounts_and_kinds) {
   CollectionRef rows = Collection::New();

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite_gateway.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
 namespace rovenna {
 namespace {
 
+using testing::FileRows;
 using testing::RunCli;
 using testing::TempDir;
 using Json = nlohmann::json;
@@ -28,22 +28,8 @@ class ChargeSegmentsCli : public ::testing::Test {
     return r.exit_code == 0 ? Json::parse(r.out) : Json();
   }
 
-  Rows Query(const std::string& path, const std::string& sql) {
-    SqliteGateway gateway;
-    EXPECT_EQ(gateway.OpenFile(path, false), 0);
-    CollectionRef rows, names, types, spare;
-    gateway.QueryRows(Statement{sql, {}}, rows, names, types, spare);
-    Rows out;
-    for (int i = 1; i <= rows->Count(); ++i) {
-      std::vector<std::string> line;
-      for (const Value& v : rows->Item(i).AsDataRow()->values()) line.push_back(v.ToText());
-      out.push_back(line);
-    }
-    return out;
-  }
-
   Rows Segments() {
-    return Query(demo_, "SELECT 模式编号, 发生时间, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 ORDER BY 序号");
+    return FileRows(demo_, "SELECT 模式编号, 发生时间, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 ORDER BY 序号");
   }
 
   double AccountRoom(const std::string& mode, const std::string& start, const std::string& end) {
@@ -71,13 +57,13 @@ TEST_F(ChargeSegmentsCli, RebuiltSegmentsAndRangeFeesAgree) {
 
   // The historic room fee of the movement agrees too.
   EXPECT_EQ(Call("ConsumeQuery", Json::parse(R"([{"房间编号":"B01","现在时间":"2026-12-14 20:00:00"}])"))["result"], 0);
-  EXPECT_EQ(Query(demo_, "SELECT 历史房费, 历史房费时间 FROM 消费位置明细表"), (Rows{{"495", "2026-12-14 20:00:00"}}));
+  EXPECT_EQ(FileRows(demo_, "SELECT 历史房费, 历史房费时间 FROM 消费位置明细表"), (Rows{{"495", "2026-12-14 20:00:00"}}));
 }
 
 TEST_F(ChargeSegmentsCli, CutBackAndRebuildAgain) {
   Call("ForMatCharge", Json::parse(R"([{"房间编号":"B01","关房时间":"2026-12-14 20:00:00"}])"));
   EXPECT_EQ(Call("BakUpCharge", Json::parse(R"([{"房间编号":"B01","现在时间":"2026-12-14 19:00:00"}])"))["result"], 0);
-  EXPECT_EQ(Query(demo_, "SELECT 模式编号, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 ORDER BY 序号"),
+  EXPECT_EQ(FileRows(demo_, "SELECT 模式编号, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 ORDER BY 序号"),
             (Rows{{"0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                   {"0202", "2026-12-14 18:00:00", "2026-12-14 18:00:00", "0"}}));
   EXPECT_EQ(Call("ForMatCharge", Json::parse(R"([{"房间编号":"B01","关房时间":"2026-12-14 21:00:00"}])"),
@@ -94,13 +80,13 @@ TEST_F(ChargeSegmentsCli, CopiesTheBillIntoAnArchiveDatabase) {
   Json out = Call("BakTableItem", Json::array({"SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'", "demo",
                                                "消费计费明细历史表", "archive"}));
   EXPECT_EQ(out["result"], 0);
-  EXPECT_EQ(Query(archive, "SELECT * FROM 消费计费明细历史表 ORDER BY 序号"),
-            Query(demo_, "SELECT * FROM 消费计费明细表 ORDER BY 序号"));
+  EXPECT_EQ(FileRows(archive, "SELECT * FROM 消费计费明细历史表 ORDER BY 序号"),
+            FileRows(demo_, "SELECT * FROM 消费计费明细表 ORDER BY 序号"));
 
   Json refused = Call("BakTableItem", Json::array({"SELECT 批次号 FROM 消费计费明细表", "demo",
                                                    "x]; drop table 房间表; --", "archive"}));
   EXPECT_EQ(refused["result"], -1);
-  EXPECT_EQ(Query(demo_, "SELECT count(*) FROM 房间表"), (Rows{{"4"}}));
+  EXPECT_EQ(FileRows(demo_, "SELECT count(*) FROM 房间表"), (Rows{{"4"}}));
 }
 
 }  // namespace

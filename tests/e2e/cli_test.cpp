@@ -72,5 +72,25 @@ TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
   EXPECT_TRUE(json["messages"].is_array());
 }
 
+TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {
+  TempDir dir;
+  std::string file = dir.File("demo.db");
+  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string args =
+      R"([{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202", "n": [1]}])";
+  auto r = RunCli({"call", file, "AccountRoom", args, "--now", "2026-12-14 20:00:00", "--table", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // A Chinese character takes two columns; an object prints as its JSON.
+  EXPECT_EQ(r.out,
+            "result  360\n\n"
+            "开始时间  2026-12-14 18:00:00\n"
+            "结束时间  2026-12-14 20:00:00\n"
+            "模式编号  0202\n"
+            "n         [1]\n");
+  for (const char* position : {"2", "0", "x"}) {
+    EXPECT_EQ(RunCli({"call", file, "AccountRoom", args, "--table", position}).exit_code, 2) << position;
+  }
+}
+
 }  // namespace
 }  // namespace rovenna

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/moment.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -36,11 +37,9 @@ class ReckonBlockFeeTest : public ::testing::Test {
 
   // The fee of a piece of `minutes` minutes from 2024-05-01 10:00:00.
   std::optional<double> FeeOf(const std::string& mode, int minutes) {
-    const int hours = 10 + minutes / 60;
-    const std::string end = "2024-05-" + std::string(hours >= 24 ? "02 " : "01 ") +
-                            (hours % 24 < 10 ? "0" : "") + std::to_string(hours % 24) + ":" +
-                            (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60) + ":00";
-    return ReckonBlockFee(mode, "2024-05-01 10:00:00", end);
+    const Moment start = MakeMoment(2024, 5, 1, 10);
+    return ReckonBlockFee(mode, FormatMoment(start, kMomentPattern),
+                          FormatMoment(AddMinutes(start, minutes), kMomentPattern));
   }
 
   void ExpectFees(const std::string& mode, const std::vector<Case>& cases) {

@@ -108,6 +108,26 @@ TEST(BlockFeeTest, ChargesTwiceTheBasePriceForEveryStartedBlock) {
   EXPECT_DOUBLE_EQ(BlockFee(50, 0, 95), 100);   // no block length: one block
 }
 
+TEST_F(SumSegmentRoomFeeTest, ADaysSlotRowIsTheDatedOneElseTheWeekdaysElseAnyRowWhenAskedFor) {
+  db_.Insert("时段价格表", {{"模式编号", "F"}, {"日期", "2024-05-01"}, {"基价", 88}});
+  db_.Insert("时段价格表", {{"模式编号", "F"}, {"日期", "WEDNESDAY"}, {"基价", 66}});
+  db_.Insert("时段价格表", {{"模式编号", "F2"}, {"日期", "MONDAY"}, {"基价", 44}});
+  struct Case {
+    std::string mode, day;
+    bool any_row;
+    std::string price;  // "none" without a row
+  };
+  const std::vector<Case> cases = {
+      {"F", "2024-05-01 10:00:00", false, "88"},  {"F", "2024-05-08 10:00:00", false, "66"},
+      {"F2", "2024-05-01 10:00:00", false, "none"}, {"F2", "2024-05-01 10:00:00", true, "44"},
+      {"X", "2024-05-01 10:00:00", true, "none"},
+  };
+  for (const Case& c : cases) {
+    const DataRowRef row = DaySlotRow(*db_.gateway(), "基价", c.mode, ToMoment(c.day), c.any_row);
+    EXPECT_EQ(row ? row->Item("基价").ToText() : "none", c.price) << c.mode << " " << c.day << " " << c.any_row;
+  }
+}
+
 TEST_F(SumSegmentRoomFeeTest, SumsTheRoundedPeriodsOfEverySegmentAndResetsTheFeeOnEntry) {
   DailySlot("M60", "0", 60);
   DailySlot("M50", "0", 50);

@@ -11,6 +11,7 @@ namespace {
 
 using testing::Column;
 using testing::ModeVenue;
+using testing::Texts;
 
 // The fee engines' search, side by side with the host's GetRunModeOn where
 // the two differ.
@@ -78,11 +79,7 @@ TEST_F(FindRunModesTest, PlacesWeekdaySlotsAroundTheMoment) {
        "2024-05-01 24:00:00"},
   };
   for (const Case& c : cases) {
-    db.Execute("DELETE FROM 模式说明表");
-    db.Execute("DELETE FROM 模式对应表");
-    db.Execute("DELETE FROM 时段价格表");
-    MappedMode("M1", "T1", c.valid_from, c.valid_to);
-    WeekSlot("M1", c.slot_start, c.slot_end);
+    OnlyMode(c.valid_from, c.valid_to, c.slot_start, c.slot_end);
     const CollectionRef info = Find(c.now);
     SCOPED_TRACE(std::string(c.slot_start) + "-" + c.slot_end + " at " + c.now);
     if (std::string(c.start).empty()) {
@@ -113,15 +110,15 @@ TEST_F(FindRunModesTest, TakesTheFirstDatedRowThatHoldsTheTimeWithinTheDay) {
 
   // At 23:00 the host places the dated row past midnight; the engines do not.
   EXPECT_EQ(Find("2024-05-01 23:00:00")->Count(), 0);
-  EXPECT_EQ(Column(AskHost("2024-05-01 23:00:00"), "基价"), (std::vector<std::string>{"300"}));
+  EXPECT_EQ(Column(AskHost("2024-05-01 23:00:00"), "基价"), (Texts{"300"}));
 }
 
 TEST_F(FindRunModesTest, TakesTheFirstWeekdayRowWhereTheHostTakesTheLatest) {
   MappedMode("M1", "T1", "10:00:00", "24:00:00");
   Slot("M1", "WEDNESDAY", "18:00:00", "24:00:00", 100);
   Slot("M1", "WEDNESDAY", "20:00:00", "24:00:00", 200);
-  EXPECT_EQ(Column(Find("2024-05-01 21:00:00"), "基价"), (std::vector<std::string>{"100"}));
-  EXPECT_EQ(Column(AskHost("2024-05-01 21:00:00"), "基价"), (std::vector<std::string>{"200"}));
+  EXPECT_EQ(Column(Find("2024-05-01 21:00:00"), "基价"), (Texts{"100"}));
+  EXPECT_EQ(Column(AskHost("2024-05-01 21:00:00"), "基价"), (Texts{"200"}));
 }
 
 TEST_F(FindRunModesTest, StopsAtAModeInForceWithoutAnySlotRow) {
@@ -130,14 +127,14 @@ TEST_F(FindRunModesTest, StopsAtAModeInForceWithoutAnySlotRow) {
   MappedMode("M3", "T1", "10:00:00", "18:00:00");
   WeekSlot("M1", "10:00:00", "18:00:00");
   WeekSlot("M3", "10:00:00", "18:00:00");
-  EXPECT_EQ(Column(Find("2024-05-01 12:00:00", "", "", -1), "模式编号"), (std::vector<std::string>{"M1"}));
-  EXPECT_EQ(Column(AskHost("2024-05-01 12:00:00"), "模式编号"), (std::vector<std::string>{"M1", "M3"}));
+  EXPECT_EQ(Column(Find("2024-05-01 12:00:00", "", "", -1), "模式编号"), (Texts{"M1"}));
+  EXPECT_EQ(Column(AskHost("2024-05-01 12:00:00"), "模式编号"), (Texts{"M1", "M3"}));
 
   // Weekday rows that exist but do not hold the moment: no record, and on.
   db.Execute("DELETE FROM 模式说明表 WHERE 模式编号 = 'M2'");
   Mode("M2", "T1", "00:00:00", "00:00:00");
   Slot("M2", "WEDNESDAY", "20:00:00", "22:00:00");
-  EXPECT_EQ(Column(Find("2024-05-01 12:00:00"), "模式编号"), (std::vector<std::string>{"M1", "M3"}));
+  EXPECT_EQ(Column(Find("2024-05-01 12:00:00"), "模式编号"), (Texts{"M1", "M3"}));
 }
 
 TEST_F(FindRunModesTest, ListsTheModesOfARoomTypeInCandidateOrder) {
@@ -146,8 +143,8 @@ TEST_F(FindRunModesTest, ListsTheModesOfARoomTypeInCandidateOrder) {
   MappedMode("M3", "T2", "10:00:00", "18:00:00", "1");
   for (const char* mode : {"M1", "M2", "M3"}) WeekSlot(mode, "10:00:00", "18:00:00");
   const CollectionRef info = Find("2024-05-01 12:00:00", "", "T1");
-  EXPECT_EQ(Column(info, "模式编号"), (std::vector<std::string>{"M1", "M2"}));
-  EXPECT_EQ(Column(info, "是否默认使用"), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(Column(info, "模式编号"), (Texts{"M1", "M2"}));
+  EXPECT_EQ(Column(info, "是否默认使用"), (Texts{"0", "1"}));
 
   // Items already in the list stay in front.
   CollectionRef list = Collection::New();
@@ -163,7 +160,7 @@ TEST_F(FindRunModesTest, FailsOnAPriceThatIsNoNumber) {
   CollectionRef info = Collection::New();
   EXPECT_THROW(FindRunModes("2024-05-01 12:00:00", info, "", "", "", ""), CallError);
   // The host reads the leading number: 0.
-  EXPECT_EQ(Column(AskHost("2024-05-01 12:00:00"), "时段价格"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Column(AskHost("2024-05-01 12:00:00"), "时段价格"), (Texts{"0"}));
 }
 
 }  // namespace

@@ -10,8 +10,7 @@ namespace rovenna {
 namespace {
 
 using testing::ModeVenue;
-
-using Texts = std::vector<std::string>;
+using testing::Texts;
 
 // Room type T1 (小包): a day mode 10:00:00-18:00:00 and a night mode
 // 18:00:00-02:00:00, nothing from 02:00 to 10:00. Room type T2: one mode

@@ -15,8 +15,7 @@ namespace {
 
 using testing::Column;
 using testing::ModeVenue;
-
-using Texts = std::vector<std::string>;
+using testing::Texts;
 
 // Room types T1 (小包) and T2 (大包), rooms R1 (T1, 6 guests) and R2 (T2, 12);
 // each type has a day mode (10:00:00-18:00:00, its default) and a night mode

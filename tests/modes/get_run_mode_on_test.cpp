@@ -14,6 +14,7 @@ namespace {
 
 using testing::Column;
 using testing::ModeVenue;
+using testing::Texts;
 
 class GetRunModeOnTest : public ::testing::Test, protected ModeVenue {
  protected:
@@ -61,11 +62,7 @@ TEST_F(GetRunModeOnTest, PlacesTheSlotAndTheWindowAroundTheMoment) {
        "2024-05-01 06:00:00", "2024-05-01 00:00:00", "2024-05-02 00:00:00"},
   };
   for (const Case& c : cases) {
-    db.Execute("DELETE FROM 模式说明表");
-    db.Execute("DELETE FROM 模式对应表");
-    db.Execute("DELETE FROM 时段价格表");
-    MappedMode("M1", "T1", c.valid_from, c.valid_to);
-    WeekSlot("M1", c.slot_start, c.slot_end);
+    OnlyMode(c.valid_from, c.valid_to, c.slot_start, c.slot_end);
     const CollectionRef info = Ask(c.now);
     SCOPED_TRACE(std::string(c.slot_start) + "-" + c.slot_end + " at " + c.now);
     if (std::string(c.start).empty()) {
@@ -121,16 +118,16 @@ TEST_F(GetRunModeOnTest, ListsModesDatedForTheDayFirstAndDatedRowsWinOverWeekday
   Slot("M2", "2024-05-01", "10:00:00", "14:00:00", 200);
 
   const CollectionRef at_noon = Ask("2024-05-01 12:00:00");
-  EXPECT_EQ(Column(at_noon, "模式编号"), (std::vector<std::string>{"M2", "M1"}));
-  EXPECT_EQ(Column(at_noon, "日期类型"), (std::vector<std::string>{"1", "0"}));
-  EXPECT_EQ(Column(at_noon, "时段价格"), (std::vector<std::string>{"200", "100"}));
-  EXPECT_EQ(Column(at_noon, "结束时间"), (std::vector<std::string>{"2024-05-01 14:00:00", "2024-05-01 18:00:00"}));
+  EXPECT_EQ(Column(at_noon, "模式编号"), (Texts{"M2", "M1"}));
+  EXPECT_EQ(Column(at_noon, "日期类型"), (Texts{"1", "0"}));
+  EXPECT_EQ(Column(at_noon, "时段价格"), (Texts{"200", "100"}));
+  EXPECT_EQ(Column(at_noon, "结束时间"), (Texts{"2024-05-01 14:00:00", "2024-05-01 18:00:00"}));
 
   // Once dated rows exist for the day, the weekday rows are not read, even
   // when no dated row is in force.
-  EXPECT_EQ(Column(Ask("2024-05-01 15:00:00"), "模式编号"), (std::vector<std::string>{"M1"}));
+  EXPECT_EQ(Column(Ask("2024-05-01 15:00:00"), "模式编号"), (Texts{"M1"}));
   // Another day: the weekday rows again.
-  EXPECT_EQ(Column(Ask("2024-05-02 15:00:00"), "日期类型"), (std::vector<std::string>{"0", "0"}));
+  EXPECT_EQ(Column(Ask("2024-05-02 15:00:00"), "日期类型"), (Texts{"0", "0"}));
 }
 
 TEST_F(GetRunModeOnTest, LooksForSlotsOnTheDayTheWindowBegan) {
@@ -171,13 +168,13 @@ TEST_F(GetRunModeOnTest, ReportsOnlyMappedModesThatPassTheFilters) {
   MappedMode("M4", "T1", "10:00:00", "18:00:00");
 
   const char* now = "2024-05-01 12:00:00";
-  EXPECT_EQ(Column(Ask(now), "模式编号"), (std::vector<std::string>{"M1", "M2"}));
-  EXPECT_EQ(Column(Ask(now, "R1"), "模式编号"), (std::vector<std::string>{"M1"}));
-  EXPECT_EQ(Column(Ask(now, "R2"), "模式编号"), (std::vector<std::string>{"M1", "M2"}));
-  EXPECT_EQ(Column(Ask(now, "", "M2"), "模式编号"), (std::vector<std::string>{"M2"}));
-  EXPECT_EQ(Column(Ask(now, "", "", "2"), "模式编号"), (std::vector<std::string>{"M2"}));
-  EXPECT_EQ(Column(Ask(now, "", "", "", "T1"), "模式编号"), (std::vector<std::string>{"M1"}));
-  EXPECT_EQ(Column(Ask(now, "R1", "", "", "T2"), "模式编号"), (std::vector<std::string>{}));
+  EXPECT_EQ(Column(Ask(now), "模式编号"), (Texts{"M1", "M2"}));
+  EXPECT_EQ(Column(Ask(now, "R1"), "模式编号"), (Texts{"M1"}));
+  EXPECT_EQ(Column(Ask(now, "R2"), "模式编号"), (Texts{"M1", "M2"}));
+  EXPECT_EQ(Column(Ask(now, "", "M2"), "模式编号"), (Texts{"M2"}));
+  EXPECT_EQ(Column(Ask(now, "", "", "2"), "模式编号"), (Texts{"M2"}));
+  EXPECT_EQ(Column(Ask(now, "", "", "", "T1"), "模式编号"), (Texts{"M1"}));
+  EXPECT_EQ(Column(Ask(now, "R1", "", "", "T2"), "模式编号"), (Texts{}));
   // A filter value is a bound value, never SQL.
   EXPECT_EQ(Ask(now, "R1' OR '1'='1")->Count(), 0);
 }

@@ -53,6 +53,18 @@ class ModeVenue {
     for (const std::string& day : kWeekdays) Slot(mode, day, start, end, base_price);
   }
 
+  // Replaces every mode, mapping and slot row with the one mode M1 of room
+  // type T1, mapped to R1, valid daily from `valid_from` to `valid_to` and
+  // with the same slot every weekday: one case of a table.
+  void OnlyMode(const std::string& valid_from, const std::string& valid_to, const std::string& slot_start,
+                const std::string& slot_end) {
+    db.Execute("DELETE FROM 模式说明表");
+    db.Execute("DELETE FROM 模式对应表");
+    db.Execute("DELETE FROM 时段价格表");
+    MappedMode("M1", "T1", valid_from, valid_to);
+    WeekSlot("M1", slot_start, slot_end);
+  }
+
   TestDatabase db;
   LanguageScope english{"en"};
 };
@@ -61,6 +73,17 @@ class ModeVenue {
 inline std::vector<std::string> Column(const CollectionRef& records, const std::string& key) {
   std::vector<std::string> out;
   for (int i = 1; i <= records->Count(); ++i) out.push_back(records->Item(i).Item(key).ToText());
+  return out;
+}
+
+// TaggedSegments as "mode start-end tag" lines, in order.
+inline std::vector<std::string> PieceLines(const CollectionRef& pieces) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= pieces->Count(); ++i) {
+    const Value piece = pieces->Item(i);
+    out.push_back(piece.Item("模式编号").ToText() + " " + piece.Item("开始时间").ToText() + "-" +
+                  piece.Item("结束时间").ToText() + " " + piece.Item("标识").ToText());
+  }
   return out;
 }
 

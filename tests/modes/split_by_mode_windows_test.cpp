@@ -9,9 +9,10 @@ namespace rovenna {
 namespace {
 
 using testing::Column;
+using testing::Items;
 using testing::ModeVenue;
-
-using Texts = std::vector<std::string>;
+using testing::PieceLines;
+using testing::Texts;
 
 // Mode A runs 18:00:00-02:00:00 and mode B 08:00:00-18:00:00, in this order,
 // both of room type T1 and calculation class 0; mode E (class 2) is of the
@@ -28,24 +29,10 @@ class SplitByModeWindowsTest : public ::testing::Test, protected ModeVenue {
   Texts Split(const std::string& start, const std::string& end, const std::vector<std::string>& fashions = {"0"}) {
     segments_ = Collection::New();
     EXPECT_EQ(SplitByModeWindows("A", start, end, segments_, tags_, fashions), 0);
-    return Lines(segments_);
+    return PieceLines(segments_);
   }
 
-  static Texts Lines(const CollectionRef& pieces) {
-    Texts out;
-    for (int i = 1; i <= pieces->Count(); ++i) {
-      const Value piece = pieces->Item(i);
-      out.push_back(piece.Item("模式编号").ToText() + " " + piece.Item("开始时间").ToText() + "-" +
-                    piece.Item("结束时间").ToText() + " " + piece.Item("标识").ToText());
-    }
-    return out;
-  }
-
-  Texts Tags() const {
-    Texts out;
-    for (int i = 1; i <= tags_->Count(); ++i) out.push_back(tags_->Item(i).ToText());
-    return out;
-  }
+  Texts Tags() const { return Items(tags_); }
 
   CollectionRef segments_;
   CollectionRef tags_;

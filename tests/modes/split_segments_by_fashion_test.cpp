@@ -8,10 +8,10 @@
 namespace rovenna {
 namespace {
 
-using testing::Column;
+using testing::Items;
 using testing::ModeVenue;
-
-using Texts = std::vector<std::string>;
+using testing::PieceLines;
+using testing::Texts;
 
 // Room type T1 has mode A (18:00:00-02:00:00) and mode B (08:00:00-18:00:00),
 // in this order; room type T2 has mode S (00:00:00-00:00:00).
@@ -38,20 +38,10 @@ class SplitSegmentsByFashionTest : public ::testing::Test, protected ModeVenue {
     result_ = Collection::New();
     tags_ = Collection::New();
     EXPECT_EQ(SplitSegmentsByFashion(list, result_, tags_, "0"), 0);
-    Texts out;
-    for (int i = 1; i <= result_->Count(); ++i) {
-      const Value piece = result_->Item(i);
-      out.push_back(piece.Item("模式编号").ToText() + " " + piece.Item("开始时间").ToText() + "-" +
-                    piece.Item("结束时间").ToText() + " " + piece.Item("标识").ToText());
-    }
-    return out;
+    return PieceLines(result_);
   }
 
-  Texts Tags() const {
-    Texts out;
-    for (int i = 1; i <= tags_->Count(); ++i) out.push_back(tags_->Item(i).ToText());
-    return out;
-  }
+  Texts Tags() const { return Items(tags_); }
 
   CollectionRef result_;
   CollectionRef tags_;

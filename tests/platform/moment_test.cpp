@@ -36,12 +36,7 @@ TEST(Moment, TextThatIsNoMomentFormatsAsItselfAndFailsStrictReading) {
                            "2024-05-01 10:60:00"}) {
     EXPECT_FALSE(IsMoment(text)) << text;
     EXPECT_EQ(FormatMoment(std::string_view(text), kMomentPattern), text);
-    try {
-      ToMoment(text);
-      ADD_FAILURE() << text;
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrTypeMismatch);
-    }
+    EXPECT_EQ(testing::ErrorOf([&] { ToMoment(text); }), kErrTypeMismatch) << text;
   }
 }
 

@@ -103,12 +103,6 @@ TEST(ToInt16, RoundsHalvesToEvenAndOverflowsPastTheRange) {
   }
 }
 
-}  // namespace
-}  // namespace rovenna
-
-namespace rovenna {
-namespace {
-
 TEST(RoundHalfEven, RoundsTheDecimalFormHalvesToEven) {
   struct Case {
     double value;

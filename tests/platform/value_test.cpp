@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "rovenna/error.h"
+#include "support/test_support.h"
 
 namespace rovenna {
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const CallError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(Value, ConvertsLikeTheAutomationLayer) {
   EXPECT_EQ(Value().ToText(), "");

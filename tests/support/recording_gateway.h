@@ -1,8 +1,7 @@
-// A gateway that records what it is asked to do and answers from canned
-// results; for tests of binding and of statements sent.
+// A gateway that records how it is set up and opened and answers every
+// statement with its open state alone; for tests of binding.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,29 +24,17 @@ class RecordingGateway : public DatabaseGateway {
     open = true;
     return 0;
   }
-  int16_t QueryValue(const Statement& statement, std::string& value, int32_t) override {
-    statements.push_back(statement);
-    auto it = values.find(statement.sql);
-    if (it != values.end()) value = it->second;
-    return open ? 0 : -1;
-  }
-  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+  int16_t QueryValue(const Statement&, std::string&, int32_t) override { return Status(); }
+  int16_t QueryRows(const Statement&, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
                     CollectionRef& spare, const std::string&) override {
-    statements.push_back(statement);
     if (!rows) rows = Collection::New();
     if (!names) names = Collection::New();
     if (!types) types = Collection::New();
     if (!spare) spare = Collection::New();
-    return open ? 0 : -1;
+    return Status();
   }
-  int16_t ExecuteSql(const Statement& statement) override {
-    statements.push_back(statement);
-    return open ? 0 : -1;
-  }
-  int16_t ExecuteSqlList(std::vector<Statement>& list) override {
-    for (const auto& s : list) statements.push_back(s);
-    return open ? 0 : -1;
-  }
+  int16_t ExecuteSql(const Statement&) override { return Status(); }
+  int16_t ExecuteSqlList(std::vector<Statement>&) override { return Status(); }
   const SqlDialect& Dialect() const override { return dialect_; }
   std::string TableOf(const std::string&, const std::string& table) override { return dialect_.QuoteIdentifier(table); }
   bool IsOpen() const override { return open; }
@@ -55,11 +42,11 @@ class RecordingGateway : public DatabaseGateway {
 
   std::vector<std::string> calls;
   std::vector<std::string> opened_with;
-  std::vector<Statement> statements;
-  std::map<std::string, std::string> values;  // canned QueryValue answers by SQL text
   bool open = false;
 
  private:
+  int16_t Status() const { return open ? kGatewayOk : kGatewayFailed; }
+
   SqliteDialect dialect_;
 };
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/embedded_sql.h"
+#include "rovenna/error.h"
 
 namespace rovenna::testing {
 
@@ -40,9 +41,11 @@ std::string TestDatabase::Scalar(const std::string& sql, std::vector<Value> para
   return value;
 }
 
-std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql, std::vector<Value> params) {
+namespace {
+
+std::vector<std::vector<std::string>> RowTexts(DatabaseGateway& gateway, const Statement& statement) {
   CollectionRef rows, names, types, spare;
-  gateway_->QueryRows(Statement{sql, std::move(params)}, rows, names, types, spare);
+  gateway.QueryRows(statement, rows, names, types, spare);
   std::vector<std::vector<std::string>> out;
   for (int i = 1; i <= rows->Count(); ++i) {
     std::vector<std::string> line;
@@ -50,6 +53,12 @@ std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql,
     out.push_back(line);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql, std::vector<Value> params) {
+  return RowTexts(*gateway_, Statement{sql, std::move(params)});
 }
 
 void TestDatabase::Bind() { CurrentThread().gateway = gateway_; }
@@ -64,6 +73,21 @@ MessageRecorder::MessageRecorder() : messages_(std::make_shared<std::vector<Mess
 }
 
 MessageRecorder::~MessageRecorder() { ResetMessageSink(); }
+
+std::vector<std::vector<std::string>> FileRows(const std::string& path, const std::string& sql) {
+  SqliteGateway gateway;
+  EXPECT_EQ(gateway.OpenFile(path, false), 0) << path;
+  return RowTexts(gateway, Statement{sql, {}});
+}
+
+int32_t ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CallError& e) {
+    return e.number();
+  }
+  return 0;
+}
 
 std::string SourcePath(const std::string& relative) { return std::string(ROVENNA_SOURCE_DIR) + "/" + relative; }
 

@@ -2,6 +2,8 @@
 // a message-box recorder, a pinned clock and a pinned language.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,6 +76,13 @@ class LanguageScope {
  private:
   std::string previous_;
 };
+
+// Every row of a query on the database file at `path`, each as its column
+// texts in select order (as TestDatabase::Rows gives them).
+std::vector<std::vector<std::string>> FileRows(const std::string& path, const std::string& sql);
+
+// The number of the CallError that `call` fails with; 0 when it returns.
+int32_t ErrorOf(const std::function<void()>& call);
 
 // Path of a file in the source tree.
 std::string SourcePath(const std::string& relative);

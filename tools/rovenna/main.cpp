@@ -91,18 +91,18 @@ size_t DisplayWidth(const std::string& text) {
 
 // Prints a dictionary (or keyed record) as two columns: name and value.
 void PrintTable(const rovenna::Value& value) {
+  // An object item prints as its JSON.
+  auto cell = [](const rovenna::Value& item) {
+    return item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText();
+  };
   std::vector<std::pair<std::string, std::string>> rows;
   if (value.IsDictionary()) {
-    for (const auto& [key, item] : value.AsDictionary()->entries()) {
-      rows.emplace_back(key, item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText());
-    }
+    for (const auto& [key, item] : value.AsDictionary()->entries()) rows.emplace_back(key, cell(item));
   } else if (value.IsCollection()) {
     auto coll = value.AsCollection();
     for (int i = 1; i <= coll->Count(); ++i) {
       auto key = coll->KeyAt(i);
-      const auto& item = coll->Item(i);
-      rows.emplace_back(key ? *key : std::to_string(i),
-                        item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText());
+      rows.emplace_back(key ? *key : std::to_string(i), cell(coll->Item(i)));
     }
   }
   size_t width = 0;
