@@ -26,12 +26,10 @@ int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::str
   if (where.empty()) return 0;
 
   DatabaseGateway& gateway = ThreadGateway();
-  CollectionRef rooms, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT 房间编号, 房间名称, 房间逻辑号, 房间状态编号, 当前买单号 FROM 房间表 WHERE " +
-                                  where,
-                              params},
-                    rooms, names, types, spare);
-  if (!rooms || rooms->Count() == 0) return 0;
+  const CollectionRef rooms = QueryRowList(
+      gateway,
+      Statement{"SELECT 房间编号, 房间名称, 房间逻辑号, 房间状态编号, 当前买单号 FROM 房间表 WHERE " + where, params});
+  if (rooms->Count() == 0) return 0;
   if (rooms->Count() > 1) {
     ShowMessage("【房间表】中“房间编号”“房间名称”“房间逻辑号”三项中有重复的记录了", "注意");
     return -1;
@@ -52,13 +50,10 @@ int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::str
           : "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细表 "
             "WHERE 操作类型 IN ('开房', '转入', '并入', '续单', '入房') AND 房间编号 = ? AND 买单号 = ? "
             "ORDER BY 发生时间 DESC";
-  CollectionRef moves, move_names, move_types, move_spare;
-  gateway.QueryRows(Statement{sql, {Value(room_code), Value(current_buy_code)}}, moves, move_names, move_types,
-                    move_spare);
-  if (moves && moves->Count() > 0) {
-    const Value& newest = moves->Item(1);
-    batch_code = newest.Item("批次号").ToText();
-    entertain_no = newest.Item("娱乐号").ToText();
+  const DataRowRef newest = QueryFirstRow(gateway, Statement{sql, {Value(room_code), Value(current_buy_code)}});
+  if (newest) {
+    batch_code = newest->Item("批次号").ToText();
+    entertain_no = newest->Item("娱乐号").ToText();
   }
   return 0;
 }

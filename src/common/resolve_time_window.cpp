@@ -64,9 +64,9 @@ std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& m
   std::string cross_end;
   for (int i = 1; i <= rows->Count(); ++i) {
     const Value& row = rows->Item(i);
-    const std::string start = FormatMoment(std::string_view(row.Item("开始时间").ToText()), kMomentPattern);
+    const std::string start = MomentText(row.Item("开始时间").ToText());
     const std::string end_text = row.Item("结束时间").ToText();
-    const std::string end = FormatMoment(std::string_view(end_text), kMomentPattern);
+    const std::string end = MomentText(end_text);
     if (start > end) cross_end = FormatMoment(std::string_view(end_text), kTimePattern);
   }
   return cross_end;

@@ -4,19 +4,13 @@
 
 #include "common/connect_data_base.h"
 #include "common/thread_state.h"
+#include "platform/gateway.h"
 #include "platform/moment.h"
 #include "platform/statement_builder.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
 namespace {
-
-// ADO type numbers of the columns that are copied.
-constexpr int16_t kAdoInteger = 3;
-constexpr int16_t kAdoNumeric = 131;
-constexpr int16_t kAdoVarChar = 200;
-constexpr int16_t kAdoDateTime = 135;
-constexpr int16_t kAdoChar = 129;
 
 struct SourceColumn {
   int position;  // 1-based, in the source row
@@ -32,7 +26,7 @@ bool CopiedValue(const SourceColumn& column, const Value& value, Value& out) {
     case kAdoNumeric: out = Value(NumberText(LeadingNumber(value.ToText()))); return true;
     case kAdoVarChar:
     case kAdoChar: out = Value(value.ToText()); return true;
-    case kAdoDateTime: out = Value(FormatMoment(std::string_view(value.ToText()), kMomentPattern)); return true;
+    case kAdoDateTime: out = Value(MomentText(value.ToText())); return true;
     default: return false;
   }
 }

@@ -17,8 +17,6 @@ namespace {
 // A row's 序号 as it goes into a statement: the text of its leading number.
 Value RowId(const Value& row) { return Value(NumberText(LeadingNumber(row.Item("序号").ToText()))); }
 
-std::string Written(const Value& value) { return FormatMoment(std::string_view(value.ToText()), kMomentPattern); }
-
 // The visit and the current bill of a room; both empty when the room or its
 // bill is not found.
 void CurrentBill(std::string& room_code, std::string& batch_code, std::string& buy_code) {
@@ -34,23 +32,21 @@ int16_t CutBack(BusinessLogic& self, const DictionaryRef& in_date) {
   const std::string now_text = in_date->Item("现在时间").ToText();
   // Without a moment every segment would count as starting after it.
   if (!IsMoment(now_text)) return -1;
-  const std::string now = FormatMoment(std::string_view(now_text), kMomentPattern);
+  const std::string now = MomentText(now_text);
 
   std::string batch_code, buy_code;
   CurrentBill(room_code, batch_code, buy_code);
 
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT 序号, 开始时间, 结束时间 FROM 消费计费明细表 "
-                              "WHERE 房间编号 = ? AND 批次号 = ? AND 买单号 = ?",
-                              {Value(room_code), Value(batch_code), Value(buy_code)}},
-                    rows, names, types, spare);
-  const int16_t count = ToInt16(rows ? rows->Count() : 0);
+  const CollectionRef rows = QueryRowList(gateway, Statement{"SELECT 序号, 开始时间, 结束时间 FROM 消费计费明细表 "
+                                                             "WHERE 房间编号 = ? AND 批次号 = ? AND 买单号 = ?",
+                                                             {Value(room_code), Value(batch_code), Value(buy_code)}});
+  const int16_t count = ToInt16(rows->Count());
 
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
     const Value& row = rows->Item(i);
-    const std::string start = Written(row.Item("开始时间"));
-    const std::string end = Written(row.Item("结束时间"));
+    const std::string start = MomentText(row.Item("开始时间").ToText());
+    const std::string end = MomentText(row.Item("结束时间").ToText());
     if (start > now) {
       statements.push_back(Statement{"DELETE FROM 消费计费明细表 WHERE 序号 = ?", {RowId(row)}});
     } else if (end > now && start < now) {
@@ -87,7 +83,7 @@ int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
   DatabaseGateway& gateway = ThreadGateway();
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
-  const std::string now = Written(in_date->Item("现在时间"));
+  const std::string now = MomentText(in_date->Item("现在时间").ToText());
 
   std::string batch_code, buy_code;
   CurrentBill(room_code, batch_code, buy_code);
@@ -97,18 +93,17 @@ int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
       Statement{gateway.Dialect().SelectFirstRow("模式编号 FROM 刷新表 WHERE 房间编号 = ?"), {Value(room_code)}},
       mode_code);
 
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT 序号, 进房时间, 出房时间 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?",
-                              {Value(batch_code), Value(buy_code)}},
-                    rows, names, types, spare);
-  const int16_t count = ToInt16(rows ? rows->Count() : 0);
+  const CollectionRef rows = QueryRowList(
+      gateway, Statement{"SELECT 序号, 进房时间, 出房时间 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?",
+                         {Value(batch_code), Value(buy_code)}});
+  const int16_t count = ToInt16(rows->Count());
 
   // Every movement is priced before anything is written.
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
     const Value& row = rows->Item(i);
-    const std::string start = Written(row.Item("进房时间"));
-    const std::string left = Written(row.Item("出房时间"));
+    const std::string start = MomentText(row.Item("进房时间").ToText());
+    const std::string left = MomentText(row.Item("出房时间").ToText());
     const std::string end = start > left ? now : left;  // still in the room
     int pieces = 0;
     const double fee = PeriodFee(mode_code, start, end, pieces);

@@ -46,8 +46,8 @@ Statement NewRow(const Value& stored, const Value& piece, const std::string& occ
   add("发生时间", occurred);
   add("计费类型", Text(stored, "计费类型"));
   add("模式编号", piece.Item("模式编号").ToText());
-  add("开始时间", FormatMoment(std::string_view(piece.Item("开始时间").ToText()), kMomentPattern));
-  add("结束时间", FormatMoment(std::string_view(piece.Item("结束时间").ToText()), kMomentPattern));
+  add("开始时间", MomentText(piece.Item("开始时间").ToText()));
+  add("结束时间", MomentText(piece.Item("结束时间").ToText()));
   add("是否整体计时", Text(stored, "是否整体计时"));
   add("最低消费", Text(stored, "最低消费"));
   add("房费基价", Text(stored, "房费基价"));
@@ -74,9 +74,8 @@ int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
 
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{kSelect, {Value(batch_code), Value(buy_code)}}, rows, names, types, spare);
-  const int16_t count = ToInt16(rows ? rows->Count() : 0);
+  const CollectionRef rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
+  const int16_t count = ToInt16(rows->Count());
 
   // Price every segment first; nothing is written before all rows are built.
   std::vector<Statement> removals;

@@ -16,11 +16,9 @@ namespace {
 constexpr char kSlotColumns[] =
     "SELECT 基价类型, 基价, 折扣, 最低消费金额, 最低消费时间, 开始时间, 结束时间 FROM 时段价格表 ";
 
+// The slot columns of the rows of "时段价格表" that `where` selects.
 CollectionRef QuerySlotRows(DatabaseGateway& gateway, const std::string& where, std::vector<Value> params) {
-  CollectionRef rows, names, types, spare;
-  // A query that only reports failure counts as finding no row.
-  gateway.QueryRows(Statement{kSlotColumns + where, std::move(params)}, rows, names, types, spare);
-  return rows ? rows : Collection::New();
+  return QueryRowList(gateway, Statement{kSlotColumns + where, std::move(params)});
 }
 
 // "D with t": a date and a stored time of day written "hh:mm:ss"; a stored
@@ -41,9 +39,11 @@ struct Found {
 
 }  // namespace
 
+std::string SlotWeekday(const Moment& day) { return UpperCase(WeekdayName(day)); }
+
 std::string SlotWeekday(std::string_view at_time) {
   const std::optional<Moment> moment = ParseMoment(at_time);
-  return UpperCase(moment ? WeekdayName(*moment) : std::string(at_time));
+  return moment ? SlotWeekday(*moment) : UpperCase(std::string(at_time));
 }
 
 CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
@@ -52,9 +52,32 @@ CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_
                        {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)});
 }
 
+DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code) {
+  return QueryFirstRow(
+      gateway, Statement{gateway.Dialect().SelectFirstRow("* FROM 时段价格表 WHERE 模式编号 = ?"), {Value(mode_code)}});
+}
+
+std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start) {
+  const Moment day = ToMoment(start);
+  std::string price;
+  gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
+                               {Value(mode_code), Value(FormatMoment(day, kDatePattern))}},
+                     price);
+  if (price.empty()) {
+    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
+                                 {Value(mode_code), Value(SlotWeekday(day))}},
+                       price);
+  }
+  if (price.empty()) {
+    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
+  }
+  if (price.empty()) return std::nullopt;
+  return LeadingNumber(price);
+}
+
 int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
                      std::string& slot_start, std::string& slot_end) {
-  const std::string moment = FormatMoment(std::string_view(at_time), kMomentPattern);
+  const std::string moment = MomentText(at_time);
   const std::string date = FormatMoment(std::string_view(at_time), kDatePattern);
   const std::string time = FormatMoment(std::string_view(at_time), kTimePattern);
   const std::string weekday = SlotWeekday(at_time);
@@ -89,8 +112,7 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
       const std::string start = OnDay(start_day, s);
       const std::string end = OnDay(end_day, e);
       if (start <= moment && end > moment) {
-        found = {&row, FormatMoment(std::string_view(start), kMomentPattern),
-                 FormatMoment(std::string_view(end), kMomentPattern)};
+        found = {&row, MomentText(start), MomentText(end)};
       }
     }
     // No placed slot holds the moment: the first weekday row still prices it,

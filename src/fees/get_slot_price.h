@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/gateway.h"
+#include "platform/moment.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -25,11 +27,13 @@ namespace rovenna {
 int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
                      std::string& slot_start, std::string& slot_end);
 
-// ---- Shared with ReckonAutoModeFee.
+// ---- The slot look-ups of the fee engines.
 
-// The name under which "时段价格表" holds the weekday rows of a moment text's
-// day: the upper-cased full weekday name in the system's language. A text
-// that is no moment is taken upper-cased as it is (and so matches no row).
+// The name under which "时段价格表" holds the weekday rows of a day: the
+// upper-cased full weekday name in the system's language.
+std::string SlotWeekday(const Moment& day);
+// The same for a moment text's day. A text that is no moment is taken
+// upper-cased as it is (and so matches no row).
 std::string SlotWeekday(std::string_view at_time);
 
 // The rows of `mode_code` in "时段价格表" for `day` (a date "yyyy-mm-dd" or a
@@ -39,5 +43,14 @@ std::string SlotWeekday(std::string_view at_time);
 // failure finds no row.
 CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
                               const std::string& time_of_day);
+
+// The mode's first row of "时段价格表", as the database returns the rows of
+// the mode (no order), or null when the mode has none.
+DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code);
+
+// 基价 of the mode for the day of the moment `start`: the row dated that day,
+// else the row of its weekday, else any row of the mode; none when all three
+// are empty.
+std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start);
 
 }  // namespace rovenna

@@ -27,7 +27,6 @@ struct Piece {
   std::string mode;
 };
 
-std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
 std::string SlashText(std::string_view text) { return FormatMoment(text, kSlashMomentPattern); }
 
 // The later and the earlier of two moment texts "yyyy-mm-dd hh:mm:ss" (a date
@@ -159,21 +158,18 @@ bool AppendMinuteRecord(const std::string& mode_code, const std::string& s, cons
   return true;
 }
 
-// The default mode of `room_type` in force at `at`: the first mode listed
-// with "是否默认使用" 1. nullopt when no mode is in force; a call whose modes
-// in force hold no default mode fails.
-std::optional<std::string> DefaultModeAt(const std::string& at, const std::string& room_type) {
+}  // namespace
+
+std::optional<std::string> DefaultModeAt(const std::string& at, const std::string& room_type, int* in_force) {
   CollectionRef modes = Collection::New();
   FindRunModes(at, modes, "", "", "", room_type);
-  if (modes->Count() == 0) return std::nullopt;
+  if (in_force) *in_force = modes->Count();
   for (int i = 1; i <= modes->Count(); ++i) {
     const Value& mode = modes->Item(i);
     if (mode.Item("是否默认使用").LeadingNumber() == 1) return mode.Item("模式编号").ToText();
   }
-  RaiseError(kErrInvalidCall, "no default mode of room type " + room_type + " is in force at " + at);
+  return std::nullopt;
 }
-
-}  // namespace
 
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                           CollectionRef& result) {
@@ -208,9 +204,15 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   const Moment package_end = PackageEnd(start, package_minutes);
   AddPiece(pieces, {start_text, FormatMoment(package_end, kMomentPattern), mode_code});
   if (package_minutes < static_cast<double>(MinutesBetween(start, end))) {
-    const std::optional<std::string> default_mode =
-        DefaultModeAt(FormatMoment(package_end, kMomentPattern), room_type);
-    if (!default_mode) return 0;
+    // No mode in force there ends the records at the package; modes in force
+    // without a default one fail the call.
+    const std::string at = FormatMoment(package_end, kMomentPattern);
+    int in_force = 0;
+    const std::optional<std::string> default_mode = DefaultModeAt(at, room_type, &in_force);
+    if (in_force == 0) return 0;
+    if (!default_mode) {
+      RaiseError(kErrInvalidCall, "no default mode of room type " + room_type + " is in force at " + at);
+    }
     WalkContinuation(*default_mode, package_end, end, pieces);
   }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/thread_state.h"
+#include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
-#include "fees/sum_segment_room_fee.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"

@@ -7,19 +7,17 @@
 #include "common/get_parameter.h"
 #include "common/round_money.h"
 #include "common/thread_state.h"
+#include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
 #include "fees/reckon_auto_mode_fee.h"
 #include "fees/reckon_block_fee.h"
 #include "fees/reckon_minute_fee.h"
-#include "fees/sum_segment_room_fee.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
-
-std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
 
 // One piece of the segment with its fee, when it could be priced: an
 // alternative for the period its tag names.

@@ -1,14 +1,17 @@
 #include "fees/sum_auto_mode_room_fee.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/get_parameter.h"
 #include "common/thread_state.h"
+#include "fees/get_slot_price.h"
+#include "fees/reckon_auto_mode_fee.h"
 #include "fees/reckon_minute_fee.h"
+#include "fees/reckon_segment_fee.h"
 #include "fees/sum_segment_room_fee.h"
-#include "modes/find_run_modes.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -16,17 +19,12 @@
 namespace rovenna {
 namespace {
 
-// A minute-priced stretch of a day or more is not priced by the minute.
-constexpr int64_t kMinutesOfDay = 1440;
-
 // One stretch of the bill with the mode that prices it.
 struct AutoModePiece {
   std::string start;  // "yyyy-mm-dd hh:mm:ss"
   std::string end;
   std::string mode_code;
 };
-
-std::string MomentText(const std::string& text) { return FormatMoment(std::string_view(text), kMomentPattern); }
 
 // `moment` plus `minutes` (a fraction of a minute as seconds), written
 // "yyyy-mm-dd hh:mm:ss".
@@ -53,31 +51,16 @@ std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_cod
   return room_type;
 }
 
-// The default mode of `room_type` in force at `moment`. A package that ends
-// where the room type has no default mode cannot be continued: its rest would
-// go unpriced, so the call fails rather than give a room fee short of it.
-std::string DefaultModeAt(const std::string& moment, const std::string& room_type, const std::string& package_mode) {
-  CollectionRef modes = Collection::New();
-  FindRunModes(moment, modes, "", "", "", room_type);
-  for (int i = 1; i <= modes->Count(); ++i) {
-    const Value& record = modes->Item(i);
-    if (record.Item("是否默认使用").LeadingNumber() == 1) return record.Item("模式编号").ToText();
-  }
-  RaiseError(kErrInvalidCall, "no default mode of room type " + room_type + " is in force at " + moment +
-                                  ", where the package of mode " + package_mode + " ends");
-}
-
 }  // namespace
 
 int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
                            const std::string& now_time, const std::string& preset_time, double& room_fee, double&,
                            int16_t, CollectionRef&, int16_t reckoning_type) {
   DatabaseGateway& gateway = ThreadGateway();
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
-                              {Value(batch_code), Value(buy_code)}},
-                    rows, names, types, spare);
-  const int count = rows ? rows->Count() : 0;
+  const CollectionRef rows =
+      QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
+                                      {Value(batch_code), Value(buy_code)}});
+  const int count = rows->Count();
   const std::string preset = MomentText(preset_time);
 
   // First pass: the bill's segments as the pieces that price them.
@@ -99,7 +82,15 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         pieces.push_back({start, block_end, mode_code});
         const std::string rest_end = reckoning_type == 1 && preset > end ? preset : end;
         const std::string room_type = RoomTypeOfRoom(gateway, segment.Item("房间编号").ToText());
-        pieces.push_back({block_end, rest_end, DefaultModeAt(block_end, room_type, mode_code)});
+        // A package that ends where the room type has no default mode cannot
+        // be continued: its rest would go unpriced, so the call fails rather
+        // than give a room fee short of it.
+        const std::optional<std::string> default_mode = DefaultModeAt(block_end, room_type);
+        if (!default_mode) {
+          RaiseError(kErrInvalidCall, "no default mode of room type " + room_type + " is in force at " + block_end +
+                                          ", where the package of mode " + mode_code + " ends");
+        }
+        pieces.push_back({block_end, rest_end, *default_mode});
       } else {
         pieces.push_back({start, reckoning_type == 1 ? preset : end, mode_code});
       }
@@ -123,7 +114,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         piece_end = operation != "续单" && stay_minutes < unit ? AddMinutesText(stay_end, unit - stay_minutes)
                                                                : stay_end;
       }
-      if (MinutesBetween(start, piece_end) >= kMinutesOfDay) return 0;
+      if (MinutesBetween(start, piece_end) >= kDayMinutes) return 0;
       pieces.push_back({start, piece_end, mode_code});
     }
   }
@@ -137,7 +128,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);
       if (start.empty() || end.empty()) return 0;
-      if (MinutesBetween(start, end) >= kMinutesOfDay) return 0;
+      if (MinutesBetween(start, end) >= kDayMinutes) return 0;
       double fee = 0;
       std::string fashion;
       ReckonMinuteFee(piece.mode_code, start, end, fee, fashion);

@@ -6,6 +6,7 @@
 
 #include "common/round_money.h"
 #include "common/thread_state.h"
+#include "fees/get_slot_price.h"
 #include "fees/sum_segment_room_fee.h"
 #include "modes/split_segments_by_fashion.h"
 #include "platform/text_rules.h"

@@ -1,11 +1,13 @@
 #include "fees/sum_segment_room_fee.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/round_money.h"
 #include "common/thread_state.h"
+#include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_minute_fee.h"
@@ -29,9 +31,6 @@ struct PricedPiece {
 std::string ColumnText(const DataRowRef& row, const std::string& column) {
   return row ? row->Item(column).ToText() : std::string();
 }
-
-std::string DateText(const Moment& moment) { return FormatMoment(moment, kDatePattern); }
-std::string WeekdayText(const Moment& moment) { return UpperCase(WeekdayName(moment)); }
 
 // The minimum a minute- or flat-priced piece adds: its slot's minimum, per
 // head of "消费计费表".
@@ -87,8 +86,7 @@ void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<Pric
   const std::string start = segment.Item("开始时间").ToText();
   const std::string end = segment.Item("结束时间").ToText();
   if (ColumnText(FirstSlotRow(gateway, mode_code), "基价类型") != "9") {
-    pieces.push_back({"K1", std::nullopt, mode_code, FormatMoment(std::string_view(start), kMomentPattern),
-                      FormatMoment(std::string_view(end), kMomentPattern)});
+    pieces.push_back({"K1", std::nullopt, mode_code, MomentText(start), MomentText(end)});
     tags.push_back("K1");
     return;
   }
@@ -127,33 +125,8 @@ CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& 
   return list ? list : Collection::New();
 }
 
-std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start) {
-  const Moment day = ToMoment(start);
-  std::string price;
-  gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
-                               {Value(mode_code), Value(DateText(day))}},
-                     price);
-  if (price.empty()) {
-    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
-                                 {Value(mode_code), Value(WeekdayText(day))}},
-                       price);
-  }
-  if (price.empty()) {
-    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
-  }
-  if (price.empty()) return std::nullopt;
-  return LeadingNumber(price);
-}
-
-DataRowRef FirstRow(DatabaseGateway& gateway, const Statement& statement) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
-  if (!rows || rows->Count() == 0) return nullptr;
-  return rows->Item(1).AsDataRow();
-}
-
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
-  const DataRowRef row = FirstRow(gateway, statement);
+  const DataRowRef row = QueryFirstRow(gateway, statement);
   return row ? LeadingNumber(row->Item(column).ToText()) : 0;
 }
 
@@ -161,10 +134,10 @@ DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, cons
                       const Moment& day, bool any_row) {
   const std::string select = columns + " FROM 时段价格表 WHERE 模式编号 = ?";
   const std::string dated = gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?");
-  DataRowRef row = FirstRow(gateway, Statement{dated, {Value(mode_code), Value(DateText(day))}});
-  if (!row) row = FirstRow(gateway, Statement{dated, {Value(mode_code), Value(WeekdayText(day))}});
+  DataRowRef row = QueryFirstRow(gateway, Statement{dated, {Value(mode_code), Value(FormatMoment(day, kDatePattern))}});
+  if (!row) row = QueryFirstRow(gateway, Statement{dated, {Value(mode_code), Value(SlotWeekday(day))}});
   if (!row && any_row) {
-    row = FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select), {Value(mode_code)}});
+    row = QueryFirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select), {Value(mode_code)}});
   }
   return row;
 }
@@ -177,11 +150,6 @@ double SlotMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const State
   std::string count;
   gateway.QueryValue(heads, count);
   return CheckFinite(amount * LeadingNumber(count));
-}
-
-DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code) {
-  return FirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow("* FROM 时段价格表 WHERE 模式编号 = ?"),
-                                     {Value(mode_code)}});
 }
 
 double TierFee(double price, double min_amount, double block_minutes, int64_t minutes) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/gateway.h"
@@ -51,16 +50,9 @@ CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& 
                               const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
                               int16_t reckoning_type);
 
-// The first row the statement returns, or null when it returns none.
-DataRowRef FirstRow(DatabaseGateway& gateway, const Statement& statement);
-
 // The leading number of `column` in the first row the statement returns; 0
 // when it returns none.
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
-
-// The mode's first row of "时段价格表", as the database returns the rows of
-// the mode (no order), or null when the mode has none.
-DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code);
 
 // The `columns` of the mode's first row of "时段价格表" for the day of `day`:
 // a row dated that day, else a row of its weekday (the upper-cased name),
@@ -71,11 +63,6 @@ DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, cons
 // The minimum a slot row sets: 最低消费金额 for 最低消费类型 "0", that times
 // the head count `heads` reads for "1"; 0 for any other type or no row.
 double SlotMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const Statement& heads);
-
-// 基价 of the mode for the day of the moment `start`: the row dated that day,
-// else the row of its weekday, else any row of the mode; none when all three
-// are empty.
-std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start);
 
 // The fee of a tier-priced piece of `minutes` minutes: by the minute at the
 // hourly `price` up to the minutes that cost `min_amount`, then `min_amount`

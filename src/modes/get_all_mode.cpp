@@ -14,8 +14,6 @@
 namespace rovenna {
 namespace {
 
-std::string AsMomentText(const std::string& text) { return FormatMoment(text, kMomentPattern); }
-
 // The room types of the rooms that pass the filters, in the order the
 // database returns them.
 std::vector<std::string> LoadRoomTypes(DatabaseGateway& gateway, const std::string& room_code,
@@ -33,10 +31,9 @@ std::vector<std::string> LoadRoomTypes(DatabaseGateway& gateway, const std::stri
     statement.sql += " AND 标准人数 >= ?";
     statement.params.emplace_back(guests);
   }
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
+  const CollectionRef rows = QueryRowList(gateway, statement);
   std::vector<std::string> out;
-  for (int i = 1; rows && i <= rows->Count(); ++i) out.push_back(rows->Item(i).Item(1).ToText());
+  for (int i = 1; i <= rows->Count(); ++i) out.push_back(rows->Item(i).Item(1).ToText());
   return out;
 }
 
@@ -44,13 +41,13 @@ std::vector<std::string> LoadRoomTypes(DatabaseGateway& gateway, const std::stri
 // every day window that meets the requested period, or after the requested
 // start for a window that began before it.
 std::vector<std::string> SampleMoments(const CollectionRef& windows, const std::string& start, const std::string& end) {
-  const std::string range_start = AsMomentText(start);
-  const std::string range_end = AsMomentText(end);
+  const std::string range_start = MomentText(start);
+  const std::string range_end = MomentText(end);
   std::vector<std::string> samples;
   for (int i = 1; i <= windows->Count(); ++i) {
     const Value& window = windows->Item(i);
-    const std::string window_start = AsMomentText(window.Item("开始时间").ToText());
-    const std::string window_end = AsMomentText(window.Item("结束时间").ToText());
+    const std::string window_start = MomentText(window.Item("开始时间").ToText());
+    const std::string window_end = MomentText(window.Item("结束时间").ToText());
     if (!WindowMeetsRange(window_start, window_end, range_start, range_end)) continue;
     const std::string& point = range_start < window_start ? window_start : range_start;
     samples.push_back(FormatMoment(AddMinutes(ToMoment(FormatTime24(point)), 1), kMomentPattern));
@@ -142,9 +139,8 @@ int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef
   const std::vector<std::string> room_types =
       LoadRoomTypes(*gateway, request.room_code, request.room_type, LeadingNumber(request.guests));
 
-  CollectionRef day_rows, names, types, spare;
-  gateway->QueryRows(Statement{"SELECT 时段编号, 开始时间, 结束时间, 是否次日 FROM 模式时段表", {}}, day_rows, names, types,
-                     spare);
+  const CollectionRef day_rows =
+      QueryRowList(*gateway, Statement{"SELECT 时段编号, 开始时间, 结束时间, 是否次日 FROM 模式时段表", {}});
   CollectionRef windows;
   GetModeWindows(request.start, day_rows, windows);
   const std::vector<std::string> samples = SampleMoments(windows, request.start, request.end);

@@ -33,12 +33,6 @@ std::string UpperWeekdayOf(const std::string& moment_text) {
   return moment ? UpperCase(WeekdayName(*moment)) : std::string();
 }
 
-CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
-  return rows ? rows : Collection::New();
-}
-
 // The modes that "模式对应表" maps to a room, narrowed by the filters, in the
 // order the database returns them.
 CollectionRef LoadCandidateModes(DatabaseGateway& gateway, const RunModeFilters& filters) {

@@ -7,13 +7,11 @@
 namespace rovenna {
 namespace {
 
-std::string AsMomentText(const std::string& text) { return FormatMoment(text, kMomentPattern); }
-
 // The tag of the first piece of `segments` that begins at `start`, or "".
 std::string TagOfPieceStartingAt(const Collection& segments, const std::string& start) {
   for (int i = 1; i <= segments.Count(); ++i) {
     const Value& piece = segments.Item(i);
-    if (AsMomentText(piece.Item("开始时间").ToText()) == start) return piece.Item("标识").ToText();
+    if (MomentText(piece.Item("开始时间").ToText()) == start) return piece.Item("标识").ToText();
   }
   return "";
 }
@@ -35,9 +33,7 @@ CollectionRef LoadEligibleModes(DatabaseGateway& gateway, const std::string& roo
     statement.params.emplace_back(fashion_codes[i]);
   }
   statement.sql += ")";
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
-  if (!rows) return Collection::New();
+  const CollectionRef rows = QueryRowList(gateway, statement);
   CheckCounter(rows->Count());
   return rows;
 }
@@ -60,10 +56,10 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
 
 std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
                                           const std::string& range_end) {
-  const std::string window_start = AsMomentText(window.start);
-  const std::string window_end = AsMomentText(window.end);
-  const std::string start = AsMomentText(range_start);
-  const std::string end = AsMomentText(range_end);
+  const std::string window_start = MomentText(window.start);
+  const std::string window_end = MomentText(window.end);
+  const std::string start = MomentText(range_start);
+  const std::string end = MomentText(range_end);
   if (!WindowMeetsRange(window_start, window_end, start, end)) return std::nullopt;
   // A window that ends where a stay of positive length begins, or begins
   // where it ends, shares no time with it: a zero-length piece there would

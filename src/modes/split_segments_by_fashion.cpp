@@ -16,8 +16,6 @@ struct TaggedWindow {
   std::string tag;
 };
 
-std::string AsMomentText(const std::string& text) { return FormatMoment(text, kMomentPattern); }
-
 bool HoldsTag(const Collection& tags, const std::string& tag) {
   for (int i = 1; i <= tags.Count(); ++i) {
     if (tags.Item(i).ToText() == tag) return true;
@@ -47,8 +45,8 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
     last_windows.clear();
     for (const DatedModeWindow& window : MakeDatedModeWindows(start, modes)) {
       window_number += 1;
-      last_windows.push_back({{AsMomentText(window.span.start), AsMomentText(window.span.end)},
-                              "K" + NumberText(window_number)});
+      last_windows.push_back(
+          {{MomentText(window.span.start), MomentText(window.span.end)}, "K" + NumberText(window_number)});
       const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start, end);
       if (!piece) continue;
       CheckCounter(result->Count() + 1);
@@ -65,8 +63,8 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
     const Value& piece = result->Item(i);
     const std::string piece_start = piece.Item("开始时间").ToText();
     const std::string piece_end = piece.Item("结束时间").ToText();
-    const std::string start = AsMomentText(piece_start);
-    const std::string end = AsMomentText(piece_end);
+    const std::string start = MomentText(piece_start);
+    const std::string end = MomentText(piece_end);
     for (const TaggedWindow& window : last_windows) {
       if (window.span.start <= start && window.span.end >= end) {
         tagged->Add(Value(MakeRecord({{"开始时间", Value(piece_start)},

@@ -37,6 +37,14 @@ class SqlDialect {
 inline constexpr int16_t kGatewayOk = 0;
 inline constexpr int16_t kGatewayFailed = -1;
 
+// ADO data type numbers that QueryRows reports for the columns.
+inline constexpr int16_t kAdoInteger = 3;
+inline constexpr int16_t kAdoNumeric = 131;
+inline constexpr int16_t kAdoVarChar = 200;
+inline constexpr int16_t kAdoDateTime = 135;
+inline constexpr int16_t kAdoChar = 129;
+inline constexpr int16_t kAdoNVarChar = 202;
+
 class DatabaseGateway {
  public:
   virtual ~DatabaseGateway() = default;
@@ -72,6 +80,14 @@ class DatabaseGateway {
   // The text of the last failure, for diagnostics (never holds a password).
   virtual std::string LastError() const = 0;
 };
+
+// The rows the statement returns (QueryRows without its names and types), as
+// a list that is empty when there are none. The status is not read: a query
+// that only reports failure finds no row.
+CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement);
+
+// The first row the statement returns, or null when it returns none.
+DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);
 
 // Creates the gateways that binding uses. Tests and hosts may register their
 // own factory; the default makes SQLite gateways.

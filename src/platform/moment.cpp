@@ -173,6 +173,8 @@ std::string FormatMoment(std::string_view text, std::string_view pattern) {
   return FormatMoment(*m, pattern);
 }
 
+std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
+
 int64_t MinutesBetween(const Moment& from, const Moment& to) {
   return FloorDiv(to.seconds, 60) - FloorDiv(from.seconds, 60);
 }

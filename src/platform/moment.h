@@ -37,6 +37,9 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern);
 // Writes a moment text with a pattern; a text that cannot be read as a moment
 // is returned as it is (so "2024-05-01 24:00:00" stays that text).
 std::string FormatMoment(std::string_view text, std::string_view pattern);
+// A moment text written "yyyy-mm-dd hh:mm:ss" (FormatMoment with
+// kMomentPattern); a text that is no moment stays itself.
+std::string MomentText(std::string_view text);
 
 // Whole minutes from `from` to `to`, counted as minute boundaries crossed
 // (10:00:59 to 10:01:00 is 1).

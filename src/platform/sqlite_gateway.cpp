@@ -43,28 +43,28 @@ int16_t AdoTypeOf(const char* declared, int storage_class) {
     std::string t = UpperCase(declared);
     if (t.find("NVARCHAR") != std::string::npos || t.find("NCHAR") != std::string::npos ||
         t.find("NTEXT") != std::string::npos) {
-      return 202;
+      return kAdoNVarChar;
     }
     if (t.find("VARCHAR") != std::string::npos || t.find("TEXT") != std::string::npos ||
         t.find("CLOB") != std::string::npos) {
-      return 200;
+      return kAdoVarChar;
     }
     if (t.find("DATETIME") != std::string::npos || t == "DATE" || t.find("TIMESTAMP") != std::string::npos) {
-      return 135;
+      return kAdoDateTime;
     }
-    if (t.find("CHAR") != std::string::npos) return 129;
-    if (t.find("INT") != std::string::npos) return 3;
+    if (t.find("CHAR") != std::string::npos) return kAdoChar;
+    if (t.find("INT") != std::string::npos) return kAdoInteger;
     if (t.find("NUMERIC") != std::string::npos || t.find("DECIMAL") != std::string::npos ||
         t.find("REAL") != std::string::npos || t.find("MONEY") != std::string::npos ||
         t.find("FLOA") != std::string::npos || t.find("DOUB") != std::string::npos) {
-      return 131;
+      return kAdoNumeric;
     }
-    if (!t.empty()) return 200;
+    if (!t.empty()) return kAdoVarChar;
   }
   switch (storage_class) {
-    case SQLITE_INTEGER: return 3;
-    case SQLITE_FLOAT: return 131;
-    default: return 200;
+    case SQLITE_INTEGER: return kAdoInteger;
+    case SQLITE_FLOAT: return kAdoNumeric;
+    default: return kAdoVarChar;
   }
 }
 

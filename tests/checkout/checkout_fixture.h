@@ -17,45 +17,23 @@
 #include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/value.h"
+#include "support/forwarding_gateway.h"
 #include "support/test_support.h"
 
 namespace rovenna::testing {
 
 // Passes everything on to another gateway and keeps each ExecuteSqlList
 // call's statements.
-class BatchNotingGateway : public DatabaseGateway {
+class BatchNotingGateway : public ForwardingGateway {
  public:
-  explicit BatchNotingGateway(GatewayRef inner) : inner_(std::move(inner)) {}
+  using ForwardingGateway::ForwardingGateway;
 
-  int16_t InitGateway() override { return inner_->InitGateway(); }
-  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
-  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
-                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
-    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
-  }
-  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
-    return inner_->QueryValue(statement, value, option);
-  }
-  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
-                    CollectionRef& spare, const std::string& separator) override {
-    return inner_->QueryRows(statement, rows, names, types, spare, separator);
-  }
-  int16_t ExecuteSql(const Statement& statement) override { return inner_->ExecuteSql(statement); }
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override {
     batches.push_back(statements);
-    return inner_->ExecuteSqlList(statements);
+    return ForwardingGateway::ExecuteSqlList(statements);
   }
-  const SqlDialect& Dialect() const override { return inner_->Dialect(); }
-  std::string TableOf(const std::string& database, const std::string& table) override {
-    return inner_->TableOf(database, table);
-  }
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  std::string LastError() const override { return inner_->LastError(); }
 
   std::vector<std::vector<Statement>> batches;
-
- private:
-  GatewayRef inner_;
 };
 
 // Discount records by kind, sub-kind and target, handed out to every
@@ -123,8 +101,11 @@ class CheckoutTest : public ::testing::Test {
 
   // Sets a parameter of "参数表" (条件类型 '0'); nullopt removes it.
   void SetParameter(const std::string& key, const std::optional<std::string>& value) {
-    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
-    if (value) db_.Insert("参数表", {{"参数关键字", key}, {"结果", *value}, {"条件类型", "0"}});
+    if (value) {
+      db_.SetParameter(key, *value);
+    } else {
+      db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
+    }
   }
 
   // A result row of a formula: the condition's outcome it answers, its

@@ -19,8 +19,8 @@ class RoundMoneyTest : public ::testing::Test {
   // Sets the two parameters; nullptr leaves the row out.
   void Configure(const char* direction, const char* unit) {
     db_.Execute("DELETE FROM 参数表");
-    if (direction) db_.Insert("参数表", {{"参数关键字", "抹零方式"}, {"结果", direction}, {"条件类型", "0"}});
-    if (unit) db_.Insert("参数表", {{"参数关键字", "抹零位数"}, {"结果", unit}, {"条件类型", "0"}});
+    if (direction) db_.SetParameter("抹零方式", direction);
+    if (unit) db_.SetParameter("抹零位数", unit);
   }
 
   TestDatabase db_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 namespace rovenna {
 namespace {
 
+using testing::FileRows;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -46,21 +46,9 @@ class BakTableItemTest : public ::testing::Test {
     ASSERT_EQ(gateway.ExecuteScript(script), 0) << gateway.LastError();
   }
 
-  static Rows Read(const std::string& path, const std::string& sql) {
-    auto gateway = std::make_shared<SqliteGateway>();
-    EXPECT_EQ(gateway->OpenFile(path, false), 0);
-    CollectionRef rows, names, types, spare;
-    gateway->QueryRows(Statement{sql, {}}, rows, names, types, spare);
-    Rows out;
-    for (int i = 1; i <= rows->Count(); ++i) {
-      std::vector<std::string> line;
-      for (const Value& v : rows->Item(i).AsDataRow()->values()) line.push_back(v.ToText());
-      out.push_back(line);
-    }
-    return out;
+  Rows Archive(const std::string& table) {
+    return FileRows(archive_path_, "SELECT * FROM \"" + table + "\" ORDER BY 序号");
   }
-
-  Rows Archive(const std::string& table) { return Read(archive_path_, "SELECT * FROM \"" + table + "\" ORDER BY 序号"); }
 
   TempDir dir_;
   std::string venue_path_ = dir_.File("venue.db");
@@ -75,13 +63,13 @@ TEST_F(BakTableItemTest, CopiesIntoAnotherDatabaseColumnByColumn) {
   EXPECT_EQ(Archive("备份表"), (Rows{{"1", "O'Brien 的包厢", "12.5", "3", "2026-12-14 09:05:00", "A1", "默认"},
                                      {"2", "", "0", "7", "2026-12-14 18:00:00", "B2", "默认"},
                                      {"3", "", "0", "0", "", "", "默认"}}));
-  EXPECT_TRUE(Read(venue_path_, "SELECT * FROM 备份表").empty());
+  EXPECT_TRUE(FileRows(venue_path_, "SELECT * FROM 备份表").empty());
 }
 
 TEST_F(BakTableItemTest, WithoutATargetDatabaseTheCurrentOneIsUsed) {
   EXPECT_EQ(logic_.BakTableItem("SELECT 序号, 名称 FROM 来源表 WHERE 序号 = 101", "venue", "备份表"), 0);
   EXPECT_EQ(logic_.BakTableItem("SELECT 序号, 名称 FROM 来源表 WHERE 序号 = 102", "venue", "备份表", ""), 0);
-  EXPECT_EQ(Read(venue_path_, "SELECT 序号, 名称 FROM 备份表"), (Rows{{"1", "O'Brien 的包厢"}, {"2", ""}}));
+  EXPECT_EQ(FileRows(venue_path_, "SELECT 序号, 名称 FROM 备份表"), (Rows{{"1", "O'Brien 的包厢"}, {"2", ""}}));
   // The check runs where the rows would go: the venue has no 窄表.
   EXPECT_EQ(logic_.BakTableItem("SELECT 名称 FROM 来源表", "venue", "窄表"), -1);
   EXPECT_TRUE(Archive("备份表").empty());
@@ -118,16 +106,16 @@ TEST_F(BakTableItemTest, FailuresCopyNothing) {
       {"a query of the identity alone", "SELECT 序号 FROM 来源表", "窄表", "archive"},
   };
   const std::string catalogue = "SELECT type, name FROM sqlite_master ORDER BY name";
-  const Rows venue_tables = Read(venue_path_, catalogue);
-  const Rows archive_tables = Read(archive_path_, catalogue);
+  const Rows venue_tables = FileRows(venue_path_, catalogue);
+  const Rows archive_tables = FileRows(archive_path_, catalogue);
   for (const Case& c : cases) {
     EXPECT_EQ(logic_.BakTableItem(c.query, "venue", c.table, c.database), -1) << c.name;
   }
   for (const char* table : {"备份表", "窄表", "唯一表"}) EXPECT_TRUE(Archive(table).empty()) << table;
-  EXPECT_TRUE(Read(venue_path_, "SELECT * FROM 备份表").empty());
-  EXPECT_EQ(Read(venue_path_, catalogue), venue_tables);
-  EXPECT_EQ(Read(archive_path_, catalogue), archive_tables);
-  EXPECT_EQ(Read(venue_path_, "SELECT count(*) FROM 来源表"), (Rows{{"3"}}));
+  EXPECT_TRUE(FileRows(venue_path_, "SELECT * FROM 备份表").empty());
+  EXPECT_EQ(FileRows(venue_path_, catalogue), venue_tables);
+  EXPECT_EQ(FileRows(archive_path_, catalogue), archive_tables);
+  EXPECT_EQ(FileRows(venue_path_, "SELECT count(*) FROM 来源表"), (Rows{{"3"}}));
 }
 
 TEST_F(BakTableItemTest, IsCallableByName) {

@@ -16,6 +16,7 @@ namespace rovenna {
 namespace {
 
 using ::testing::ElementsAreArray;
+using testing::FeeRecordLines;
 using testing::LanguageScope;
 using testing::TestDatabase;
 
@@ -52,14 +53,8 @@ TEST_F(DemoStayTest, AnEveningStayIsPricedPieceByPieceUnderEachMode) {
   for (const Case& c : cases) {
     CollectionRef result = Collection::New();
     ReckonSegmentFee(c.mode, c.start, c.end, result);
-    std::vector<std::string> lines;
-    for (int i = 1; i <= result->Count(); ++i) {
-      const Value& record = result->Item(i);
-      ASSERT_TRUE(record.Item("房费").IsNumber());
-      lines.push_back(record.Item("开始时间").ToText() + " | " + record.Item("结束时间").ToText() + " | " +
-                      record.Item("模式编号").ToText() + " | " + record.Item("房费").ToText());
-    }
-    EXPECT_THAT(lines, ElementsAreArray(c.records)) << c.start << " to " << c.end;
+    for (int i = 1; i <= result->Count(); ++i) ASSERT_TRUE(result->Item(i).Item("房费").IsNumber());
+    EXPECT_THAT(FeeRecordLines(result), ElementsAreArray(c.records)) << c.start << " to " << c.end;
   }
 }
 

@@ -20,10 +20,7 @@ class GetBillMinConsumeTest : public ::testing::Test {
  protected:
   void SetUp() override { db_.Bind(); }
 
-  void Algorithm(const std::string& code) {
-    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = '最低消费算法'");
-    db_.Insert("参数表", {{"参数关键字", "最低消费算法"}, {"结果", code}});
-  }
+  void Algorithm(const std::string& code) { db_.SetParameter("最低消费算法", code); }
   void Movement(const std::string& bill, const std::string& room, double minimum, Row extra = {}) {
     Row row = {{"批次号", "P1"}, {"买单号", bill}, {"房间编号", room}, {"当前最低消费", minimum}};
     row.insert(row.end(), extra.begin(), extra.end());

@@ -12,6 +12,7 @@
 namespace rovenna {
 namespace {
 
+using testing::ErrorOf;
 using testing::LanguageScope;
 using testing::TestDatabase;
 
@@ -22,10 +23,7 @@ class GetBillRoomFeeTest : public ::testing::Test {
  protected:
   void SetUp() override { db_.Bind(); }
 
-  void Algorithm(const std::string& code) {
-    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = '房费算法'");
-    db_.Insert("参数表", {{"参数关键字", "房费算法"}, {"结果", code}});
-  }
+  void Algorithm(const std::string& code) { db_.SetParameter("房费算法", code); }
   void Movement(const std::string& bill, const std::string& room, const std::string& charge_number,
                 const std::string& first_opened) {
     db_.Insert("消费位置明细表", {{"批次号", "P1"},
@@ -88,12 +86,7 @@ TEST_F(GetBillRoomFeeTest, ComputedAlgorithmsTakeTheReckoningTypeStrictly) {
   for (const std::string code : {"0", "103", "102"}) {
     Algorithm(code);
     EXPECT_EQ(Fee("A01", "1"), 0) << code;
-    try {
-      Fee("A01", "x");
-      FAIL() << code;
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrTypeMismatch) << code;
-    }
+    EXPECT_EQ(ErrorOf([&] { Fee("A01", "x"); }), kErrTypeMismatch) << code;
   }
 }
 

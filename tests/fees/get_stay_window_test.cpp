@@ -11,6 +11,7 @@
 namespace rovenna {
 namespace {
 
+using testing::ErrorOf;
 using testing::TestDatabase;
 
 struct Segment {
@@ -46,7 +47,7 @@ class GetStayWindowTest : public ::testing::Test {
                                     {"开始时间", At(s.start)},
                                     {"结束时间", s.end.find('-') != std::string::npos ? s.end : At(s.end)}});
     }
-    if (!c.unit.empty()) db_.Insert("参数表", {{"参数关键字", "基本时间单位"}, {"结果", c.unit}});
+    if (!c.unit.empty()) db_.SetParameter("基本时间单位", c.unit);
     std::string start, end;
     EXPECT_EQ(GetStayWindow("P1", "M1", c.room_code, At(c.now), At(c.preset), start, end, c.type), 0);
     EXPECT_EQ(start, c.start);
@@ -128,12 +129,8 @@ TEST_F(GetStayWindowTest, AStayWithoutTheMomentThatEndsItFailsTheCall) {
   };
   for (const Case& c : {Case{"", At("12:00:00"), 0}, Case{At("12:00:00"), "", 1}}) {
     std::string start, end;
-    try {
-      GetStayWindow("P1", "M1", "", c.now, c.preset, start, end, c.type);
-      ADD_FAILURE() << "type " << c.type;
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrInvalidCall);
-    }
+    EXPECT_EQ(ErrorOf([&] { GetStayWindow("P1", "M1", "", c.now, c.preset, start, end, c.type); }), kErrInvalidCall)
+        << "type " << c.type;
   }
   db_.Execute("UPDATE 消费计费明细表 SET 结束时间 = ?", {Value(At("11:00:00"))});
   std::string start, end;

@@ -30,7 +30,7 @@ class LoadChargeSegmentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db_.Bind();
-    db_.Insert("参数表", {{"参数关键字", "基本时间单位"}, {"结果", "30"}});
+    db_.SetParameter("基本时间单位", "30");
   }
 
   void Add(const std::string& number, const std::string& start, const std::string& end,

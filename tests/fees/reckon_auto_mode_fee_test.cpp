@@ -16,21 +16,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using testing::FeeRecordLines;
 using testing::LanguageScope;
 using testing::TestDatabase;
-
-// One line per FeeRecord: start | end | mode | fee (a text fee in quotes).
-std::vector<std::string> Summary(const CollectionRef& records) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= records->Count(); ++i) {
-    const Value& record = records->Item(i);
-    const Value fee = record.Item("房费");
-    lines.push_back(record.Item("开始时间").ToText() + " | " + record.Item("结束时间").ToText() + " | " +
-                    record.Item("模式编号").ToText() + " | " +
-                    (fee.IsText() ? "'" + fee.ToText() + "'" : fee.ToText()));
-  }
-  return lines;
-}
 
 struct SlotRow {
   std::string day, start, end, price_type;
@@ -71,7 +59,7 @@ class ReckonAutoModeFeeTest : public ::testing::Test {
     EXPECT_EQ(ReckonAutoModeFee(mode, start, end, result), 0);
     EXPECT_EQ(result->Item(1).ToText(), "kept");
     result->Remove(1);
-    return Summary(result);
+    return FeeRecordLines(result);
   }
   // Expects the call to fail with error `number` and nothing appended.
   void ExpectFails(int32_t number, const std::string& mode, const std::string& start, const std::string& end) {
@@ -270,15 +258,15 @@ TEST_F(ReckonAutoModeFeeTest, TheSegmentEngineHandsAlgorithm103Over) {
   Mode("X", "1");
   Package(120);
   Slot("X", {"MONDAY", "18:00:00", "24:00:00", "0", 120});
-  db_.Insert("参数表", {{"参数关键字", "房费算法"}, {"结果", "103"}, {"条件类型", "0"}});
+  db_.SetParameter("房费算法", "103");
   // Rounding does not apply on this road.
-  db_.Insert("参数表", {{"参数关键字", "抹零方式"}, {"结果", "Down"}, {"条件类型", "0"}});
-  db_.Insert("参数表", {{"参数关键字", "抹零位数"}, {"结果", "TenYuan"}, {"条件类型", "0"}});
+  db_.SetParameter("抹零方式", "Down");
+  db_.SetParameter("抹零位数", "TenYuan");
 
   CollectionRef result = Collection::New();
   ReckonSegmentFee("P", "2026-12-14 20:00:00", "2026-12-14 22:31:00", result);
-  EXPECT_THAT(Summary(result), ElementsAre("2026-12-14 20:00:00 | 2026-12-14 22:00:00 | P | '300'",
-                                           "2026/12/14 22:00:00 | 2026/12/14 22:31:00 | X | 62"));
+  EXPECT_THAT(FeeRecordLines(result), ElementsAre("2026-12-14 20:00:00 | 2026-12-14 22:00:00 | P | '300'",
+                                                  "2026/12/14 22:00:00 | 2026/12/14 22:31:00 | X | 62"));
 }
 
 }  // namespace

@@ -14,22 +14,10 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::FeeRecordLines;
 using testing::LanguageScope;
 using testing::Row;
 using testing::TestDatabase;
-
-// One line per FeeRecord: start | end | mode | fee (a text fee in quotes).
-std::vector<std::string> Summary(const CollectionRef& records, int from = 1) {
-  std::vector<std::string> lines;
-  for (int i = from; i <= records->Count(); ++i) {
-    const Value& record = records->Item(i);
-    const Value fee = record.Item("房费");
-    lines.push_back(record.Item("开始时间").ToText() + " | " + record.Item("结束时间").ToText() + " | " +
-                    record.Item("模式编号").ToText() + " | " +
-                    (fee.IsText() ? "'" + fee.ToText() + "'" : fee.ToText()));
-  }
-  return lines;
-}
 
 // 2026-12-14 is a Monday.
 class ReckonSegmentFeeTest : public ::testing::Test {
@@ -53,19 +41,15 @@ class ReckonSegmentFeeTest : public ::testing::Test {
     row.insert(row.end(), extra.begin(), extra.end());
     db_.Insert("时段价格表", row);
   }
-  void Parameter(const std::string& key, const std::string& value) {
-    db_.Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
-    db_.Insert("参数表", {{"参数关键字", key}, {"结果", value}, {"条件类型", "0"}});
-  }
   void Rounding(const std::string& direction, const std::string& unit) {
-    Parameter("抹零方式", direction);
-    Parameter("抹零位数", unit);
+    db_.SetParameter("抹零方式", direction);
+    db_.SetParameter("抹零位数", unit);
   }
 
   std::vector<std::string> Price(const std::string& mode, const std::string& start, const std::string& end) {
     CollectionRef result = Collection::New();
     EXPECT_EQ(ReckonSegmentFee(mode, start, end, result), 0);
-    return Summary(result);
+    return FeeRecordLines(result);
   }
 
   TestDatabase db_;
@@ -102,7 +86,7 @@ TEST_F(ReckonSegmentFeeTest, OnlyAlgorithm103PricesBySlotSplitting) {
                         {nullptr, by_windows}};
   for (const Case& c : cases) {
     db_.Execute("DELETE FROM 参数表");
-    if (c.algorithm) Parameter("房费算法", c.algorithm);
+    if (c.algorithm) db_.SetParameter("房费算法", c.algorithm);
     EXPECT_THAT(Price("A", "2026-12-14 10:00:00", "2026-12-14 12:00:00"), ElementsAre(c.record))
         << (c.algorithm ? "'" + std::string(c.algorithm) + "'" : "(none)");
   }
@@ -133,7 +117,7 @@ TEST_F(ReckonSegmentFeeTest, KeepsTheFirstAlternativeUnlessALaterOneCostsLessTha
     if (!c.unit.empty()) Rounding(c.direction, c.unit);
     CollectionRef result = Collection::New();
     ReckonSegmentFee("A", "2026-12-14 12:00:00", "2026-12-14 13:00:00", result);
-    EXPECT_THAT(Summary(result), ElementsAre(c.record)) << c.price_a << " / " << c.price_b;
+    EXPECT_THAT(FeeRecordLines(result), ElementsAre(c.record)) << c.price_a << " / " << c.price_b;
     ASSERT_EQ(result->Count(), 1);
     EXPECT_TRUE(result->Item(1).Item("房费").IsNumber());
   }
@@ -267,7 +251,7 @@ TEST_F(ReckonSegmentFeeTest, UnreadableTimesFailAndMissingInputsGiveNoRecord) {
 
   // An empty mode code finds no room type's modes, on either path.
   EXPECT_THAT(Price("", "2026-12-14 10:00:00", "2026-12-14 12:00:00"), IsEmpty());
-  Parameter("房费算法", "103");
+  db_.SetParameter("房费算法", "103");
   EXPECT_THAT(Price("", "2026-12-14 10:00:00", "2026-12-14 12:00:00"), IsEmpty());
 }
 

@@ -11,6 +11,7 @@
 namespace rovenna {
 namespace {
 
+using testing::ErrorOf;
 using testing::LanguageScope;
 using testing::Row;
 using testing::TestDatabase;
@@ -47,9 +48,6 @@ class SumAutoModeRoomFeeTest : public ::testing::Test {
                                   {"模式编号", mode},
                                   {"开始时间", start},
                                   {"结束时间", end}});
-  }
-  void Parameter(const std::string& key, const std::string& value) {
-    db_.Insert("参数表", {{"参数关键字", key}, {"结果", value}});
   }
   void LastOperation(const std::string& operation) {
     db_.Insert("消费位置明细表", {{"批次号", "P1"},
@@ -98,25 +96,20 @@ TEST_F(SumAutoModeRoomFeeTest, APackageEndingWhereNoDefaultModeIsInForceFailsThe
   db_.Execute("UPDATE 模式说明表 SET 是否默认使用 = '0'");
   EXPECT_THROW(Fee(), CallError);
   db_.Execute("DELETE FROM 模式说明表");
-  try {
-    Fee();
-    FAIL() << "priced without a default mode";
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrInvalidCall);
-  }
+  EXPECT_EQ(ErrorOf([&] { Fee(); }), kErrInvalidCall) << "priced without a default mode";
 }
 
 TEST_F(SumAutoModeRoomFeeTest, AShortStayIsChargedOneBasicUnitUnlessTheBillWasContinued) {
   Segment("MIN", "2024-05-01 10:00:00", "2024-05-01 10:20:00");
   EXPECT_DOUBLE_EQ(Fee(), 20);  // no basic time unit
-  Parameter("基本时间单位", "30");
+  db_.SetParameter("基本时间单位", "30");
   EXPECT_DOUBLE_EQ(Fee(), 30);
   LastOperation("续单");
   EXPECT_DOUBLE_EQ(Fee(), 20);
 }
 
 TEST_F(SumAutoModeRoomFeeTest, OnlyTheLastSegmentTakesUpTheShortfallOfTheWholeStay) {
-  Parameter("基本时间单位", "30");
+  db_.SetParameter("基本时间单位", "30");
   Segment("MIN", "2024-05-01 10:00:00", "2024-05-01 10:05:00");
   Segment("DEF", "2024-05-01 10:05:00", "2024-05-01 10:10:00");
   EXPECT_DOUBLE_EQ(Fee(), 5 + 25);

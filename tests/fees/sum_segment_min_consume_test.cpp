@@ -85,8 +85,8 @@ TEST_F(SumSegmentMinConsumeTest, EveryPeriodIsRoundedAndAddedToTheSumOnEntry) {
 
   Mode("C", "T3", "10:00:00", "12:00:00", "0", 33.7);
   Mode("D", "T3", "12:00:00", "14:00:00", "0", 40.9);
-  db_.Insert("参数表", {{"参数关键字", "抹零方式"}, {"结果", "Down"}});
-  db_.Insert("参数表", {{"参数关键字", "抹零位数"}, {"结果", "Yuan"}});
+  db_.SetParameter("抹零方式", "Down");
+  db_.SetParameter("抹零位数", "Yuan");
   EXPECT_EQ(Sum({{"C", "2024-05-01 11:00:00", "2024-05-01 13:00:00"}}), 33 + 40);
 }
 

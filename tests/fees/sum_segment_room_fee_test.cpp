@@ -11,6 +11,7 @@
 namespace rovenna {
 namespace {
 
+using testing::ErrorOf;
 using testing::LanguageScope;
 using testing::Row;
 using testing::TestDatabase;
@@ -43,8 +44,8 @@ class SumSegmentRoomFeeTest : public ::testing::Test {
                               {"有效结束时间", to}});
   }
   void Rounding(const std::string& direction, const std::string& unit) {
-    db_.Insert("参数表", {{"参数关键字", "抹零方式"}, {"结果", direction}});
-    db_.Insert("参数表", {{"参数关键字", "抹零位数"}, {"结果", unit}});
+    db_.SetParameter("抹零方式", direction);
+    db_.SetParameter("抹零位数", unit);
   }
 
   static CollectionRef List(const std::vector<Segment>& segments) {
@@ -83,19 +84,9 @@ TEST(TierFeeTest, RisesByTheMinuteToEachMinimumAndStaysFlatToTheBlockEnd) {
 }
 
 TEST(TierFeeTest, FailsWithoutAPriceOrWhenNoBlockFitsTheLength) {
-  try {
-    TierFee(0, 100, 60, 30);
-    FAIL() << "a tier price of 0 was accepted";
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrDivisionByZero);
-  }
+  EXPECT_EQ(ErrorOf([] { TierFee(0, 100, 60, 30); }), kErrDivisionByZero) << "a tier price of 0";
   for (double block : {0.0, -60.0}) {
-    try {
-      TierFee(120, 100, block, 90);
-      FAIL() << "block " << block;
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrOverflow) << block;
-    }
+    EXPECT_EQ(ErrorOf([&] { TierFee(120, 100, block, 90); }), kErrOverflow) << "block " << block;
   }
   // The minutes that cost the minimum are a 16-bit count.
   EXPECT_THROW(TierFee(0.01, 10000, 60, 30), CallError);
@@ -234,12 +225,7 @@ TEST_F(SumSegmentRoomFeeTest, APieceWithoutAPriceFailsTheCall) {
   DailySlot("X3", "3", 60);
   db_.Insert("时段价格表", {{"模式编号", "NOPRICE"}, {"基价类型", "1"}, {"基价", Value()}});
   for (const std::string mode : {"X3", "NOPRICE"}) {
-    try {
-      Price({{mode, "2024-05-01 10:00:00", "2024-05-01 11:00:00"}});
-      FAIL() << mode << " was priced";
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrInvalidCall) << mode;
-    }
+    EXPECT_EQ(ErrorOf([&] { Price({{mode, "2024-05-01 10:00:00", "2024-05-01 11:00:00"}}); }), kErrInvalidCall) << mode;
   }
 }
 

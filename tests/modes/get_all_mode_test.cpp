@@ -9,6 +9,7 @@
 #include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
+#include "support/forwarding_gateway.h"
 
 namespace rovenna {
 namespace {
@@ -145,11 +146,12 @@ TEST_F(GetAllModeTest, KeepsWhatTheListHeldAndNeedsAListOnlyForARecord) {
   EXPECT_THROW(logic_.GetAllMode(Dictionary::New({{"开始时间", Value("later")}}), out), CallError);
 }
 
-// A gateway over the test database that records the statements it ran.
-class CountedGateway : public DatabaseGateway {
+// A gateway over the test database that records the statements it ran; it
+// opens without asking the database.
+class CountedGateway : public testing::ForwardingGateway {
  public:
   CountedGateway(std::shared_ptr<DatabaseGateway> target, std::shared_ptr<Texts> log)
-      : target_(std::move(target)), log_(std::move(log)) {}
+      : ForwardingGateway(std::move(target)), log_(std::move(log)) {}
   int16_t InitGateway() override { return 0; }
   void SetGatewayOption(int32_t) override {}
   int16_t OpenConnection(std::string&, std::string&, std::string&, std::string&, std::string&, std::string&,
@@ -158,24 +160,17 @@ class CountedGateway : public DatabaseGateway {
   }
   int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
     log_->push_back(statement.sql);
-    return target_->QueryValue(statement, value, option);
+    return ForwardingGateway::QueryValue(statement, value, option);
   }
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
                     CollectionRef& spare, const std::string& separator) override {
     log_->push_back(statement.sql);
-    return target_->QueryRows(statement, rows, names, types, spare, separator);
-  }
-  int16_t ExecuteSql(const Statement& statement) override { return target_->ExecuteSql(statement); }
-  int16_t ExecuteSqlList(std::vector<Statement>& statements) override { return target_->ExecuteSqlList(statements); }
-  const SqlDialect& Dialect() const override { return target_->Dialect(); }
-  std::string TableOf(const std::string& database, const std::string& table) override {
-    return target_->TableOf(database, table);
+    return ForwardingGateway::QueryRows(statement, rows, names, types, spare, separator);
   }
   bool IsOpen() const override { return true; }
   std::string LastError() const override { return ""; }
 
  private:
-  std::shared_ptr<DatabaseGateway> target_;
   std::shared_ptr<Texts> log_;
 };
 

@@ -24,9 +24,8 @@ TEST(GetModeWindows, PlacesEveryDayWindowOnFiveDaysDayByDay) {
   db.Insert("模式时段表", {{"时段编号", "01"}, {"开始时间", "22:00:00"}, {"结束时间", "02:00:00"}});
   db.Insert("模式时段表", {{"时段编号", "02"}, {"开始时间", "00:00:00"}, {"结束时间", "24:00:00"}});
   db.Insert("模式时段表", {{"时段编号", "03"}, {"开始时间", "08:00:00"}, {"结束时间", "08:00:00"}});
-  CollectionRef rows, names, types, spare;
-  db.gateway()->QueryRows(Statement{"SELECT 时段编号, 开始时间, 结束时间, 是否次日 FROM 模式时段表", {}}, rows, names, types,
-                          spare);
+  const CollectionRef rows =
+      QueryRowList(*db.gateway(), Statement{"SELECT 时段编号, 开始时间, 结束时间, 是否次日 FROM 模式时段表", {}});
   CollectionRef windows = Collection::New();
   windows->Add(Value("dropped"));
   EXPECT_EQ(GetModeWindows("2024/5/1 15:00", rows, windows), 0);

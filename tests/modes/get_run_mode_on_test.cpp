@@ -13,6 +13,7 @@ namespace rovenna {
 namespace {
 
 using testing::Column;
+using testing::ErrorOf;
 using testing::ModeVenue;
 using testing::Texts;
 
@@ -191,12 +192,8 @@ TEST_F(GetRunModeOnTest, AppendsAfterWhatTheListHeldAndFailsOnAnUnsetList) {
   // Nothing in force leaves an unset list alone; a record to append fails.
   CollectionRef unset;
   EXPECT_EQ(logic_.GetRunModeOn("2024-05-01 20:00:00", unset), 0);
-  try {
-    logic_.GetRunModeOn("2024-05-01 12:00:00", unset);
-    ADD_FAILURE() << "appended to an unset list";
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.number(), kErrObjectNotSet);
-  }
+  EXPECT_EQ(ErrorOf([&] { logic_.GetRunModeOn("2024-05-01 12:00:00", unset); }), kErrObjectNotSet)
+      << "appended to an unset list";
 }
 
 TEST_F(GetRunModeOnTest, ALateBoundCallWritesTheListBack) {

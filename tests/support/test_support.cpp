@@ -31,6 +31,11 @@ void TestDatabase::Insert(const std::string& table, const Row& row) {
   Execute("INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + marks + ")", std::move(params));
 }
 
+void TestDatabase::SetParameter(const std::string& key, const std::string& value) {
+  Execute("DELETE FROM 参数表 WHERE 参数关键字 = ?", {Value(key)});
+  Insert("参数表", {{"参数关键字", key}, {"结果", value}, {"条件类型", "0"}});
+}
+
 void TestDatabase::Execute(const std::string& sql, std::vector<Value> params) {
   gateway_->ExecuteSql(Statement{sql, std::move(params)});
 }
@@ -44,8 +49,7 @@ std::string TestDatabase::Scalar(const std::string& sql, std::vector<Value> para
 namespace {
 
 std::vector<std::vector<std::string>> RowTexts(DatabaseGateway& gateway, const Statement& statement) {
-  CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
+  const CollectionRef rows = QueryRowList(gateway, statement);
   std::vector<std::vector<std::string>> out;
   for (int i = 1; i <= rows->Count(); ++i) {
     std::vector<std::string> line;
@@ -78,6 +82,18 @@ std::vector<std::vector<std::string>> FileRows(const std::string& path, const st
   SqliteGateway gateway;
   EXPECT_EQ(gateway.OpenFile(path, false), 0) << path;
   return RowTexts(gateway, Statement{sql, {}});
+}
+
+std::vector<std::string> FeeRecordLines(const CollectionRef& records) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= records->Count(); ++i) {
+    const Value& record = records->Item(i);
+    const Value fee = record.Item("房费");
+    lines.push_back(record.Item("开始时间").ToText() + " | " + record.Item("结束时间").ToText() + " | " +
+                    record.Item("模式编号").ToText() + " | " +
+                    (fee.IsText() ? "'" + fee.ToText() + "'" : fee.ToText()));
+  }
+  return lines;
 }
 
 int32_t ErrorOf(const std::function<void()>& call) {

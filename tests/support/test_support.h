@@ -28,6 +28,9 @@ class TestDatabase {
 
   // Inserts one row: db.Insert("房间表", {{"房间编号", "A01"}, {"房间名称", "一号"}}).
   void Insert(const std::string& table, const Row& row);
+  // Sets a parameter of "参数表": one row of `key` with 条件类型 '0', in place
+  // of any row of that key.
+  void SetParameter(const std::string& key, const std::string& value);
   // Runs a statement (with bound values).
   void Execute(const std::string& sql, std::vector<Value> params = {});
   // The first column of the first row ("" when none).
@@ -80,6 +83,10 @@ class LanguageScope {
 // Every row of a query on the database file at `path`, each as its column
 // texts in select order (as TestDatabase::Rows gives them).
 std::vector<std::vector<std::string>> FileRows(const std::string& path, const std::string& sql);
+
+// One line per FeeRecord: "start | end | mode | fee", a fee held as text in
+// quotes.
+std::vector<std::string> FeeRecordLines(const CollectionRef& records);
 
 // The number of the CallError that `call` fails with; 0 when it returns.
 int32_t ErrorOf(const std::function<void()>& call);
