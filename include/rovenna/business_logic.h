@@ -66,6 +66,14 @@ class BusinessLogic {
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll);
 
+  // Small bills (subsystem 5).
+  // The fee of one time range under a mode (or a room type's default mode);
+  // `out_dic` is replaced on success, kept on -1.
+  int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic);
+  // The itemised room fee of a visit with its room fee and minimum
+  // consumption; `out_dic` is replaced on success, kept on -1.
+  int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic);
+
   // Late binding. Arguments are in interface order; a by-reference argument
   // holds its new value after the call. An omitted optional argument may be
   // left out at the end or passed as Empty. Unknown members fail with 438.

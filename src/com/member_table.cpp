@@ -59,6 +59,19 @@ Member InDataOutCollMember(int dispatch_id, const char* name,
           }};
 }
 
+// A method that reads the dictionary "InDic" and may replace the dictionary
+// "OutDic" passed by reference.
+Member InDicOutDicMember(int dispatch_id, const char* name,
+                         int16_t (BusinessLogic::*method)(DictionaryRef, DictionaryRef&)) {
+  return {dispatch_id, name, {{"InDic", ParamType::kDictionary}, {"OutDic", ParamType::kDictionary, true}},
+          [method](BusinessLogic& self, Arguments& args) {
+            DictionaryRef out_dic = args.Dictionary(1);
+            const int16_t result = (self.*method)(args.Dictionary(0), out_dic);
+            args.Set(1, Value(out_dic));
+            return Value(result);
+          }};
+}
+
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
   // Methods are registered here as they are built, in interface order.
@@ -127,6 +140,8 @@ std::vector<Member> BuildTable() {
                        return Value(result);
                      }});
   members.push_back(InDataOutCollMember(11, "GetAllMode", &BusinessLogic::GetAllMode));
+  members.push_back(InDicOutDicMember(12, "SmallReckon", &BusinessLogic::SmallReckon));
+  members.push_back(InDicOutDicMember(13, "SmallBillNew", &BusinessLogic::SmallBillNew));
   members.push_back(InDataOutCollMember(14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime));
   members.push_back({15, "LocalConnect", {},
                      [](BusinessLogic& self, Arguments&) { return Value(self.LocalConnect()); }});

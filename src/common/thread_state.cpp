@@ -1,5 +1,7 @@
 #include "common/thread_state.h"
 
+#include "platform/text_rules.h"
+
 namespace rovenna {
 
 ThreadState& CurrentThread() {
@@ -14,5 +16,7 @@ GatewayRef ThreadGatewayRef() {
 }
 
 DatabaseGateway& ThreadGateway() { return *ThreadGatewayRef(); }
+
+double MemberPricingFlag() { return LeadingNumber(CurrentThread().member_pricing_flag); }
 
 }  // namespace rovenna

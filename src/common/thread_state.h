@@ -23,4 +23,8 @@ ThreadState& CurrentThread();
 GatewayRef ThreadGatewayRef();
 DatabaseGateway& ThreadGateway();
 
+// The thread's member pricing flag read as a number ("" reads 0): 0 selects
+// the ordinary prices, 1 the member prices, any other value neither.
+double MemberPricingFlag();
+
 }  // namespace rovenna

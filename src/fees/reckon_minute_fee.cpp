@@ -40,7 +40,7 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
     RaiseError(kErrInvalidCall, "minute fee range too long: " + start_time + " to " + end_time);
   }
   const Moment start = ToMoment(start_time);
-  const double flag = LeadingNumber(CurrentThread().member_pricing_flag);
+  const double flag = MemberPricingFlag();
 
   double price = 0;
   std::string slot_start;

@@ -1,0 +1,36 @@
+#include "smallbill/small_reckon.h"
+
+#include <string>
+
+#include "common/connect_data_base.h"
+#include "common/thread_state.h"
+#include "fees/reckon_minute_fee.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+int16_t SmallReckon(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& out_dic) {
+  ConnectDataBase(self.LocalConnect());
+  if (!in_dic) RaiseError(kErrObjectNotSet, "SmallReckon needs the dictionary InDic");
+  std::string mode_code = in_dic->Item("模式编号").ToText();
+  const std::string room_type = in_dic->Item("房间类型编号").ToText();
+  const std::string start = in_dic->Item("开始时间").ToText();
+  const std::string end = in_dic->Item("结束时间").ToText();
+  if (start.empty() || end.empty()) return -1;
+
+  if (mode_code.empty()) {
+    ThreadGateway().QueryValue(
+        Statement{"SELECT 模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = '1'", {Value(room_type)}},
+        mode_code);
+    if (mode_code.empty()) return -1;
+  }
+
+  double fee = 0;
+  std::string fashion;
+  ReckonMinuteFee(mode_code, start, end, fee, fashion);
+  out_dic = Dictionary::New(
+      {{"模式编号", Value(mode_code)}, {"开始时间", Value(start)}, {"结束时间", Value(end)}, {"费用", Value(fee)}});
+  return 0;
+}
+
+}  // namespace rovenna

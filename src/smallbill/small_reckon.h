@@ -1,0 +1,21 @@
+// The fee of one time range under one billing mode, for the front desk.
+#pragma once
+
+#include <cstdint>
+
+#include "rovenna/business_logic.h"
+
+namespace rovenna {
+
+// Binds the thread's gateway from `self`'s LocalConnect and prices the range
+// `in_dic`["开始时间"] to `in_dic`["结束时间"] by the minute (ReckonMinuteFee)
+// under `in_dic`["模式编号"], or, when that is empty, under the default mode
+// ("是否默认使用" '1') of room type `in_dic`["房间类型编号"]. On success
+// `out_dic` is replaced by a new dictionary "模式编号", "开始时间", "结束时间"
+// (the input texts) and "费用", and the result is 0. An empty start or end, or
+// no mode, gives -1 with `out_dic` as the host passed it. Reading an absent
+// input key adds it to `in_dic` empty. The member pricing flag of the thread
+// chooses the prices; it is not set here.
+int16_t SmallReckon(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& out_dic);
+
+}  // namespace rovenna
