@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds, creates the demo venue's database and settles its open
-# bill: the checkout figures of room B01 at 20:00 on 2026-12-14.
+# bill: the checkout figures of room B01 at 20:00 on 2026-12-14, then its
+# small bill.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,11 @@ echo "== Checkout of bill M20261214001 (room B01, opened 16:30) at $now (RoomRec
 "$rovenna" call "$db" RoomReckoning \
   '["P20261214001", "M20261214001", "B01", {"是否会员消费": "0", "现在时间": "2026-12-14 20:00:00", "预置时间": "2026-12-14 20:00:00"}, {}]' \
   --now "$now" --table 5
+
+echo
+echo "== Small bill of visit P20261214001 (room B01) to $now (SmallBillNew)"
+"$rovenna" call "$db" SmallBillNew '[{"批次号": "P20261214001", "结束时间": "2026-12-14 20:00:00"}, {}]' \
+  --now "$now" --table 2 --columns 开始时间,结束时间,模式编号,房间编号,房间费用,最低消费金额
 
 echo
 echo "The same call without --table prints the figures as JSON; 'rovenna members' lists every method."

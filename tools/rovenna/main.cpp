@@ -1,7 +1,7 @@
 // rovenna: the command-line host.
 //
 //   rovenna init DB [--demo]
-//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N]
+//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N [--columns K1,K2,...]]
 //   rovenna members
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +28,7 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
   std::cerr << "usage:\n"
                "  rovenna init DB [--demo]\n"
-               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N]\n"
+               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N [--columns K1,K2,...]]\n"
                "  rovenna members\n";
   return kExitUsage;
 }
@@ -89,26 +89,90 @@ size_t DisplayWidth(const std::string& text) {
   return width;
 }
 
-// Prints a dictionary (or keyed record) as two columns: name and value.
-void PrintTable(const rovenna::Value& value) {
+std::string Padded(const std::string& text, size_t width) {
+  return text + std::string(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
+}
+
+// Whether a value is a non-empty list whose items are all records or
+// dictionaries (such as the items of a small bill).
+bool IsRecordList(const rovenna::Value& value) {
+  if (!value.IsCollection()) return false;
+  auto coll = value.AsCollection();
+  if (coll->Count() == 0) return false;
+  for (int i = 1; i <= coll->Count(); ++i) {
+    const rovenna::Value& item = coll->Item(i);
+    if (!item.IsDictionary() && !item.IsCollection()) return false;
+  }
+  return true;
+}
+
+// The value under `key` of a record or dictionary, "" when it has none.
+std::string FieldText(const rovenna::Value& record, const std::string& key) {
+  const rovenna::Value* field = record.IsDictionary() ? record.AsDictionary()->Find(key)
+                                                      : record.AsCollection()->Find(key);
+  return field == nullptr || field->IsObject() ? "" : field->ToText();
+}
+
+// Prints a list of records as a table: one row per record under the
+// `columns` (by default the first record's keys), indented.
+void PrintRecordList(const rovenna::Value& value, std::vector<std::string> columns) {
+  auto coll = value.AsCollection();
+  if (columns.empty()) {
+    const rovenna::Value& first = coll->Item(1);
+    if (first.IsDictionary()) {
+      columns = first.AsDictionary()->Keys();
+    } else {
+      for (int k = 1; k <= first.AsCollection()->Count(); ++k) {
+        columns.push_back(first.AsCollection()->KeyAt(k).value_or(std::to_string(k)));
+      }
+    }
+  }
+  std::vector<std::vector<std::string>> rows{columns};
+  for (int i = 1; i <= coll->Count(); ++i) {
+    std::vector<std::string> row;
+    for (const std::string& column : columns) row.push_back(FieldText(coll->Item(i), column));
+    rows.push_back(row);
+  }
+  std::vector<size_t> widths(columns.size(), 0);
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+  }
+  for (const auto& row : rows) {
+    std::string line = " ";
+    for (size_t c = 0; c < row.size(); ++c) line += " " + (c + 1 < row.size() ? Padded(row[c], widths[c]) : row[c]);
+    std::cout << line << "\n";
+  }
+}
+
+// Prints a dictionary (or keyed record) as two columns: name and value. A
+// list of records under a name prints as a table of its own below the name,
+// with `columns` when given.
+void PrintTable(const rovenna::Value& value, const std::vector<std::string>& columns) {
   // An object item prints as its JSON.
   auto cell = [](const rovenna::Value& item) {
     return item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText();
   };
-  std::vector<std::pair<std::string, std::string>> rows;
+  std::vector<std::pair<std::string, const rovenna::Value*>> rows;
   if (value.IsDictionary()) {
-    for (const auto& [key, item] : value.AsDictionary()->entries()) rows.emplace_back(key, cell(item));
+    for (const auto& [key, item] : value.AsDictionary()->entries()) rows.emplace_back(key, &item);
   } else if (value.IsCollection()) {
     auto coll = value.AsCollection();
     for (int i = 1; i <= coll->Count(); ++i) {
       auto key = coll->KeyAt(i);
-      rows.emplace_back(key ? *key : std::to_string(i), cell(coll->Item(i)));
+      rows.emplace_back(key ? *key : std::to_string(i), &coll->Item(i));
     }
   }
   size_t width = 0;
-  for (const auto& row : rows) width = std::max(width, DisplayWidth(row.first));
-  for (const auto& [name, text] : rows) {
-    std::cout << name << std::string(width - DisplayWidth(name) + 2, ' ') << text << "\n";
+  for (const auto& row : rows) {
+    if (!IsRecordList(*row.second)) width = std::max(width, DisplayWidth(row.first));
+  }
+  for (const auto& [name, item] : rows) {
+    if (IsRecordList(*item)) {
+      std::cout << name << "\n";
+      PrintRecordList(*item, columns);
+    } else {
+      std::cout << Padded(name, width + 2) << cell(*item) << "\n";
+    }
   }
 }
 
@@ -116,10 +180,19 @@ int Call(const std::vector<std::string>& raw) {
   std::vector<std::string> args;
   std::string now;
   int table = 0;
+  std::vector<std::string> columns;
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == "--now") {
       if (i + 1 >= raw.size()) return Usage("--now needs a moment");
       now = raw[++i];
+    } else if (raw[i] == "--columns") {
+      if (i + 1 >= raw.size()) return Usage("--columns needs a comma-separated list of keys");
+      std::string list = raw[++i];
+      for (size_t from = 0; from <= list.size();) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) columns.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+      }
     } else if (raw[i] == "--table") {
       if (i + 1 >= raw.size()) return Usage("--table needs an argument position");
       try {
@@ -186,7 +259,7 @@ int Call(const std::vector<std::string>& raw) {
         return kExitUsage;
       }
       std::cout << "result  " << rovenna::cli::ToJson(result).dump() << "\n\n";
-      PrintTable(values[static_cast<size_t>(table) - 1]);
+      PrintTable(values[static_cast<size_t>(table) - 1], columns);
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
       }
