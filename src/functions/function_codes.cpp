@@ -1,0 +1,93 @@
+#include "functions/function_codes.h"
+
+#include "functions/get_batch_mode_list.h"
+#include "functions/get_mode_info_table.h"
+#include "functions/get_other_fee.h"
+#include "functions/get_slot_price_table.h"
+
+namespace rovenna {
+
+const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
+  static const std::array<FunctionCodeEntry, 70> codes = {{
+      {"FB0000S", "GetBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetBatchModeList},
+      {"FB0001S", "GetSlotPriceTable", "时段价格表", ProviderGuard::kEntryOnly, &GetSlotPriceTable},
+      {"FB0002S", "GetModeInfoTable", "模式说明表", ProviderGuard::kEntryOnly, &GetModeInfoTable},
+      {"FB0003S", "GetChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0004S", "GetDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0005S", "GetReceiptTable", "收银收款明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0006S", "GetFormulaTable", "系统公式表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0007S", "GetFormulaConditionTable", "系统公式条件表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0008S", "GetFormulaResultTable", "系统公式结果表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0009S", "GetPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0010S", "GetBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0011S", "GetPriceChangeTable", "变化表", ProviderGuard::kEntryOnly, &GetPriceChangeTable},
+      {"FB1001S", "GetRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1002S", "GetMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1003S", "GetConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1004S", "GetConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1005S", "GetConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1006S", "GetConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1007S", "GetPaidList", "已支付列表", ProviderGuard::kWholeCall, nullptr},
+      {"FB1008S", "GetRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FB1009S", "GetOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetOtherFee},
+      {"FB2001S", "GetParamList", "参数列表", ProviderGuard::kEntryOnly, &GetParamList},
+      {"FA0000S", "OpenModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+      {"FA0003S", "OpenChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FA0004S", "OpenDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
+      {"FA0009S", "OpenPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FA0010S", "OpenRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1001S", "OpenRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1002S", "OpenMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1003S", "OpenConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1004S", "OpenConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1005S", "OpenConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1006S", "OpenConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
+      {"FA1008S", "OpenRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FA3001S", "GetPayMethodList", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FC0009S", "ContinuePositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FC0003S", "ContinueChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FC1003S", "ContinueConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
+      {"FC1004S", "ContinueConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
+      {"FC1005S", "ContinueConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
+      {"FC1006S", "ContinueConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
+      {"FD0009S", "TransferPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FD0003S", "TransferChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FD1008S", "TransferRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FD0000S", "TransferModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+      {"FD0010S", "TransferRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
+      {"FE0003S", "ChangeRoomChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FF0000S", "PlanModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+      {"FF0003S", "PlanChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FG0003S", "CutChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FG1008S", "CutRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FF0009S", "PlanPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FF0010S", "PlanRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
+      {"FF1008S", "PlanRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FH0003S", "ExtendChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+      {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetHisBatchModeList},
+      {"FZ0003S", "GetHisChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ0009S", "GetHisPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ0010S", "GetHisBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1001S", "GetHisRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1002S", "GetHisMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1003S", "GetHisConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1004S", "GetHisConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1005S", "GetHisConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1006S", "GetHisConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
+      {"FZ1008S", "GetHisRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FZ1009S", "GetHisOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetHisOtherFee},
+      {"FC0004S", "ContinueDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
+  }};
+  return codes;
+}
+
+const FunctionCodeEntry* FindFunctionCode(std::string_view code) {
+  for (const FunctionCodeEntry& entry : FunctionCodes()) {
+    if (entry.code == code) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace rovenna

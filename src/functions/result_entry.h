@@ -1,0 +1,49 @@
+// What every data provider of the function lists shares: its signature, how it
+// reads its inputs from the condition dictionary, and the result entry it adds.
+//
+// A provider reads its inputs by key (an absent key is added empty, so it shows
+// up in the result message), runs its statements on the thread's gateway and
+// adds one entry under a fixed key. It has no failure handling of its own: any
+// failure throws CallError, and the dispatcher applies the provider's guard
+// (the whole ChamberLain call fails, or only the entry is left out).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/gateway.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// A data provider: takes the condition dictionary, adds its entry to it. The
+// result is read by nobody.
+using DataProvider = int16_t (*)(DictionaryRef& condition);
+
+// The text input under `key`; an absent key is added with an empty value. An
+// unset dictionary fails (object not set); a value that is not a text or a
+// number fails with a type mismatch.
+std::string ReadInput(const DictionaryRef& condition, const std::string& key);
+
+// The value under `key` as it stands (an object the host passed, such as a
+// list); an absent key is added empty.
+Value ReadInputValue(const DictionaryRef& condition, const std::string& key);
+
+// A provider's result: "维数" = "2", "数据" = the row list, "Caption" = the
+// column captions, in this order.
+CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions);
+
+// Runs `statement` on the thread's gateway. Its rows are appended to `rows`
+// when `rows` is given (a null list becomes a new list), and its column names
+// (in select order, also when no row comes back) are appended to `captions`
+// when given. A statement that fails throws (the gateway raises it).
+void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions);
+
+// The usual entry of one statement: its rows and its column names.
+CollectionRef QueryResultEntry(const Statement& statement);
+
+// Adds `value` under `key`; a key already present fails with a duplicate-key
+// error that names the key.
+void AddEntry(const DictionaryRef& condition, const std::string& key, Value value);
+
+}  // namespace rovenna
