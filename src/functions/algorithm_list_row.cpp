@@ -15,41 +15,50 @@ CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure
   return row;
 }
 
-CollectionRef AlgorithmListEntry(CollectionRef rows, const std::string& figure_name) {
-  CollectionRef captions = Collection::New();
-  captions->Add(Value("Keys"));
-  captions->Add(Value(figure_name));
-  captions->Add(Value("算法"));
-  return MakeResultEntry(std::move(rows), captions);
-}
-
 std::string QueryText(const Statement& statement) {
   std::string value;
   ThreadGateway().QueryValue(statement, value);
   return value;
 }
 
-Statement RoomSegmentValue(const BatchTables& tables, const std::string& column, const std::string& alias,
-                           const std::string& batch_code, const std::string& room_code) {
-  return Statement{"SELECT " + column + " AS " + alias + " FROM " + tables.charge +
-                       " WHERE 批次号 = ? AND 房间编号 = ?",
-                   {Value(batch_code), Value(room_code)}};
+AlgorithmList::AlgorithmList(const BatchTables& tables, const char* figure_name, const char* column,
+                             std::string batch_code)
+    : tables_(tables),
+      figure_name_(figure_name),
+      column_(column),
+      batch_code_(std::move(batch_code)),
+      rows_(Collection::New()) {}
+
+void AlgorithmList::Add(const char* key, const std::string& figure, const char* label) {
+  rows_->Add(Value(AlgorithmListRow(key, figure_name_, figure, label)));
 }
 
-Statement FirstOpenedRoomValue(const BatchTables& tables, const std::string& column, const std::string& alias,
-                               const std::string& batch_code) {
-  return Statement{"SELECT c." + column + " AS " + alias + " FROM " + tables.charge + " c INNER JOIN " +
-                       tables.position +
-                       " p ON c.批次号 = p.批次号 AND c.房间编号 = p.房间编号"
-                       " WHERE p.批次号 = ? AND p.是否首次开房 = '1'",
-                   {Value(batch_code)}};
+std::string AlgorithmList::RoomSegmentValue(const std::string& room_code) const {
+  return QueryText(Statement{"SELECT " + column_ + " AS " + figure_name_ + " FROM " + tables_.charge +
+                                 " WHERE 批次号 = ? AND 房间编号 = ?",
+                             {Value(batch_code_), Value(room_code)}});
 }
 
-Statement BatchAggregate(const BatchTables& tables, const char* aggregate, const std::string& column,
-                         const std::string& alias, const std::string& batch_code) {
-  return Statement{std::string("SELECT ") + aggregate + "(" + column + ") AS " + alias + " FROM " + tables.charge +
-                       " WHERE 批次号 = ?",
-                   {Value(batch_code)}};
+std::string AlgorithmList::FirstOpenedRoomValue() const {
+  return QueryText(Statement{"SELECT c." + column_ + " AS " + figure_name_ + " FROM " + tables_.charge +
+                                 " c INNER JOIN " + tables_.position +
+                                 " p ON c.批次号 = p.批次号 AND c.房间编号 = p.房间编号"
+                                 " WHERE p.批次号 = ? AND p.是否首次开房 = '1'",
+                             {Value(batch_code_)}});
+}
+
+std::string AlgorithmList::Aggregate(const char* aggregate) const {
+  return QueryText(Statement{std::string("SELECT ") + aggregate + "(" + column_ + ") AS " + figure_name_ +
+                                 " FROM " + tables_.charge + " WHERE 批次号 = ?",
+                             {Value(batch_code_)}});
+}
+
+CollectionRef AlgorithmList::Entry() const {
+  CollectionRef captions = Collection::New();
+  captions->Add(Value("Keys"));
+  captions->Add(Value(figure_name_));
+  captions->Add(Value("算法"));
+  return MakeResultEntry(rows_, captions);
 }
 
 }  // namespace rovenna

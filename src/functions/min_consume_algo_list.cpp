@@ -10,8 +10,6 @@
 namespace rovenna {
 namespace {
 
-constexpr const char* kMinimum = "最低消费";
-
 // The minimum of the segment used longest: a running segment (start equal to
 // end) counts from its start to `now_text`, a finished one from start to end;
 // the pairs of minimum and use time come without duplicates, longest first.
@@ -38,27 +36,22 @@ int16_t MinConsumeAlgoList(DictionaryRef& condition, const BatchTables& tables) 
   const std::string batch_code = ReadInput(condition, "批次号");
   const std::string room_code = ReadInput(condition, "房间编号");
 
-  CollectionRef rows = Collection::New();
-  auto add = [&](const char* key, const std::string& minimum, const char* label) {
-    rows->Add(Value(AlgorithmListRow(key, kMinimum, minimum, label)));
-  };
-  auto aggregate = [&](const char* function) {
-    return QueryText(BatchAggregate(tables, function, kMinimum, kMinimum, batch_code));
-  };
-  add("100", QueryText(RoomSegmentValue(tables, kMinimum, kMinimum, batch_code, room_code)), "结帐房间");
-  add("101", QueryText(FirstOpenedRoomValue(tables, kMinimum, kMinimum, batch_code)), "开房房间");
-  add("108", aggregate("max"), "低消最大");
-  add("125", aggregate("sum"), "低消汇总");
-  add("126", aggregate("avg"), "低消平均");
-  add("130", aggregate("min"), "低消最小");
+  AlgorithmList list(tables, "最低消费", "最低消费", batch_code);
+  list.Add("100", list.RoomSegmentValue(room_code), "结帐房间");
+  list.Add("101", list.FirstOpenedRoomValue(), "开房房间");
+  list.Add("108", list.Aggregate("max"), "低消最大");
+  list.Add("125", list.Aggregate("sum"), "低消汇总");
+  list.Add("126", list.Aggregate("avg"), "低消平均");
+  list.Add("130", list.Aggregate("min"), "低消最小");
   const std::string now_text = FormatMoment(Now(), kMomentPattern);
-  add("139", QueryText(LongestUseMinimum(tables, batch_code, now_text)), "使用时间最长");
-  const std::string opening_minimum = QueryText(FirstOpenedRoomValue(tables, kMinimum, kMinimum, batch_code));
+  list.Add("139", QueryText(LongestUseMinimum(tables, batch_code, now_text)), "使用时间最长");
+  // The opening room's minimum is read afresh, then its head count.
+  const std::string opening_minimum = list.FirstOpenedRoomValue();
   const std::string guests = QueryText(FirstOpenedRoomGuests(tables, batch_code));
-  add("209", NumberText(CheckFinite(LeadingNumber(opening_minimum) * LeadingNumber(guests))), "开房人头");
-  add("387", "0", "按分钟");
+  list.Add("209", NumberText(CheckFinite(LeadingNumber(opening_minimum) * LeadingNumber(guests))), "开房人头");
+  list.Add("387", "0", "按分钟");
 
-  AddEntry(condition, "最低消费算法列表", Value(AlgorithmListEntry(rows, kMinimum)));
+  AddEntry(condition, "最低消费算法列表", Value(list.Entry()));
   return 0;
 }
 
