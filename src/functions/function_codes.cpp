@@ -1,9 +1,16 @@
 #include "functions/function_codes.h"
 
+#include "functions/charge_detail_table.h"
+#include "functions/consume_item_lists.h"
+#include "functions/discount_receipt_formula_tables.h"
 #include "functions/get_batch_mode_list.h"
 #include "functions/get_mode_info_table.h"
 #include "functions/get_other_fee.h"
 #include "functions/get_slot_price_table.h"
+#include "functions/min_consume_algo_list.h"
+#include "functions/paid_list_room_base_info.h"
+#include "functions/position_room_tables.h"
+#include "functions/room_fee_algo_list.h"
 
 namespace rovenna {
 
@@ -12,23 +19,23 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FB0000S", "GetBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetBatchModeList},
       {"FB0001S", "GetSlotPriceTable", "时段价格表", ProviderGuard::kEntryOnly, &GetSlotPriceTable},
       {"FB0002S", "GetModeInfoTable", "模式说明表", ProviderGuard::kEntryOnly, &GetModeInfoTable},
-      {"FB0003S", "GetChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0004S", "GetDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0005S", "GetReceiptTable", "收银收款明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0006S", "GetFormulaTable", "系统公式表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0007S", "GetFormulaConditionTable", "系统公式条件表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0008S", "GetFormulaResultTable", "系统公式结果表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0009S", "GetPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0010S", "GetBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0003S", "GetChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, &GetChargeDetailTable},
+      {"FB0004S", "GetDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, &GetDiscountTable},
+      {"FB0005S", "GetReceiptTable", "收银收款明细表", ProviderGuard::kEntryOnly, &GetReceiptTable},
+      {"FB0006S", "GetFormulaTable", "系统公式表", ProviderGuard::kEntryOnly, &GetFormulaTable},
+      {"FB0007S", "GetFormulaConditionTable", "系统公式条件表", ProviderGuard::kEntryOnly, &GetFormulaConditionTable},
+      {"FB0008S", "GetFormulaResultTable", "系统公式结果表", ProviderGuard::kEntryOnly, &GetFormulaResultTable},
+      {"FB0009S", "GetPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, &GetPositionDetailTable},
+      {"FB0010S", "GetBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, &GetBatchRoomTable},
       {"FB0011S", "GetPriceChangeTable", "变化表", ProviderGuard::kEntryOnly, &GetPriceChangeTable},
-      {"FB1001S", "GetRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB1002S", "GetMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB1003S", "GetConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
-      {"FB1004S", "GetConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
-      {"FB1005S", "GetConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
-      {"FB1006S", "GetConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
-      {"FB1007S", "GetPaidList", "已支付列表", ProviderGuard::kWholeCall, nullptr},
-      {"FB1008S", "GetRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FB1001S", "GetRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, &GetRoomFeeAlgoList},
+      {"FB1002S", "GetMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, &GetMinConsumeAlgoList},
+      {"FB1003S", "GetConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, &GetConsumeItemListA},
+      {"FB1004S", "GetConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, &GetConsumeItemListB},
+      {"FB1005S", "GetConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, &GetConsumeItemListC},
+      {"FB1006S", "GetConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, &GetConsumeItemListD},
+      {"FB1007S", "GetPaidList", "已支付列表", ProviderGuard::kWholeCall, &GetPaidList},
+      {"FB1008S", "GetRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, &GetRoomBaseInfo},
       {"FB1009S", "GetOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetOtherFee},
       {"FB2001S", "GetParamList", "参数列表", ProviderGuard::kEntryOnly, &GetParamList},
       {"FA0000S", "OpenModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
@@ -67,16 +74,16 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
       {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
       {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetHisBatchModeList},
-      {"FZ0003S", "GetHisChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ0009S", "GetHisPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ0010S", "GetHisBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1001S", "GetHisRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1002S", "GetHisMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1003S", "GetHisConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1004S", "GetHisConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1005S", "GetHisConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1006S", "GetHisConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
-      {"FZ1008S", "GetHisRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FZ0003S", "GetHisChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, &GetHisChargeDetailTable},
+      {"FZ0009S", "GetHisPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, &GetHisPositionDetailTable},
+      {"FZ0010S", "GetHisBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, &GetHisBatchRoomTable},
+      {"FZ1001S", "GetHisRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, &GetHisRoomFeeAlgoList},
+      {"FZ1002S", "GetHisMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, &GetHisMinConsumeAlgoList},
+      {"FZ1003S", "GetHisConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, &GetHisConsumeItemListA},
+      {"FZ1004S", "GetHisConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, &GetHisConsumeItemListB},
+      {"FZ1005S", "GetHisConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, &GetHisConsumeItemListC},
+      {"FZ1006S", "GetHisConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, &GetHisConsumeItemListD},
+      {"FZ1008S", "GetHisRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, &GetHisRoomBaseInfo},
       {"FZ1009S", "GetHisOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetHisOtherFee},
       {"FC0004S", "ContinueDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
   }};

@@ -1,0 +1,53 @@
+// What the room-fee and the minimum-consumption algorithm lists share: the
+// row of an algorithm code with its figure and label, and a list that
+// gathers such rows over one column of a batch's charge segments.
+#pragma once
+
+#include <string>
+
+#include "functions/batch_tables.h"
+#include "functions/result_entry.h"
+
+namespace rovenna {
+
+// A keyed record "Key" = `key`, `figure_name` = `figure`, "算法" = `label`,
+// in this order.
+CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure_name, const std::string& figure,
+                               const std::string& label);
+
+// The text that QueryValue gives for `statement` on the thread's gateway:
+// the first column of the first row, "" when there is no row or a null.
+std::string QueryText(const Statement& statement);
+
+// The rows of one algorithm list, whose figures come from `column` of the
+// batch's charge segments (selected under `figure_name`). `column` and
+// `figure_name` are fixed names of the caller's, never input.
+class AlgorithmList {
+ public:
+  AlgorithmList(const BatchTables& tables, const char* figure_name, const char* column, std::string batch_code);
+
+  // Appends the row of `key`.
+  void Add(const char* key, const std::string& figure, const char* label);
+
+  // `column` of the first segment of the batch in `room_code` (no order).
+  std::string RoomSegmentValue(const std::string& room_code) const;
+  // `column` of the first segment in the batch's first-opened room: the
+  // segments joined with the movements on batch and room, for the movements
+  // of the batch marked "是否首次开房" '1' (no order).
+  std::string FirstOpenedRoomValue() const;
+  // `aggregate` ("max", "sum", "avg" or "min") of `column` over every segment
+  // of the batch; "" when it has none.
+  std::string Aggregate(const char* aggregate) const;
+
+  // The entry: the rows, and the captions "Keys", `figure_name`, "算法".
+  CollectionRef Entry() const;
+
+ private:
+  BatchTables tables_;
+  std::string figure_name_;
+  std::string column_;
+  std::string batch_code_;
+  CollectionRef rows_;
+};
+
+}  // namespace rovenna

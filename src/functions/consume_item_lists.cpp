@@ -1,0 +1,79 @@
+#include "functions/consume_item_lists.h"
+
+#include <string>
+
+#include "functions/batch_tables.h"
+
+namespace rovenna {
+namespace {
+
+// The "消费类型" codes of the lists: sales and exchanges, gifts and returned
+// gifts, and all four.
+constexpr const char* kAllTypes = "'0', '1', '2', '3'";
+constexpr const char* kSaleTypes = "'0', '2'";
+constexpr const char* kGiftTypes = "'1', '3'";
+
+// Lists A, B and C: the stored rows of the batch whose "消费类型" is one of
+// `types` (an SQL list of the fixed type codes).
+int16_t ItemList(DictionaryRef& condition, const BatchTables& tables, const char* key, const char* types) {
+  const std::string batch_code = ReadInput(condition, "批次号");
+  const Statement statement{std::string("SELECT ") + kItemListColumns + " FROM " + tables.items +
+                                " WHERE 消费类型 IN (" + types + ") AND 批次号 = ?",
+                            {Value(batch_code)}};
+  AddEntry(condition, key, Value(QueryResultEntry(statement)));
+  return 0;
+}
+
+// One group of list D: the batch's main items of `types`, one row per area
+// drink, at the average price with quantities and amounts summed, and
+// "消费类型" the group's code.
+Statement ItemGroup(const BatchTables& tables, const char* group, const char* types, const std::string& batch_code) {
+  return Statement{std::string("SELECT 酒水编号, 酒水区域编号, 酒水区域名称, 酒水区域量词, 是否组合, 组合方案编号,"
+                               " 组合顺序, avg(酒水价格) AS 酒水价格, sum(酒水数量) AS 酒水数量,"
+                               " sum(酒水金额) AS 酒水金额, 是否最低消费, 是否打折, ? AS 消费类型 FROM ") +
+                       tables.items + " WHERE 消费类型 IN (" + types +
+                       ") AND 组合顺序 = '0' AND 批次号 = ?"
+                       " GROUP BY 酒水编号, 酒水区域编号, 酒水区域名称, 酒水区域量词, 是否组合, 组合方案编号,"
+                       " 组合顺序, 是否最低消费, 是否打折",
+                   {Value(group), Value(batch_code)}};
+}
+
+int16_t ItemListD(DictionaryRef& condition, const BatchTables& tables) {
+  const std::string batch_code = ReadInput(condition, "批次号");
+  CollectionRef captions = Collection::New();
+  QueryEntryRows(Statement{"SELECT '' AS 酒水编号, '' AS 酒水区域编号, '' AS 酒水区域名称, '' AS 酒水区域量词,"
+                           " '' AS 是否组合, '' AS 组合方案编号, '' AS 组合顺序, '' AS 酒水价格, '' AS 酒水数量,"
+                           " '' AS 酒水金额, '' AS 是否最低消费, '' AS 是否打折, '' AS 消费类型",
+                           {}},
+                 nullptr, &captions);
+  CollectionRef rows = Collection::New();
+  QueryEntryRows(ItemGroup(tables, "0", kSaleTypes, batch_code), &rows, nullptr);
+  QueryEntryRows(ItemGroup(tables, "1", kGiftTypes, batch_code), &rows, nullptr);
+  AddEntry(condition, "消费项目列表D", Value(MakeResultEntry(rows, captions)));
+  return 0;
+}
+
+}  // namespace
+
+int16_t GetConsumeItemListA(DictionaryRef& condition) {
+  return ItemList(condition, kLiveTables, "消费项目列表A", kAllTypes);
+}
+int16_t GetConsumeItemListB(DictionaryRef& condition) {
+  return ItemList(condition, kLiveTables, "消费项目列表B", kSaleTypes);
+}
+int16_t GetConsumeItemListC(DictionaryRef& condition) {
+  return ItemList(condition, kLiveTables, "消费项目列表C", kGiftTypes);
+}
+int16_t GetConsumeItemListD(DictionaryRef& condition) { return ItemListD(condition, kLiveTables); }
+int16_t GetHisConsumeItemListA(DictionaryRef& condition) {
+  return ItemList(condition, kHistoryTables, "消费项目列表A", kAllTypes);
+}
+int16_t GetHisConsumeItemListB(DictionaryRef& condition) {
+  return ItemList(condition, kHistoryTables, "消费项目列表B", kSaleTypes);
+}
+int16_t GetHisConsumeItemListC(DictionaryRef& condition) {
+  return ItemList(condition, kHistoryTables, "消费项目列表C", kGiftTypes);
+}
+int16_t GetHisConsumeItemListD(DictionaryRef& condition) { return ItemListD(condition, kHistoryTables); }
+
+}  // namespace rovenna
