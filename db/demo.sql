@@ -189,12 +189,32 @@ INSERT INTO 功能函数调用表 (功能名称, 函数名称, 是否有效, 运
     ('账单查询', 'FB1007S', '1', 7),
     ('账单查询', 'FB2001S', '1', 8),
     ('账单查询', 'FB0011S', '0', 9),      -- switched off
-    -- preview of opening a room
-    ('开房预览', 'FA0003S', '1', 1),
-    ('开房预览', 'FA0009S', '1', 2),
-    ('开房预览', 'FA1001S', '1', 3),
-    ('开房预览', 'FA1002S', '1', 4),
-    ('开房预览', 'FA3001S', '1', 5);
+    -- preview of opening a room: the charge segment first, since the
+    -- algorithm lists read its 时段价格 and 最低消费金额.  The payment
+    -- methods (FA3001S) add their rows under 房间基本信息 too, so they are
+    -- switched off here and run as a list of their own.
+    ('开房预览', 'FA0000S', '1', 1),
+    ('开房预览', 'FA0003S', '1', 2),
+    ('开房预览', 'FA0009S', '1', 3),
+    ('开房预览', 'FA0010S', '1', 4),
+    ('开房预览', 'FA1001S', '1', 5),
+    ('开房预览', 'FA1002S', '1', 6),
+    ('开房预览', 'FA0004S', '1', 7),
+    ('开房预览', 'FA1003S', '1', 8),
+    ('开房预览', 'FA1004S', '1', 9),
+    ('开房预览', 'FA1005S', '1', 10),
+    ('开房预览', 'FA1006S', '1', 11),
+    ('开房预览', 'FA1008S', '1', 12),
+    ('开房预览', 'FA3001S', '0', 13),     -- switched off: see above
+    ('收款方式', 'FA3001S', '1', 1),
+    -- preview of continuing the bill in a room
+    ('续单预览', 'FC0003S', '1', 1),
+    ('续单预览', 'FC0009S', '1', 2),
+    ('续单预览', 'FC0004S', '1', 3),
+    ('续单预览', 'FC1003S', '1', 4),
+    ('续单预览', 'FC1004S', '1', 5),
+    ('续单预览', 'FC1005S', '1', 6),
+    ('续单预览', 'FC1006S', '1', 7);
 
 ------------------------------------------------------------------------------
 -- Staff, drinks and deliveries
