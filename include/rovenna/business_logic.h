@@ -36,6 +36,17 @@ class BusinessLogic {
   // The blocks of modes in force from a moment up to a requested end.
   int16_t GetAllModeByTime(DictionaryRef in_data_dic, CollectionRef& out_coll);
 
+  // Function lists (subsystem 6).
+  // Runs the function list named by `condition` "功能名称": each provider adds
+  // its entry to `condition`, then every key of `condition` is appended to the
+  // XML message `in_xml`. Returns 0; a failed list ends the call with its
+  // error and leaves `in_xml` unchanged. `batch_code`, `room_code` and
+  // `reckoning_type` take no part.
+  int16_t ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
+                      DictionaryRef condition, int16_t& reckoning_type);
+  int16_t ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
+                      DictionaryRef condition = nullptr);
+
   // Room fee and charge segments (subsystem 3).
   // Prices the charge segments of a room's current bill again up to the close
   // time and replaces them; -1 when writing failed (nothing changed).

@@ -76,6 +76,21 @@ std::vector<Member> BuildTable() {
                        args.Set(1, Value(run_mode_info));
                        return Value(result);
                      }});
+  members.push_back({2, "ChamberLain",
+                     {{"BatchCode", ParamType::kText},
+                      {"RoomCode", ParamType::kText},
+                      {"InXml", ParamType::kText, true},
+                      {"Condition", ParamType::kDictionary, false, true},
+                      {"ReckoningType", ParamType::kInt16, true, true}},
+                     [](BusinessLogic& self, Arguments& args) {
+                       std::string in_xml = args.Text(2);
+                       int16_t reckoning_type = args.Int16(4);
+                       const int16_t result =
+                           self.ChamberLain(args.Text(0), args.Text(1), in_xml, args.Dictionary(3), reckoning_type);
+                       args.Set(2, Value(in_xml));
+                       // "ReckoningType" is not written.
+                       return Value(result);
+                     }});
   members.push_back({3, "RoomReckB",
                      {{"BatchCode", ParamType::kText},
                       {"BuyCode", ParamType::kText},

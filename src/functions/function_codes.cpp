@@ -1,5 +1,9 @@
 #include "functions/function_codes.h"
 
+#include "functions/get_batch_mode_list.h"
+#include "functions/get_mode_info_table.h"
+#include "functions/get_other_fee.h"
+#include "functions/get_slot_price_table.h"
 #include "previews/cut_charge_detail.h"
 #include "previews/extend_mode_list.h"
 #include "previews/plan_mode_list.h"
@@ -9,9 +13,9 @@ namespace rovenna {
 
 const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
   static const std::array<FunctionCodeEntry, 70> codes = {{
-      {"FB0000S", "GetBatchModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
-      {"FB0001S", "GetSlotPriceTable", "时段价格表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0002S", "GetModeInfoTable", "模式说明表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0000S", "GetBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetBatchModeList},
+      {"FB0001S", "GetSlotPriceTable", "时段价格表", ProviderGuard::kEntryOnly, &GetSlotPriceTable},
+      {"FB0002S", "GetModeInfoTable", "模式说明表", ProviderGuard::kEntryOnly, &GetModeInfoTable},
       {"FB0003S", "GetChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FB0004S", "GetDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
       {"FB0005S", "GetReceiptTable", "收银收款明细表", ProviderGuard::kEntryOnly, nullptr},
@@ -20,7 +24,7 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FB0008S", "GetFormulaResultTable", "系统公式结果表", ProviderGuard::kEntryOnly, nullptr},
       {"FB0009S", "GetPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FB0010S", "GetBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
-      {"FB0011S", "GetPriceChangeTable", "变化表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB0011S", "GetPriceChangeTable", "变化表", ProviderGuard::kEntryOnly, &GetPriceChangeTable},
       {"FB1001S", "GetRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
       {"FB1002S", "GetMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
       {"FB1003S", "GetConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
@@ -29,8 +33,8 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FB1006S", "GetConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
       {"FB1007S", "GetPaidList", "已支付列表", ProviderGuard::kWholeCall, nullptr},
       {"FB1008S", "GetRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FB1009S", "GetOtherFee", "其它费用", ProviderGuard::kWholeCall, nullptr},
-      {"FB2001S", "GetParamList", "参数列表", ProviderGuard::kEntryOnly, nullptr},
+      {"FB1009S", "GetOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetOtherFee},
+      {"FB2001S", "GetParamList", "参数列表", ProviderGuard::kEntryOnly, &GetParamList},
       {"FA0000S", "OpenModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
       {"FA0003S", "OpenChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FA0004S", "OpenDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
@@ -64,9 +68,15 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FF0010S", "PlanRoomTable", "房间表", ProviderGuard::kEntryOnly, PlanRoomTable},
       {"FF1008S", "PlanRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, PlanRoomBaseInfo},
       {"FH0003S", "ExtendChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
+<<<<<<< HEAD
       {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, ExtendRoomBaseInfo},
       {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, ExtendModeList},
       {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+=======
+      {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
+      {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+      {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetHisBatchModeList},
+>>>>>>> fn
       {"FZ0003S", "GetHisChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FZ0009S", "GetHisPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FZ0010S", "GetHisBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
@@ -77,7 +87,7 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FZ1005S", "GetHisConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
       {"FZ1006S", "GetHisConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
       {"FZ1008S", "GetHisRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FZ1009S", "GetHisOtherFee", "其它费用", ProviderGuard::kWholeCall, nullptr},
+      {"FZ1009S", "GetHisOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetHisOtherFee},
       {"FC0004S", "ContinueDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
   }};
   return codes;

@@ -1,0 +1,67 @@
+#include "functions/chamber_lain.h"
+
+#include "common/connect_data_base.h"
+#include "common/thread_state.h"
+#include "functions/function_codes.h"
+#include "functions/result_entry.h"
+#include "functions/write_result_xml.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+namespace {
+
+// Row counts and positions of the list are 16-bit.
+constexpr int kRowLimit = 32767;
+
+[[noreturn]] void RaiseListOverflow(const std::string& list_name, int count) {
+  RaiseError(kErrOverflow, ErrorDescription(kErrOverflow) + ": function list \"" + list_name + "\" has " +
+                               std::to_string(count) + " rows");
+}
+
+void RunProvider(const FunctionCodeEntry& entry, DictionaryRef& condition) {
+  if (entry.guard == ProviderGuard::kWholeCall) {
+    entry.provider(condition);
+    return;
+  }
+  try {
+    entry.provider(condition);
+  } catch (const CallError&) {
+    // The entry is left out; the list goes on.
+  }
+}
+
+}  // namespace
+
+int16_t ChamberLain(BusinessLogic& self, const std::string& batch_code, const std::string& room_code,
+                    std::string& in_xml, DictionaryRef condition, int16_t& reckoning_type) {
+  ConnectDataBase(self.LocalConnect());
+  RunFunctionListToXml(batch_code, room_code, in_xml, condition, reckoning_type);
+  return 0;
+}
+
+int16_t RunFunctionListToXml(const std::string&, const std::string&, std::string& in_xml, DictionaryRef& condition,
+                             int16_t&) {
+  CallFunctionList(condition);
+  WriteResultXml(condition, in_xml);
+  return 0;
+}
+
+void CallFunctionList(DictionaryRef& condition) {
+  const std::string list_name = ReadInput(condition, "功能名称");
+  const CollectionRef rows = QueryRowList(
+      ThreadGateway(), {"SELECT 功能名称, 函数名称, 是否有效, 运算顺序 FROM 功能函数调用表 "
+                        "WHERE 功能名称 = ? AND 是否有效 = ? ORDER BY 运算顺序",
+                        {Value(list_name), Value("1")}});
+  const int count = rows->Count();
+  if (count > kRowLimit) RaiseListOverflow(list_name, count);
+  for (int i = 1; i <= count; ++i) {
+    const std::string code = rows->Item(i).Item("函数名称").ToText();
+    const FunctionCodeEntry* entry = FindFunctionCode(code);
+    if (entry && entry->provider) RunProvider(*entry, condition);
+  }
+  // The 16-bit row position cannot step past the last of 32767 rows.
+  if (count == kRowLimit) RaiseListOverflow(list_name, count);
+}
+
+}  // namespace rovenna
