@@ -68,15 +68,9 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FF0010S", "PlanRoomTable", "房间表", ProviderGuard::kEntryOnly, PlanRoomTable},
       {"FF1008S", "PlanRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, PlanRoomBaseInfo},
       {"FH0003S", "ExtendChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-<<<<<<< HEAD
       {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, ExtendRoomBaseInfo},
       {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, ExtendModeList},
-      {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
-=======
-      {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
       {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetHisBatchModeList},
->>>>>>> fn
       {"FZ0003S", "GetHisChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FZ0009S", "GetHisPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FZ0010S", "GetHisBatchRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
