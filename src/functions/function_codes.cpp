@@ -4,8 +4,15 @@
 #include "functions/get_mode_info_table.h"
 #include "functions/get_other_fee.h"
 #include "functions/get_slot_price_table.h"
+#include "previews/continue_consume_item_list.h"
 #include "previews/cut_charge_detail.h"
 #include "previews/extend_mode_list.h"
+#include "previews/open_charge_detail.h"
+#include "previews/open_consume_item_list.h"
+#include "previews/open_discount_table.h"
+#include "previews/open_mode_list.h"
+#include "previews/open_position_detail.h"
+#include "previews/open_room_fee_algo_list.h"
 #include "previews/plan_mode_list.h"
 #include "previews/transfer_mode_list.h"
 
@@ -35,25 +42,25 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FB1008S", "GetRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
       {"FB1009S", "GetOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetOtherFee},
       {"FB2001S", "GetParamList", "参数列表", ProviderGuard::kEntryOnly, &GetParamList},
-      {"FA0000S", "OpenModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
-      {"FA0003S", "OpenChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FA0004S", "OpenDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
-      {"FA0009S", "OpenPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FA0010S", "OpenRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1001S", "OpenRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1002S", "OpenMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1003S", "OpenConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1004S", "OpenConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1005S", "OpenConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1006S", "OpenConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
-      {"FA1008S", "OpenRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FA3001S", "GetPayMethodList", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FC0009S", "ContinuePositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FC0003S", "ContinueChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FC1003S", "ContinueConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, nullptr},
-      {"FC1004S", "ContinueConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, nullptr},
-      {"FC1005S", "ContinueConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, nullptr},
-      {"FC1006S", "ContinueConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
+      {"FA0000S", "OpenModeList", "模式列表", ProviderGuard::kWholeCall, &OpenModeList},
+      {"FA0003S", "OpenChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, &OpenChargeDetail},
+      {"FA0004S", "OpenDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, &OpenDiscountTable},
+      {"FA0009S", "OpenPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, &OpenPositionDetail},
+      {"FA0010S", "OpenRoomTable", "房间表", ProviderGuard::kEntryOnly, &OpenRoomTable},
+      {"FA1001S", "OpenRoomFeeAlgoList", "房费算法列表", ProviderGuard::kEntryOnly, &OpenRoomFeeAlgoList},
+      {"FA1002S", "OpenMinConsumeAlgoList", "最低消费算法列表", ProviderGuard::kEntryOnly, &OpenMinConsumeAlgoList},
+      {"FA1003S", "OpenConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, &OpenConsumeItemListA},
+      {"FA1004S", "OpenConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, &OpenConsumeItemListB},
+      {"FA1005S", "OpenConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, &OpenConsumeItemListC},
+      {"FA1006S", "OpenConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, &OpenConsumeItemListD},
+      {"FA1008S", "OpenRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, &OpenRoomBaseInfo},
+      {"FA3001S", "GetPayMethodList", "房间基本信息", ProviderGuard::kWholeCall, &GetPayMethodList},
+      {"FC0009S", "ContinuePositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, &ContinuePositionDetail},
+      {"FC0003S", "ContinueChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, &ContinueChargeDetail},
+      {"FC1003S", "ContinueConsumeItemListA", "消费项目列表A", ProviderGuard::kEntryOnly, &ContinueConsumeItemListA},
+      {"FC1004S", "ContinueConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, &ContinueConsumeItemListB},
+      {"FC1005S", "ContinueConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, &ContinueConsumeItemListC},
+      {"FC1006S", "ContinueConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, &ContinueConsumeItemListD},
       {"FD0009S", "TransferPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, TransferPositionDetail},
       {"FD0003S", "TransferChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
       {"FD1008S", "TransferRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, TransferRoomBaseInfo},
@@ -82,7 +89,7 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FZ1006S", "GetHisConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, nullptr},
       {"FZ1008S", "GetHisRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
       {"FZ1009S", "GetHisOtherFee", "其它费用", ProviderGuard::kWholeCall, &GetHisOtherFee},
-      {"FC0004S", "ContinueDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, nullptr},
+      {"FC0004S", "ContinueDiscountTable", "消费优惠表", ProviderGuard::kEntryOnly, &ContinueDiscountTable},
   }};
   return codes;
 }

@@ -175,6 +175,10 @@ std::string FormatMoment(std::string_view text, std::string_view pattern) {
 
 std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
 
+std::string DefaultMomentText(const Moment& moment) {
+  return FormatMoment(moment, SecondsOfDay(moment) == 0 ? kDatePattern : kMomentPattern);
+}
+
 int64_t MinutesBetween(const Moment& from, const Moment& to) {
   return FloorDiv(to.seconds, 60) - FloorDiv(from.seconds, 60);
 }

@@ -40,6 +40,10 @@ std::string FormatMoment(std::string_view text, std::string_view pattern);
 // A moment text written "yyyy-mm-dd hh:mm:ss" (FormatMoment with
 // kMomentPattern); a text that is no moment stays itself.
 std::string MomentText(std::string_view text);
+// The regional default text of a moment: "yyyy-mm-dd hh:mm:ss", with the
+// time left out when it is 00:00:00 ("yyyy-mm-dd"). It reads back as the
+// same moment.
+std::string DefaultMomentText(const Moment& moment);
 
 // Whole minutes from `from` to `to`, counted as minute boundaries crossed
 // (10:00:59 to 10:01:00 is 1).

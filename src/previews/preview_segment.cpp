@@ -1,0 +1,142 @@
+#include "previews/preview_segment.h"
+
+#include <cmath>
+
+#include "common/thread_state.h"
+#include "functions/result_entry.h"
+#include "modes/find_run_modes.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+namespace {
+
+double RecordNumber(const CollectionRef& record, const std::string& key) {
+  return record->Item(key).LeadingNumber();
+}
+
+// `moment` plus `minutes` whole minutes (a fraction rounds to the nearest,
+// half to even); a text that is no moment fails.
+Moment PlusMinutes(const std::string& moment, double minutes) {
+  const double whole = std::nearbyint(CheckFinite(minutes));
+  if (std::fabs(whole) > 1e9) RaiseError(kErrOverflow, ErrorDescription(kErrOverflow) + ": minutes " + NumberText(minutes));
+  return AddMinutes(ToMoment(moment), static_cast<int64_t>(whole));
+}
+
+// The top-up flag: "1" when the mode tops a stay up and its least use is
+// longer than the minutes from `from` to `to`.
+std::string TopUpFlag(const CollectionRef& record, const std::string& from, const std::string& to) {
+  if (ModeInSegment(record) == 0) return "0";
+  return ModeMinUseMinutes(record) > static_cast<double>(MinutesBetween(from, to)) ? "1" : "0";
+}
+
+std::string FirstValue(const Statement& statement) {
+  std::string value;
+  ThreadGateway().QueryValue(statement, value);
+  return value;
+}
+
+}  // namespace
+
+CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mode_code) {
+  CollectionRef modes = Collection::New();
+  FindRunModes(now_time, modes, "", mode_code, "", "");
+  if (modes->Count() == 0) return nullptr;
+  return modes->Item(1).AsCollection();
+}
+
+std::string ModeSlotPriceText(const CollectionRef& record) { return NumberText(RecordNumber(record, "时段价格")); }
+std::string ModeMinAmountText(const CollectionRef& record) { return NumberText(RecordNumber(record, "最低消费金额")); }
+double ModeIgnoreMinutes(const CollectionRef& record) { return RecordNumber(record, "开房忽略时间"); }
+double ModeMinUseMinutes(const CollectionRef& record) { return RecordNumber(record, "最低使用时间"); }
+double ModeInSegment(const CollectionRef& record) { return RecordNumber(record, "是否段内"); }
+double ModeBasePriceType(const CollectionRef& record) { return RecordNumber(record, "基价类型"); }
+double ModeMinConsumeMinutes(const CollectionRef& record) { return RecordNumber(record, "最低消费时间"); }
+std::string ModeSlotEnd(const CollectionRef& record) { return MomentText(record->Item("结束时间").ToText()); }
+
+PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSegmentRequest& request) {
+  PreviewSegment segment;
+  segment.slot_price = ModeSlotPriceText(record);
+  segment.min_amount = ModeMinAmountText(record);
+
+  // The time type of the mode's first slot row, whatever its day or time.
+  const std::string time_type =
+      FirstValue({"SELECT 时间类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
+
+  const double base_price_type = ModeBasePriceType(record);
+  const bool timed = base_price_type == 0 || base_price_type == 1 || base_price_type == 2 || base_price_type == 3;
+  if (timed) {
+    segment.start = request.shift_start
+                        ? FormatMoment(PlusMinutes(request.start, ModeIgnoreMinutes(record)), kSlashMomentPattern)
+                        : FormatMoment(request.start, kSlashMomentPattern);
+    // The planned start plus the mode's fixed length.
+    const auto fixed_end = [&] {
+      return DefaultMomentText(PlusMinutes(request.start, ModeMinConsumeMinutes(record)));
+    };
+    bool tops_up = false;
+    if (base_price_type == 0) {
+      // A stay still open (its end equals its start) ends where it starts.
+      segment.end = request.end == request.start ? segment.start : FormatMoment(request.end, kSlashMomentPattern);
+      tops_up = true;
+    } else if (base_price_type == 3) {
+      segment.end = fixed_end();
+      tops_up = true;
+    } else {
+      segment.end = time_type == "1" ? fixed_end() : ModeSlotEnd(record);
+    }
+    segment.top_up = "0";
+    if (tops_up) {
+      segment.top_up = request.top_up_span
+                           ? TopUpFlag(record, request.top_up_span->first, request.top_up_span->second)
+                           : TopUpFlag(record, segment.start, segment.end);
+    }
+  }
+  if (!request.write_top_up) segment.top_up = "0";
+
+  segment.discount_flag = "0";
+  if (request.read_discount_flag) {
+    const std::string flag = FirstValue({"SELECT 是否打折 FROM 模式说明表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
+    segment.discount_flag = NumberText(LeadingNumber(flag));
+  }
+  return segment;
+}
+
+void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, CollectionRef* captions) {
+  Statement statement{"SELECT ", {}};
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) statement.sql += ", ";
+    statement.sql += "? AS " + columns[i].first;
+    statement.params.push_back(columns[i].second);
+  }
+  QueryEntryRows(statement, rows, captions);
+}
+
+void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, CollectionRef* captions) {
+  const PreviewSegment& segment = row.segment;
+  FetchConstantRow({{"批次号", Value(row.batch)},
+                    {"买单号", Value(row.bill)},
+                    {"房间编号", Value(row.room)},
+                    {"计费单号", Value(row.charge_no)},
+                    {"发生时间", Value(row.occurred)},
+                    {"计费类型", Value("0")},
+                    {"模式编号", Value(row.mode_code)},
+                    {"开始时间", Value(segment.start)},
+                    {"结束时间", Value(segment.end)},
+                    {"是否整体计时", Value("0")},
+                    {"最低消费", Value(segment.min_amount)},
+                    {"房费基价", Value(segment.slot_price)},
+                    {"人数", Value(row.persons)},
+                    {"让时时间", Value("0")},
+                    {"位置类型", Value("0")},
+                    {"是否自动续房", Value("0")},
+                    {"房间费应收", Value("0")},
+                    {"是否打折", Value(segment.discount_flag)},
+                    {"是否补时", Value(segment.top_up)},
+                    {"是否续房", Value(row.renewal)},
+                    {"计费分组", Value("1")}},
+                   &rows, captions);
+}
+
+}  // namespace rovenna

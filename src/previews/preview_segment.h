@@ -1,0 +1,109 @@
+// How a charge preview places and flags the one segment it previews, and how
+// a preview row made of inputs and constants is fetched. Every charge preview
+// (opening, continuing, re-planning, extending a stay; the transfer and
+// change-room previews for their mode look-up) goes through these rules and
+// states only where it departs from them:
+//
+//   mode look-up        the moment and mode passed to FindPreviewMode
+//   start shift         PreviewSegmentRequest::shift_start
+//   top-up minutes      PreviewSegmentRequest::top_up_span
+//   discount flag       PreviewSegmentRequest::read_discount_flag
+//   written top-up      PreviewSegmentRequest::write_top_up
+//   identifiers, room,
+//   extension flag      the fields of PreviewChargeRow
+//   row list, captions  the lists handed to FetchPreviewChargeRow
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// "000000": a batch, bill or charge number not issued yet.
+inline constexpr const char* kNotIssued = "000000";
+
+// The first mode record in force for `mode_code` at `now_time` (FindRunModes
+// with no room, calculation class or room type; its status is not read), or
+// null when none is.
+CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mode_code);
+
+// The fields of a mode record that the previews read, in one place. The
+// record holds numbers for all of them but the slot end.
+std::string ModeSlotPriceText(const CollectionRef& record);  // "时段价格", scalar text
+std::string ModeMinAmountText(const CollectionRef& record);  // "最低消费金额", scalar text
+double ModeIgnoreMinutes(const CollectionRef& record);       // "开房忽略时间"
+double ModeMinUseMinutes(const CollectionRef& record);       // "最低使用时间"
+double ModeInSegment(const CollectionRef& record);           // "是否段内"
+double ModeBasePriceType(const CollectionRef& record);       // "基价类型"
+double ModeMinConsumeMinutes(const CollectionRef& record);   // "最低消费时间"
+std::string ModeSlotEnd(const CollectionRef& record);        // "结束时间", "yyyy-mm-dd hh:mm:ss"
+
+// What one preview asks of the rules.
+struct PreviewSegmentRequest {
+  std::string mode_code;
+  std::string start;  // planned start, "yyyy-mm-dd hh:mm:ss" (or a text that is no moment)
+  std::string end;    // planned end, likewise
+  // The start is shifted by the mode's "开房忽略时间"; otherwise it is the
+  // planned start itself, still written "yyyy/mm/dd hh:mm:ss".
+  bool shift_start = true;
+  // The span whose minutes the top-up rule counts; none: from the
+  // segment's start to its end.
+  std::optional<std::pair<std::string, std::string>> top_up_span;
+  // The mode's "是否打折" is read; otherwise the flag is "0" and no
+  // statement runs.
+  bool read_discount_flag = true;
+  // The top-up flag is written as the rules give it; otherwise "0" for
+  // every base-price type (the minutes are counted all the same, so the same
+  // inputs fail).
+  bool write_top_up = true;
+};
+
+// The segment the rules give: its start, end and top-up flag ("" each for a
+// base-price type other than 0 to 3), its discount flag and the mode's two
+// scalar texts.
+struct PreviewSegment {
+  std::string start;
+  std::string end;
+  std::string top_up;
+  std::string discount_flag;
+  std::string slot_price;
+  std::string min_amount;
+};
+
+// Applies the time-type, start, end, top-up, discount-flag and scalar rules
+// to the first mode record `record` (not null). Reads "时间类型" of the mode's
+// first slot row, then (when asked) the mode's "是否打折". A start that must
+// be shifted or extended and is no moment, or an end whose minutes must be
+// counted and is no moment, fails the call.
+PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSegmentRequest& request);
+
+// One preview row of "消费计费明细表".
+struct PreviewChargeRow {
+  std::string batch = kNotIssued;
+  std::string bill = kNotIssued;
+  std::string room;
+  std::string charge_no = kNotIssued;
+  std::string occurred;  // "发生时间"
+  std::string mode_code;
+  std::string persons;
+  std::string renewal = "0";  // "是否续房"
+  PreviewSegment segment;
+};
+
+// The row rule: fetches `row` as the one row of a select without a table,
+// every value bound, its 21 columns under the names of "消费计费明细表" in
+// their order. The row is appended to `rows`, the column names to
+// `*captions` when given.
+void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, CollectionRef* captions);
+
+// The row rule for any constant row: one select without a table whose
+// columns are the bound `columns` values under their names, in order. The
+// row is appended to `*rows` and the names to `*captions`, each when given.
+using ConstantColumns = std::vector<std::pair<std::string, Value>>;
+void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, CollectionRef* captions);
+
+}  // namespace rovenna

@@ -1,0 +1,228 @@
+#include "functions/chamber_lain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "functions/function_codes.h"
+#include "rovenna/business_logic.h"
+#include "rovenna/error.h"
+#include "support/forwarding_gateway.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using testing::ErrorOf;
+
+// A venue whose batch P1 used the default mode 0201 of room type 02, with a
+// final settlement; the function lists are added by each test.
+class ChamberLainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Insert("模式说明表", {{"模式编号", "0201"}, {"房间类型编号", "02"}, {"是否默认使用", "1"}});
+    db_.Insert("时段价格表", {{"模式编号", "0201"}, {"日期", "MONDAY"}, {"基价", 90}, {"折后基价", 90},
+                              {"会员折后基价", 72}});
+    db_.Insert("消费计费明细表", {{"批次号", "P1"}, {"模式编号", "0201"}});
+    db_.Insert("消费结算表", {{"批次号", "P1"}, {"其它费用", 30}, {"是否最后结帐", "1"}});
+    logic_.SetLocalConnect(db_.LocalConnect());
+  }
+
+  void List(const std::string& code, int order, const std::string& valid = "1", const std::string& name = "结账") {
+    db_.Insert("功能函数调用表", {{"功能名称", name}, {"函数名称", code}, {"是否有效", valid}, {"运算顺序", order}});
+  }
+
+  // The host's condition: the list's name, the batch and the moment.
+  static DictionaryRef Condition() {
+    return Dictionary::New({{"功能名称", Value("结账")},
+                            {"批次号", Value("P1")},
+                            {"现在时间", Value("2026-12-14 20:00:00")}});
+  }
+
+  testing::TestDatabase db_;
+  BusinessLogic logic_;
+};
+
+std::vector<std::string> Keys(const DictionaryRef& dictionary) { return dictionary->Keys(); }
+
+const std::vector<std::string> kHostKeys = {"功能名称", "批次号", "现在时间"};
+
+std::vector<std::string> HostKeysAnd(std::vector<std::string> more) {
+  std::vector<std::string> keys = kHostKeys;
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+TEST_F(ChamberLainTest, RunsTheValidRowsInNumericOrderAndWritesTheWholeDictionary) {
+  List("FB2001S", 10);  // "10" would sort before "2" as text
+  List("FB1009S", 9);
+  List("FB0000S", 2);
+  List("FB0002S", 1, "0");                      // switched off
+  List("FB0011S", 3, "1", "另一个列表");        // another list
+  DictionaryRef condition = Condition();
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  EXPECT_EQ(Keys(condition), HostKeysAnd({"模式列表", "其它费用", "房间编号", "参数列表"}));
+  EXPECT_EQ(in_xml.find("<PrgMsg PrgName=\"计算_计算_Click\" PrgCmd=\"Succeed\" SubCmd=\"\">\r\n"
+                        "<功能名称 Type=\"0\" Value=\"结账\"/>\r\n"
+                        "<批次号 Type=\"0\" Value=\"P1\"/>\r\n"
+                        "<现在时间 Type=\"0\" Value=\"2026-12-14 20:00:00\"/>\r\n"
+                        "<模式列表 Type=\"2\" Caption1=\"模式编号\" Caption2=\"是否默认使用\">\r\n"
+                        "<模式列表List1 Value1=\"0201\" Value2=\"1\"/>\r\n</模式列表>\r\n"
+                        "<其它费用 Type=\"0\" Value=\"30\"/>\r\n"
+                        "<房间编号 Type=\"0\" Value=\"\"/>\r\n"
+                        "<参数列表 Type=\"2\" Caption1=\"参数关键字\" Caption2=\"结果\">\r\n"),
+            0u)
+      << in_xml;
+}
+
+TEST_F(ChamberLainTest, CodesAreComparedExactlyAndUnknownOnesAreSkipped) {
+  List("fb0000s", 1);
+  List("FB0000S ", 2);
+  List("FB9999S", 3);
+  List("FA0000S", 4);  // a preview not built yet: skipped like an unknown code
+  List("FB1009S", 5);
+  DictionaryRef condition = Condition();
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  EXPECT_EQ(Keys(condition), HostKeysAnd({"其它费用"}));
+}
+
+TEST_F(ChamberLainTest, TheModeListWrittenFirstIsReadByTheSlotPrices) {
+  List("FB0000S", 1);
+  List("FB0001S", 2);
+  DictionaryRef condition = Condition();
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  // Of the five days around Monday 现在时间 only the Monday has a row.
+  EXPECT_EQ(condition->Item("时段价格表").Item("数据").Count(), 1);
+}
+
+TEST_F(ChamberLainTest, AWholeCallDuplicateFailsTheCallKeepingEarlierEntriesAndTheMessage) {
+  // The slot prices run first: their read adds "模式列表" empty and they stop;
+  // the mode list then cannot add its entry.
+  List("FB0001S", 1);
+  List("FB2001S", 2);
+  List("FB0000S", 3);
+  List("FB1009S", 4);
+  DictionaryRef condition = Condition();
+  std::string in_xml = "<earlier/>";
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, condition); }), kErrDuplicateKey);
+  EXPECT_EQ(in_xml, "<earlier/>");
+  EXPECT_EQ(Keys(condition), HostKeysAnd({"模式列表", "房间编号", "参数列表"}));
+  EXPECT_TRUE(condition->Item("模式列表").IsEmpty());
+}
+
+TEST_F(ChamberLainTest, AnEntryOnlyDuplicateIsSkippedAndTheListGoesOn) {
+  List("FB2001S", 1);
+  List("FB2001S", 2);
+  List("FB1009S", 3);
+  DictionaryRef condition = Condition();
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  EXPECT_EQ(Keys(condition), HostKeysAnd({"房间编号", "参数列表", "其它费用"}));
+  EXPECT_EQ(in_xml.find("<参数列表 "), in_xml.rfind("<参数列表 "));
+}
+
+TEST_F(ChamberLainTest, AHostValueUnderAProvidersKeyIsReadOrFailsItsAdd) {
+  List("FB0001S", 1);
+  DictionaryRef condition = Condition();
+  CollectionRef modes = Collection::New();
+  modes->Add(Value(MakeRecord({{"模式编号", Value("0201")}, {"是否默认使用", Value("1")}})));
+  condition->Add("模式列表", Value(MakeResultEntry(modes, Collection::New())));
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  EXPECT_EQ(condition->Item("时段价格表").Item("数据").Count(), 1);
+
+  List("FB1009S", 2);
+  DictionaryRef with_fee = Condition();
+  with_fee->Add("其它费用", Value("host"));
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, with_fee); }), kErrDuplicateKey);
+}
+
+TEST_F(ChamberLainTest, AnAbsentListNameIsAddedEmptyAndSelectsNoRows) {
+  List("FB1009S", 1);
+  DictionaryRef condition = Dictionary::New({{"批次号", Value("P1")}});
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  EXPECT_EQ(in_xml, "<PrgMsg PrgName=\"计算_计算_Click\" PrgCmd=\"Succeed\" SubCmd=\"\">\r\n"
+                    "<批次号 Type=\"0\" Value=\"P1\"/>\r\n"
+                    "<功能名称 Type=\"0\" Value=\"\"/>\r\n"
+                    "</PrgMsg>");
+}
+
+TEST_F(ChamberLainTest, WithoutAConditionTheCallFails) {
+  std::string in_xml = "x";
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml); }), kErrObjectNotSet);
+  EXPECT_EQ(in_xml, "x");
+}
+
+TEST_F(ChamberLainTest, AFailedStatementEndsAnEntryOnlyProviderOrTheWholeCall) {
+  List("FB0000S", 1);
+  List("FB0001S", 2);
+  List("FB1009S", 3);
+  db_.Execute("DROP TABLE 时段价格表");
+  DictionaryRef condition = Condition();
+  std::string in_xml;
+  EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);
+  EXPECT_EQ(Keys(condition), HostKeysAnd({"模式列表", "其它费用"}));
+
+  db_.Execute("DROP TABLE 消费结算表");
+  DictionaryRef again = Condition();
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, again); }), kErrGateway);
+  EXPECT_EQ(Keys(again), HostKeysAnd({"模式列表"}));
+
+  db_.Execute("DROP TABLE 功能函数调用表");
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, Condition()); }), kErrGateway);
+}
+
+TEST_F(ChamberLainTest, ListsOf32767RowsOrMoreOverflow) {
+  List("FB1009S", 0);
+  const std::string fill =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+      "INSERT INTO 功能函数调用表 (功能名称, 函数名称, 是否有效, 运算顺序) SELECT '结账', 'X', '1', i FROM n";
+  db_.Execute(fill, {Value(32766)});  // 32767 rows: every provider runs, then the position overflows
+  DictionaryRef condition = Condition();
+  std::string in_xml;
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, condition); }), kErrOverflow);
+  EXPECT_TRUE(condition->Exists("其它费用"));
+
+  List("X", 30000);  // 32768 rows: nothing runs
+  DictionaryRef more = Condition();
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, more); }), kErrOverflow);
+  EXPECT_FALSE(more->Exists("其它费用"));
+  EXPECT_EQ(in_xml, "");
+}
+
+TEST_F(ChamberLainTest, LateBindingWritesTheMessageBackAndLeavesTheTypeAlone) {
+  List("FB1009S", 1);
+  DictionaryRef condition = Condition();
+  std::vector<Value> args = {Value("B"), Value("R"), Value(""), Value(condition), Value(int16_t{7})};
+  EXPECT_EQ(logic_.Invoke(2, args).ToText(), "0");
+  EXPECT_NE(args[2].ToText().find("<其它费用 Type=\"0\" Value=\"30\"/>"), std::string::npos);
+  EXPECT_EQ(args[4].ToText(), "7");
+  EXPECT_TRUE(condition->Exists("其它费用"));  // the host's own dictionary
+  auto members = DescribeMembers();
+  ASSERT_GE(members.size(), 2u);
+  EXPECT_EQ(members[1].name, "ChamberLain");
+  EXPECT_EQ(members[1].parameters,
+            (std::vector<std::string>{"BatchCode", "RoomCode", "InXml", "Condition", "ReckoningType"}));
+}
+
+TEST(FunctionCodes, SeventyDistinctCodesOfTheDocumentedForm) {
+  std::vector<std::string_view> seen;
+  for (const FunctionCodeEntry& entry : FunctionCodes()) {
+    ASSERT_EQ(entry.code.size(), 7u);
+    EXPECT_EQ(entry.code.front(), 'F');
+    EXPECT_EQ(entry.code.back(), 'S');
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), entry.code), seen.end()) << entry.code;
+    seen.push_back(entry.code);
+    EXPECT_EQ(FindFunctionCode(entry.code), &entry);
+  }
+  EXPECT_EQ(FindFunctionCode("fb0000s"), nullptr);
+}
+
+}  // namespace
+}  // namespace rovenna
