@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_fixture.h"
+#include "stay_venue.h"
 
 namespace rovenna {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using testing::EntryCaptions;
 using testing::EntryColumn;
 using testing::EntryRows;
-using testing::PreviewVenue;
+using testing::StayVenue;
 using testing::Texts;
 
 struct StoredSegment {
@@ -28,7 +28,7 @@ class CutWalkTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutWalkTest, ListsTheSegmentsAtTheCutInTimeOrder) {
   const CutCase& c = GetParam();
-  PreviewVenue venue;
+  StayVenue venue;
   int n = 0;
   for (const StoredSegment& s : c.stored) venue.Segment("A01", "C" + std::to_string(++n), "M1", s.start, s.end);
   DictionaryRef condition = Dictionary::New({{"现在时间", Value(c.now)}, {"批次号", Value("P1")}});
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST(CutChargeDetailTest, RecordsKeepEveryStoredValueAndTheStatementsCaptions) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Segment("A01", "C1", "M1", "2024-05-01 18:00:00", "2024-05-01 20:00:00", {{"人数", 4}, {"是否续房", "1"}});
   DictionaryRef condition =
       Dictionary::New({{"现在时间", Value("2024/05/01 19:30")}, {"批次号", Value("P1")}, {"买单号", Value("Bx")}});
@@ -85,13 +85,13 @@ TEST(CutChargeDetailTest, RecordsKeepEveryStoredValueAndTheStatementsCaptions) {
 }
 
 TEST(CutChargeDetailTest, AnEntryAlreadyPresentFails) {
-  PreviewVenue venue;
+  StayVenue venue;
   DictionaryRef condition = Dictionary::New({{"消费计费明细表", Value("x")}});
   EXPECT_NE(testing::ErrorOf([&] { CutChargeDetail(condition); }), 0);
 }
 
 TEST(CutRoomBaseInfoTest, TheSettledRoomKeepsOnlyTheSegmentsStartedBeforeTheCut) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Segment("A01", "C1", "M1", "2024-05-01 18:00:00", "2024-05-01 19:00:00");
   venue.Segment("A01", "C3", "M1", "2024-05-01 21:00:00", "2024-05-01 22:00:00");
   venue.Segment("A01", "C2", "M1", "2024-05-01 20:00:00", "2024-05-01 21:00:00");  // exactly at the cut

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_fixture.h"
+#include "stay_venue.h"
 
 namespace rovenna {
 namespace {
@@ -11,7 +11,7 @@ using testing::EntryColumn;
 using testing::EntryColumnSortedFrom;
 using testing::EntryRows;
 using testing::MessageRecorder;
-using testing::PreviewVenue;
+using testing::StayVenue;
 using testing::Texts;
 
 DictionaryRef ModeInputs(const std::string& mode, const std::string& batch) {
@@ -19,7 +19,7 @@ DictionaryRef ModeInputs(const std::string& mode, const std::string& batch) {
 }
 
 TEST(ExtendModeListTest, TheLatestModeIsListedAmongTheOthersAndBesideTheNewOne) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("M1", "T1");
   venue.Mode("M2", "T1");
   venue.Mode("M3", "T'3");
@@ -39,7 +39,7 @@ TEST(ExtendModeListTest, TheLatestModeIsListedAmongTheOthersAndBesideTheNewOne) 
 }
 
 TEST(ExtendModeListTest, WithoutSegmentsTheNewModeAloneThenItsDefaults) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("M3", "T3");
   venue.Mode("D3", "T3", "1");
   venue.Mode("DX", "", "1");
@@ -54,7 +54,7 @@ TEST(ExtendModeListTest, WithoutSegmentsTheNewModeAloneThenItsDefaults) {
 }
 
 TEST(ExtendRoomBaseInfoTest, MovementsOfTheRoomsBatchThenTheExtensionBeingSettled) {
-  PreviewVenue venue;
+  StayVenue venue;
   MessageRecorder messages;
   venue.Room("A01", "T1", "2", "B1");
   venue.db.Insert("房间表", {{"房间编号", "A09"}, {"房间名称", ""}});

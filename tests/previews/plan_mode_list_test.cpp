@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_fixture.h"
+#include "stay_venue.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -11,7 +11,7 @@ namespace {
 using testing::EntryCaptions;
 using testing::EntryColumn;
 using testing::EntryRows;
-using testing::PreviewVenue;
+using testing::StayVenue;
 using testing::Texts;
 
 DictionaryRef PlannedSegment(const std::string& room, const std::string& charge_no, const std::string& mode,
@@ -39,7 +39,7 @@ DictionaryRef ThreeSegments() {
 }
 
 TEST(PlanModeListTest, EverySegmentsModeThenTheDefaultsOfTheLastSegmentsRoomTypes) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("M1", "T1");
   venue.Mode("M2", "T2");
   venue.Mode("D1", "T1", "1");
@@ -58,7 +58,7 @@ TEST(PlanModeListTest, EverySegmentsModeThenTheDefaultsOfTheLastSegmentsRoomType
 }
 
 TEST(PlanModeListTest, AnEmptyPlanGivesEachEntryWithoutRowsOrCaptions) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("D1", "", "1");
   for (auto provider : {PlanModeList, PlanPositionDetail, PlanRoomTable, PlanRoomBaseInfo}) {
     DictionaryRef condition = WithPlan({});
@@ -71,7 +71,7 @@ TEST(PlanModeListTest, AnEmptyPlanGivesEachEntryWithoutRowsOrCaptions) {
 }
 
 TEST(PlanPositionDetailTest, EverySegmentIsAFirstOpeningWithItsOwnIdentifiers) {
-  PreviewVenue venue;
+  StayVenue venue;
   DictionaryRef condition = ThreeSegments();
   EXPECT_EQ(PlanPositionDetail(condition), 0);
   EXPECT_EQ(EntryCaptions(condition, "消费位置明细表"),
@@ -82,7 +82,7 @@ TEST(PlanPositionDetailTest, EverySegmentIsAFirstOpeningWithItsOwnIdentifiers) {
 }
 
 TEST(PlanRoomTableTest, TheRoomOfEverySegmentWithStatusThree) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.db.Insert("房间类型表", {{"房间类型编号", "T1"}, {"房间类型名称", "小包"}});
   venue.Room("A01", "T1", "2");
   DictionaryRef condition = ThreeSegments();
@@ -92,7 +92,7 @@ TEST(PlanRoomTableTest, TheRoomOfEverySegmentWithStatusThree) {
 }
 
 TEST(PlanRoomBaseInfoTest, OnlyTheLastSegmentIsSettled) {
-  PreviewVenue venue;
+  StayVenue venue;
   DictionaryRef condition = ThreeSegments();
   EXPECT_EQ(PlanRoomBaseInfo(condition), 0);
   EXPECT_EQ(EntryRows(condition, "房间基本信息"),
@@ -102,7 +102,7 @@ TEST(PlanRoomBaseInfoTest, OnlyTheLastSegmentIsSettled) {
 }
 
 TEST(PlanModeListTest, ASegmentWithoutAKeyTheProviderReadsFails) {
-  PreviewVenue venue;
+  StayVenue venue;
   DictionaryRef segment = PlannedSegment("A01", "C1", "M1", "2024-05-01 18:00", "2024-05-01 19:00");
   segment->Remove("房间编号");
   for (auto provider : {PlanPositionDetail, PlanRoomTable, PlanRoomBaseInfo}) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_fixture.h"
+#include "stay_venue.h"
 
 namespace rovenna {
 namespace {
@@ -11,7 +11,7 @@ using testing::EntryCaptions;
 using testing::EntryColumn;
 using testing::EntryColumnSortedFrom;
 using testing::EntryRows;
-using testing::PreviewVenue;
+using testing::StayVenue;
 using testing::Texts;
 
 DictionaryRef Modes(const std::string& old_mode, const std::string& target_mode) {
@@ -20,7 +20,7 @@ DictionaryRef Modes(const std::string& old_mode, const std::string& target_mode)
 }
 
 TEST(TransferModeListTest, NamedModesFollowTheBatchsOthersAndDefaultsOfTheirRoomTypesComeLast) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("M0", "T1");
   venue.Mode("M1", "T'2");  // a code with a quote travels as a bound value
   venue.Mode("M9", "T1");
@@ -37,7 +37,7 @@ TEST(TransferModeListTest, NamedModesFollowTheBatchsOthersAndDefaultsOfTheirRoom
 }
 
 TEST(TransferModeListTest, AnyDefaultModeEndsTheListAndEqualModesAreListedOnce) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("M0", "T1");
   venue.Mode("D1", "T1", "1.0");
   venue.Mode("D9", "T1", "1");
@@ -48,7 +48,7 @@ TEST(TransferModeListTest, AnyDefaultModeEndsTheListAndEqualModesAreListedOnce) 
 }
 
 TEST(TransferModeListTest, UnknownModesAndNoSegmentsGiveNoRows) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Mode("D1", "T1", "1");
   DictionaryRef condition = Modes("X1", "X2");
   TransferModeList(condition);
@@ -56,7 +56,7 @@ TEST(TransferModeListTest, UnknownModesAndNoSegmentsGiveNoRows) {
 }
 
 TEST(TransferPositionDetailTest, EveryMovementLeavesAtNowAndTheMoveIntoTheTargetFollows) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.db.Insert("消费位置明细表", {{"批次号", "P1"},
                                       {"买单号", "B1"},
                                       {"房间编号", "A01"},
@@ -85,7 +85,7 @@ TEST(TransferPositionDetailTest, EveryMovementLeavesAtNowAndTheMoveIntoTheTarget
 }
 
 TEST(TransferRoomTableTest, OneRowPerSegmentThenTheTargetRoomWithStatusThree) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.db.Insert("房间类型表", {{"房间类型编号", "T1"}, {"房间类型名称", "小包"}});
   venue.Room("A01", "T1", "2");
   venue.Room("A05", "T1", "1");
@@ -104,7 +104,7 @@ TEST(TransferRoomTableTest, OneRowPerSegmentThenTheTargetRoomWithStatusThree) {
 }
 
 TEST(TransferRoomBaseInfoTest, MovementsByStartEachCrossingOneFollowedByTheTargetRoom) {
-  PreviewVenue venue;
+  StayVenue venue;
   venue.Segment("A01", "C1", "M1", "2024-05-01 18:00:00", "2024-05-01 19:00:00");
   venue.Segment("A01", "C1", "M1", "2024-05-01 19:00:00", "2024-05-01 22:00:00");
   venue.Segment("A02", "C0", "M1", "2024-05-01 17:00:00", "2024-05-01 17:00:00");  // still running
@@ -126,7 +126,7 @@ TEST(TransferRoomBaseInfoTest, MovementsByStartEachCrossingOneFollowedByTheTarge
 }
 
 TEST(TransferRoomBaseInfoTest, APresentEntryFails) {
-  PreviewVenue venue;
+  StayVenue venue;
   DictionaryRef condition = Dictionary::New({{"房间基本信息", Value("x")}});
   EXPECT_NE(testing::ErrorOf([&] { TransferRoomBaseInfo(condition); }), 0);
 }

@@ -1,10 +1,11 @@
-// A venue for the preview tests: charge segments, movements, rooms and modes
+// A running stay for the preview tests: charge segments, movements, rooms and modes
 // inserted one line at a time, and the rows of an entry read as texts.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -13,9 +14,9 @@ namespace rovenna::testing {
 
 using Texts = std::vector<std::string>;
 
-class PreviewVenue {
+class StayVenue {
  public:
-  PreviewVenue() { db.Bind(); }
+  StayVenue() { db.Bind(); }
 
   // A stored charge segment of batch P1, bill B1.
   void Segment(const std::string& room, const std::string& charge_no, const std::string& mode,
@@ -38,6 +39,32 @@ class PreviewVenue {
 
   void Mode(const std::string& code, const std::string& room_type, const std::string& is_default = "0") {
     db.Insert("模式说明表", {{"模式编号", code}, {"房间类型编号", room_type}, {"是否默认使用", is_default}});
+  }
+
+  // A mode in force all day, mapped to room A01, with one slot row dated
+  // `day` from `slot_start` to `slot_end` (price 100, minimum 300 unless
+  // `slot` says otherwise).
+  void PricedMode(const std::string& code, Row mode = {}, Row slot = {}, const std::string& slot_start = "00:00:00",
+                  const std::string& slot_end = "23:59:59", const std::string& day = "2024-05-01") {
+    Row mode_row = {{"模式编号", code}, {"房间类型编号", "T1"}, {"有效开始时间", "00:00:00"}, {"有效结束时间", "00:00:00"}};
+    mode_row.insert(mode_row.end(), mode.begin(), mode.end());
+    db.Insert("模式说明表", mode_row);
+    db.Insert("模式对应表", {{"模式编号", code}, {"房间编号", "A01"}});
+    Slot(code, std::move(slot), slot_start, slot_end, day);
+  }
+
+  void Slot(const std::string& code, Row slot, const std::string& slot_start = "00:00:00",
+            const std::string& slot_end = "23:59:59", const std::string& day = "2024-05-01") {
+    Row slot_row = {{"模式编号", code}, {"日期", day}, {"开始时间", slot_start}, {"结束时间", slot_end}};
+    bool priced = false, minimum = false;
+    for (const auto& field : slot) {
+      priced = priced || field.first == "基价";
+      minimum = minimum || field.first == "最低消费金额";
+    }
+    if (!priced) slot_row.push_back({"基价", 100});
+    if (!minimum) slot_row.push_back({"最低消费金额", 300});
+    slot_row.insert(slot_row.end(), slot.begin(), slot.end());
+    db.Insert("时段价格表", slot_row);
   }
 
   void Room(const std::string& code, const std::string& type, const std::string& status = "1",
