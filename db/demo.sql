@@ -189,6 +189,31 @@ INSERT INTO 功能函数调用表 (功能名称, 函数名称, 是否有效, 运
     ('账单查询', 'FB1007S', '1', 7),
     ('账单查询', 'FB2001S', '1', 8),
     ('账单查询', 'FB0011S', '0', 9),      -- switched off
+    -- the checkout screen of an open visit: the mode list first (the slot
+    -- prices, mode info and price changes read it), then the bill's data
+    ('结账界面', 'FB0000S', '1', 1),      -- modes of the visit
+    ('结账界面', 'FB0001S', '1', 2),      -- slot prices around 现在时间
+    ('结账界面', 'FB0002S', '1', 3),      -- mode info
+    ('结账界面', 'FB0011S', '1', 4),      -- price-change settings
+    ('结账界面', 'FB0003S', '1', 5),      -- charge details
+    ('结账界面', 'FB0004S', '1', 6),      -- discounts presented
+    ('结账界面', 'FB0005S', '1', 7),      -- receipts
+    ('结账界面', 'FB0009S', '1', 8),      -- room movements
+    ('结账界面', 'FB0010S', '1', 9),      -- rooms of the visit
+    ('结账界面', 'FB1001S', '1', 10),     -- room-fee algorithms
+    ('结账界面', 'FB1002S', '1', 11),     -- minimum-consumption algorithms
+    ('结账界面', 'FB1003S', '1', 12),     -- drinks items
+    ('结账界面', 'FB1007S', '1', 13),     -- payments so far
+    ('结账界面', 'FB1008S', '1', 14),     -- room base info
+    ('结账界面', 'FB1009S', '1', 15),     -- other fee
+    ('结账界面', 'FB2001S', '1', 16),     -- parameters and service-fee ratios
+    -- the same screen for a closed visit, from the history tables
+    ('历史账单', 'FZ0000S', '1', 1),
+    ('历史账单', 'FZ0003S', '1', 2),
+    ('历史账单', 'FZ0009S', '1', 3),
+    ('历史账单', 'FZ1003S', '1', 4),
+    ('历史账单', 'FZ1008S', '1', 5),
+    ('历史账单', 'FZ1009S', '1', 6),
     -- preview of opening a room
     ('开房预览', 'FA0003S', '1', 1),
     ('开房预览', 'FA0009S', '1', 2),

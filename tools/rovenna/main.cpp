@@ -1,7 +1,7 @@
 // rovenna: the command-line host.
 //
 //   rovenna init DB [--demo]
-//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N]
+//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N | --text N]
 //   rovenna members
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +28,7 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
   std::cerr << "usage:\n"
                "  rovenna init DB [--demo]\n"
-               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N]\n"
+               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N | --text N]\n"
                "  rovenna members\n";
   return kExitUsage;
 }
@@ -112,26 +112,35 @@ void PrintTable(const rovenna::Value& value) {
   }
 }
 
+// An argument position after --table or --text: 1 for the first argument,
+// 0 when the text is not one.
+int ArgumentPosition(const std::string& text) {
+  try {
+    return std::max(std::stoi(text), 0);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 int Call(const std::vector<std::string>& raw) {
   std::vector<std::string> args;
   std::string now;
-  int table = 0;
+  int table = 0;  // print this argument as two columns
+  int text_argument = 0;  // print this argument as the text it holds
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == "--now") {
       if (i + 1 >= raw.size()) return Usage("--now needs a moment");
       now = raw[++i];
-    } else if (raw[i] == "--table") {
-      if (i + 1 >= raw.size()) return Usage("--table needs an argument position");
-      try {
-        table = std::stoi(raw[++i]);
-      } catch (const std::exception&) {
-        table = 0;
-      }
-      if (table < 1) return Usage("--table needs an argument position (1 for the first argument)");
+    } else if (raw[i] == "--table" || raw[i] == "--text") {
+      const std::string& option = raw[i];
+      const int position = i + 1 < raw.size() ? ArgumentPosition(raw[++i]) : 0;
+      if (position < 1) return Usage(option + " needs an argument position (1 for the first argument)");
+      (option == "--table" ? table : text_argument) = position;
     } else {
       args.push_back(raw[i]);
     }
   }
+  if (table > 0 && text_argument > 0) return Usage("--table and --text print one argument each; give one of them");
   if (args.size() < 2 || args.size() > 3) return Usage("call needs a database, a method and optional arguments");
   const std::string& path = args[0];
   const std::string& method = args[1];
@@ -180,13 +189,21 @@ int Call(const std::vector<std::string>& raw) {
                                                       {"LingServerName", rovenna::Value("")},
                                                       {"LinkDataName", rovenna::Value(path)}}));
     rovenna::Value result = object->Invoke(method, values);
-    if (table > 0) {
-      if (static_cast<size_t>(table) > values.size()) {
-        std::cerr << "rovenna: " << method << " has no argument " << table << "\n";
+    if (table > 0 || text_argument > 0) {
+      const int position = std::max(table, text_argument);
+      if (static_cast<size_t>(position) > values.size()) {
+        std::cerr << "rovenna: " << method << " has no argument " << position << "\n";
         return kExitUsage;
       }
-      std::cout << "result  " << rovenna::cli::ToJson(result).dump() << "\n\n";
-      PrintTable(values[static_cast<size_t>(table) - 1]);
+      const rovenna::Value& argument = values[static_cast<size_t>(position) - 1];
+      if (table > 0) {
+        std::cout << "result  " << rovenna::cli::ToJson(result).dump() << "\n\n";
+        PrintTable(argument);
+      } else {
+        // The text as it stands (an XML message, for instance); an object
+        // prints as its JSON.
+        std::cout << (argument.IsObject() ? rovenna::cli::ToJson(argument).dump() : argument.ToText()) << "\n";
+      }
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
       }

@@ -1,0 +1,94 @@
+// Feeds hostile keys and values to the result message writer: names that are
+// no XML names, control characters, "]]>", invalid UTF-8, huge texts, rows
+// longer than their captions, host objects that are no result entries, and
+// earlier messages. The writer must never fail, and every message it writes
+// must load as XML and hold only characters XML can carry.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "functions/result_entry.h"
+#include "functions/write_result_xml.h"
+#include "rovenna/value.h"
+
+namespace {
+
+using rovenna::Collection;
+using rovenna::CollectionRef;
+using rovenna::Value;
+
+// A text, at times blown up to a huge one.
+std::string Text(FuzzedDataProvider& input) {
+  std::string text = input.ConsumeRandomLengthString(64);
+  if (input.ConsumeIntegralInRange<int>(0, 31) == 0) {
+    const std::string piece = text.empty() ? std::string("]]>") : text;
+    const size_t repeat = input.ConsumeIntegralInRange<size_t>(1, 200000 / piece.size());
+    text.clear();
+    for (size_t i = 0; i < repeat; ++i) text += piece;
+  }
+  return text;
+}
+
+Value Entry(FuzzedDataProvider& input) {
+  CollectionRef captions = Collection::New();
+  const int caption_count = input.ConsumeIntegralInRange<int>(0, 4);
+  for (int i = 0; i < caption_count; ++i) captions->Add(Value(Text(input)));
+  CollectionRef rows = Collection::New();
+  const int row_count = input.ConsumeIntegralInRange<int>(0, 4);
+  for (int i = 0; i < row_count; ++i) {
+    CollectionRef row = Collection::New();
+    const int value_count = input.ConsumeIntegralInRange<int>(0, 6);
+    for (int j = 0; j < value_count; ++j) {
+      if (input.ConsumeBool()) {
+        row->Add(Value(Text(input)));
+      } else {
+        row->Add(Value(input.ConsumeFloatingPoint<double>()));
+      }
+    }
+    rows->Add(Value(row));
+  }
+  return Value(rovenna::MakeResultEntry(rows, captions));
+}
+
+Value AnyValue(FuzzedDataProvider& input) {
+  switch (input.ConsumeIntegralInRange<int>(0, 5)) {
+    case 0: return Value(Text(input));
+    case 1: return Value(input.ConsumeFloatingPoint<double>());
+    case 2: return Value();
+    case 3: return Value(Collection::New());  // a host list: no rows
+    case 4: return Value::Nothing();
+    default: return Entry(input);
+  }
+}
+
+bool LoadsAsXml(const std::string& message) {
+  pugi::xml_document document;
+  return document.load_buffer(message.data(), message.size(), pugi::parse_default, pugi::encoding_utf8) &&
+         document.document_element() && rovenna::IsXmlText(message);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  std::string in_xml;
+  if (input.ConsumeBool()) in_xml = input.ConsumeRandomLengthString(256);  // an earlier message, or anything
+  const std::string original = in_xml;
+  rovenna::DictionaryRef condition = rovenna::Dictionary::New();
+  const int keys = input.ConsumeIntegralInRange<int>(0, 8);
+  for (int i = 0; i < keys; ++i) {
+    const std::string key = input.ConsumeBool() ? input.ConsumeRandomLengthString(16) : "k" + std::to_string(i);
+    if (!condition->Exists(key)) condition->Add(key, AnyValue(input));
+  }
+  rovenna::WriteResultXml(condition, in_xml);
+  // What the writer produced must be a message; text it was handed and could
+  // not load comes back as it was.
+  if (in_xml != original && !LoadsAsXml(in_xml)) std::abort();
+  if (original.empty() && !in_xml.empty() && !LoadsAsXml(in_xml)) std::abort();
+  return 0;
+}
