@@ -40,6 +40,14 @@ TEST(Moment, TextThatIsNoMomentFormatsAsItselfAndFailsStrictReading) {
   }
 }
 
+TEST(Moment, DefaultTextLeavesOutMidnightAndReadsBack) {
+  for (const char* text : {"2024-05-01 22:00:00", "2024-05-02", "2024-05-01 00:00:01"}) {
+    const Moment moment = ToMoment(text);
+    EXPECT_EQ(DefaultMomentText(moment), text);
+    EXPECT_EQ(ToMoment(DefaultMomentText(moment)), moment);
+  }
+}
+
 TEST(Moment, MidnightTextOrdersAfterEveryOtherMomentOfItsDay) {
   std::string end_of_day = "2024-05-01 24:00:00";
   EXPECT_GT(end_of_day, FormatMoment(std::string_view("2024-05-01 23:59:59"), kMomentPattern));
