@@ -11,13 +11,21 @@
 #include "functions/paid_list_room_base_info.h"
 #include "functions/position_room_tables.h"
 #include "functions/room_fee_algo_list.h"
+#include "previews/change_room_charge_detail.h"
 #include "previews/continue_consume_item_list.h"
+#include "previews/cut_charge_detail.h"
+#include "previews/extend_charge_detail.h"
+#include "previews/extend_mode_list.h"
 #include "previews/open_charge_detail.h"
 #include "previews/open_consume_item_list.h"
 #include "previews/open_discount_table.h"
 #include "previews/open_mode_list.h"
 #include "previews/open_position_detail.h"
 #include "previews/open_room_fee_algo_list.h"
+#include "previews/plan_charge_detail.h"
+#include "previews/plan_mode_list.h"
+#include "previews/transfer_charge_detail.h"
+#include "previews/transfer_mode_list.h"
 
 namespace rovenna {
 
@@ -64,22 +72,22 @@ const std::array<FunctionCodeEntry, 70>& FunctionCodes() {
       {"FC1004S", "ContinueConsumeItemListB", "消费项目列表B", ProviderGuard::kEntryOnly, &ContinueConsumeItemListB},
       {"FC1005S", "ContinueConsumeItemListC", "消费项目列表C", ProviderGuard::kEntryOnly, &ContinueConsumeItemListC},
       {"FC1006S", "ContinueConsumeItemListD", "消费项目列表D", ProviderGuard::kEntryOnly, &ContinueConsumeItemListD},
-      {"FD0009S", "TransferPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FD0003S", "TransferChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FD1008S", "TransferRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FD0000S", "TransferModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
-      {"FD0010S", "TransferRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
-      {"FE0003S", "ChangeRoomChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FF0000S", "PlanModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
-      {"FF0003S", "PlanChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FG0003S", "CutChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FG1008S", "CutRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FF0009S", "PlanPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FF0010S", "PlanRoomTable", "房间表", ProviderGuard::kEntryOnly, nullptr},
-      {"FF1008S", "PlanRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FH0003S", "ExtendChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, nullptr},
-      {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, nullptr},
-      {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, nullptr},
+      {"FD0009S", "TransferPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, TransferPositionDetail},
+      {"FD0003S", "TransferChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, TransferChargeDetail},
+      {"FD1008S", "TransferRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, TransferRoomBaseInfo},
+      {"FD0000S", "TransferModeList", "模式列表", ProviderGuard::kWholeCall, TransferModeList},
+      {"FD0010S", "TransferRoomTable", "房间表", ProviderGuard::kEntryOnly, TransferRoomTable},
+      {"FE0003S", "ChangeRoomChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, ChangeRoomChargeDetail},
+      {"FF0000S", "PlanModeList", "模式列表", ProviderGuard::kWholeCall, PlanModeList},
+      {"FF0003S", "PlanChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, PlanChargeDetail},
+      {"FG0003S", "CutChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, CutChargeDetail},
+      {"FG1008S", "CutRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, CutRoomBaseInfo},
+      {"FF0009S", "PlanPositionDetail", "消费位置明细表", ProviderGuard::kEntryOnly, PlanPositionDetail},
+      {"FF0010S", "PlanRoomTable", "房间表", ProviderGuard::kEntryOnly, PlanRoomTable},
+      {"FF1008S", "PlanRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, PlanRoomBaseInfo},
+      {"FH0003S", "ExtendChargeDetail", "消费计费明细表", ProviderGuard::kEntryOnly, ExtendChargeDetail},
+      {"FH1008S", "ExtendRoomBaseInfo", "房间基本信息", ProviderGuard::kWholeCall, ExtendRoomBaseInfo},
+      {"FH0000S", "ExtendModeList", "模式列表", ProviderGuard::kWholeCall, ExtendModeList},
       {"FZ0000S", "GetHisBatchModeList", "模式列表", ProviderGuard::kWholeCall, &GetHisBatchModeList},
       {"FZ0003S", "GetHisChargeDetailTable", "消费计费明细表", ProviderGuard::kEntryOnly, &GetHisChargeDetailTable},
       {"FZ0009S", "GetHisPositionDetailTable", "消费位置明细表", ProviderGuard::kEntryOnly, &GetHisPositionDetailTable},

@@ -82,8 +82,7 @@ TEST_F(ChamberLainTest, CodesAreComparedExactlyAndUnknownOnesAreSkipped) {
   List("fb0000s", 1);
   List("FB0000S ", 2);
   List("FB9999S", 3);
-  List("FD0000S", 4);  // a preview not built yet: skipped like an unknown code
-  List("FB1009S", 5);
+  List("FB1009S", 4);
   DictionaryRef condition = Condition();
   std::string in_xml;
   EXPECT_EQ(logic_.ChamberLain("", "", in_xml, condition), 0);

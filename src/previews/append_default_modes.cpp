@@ -1,0 +1,60 @@
+#include "previews/append_default_modes.h"
+
+#include "functions/result_entry.h"
+#include "previews/charge_segment_select.h"
+
+namespace rovenna {
+
+namespace {
+
+std::string Placeholders(size_t count) {
+  std::string list;
+  for (size_t i = 0; i < count; ++i) list += i == 0 ? "?" : ", ?";
+  return list;
+}
+
+CollectionRef RoomTypesOf(const std::vector<std::string>& modes) {
+  std::vector<Value> params(modes.begin(), modes.end());
+  CollectionRef types = Collection::New();
+  QueryEntryRows(Statement{"SELECT DISTINCT 房间类型编号 FROM 模式说明表 WHERE 模式编号 IN (" +
+                               Placeholders(modes.size()) + ")",
+                           params},
+                 &types, nullptr);
+  return types;
+}
+
+}  // namespace
+
+bool HoldsDefaultMode(const CollectionRef& rows) {
+  bool holds = false;
+  const int16_t count = WalkCount(rows);
+  for (int16_t i = 1; i <= count; ++i) {
+    if (rows->Item(i).Item("是否默认使用").LeadingNumber() == 1) holds = true;
+  }
+  return holds;
+}
+
+void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, CollectionRef& rows) {
+  const CollectionRef types = RoomTypesOf(modes);
+  std::vector<Value> params;
+  const int16_t count = WalkCount(types);
+  for (int16_t i = 1; i <= count; ++i) params.push_back(Value(types->Item(i).Item("房间类型编号").ToText()));
+  if (params.empty()) params.push_back(Value(""));
+  QueryEntryRows(Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 房间类型编号 IN (" +
+                               Placeholders(params.size()) + ") AND 是否默认使用 = '1'",
+                           params},
+                 &rows, nullptr);
+}
+
+void AppendDefaultModesByType(const std::string& mode, CollectionRef& rows) {
+  const CollectionRef types = RoomTypesOf({mode});
+  const int16_t count = WalkCount(types);
+  for (int16_t i = 1; i <= count; ++i) {
+    QueryEntryRows(Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 "
+                             "WHERE 房间类型编号 = ? AND 是否默认使用 = '1'",
+                             {Value(types->Item(i).Item("房间类型编号").ToText())}},
+                   &rows, nullptr);
+  }
+}
+
+}  // namespace rovenna

@@ -1,0 +1,26 @@
+// The default modes that complete a "模式列表" entry when none of its modes
+// is a default mode of its room type.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// Whether any row's "是否默认使用", read by its leading number, is exactly 1.
+// The rows are walked with a 16-bit position (past 32767 fails).
+bool HoldsDefaultMode(const CollectionRef& rows);
+
+// Appends to `rows` the default modes ("是否默认使用" the text '1') of the room
+// types of `modes` in "模式说明表", in one statement over all those types;
+// with no room type found, over the single empty room type. Every code travels
+// as a bound value.
+void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, CollectionRef& rows);
+
+// Appends to `rows` the default modes of the room types of `mode`, room type
+// by room type in the order "模式说明表" returns them.
+void AppendDefaultModesByType(const std::string& mode, CollectionRef& rows);
+
+}  // namespace rovenna

@@ -1,0 +1,64 @@
+#include "previews/change_room_charge_detail.h"
+
+#include <string>
+
+#include "functions/result_entry.h"
+#include "platform/moment.h"
+#include "previews/charge_segment_select.h"
+#include "previews/preview_segment.h"
+
+namespace rovenna {
+
+int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
+  ReadInput(condition, "人数");
+  const std::string target_room = ReadInput(condition, "目标房间编号");
+  const std::string mode = ReadInput(condition, "模式编号");
+  MomentText(ReadInput(condition, "最后开始时间"));
+  MomentText(ReadInput(condition, "最后结束时间"));
+  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string batch = ReadInput(condition, "批次号");
+  const std::string bill = ReadInput(condition, "买单号");
+  const std::string old_room = ReadInput(condition, "原房间编号");
+
+  CollectionRef rows = Collection::New();
+  CollectionRef captions = Collection::New();
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect() +
+                               " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 <> ?",
+                           {Value(batch), Value(bill), Value(old_room)}},
+                 &rows, nullptr);
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "'00'"}, {"结束时间", "?"}}) +
+                               " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
+                           {Value(now), Value(batch), Value(bill), Value(old_room)}},
+                 &rows, &captions);
+
+  CollectionRef old_segments = Collection::New();
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "'00'"}}) +
+                               " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
+                           {Value(batch), Value(bill), Value(old_room)}},
+                 &old_segments, nullptr);
+  const int16_t count = WalkCount(old_segments);
+  for (int16_t i = 1; i <= count; ++i) {
+    const Value& row = old_segments->Item(i);
+    // A copy never ends before it starts: one whose segment ended before the
+    // change (or is still running) ends at the change.
+    const std::string stored_end = row.Item("结束时间").ToText();
+    const std::string end = MomentText(stored_end) >= now ? stored_end : now;
+    rows->Add(Value(RecordFromRow(row, {{"房间编号", Value(target_room)},
+                                        {"计费单号", Value("000000")},
+                                        {"发生时间", Value(now)},
+                                        {"模式编号", Value(mode)},
+                                        {"开始时间", Value(now)},
+                                        {"结束时间", Value(end)}})));
+  }
+
+  // The chosen mode at the change; none in force leaves both texts empty.
+  const CollectionRef record = FindPreviewMode(now, mode);
+  const std::string slot_price = record ? ModeSlotPriceText(record) : std::string();
+  const std::string min_amount = record ? ModeMinAmountText(record) : std::string();
+  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(rows, captions)));
+  AddEntry(condition, "时段价格", Value(slot_price));
+  AddEntry(condition, "最低消费金额", Value(min_amount));
+  return 0;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,49 @@
+#include "previews/charge_segment_select.h"
+
+#include "platform/text_rules.h"
+
+namespace rovenna {
+
+std::string ChargeSegmentSelect(std::initializer_list<std::pair<std::string_view, std::string_view>> replaced) {
+  std::string list;
+  for (std::string_view field : kChargeSegmentFields) {
+    if (!list.empty()) list += ", ";
+    std::string_view expression;
+    for (const auto& [name, sql] : replaced) {
+      if (name == field) expression = sql;
+    }
+    if (expression.empty()) {
+      list += field;
+    } else {
+      list += std::string(expression) + " AS " + std::string(field);
+    }
+  }
+  return list;
+}
+
+CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<std::string_view, Value>> replaced) {
+  CollectionRef record = Collection::New();
+  auto add = [&](const std::string& name, const Value& stored) {
+    for (const auto& [field, value] : replaced) {
+      if (field == name) {
+        record->Add(value, name);
+        return;
+      }
+    }
+    record->Add(stored, name);
+  };
+  if (row.IsDataRow()) {
+    const DataRowRef data_row = row.AsDataRow();
+    for (size_t i = 0; i < data_row->names().size(); ++i) add(data_row->names()[i], data_row->values()[i]);
+  } else {
+    const CollectionRef keyed = row.AsCollection();
+    for (int i = 1; i <= keyed->Count(); ++i) add(keyed->KeyAt(i).value_or(""), keyed->Item(i));
+  }
+  return record;
+}
+
+int16_t WalkCount(const CollectionRef& rows) {
+  return rows ? ToInt16(static_cast<double>(rows->Count())) : int16_t{0};
+}
+
+}  // namespace rovenna

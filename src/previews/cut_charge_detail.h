@@ -1,0 +1,37 @@
+// The batch's stay as it stands when cut at a moment: its charge segments
+// ("FG0003S") and the base information of its rooms ("FG1008S").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// How a stored segment shows when the stay is cut at `now` (all three texts
+// "yyyy-mm-dd hh:mm:ss"; the stored ones are read in that form, a text that is
+// no moment as it is): a segment that starts after the cut starts at it, one
+// that ends at or after the cut ends at it, and the segment that started
+// before the cut and ends at or after it is the one cut.
+struct SegmentAtCut {
+  std::string start;
+  std::string end;
+  bool cut = false;
+};
+SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& stored_end, const std::string& now);
+
+// "消费计费明细表": the batch's stored segments in time order ("开始时间",
+// then the order they were stored in), each a keyed record of its stored
+// values with the times at the cut "现在时间"; the walk stops after the
+// segment that is cut. Reads "现在时间", "批次号", "买单号" (the last takes
+// no part). Any failure throws.
+int16_t CutChargeDetail(DictionaryRef& condition);
+
+// "房间基本信息": the other rooms of the batch ("结帐房间" '0'), then the
+// segments of the room "房间编号" that started before "现在时间" ('1'), each
+// part by start, without duplicate rows. Reads "批次号", "房间编号",
+// "现在时间". Any failure throws.
+int16_t CutRoomBaseInfo(DictionaryRef& condition);
+
+}  // namespace rovenna

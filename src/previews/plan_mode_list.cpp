@@ -1,0 +1,120 @@
+#include "previews/plan_mode_list.h"
+
+#include "functions/result_entry.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "previews/append_default_modes.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+CollectionRef PlannedSegments(const DictionaryRef& condition) {
+  const CollectionRef plan = ReadInputValue(condition, "消费模式").AsCollection();
+  if (!plan) RaiseError(kErrObjectNotSet, ErrorDescription(kErrObjectNotSet) + ": \"消费模式\"");
+  return plan;
+}
+
+std::optional<Value> FindPlannedField(const Value& segment, const std::string& key) {
+  const Value* found = nullptr;
+  if (segment.IsDictionary()) {
+    found = segment.AsDictionary()->Find(key);
+  } else if (segment.IsCollection()) {
+    found = segment.AsCollection()->Find(key);
+  } else if (segment.IsDataRow()) {
+    found = segment.AsDataRow()->Find(key);
+  } else {
+    RaiseError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch) + ": a segment of \"消费模式\"");
+  }
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+std::string PlannedField(const Value& segment, const std::string& key) {
+  const std::optional<Value> value = FindPlannedField(segment, key);
+  if (!value) RaiseError(kErrInvalidCall, ErrorDescription(kErrInvalidCall) + ": \"" + key + "\" of a planned segment");
+  return value->ToText();
+}
+
+int16_t PlannedCount(const CollectionRef& plan) { return ToInt16(static_cast<double>(plan->Count())); }
+
+int16_t PlanModeList(DictionaryRef& condition) {
+  const CollectionRef plan = PlannedSegments(condition);
+  CollectionRef rows = Collection::New();
+  CollectionRef captions = Collection::New();
+  std::string last_mode;
+  const int16_t count = PlannedCount(plan);
+  for (int16_t i = 1; i <= count; ++i) {
+    last_mode = PlannedField(plan->Item(i), "模式编号");
+    captions = Collection::New();
+    QueryEntryRows(Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 模式编号 = ?", {Value(last_mode)}},
+                   &rows, &captions);
+  }
+  if (!HoldsDefaultMode(rows)) AppendDefaultModesByType(last_mode, rows);
+  AddEntry(condition, "模式列表", Value(MakeResultEntry(rows, captions)));
+  return 0;
+}
+
+int16_t PlanPositionDetail(DictionaryRef& condition) {
+  const CollectionRef plan = PlannedSegments(condition);
+  const std::string head_count = NumberText(LeadingNumber(ReadInput(condition, "人数")));
+  CollectionRef rows = Collection::New();
+  CollectionRef captions = Collection::New();
+  const int16_t count = PlannedCount(plan);
+  for (int16_t i = 1; i <= count; ++i) {
+    const Value& segment = plan->Item(i);
+    const std::string start = MomentText(PlannedField(segment, "开始时间"));
+    const std::string end = MomentText(PlannedField(segment, "结束时间"));
+    const std::string room = PlannedField(segment, "房间编号");
+    const std::string charge_no = PlannedField(segment, "计费单号");
+    captions = Collection::New();
+    QueryEntryRows(Statement{"SELECT ? AS 房间编号, ? AS 计费单号, ? AS 进房时间, ? AS 出房时间, "
+                             "'开房' AS 操作类型, '1' AS 是否首次开房, ? AS 进场人数",
+                             {Value(room), Value(charge_no), Value(start), Value(end), Value(head_count)}},
+                   &rows, &captions);
+  }
+  AddEntry(condition, "消费位置明细表", Value(MakeResultEntry(rows, captions)));
+  return 0;
+}
+
+int16_t PlanRoomTable(DictionaryRef& condition) {
+  const CollectionRef plan = PlannedSegments(condition);
+  CollectionRef rows = Collection::New();
+  CollectionRef captions = Collection::New();
+  const int16_t count = PlannedCount(plan);
+  for (int16_t i = 1; i <= count; ++i) {
+    const std::string room = PlannedField(plan->Item(i), "房间编号");
+    captions = Collection::New();
+    QueryEntryRows(Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, '3' AS 房间状态编号, c.房间类型名称 "
+                             "FROM 房间表 b JOIN 房间类型表 c ON b.房间类型编号 = c.房间类型编号 "
+                             "WHERE b.房间编号 = ?",
+                             {Value(room)}},
+                   &rows, &captions);
+  }
+  AddEntry(condition, "房间表", Value(MakeResultEntry(rows, captions)));
+  return 0;
+}
+
+int16_t PlanRoomBaseInfo(DictionaryRef& condition) {
+  const CollectionRef plan = PlannedSegments(condition);
+  CollectionRef rows = Collection::New();
+  CollectionRef captions = Collection::New();
+  const int16_t count = PlannedCount(plan);
+  for (int16_t i = 1; i <= count; ++i) {
+    const Value& segment = plan->Item(i);
+    const std::string start = MomentText(PlannedField(segment, "开始时间"));
+    const std::string room = PlannedField(segment, "房间编号");
+    const std::string batch = PlannedField(segment, "批次号");
+    const std::string bill = PlannedField(segment, "买单号");
+    const std::string charge_no = PlannedField(segment, "计费单号");
+    captions = Collection::New();
+    QueryEntryRows(Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, ? AS 结帐房间, ? AS 开始时间, "
+                             "? AS 计费单号",
+                             {Value(batch), Value(bill), Value(room), Value(i == count ? "1" : "0"),
+                              Value(start), Value(charge_no)}},
+                   &rows, &captions);
+  }
+  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
+  return 0;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,91 @@
+#include "previews/transfer_charge_detail.h"
+
+#include <string>
+
+#include "common/thread_state.h"
+#include "functions/result_entry.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
+#include "previews/charge_segment_select.h"
+#include "previews/cut_charge_detail.h"
+#include "previews/preview_segment.h"
+
+namespace rovenna {
+
+namespace {
+
+// The mode a segment that runs across the cut shows: "00" when the first slot
+// row of its mode prices it as a flat package ("基价类型" 1).
+std::string ModeAtCut(const std::string& mode) {
+  std::string price_type;
+  ThreadGateway().QueryValue(Statement{"SELECT 基价类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode)}},
+                             price_type);
+  return LeadingNumber(price_type) == 1 ? "00" : mode;
+}
+
+}  // namespace
+
+int16_t TransferChargeDetail(DictionaryRef& condition) {
+  const std::string head_count = ReadInput(condition, "人数");
+  const std::string target_room = ReadInput(condition, "目标房间编号");
+  const std::string mode = ReadInput(condition, "模式编号");
+  MomentText(ReadInput(condition, "最后开始时间"));
+  MomentText(ReadInput(condition, "最后结束时间"));
+  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string batch = ReadInput(condition, "批次号");
+  const std::string bill = ReadInput(condition, "买单号");
+
+  // The new segment's mode at the cut; none in force leaves both texts empty.
+  const CollectionRef record = FindPreviewMode(now, mode);
+  PreviewChargeRow new_segment;
+  new_segment.batch = batch;
+  new_segment.bill = bill;
+  new_segment.room = target_room;
+  new_segment.occurred = now;
+  new_segment.mode_code = mode;
+  new_segment.persons = head_count;
+  new_segment.segment.start = now;
+  new_segment.segment.top_up = "0";
+  new_segment.segment.discount_flag = "0";
+  if (record) {
+    new_segment.segment.slot_price = ModeSlotPriceText(record);
+    new_segment.segment.min_amount = ModeMinAmountText(record);
+  }
+
+  CollectionRef stored = Collection::New();
+  CollectionRef captions = Collection::New();
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"是否补时", "'0'"}}) +
+                               " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间, 序号",
+                           {Value(batch), Value(bill)}},
+                 &stored, &captions);
+
+  CollectionRef rows = Collection::New();
+  const int16_t count = WalkCount(stored);
+  for (int16_t i = 1; i <= count; ++i) {
+    const Value& row = stored->Item(i);
+    const std::string stored_start = row.Item("开始时间").ToText();
+    const std::string stored_end = row.Item("结束时间").ToText();
+    const std::string start = MomentText(stored_start);
+    std::string end = MomentText(stored_end);
+    // The last segment, still running, runs up to the cut.
+    if (start == end && i == count && now >= end) end = now;
+    std::string row_mode = row.Item("模式编号").ToText();
+    if (start <= now && end >= now) row_mode = ModeAtCut(row_mode);
+
+    const SegmentAtCut at_cut = CutSegmentAt(stored_start, stored_end, now);
+    rows->Add(Value(RecordFromRow(row, {{"模式编号", Value(row_mode)},
+                                        {"开始时间", Value(at_cut.start)},
+                                        {"结束时间", Value(at_cut.end)}})));
+    if (at_cut.cut) {
+      new_segment.segment.end = MomentText(stored_end);
+      FetchPreviewChargeRow(new_segment, rows, nullptr);
+      break;
+    }
+  }
+  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(rows, captions)));
+  AddEntry(condition, "时段价格", Value(new_segment.segment.slot_price));
+  AddEntry(condition, "最低消费金额", Value(new_segment.segment.min_amount));
+  return 0;
+}
+
+}  // namespace rovenna
