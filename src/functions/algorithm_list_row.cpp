@@ -15,6 +15,14 @@ CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure
   return row;
 }
 
+CollectionRef AlgorithmListEntry(const std::string& figure_name, CollectionRef rows) {
+  CollectionRef captions = Collection::New();
+  captions->Add(Value("Keys"));
+  captions->Add(Value(figure_name));
+  captions->Add(Value("算法"));
+  return MakeResultEntry(std::move(rows), captions);
+}
+
 std::string QueryText(const Statement& statement) {
   std::string value;
   ThreadGateway().QueryValue(statement, value);
@@ -53,12 +61,6 @@ std::string AlgorithmList::Aggregate(const char* aggregate) const {
                              {Value(batch_code_)}});
 }
 
-CollectionRef AlgorithmList::Entry() const {
-  CollectionRef captions = Collection::New();
-  captions->Add(Value("Keys"));
-  captions->Add(Value(figure_name_));
-  captions->Add(Value("算法"));
-  return MakeResultEntry(rows_, captions);
-}
+CollectionRef AlgorithmList::Entry() const { return AlgorithmListEntry(figure_name_, rows_); }
 
 }  // namespace rovenna

@@ -15,6 +15,10 @@ namespace rovenna {
 CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure_name, const std::string& figure,
                                const std::string& label);
 
+// An algorithm list's entry: `rows` (made by AlgorithmListRow) under the
+// captions "Keys", `figure_name`, "算法".
+CollectionRef AlgorithmListEntry(const std::string& figure_name, CollectionRef rows);
+
 // The text that QueryValue gives for `statement` on the thread's gateway:
 // the first column of the first row, "" when there is no row or a null.
 std::string QueryText(const Statement& statement);

@@ -9,7 +9,7 @@ namespace {
 
 int16_t ChargeDetailTable(DictionaryRef& condition, const BatchTables& tables) {
   const std::string batch_code = ReadInput(condition, "批次号");
-  const Statement statement{std::string("SELECT ") + kChargeDetailColumns + " FROM " + tables.charge +
+  const Statement statement{"SELECT " + ChargeSegmentSelect() + " FROM " + tables.charge +
                                 " WHERE 批次号 = ? ORDER BY 开始时间",
                             {Value(batch_code)}};
   AddEntry(condition, "消费计费明细表", Value(QueryResultEntry(statement)));
@@ -17,6 +17,10 @@ int16_t ChargeDetailTable(DictionaryRef& condition, const BatchTables& tables) {
 }
 
 }  // namespace
+
+std::string ChargeSegmentSelect(std::initializer_list<std::pair<std::string_view, std::string_view>> replaced) {
+  return SelectList(kChargeDetailFields, replaced);
+}
 
 int16_t GetChargeDetailTable(DictionaryRef& condition) { return ChargeDetailTable(condition, kLiveTables); }
 

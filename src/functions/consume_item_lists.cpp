@@ -1,6 +1,7 @@
 #include "functions/consume_item_lists.h"
 
 #include <string>
+#include <string_view>
 
 #include "functions/batch_tables.h"
 
@@ -17,7 +18,7 @@ constexpr const char* kGiftTypes = "'1', '3'";
 // `types` (an SQL list of the fixed type codes).
 int16_t ItemList(DictionaryRef& condition, const BatchTables& tables, const char* key, const char* types) {
   const std::string batch_code = ReadInput(condition, "批次号");
-  const Statement statement{std::string("SELECT ") + kItemListColumns + " FROM " + tables.items +
+  const Statement statement{"SELECT " + SelectList(kItemListFields) + " FROM " + tables.items +
                                 " WHERE 消费类型 IN (" + types + ") AND 批次号 = ?",
                             {Value(batch_code)}};
   AddEntry(condition, key, Value(QueryResultEntry(statement)));
@@ -28,10 +29,12 @@ int16_t ItemList(DictionaryRef& condition, const BatchTables& tables, const char
 // drink, at the average price with quantities and amounts summed, and
 // "消费类型" the group's code.
 Statement ItemGroup(const BatchTables& tables, const char* group, const char* types, const std::string& batch_code) {
-  return Statement{std::string("SELECT 酒水编号, 酒水区域编号, 酒水区域名称, 酒水区域量词, 是否组合, 组合方案编号,"
-                               " 组合顺序, avg(酒水价格) AS 酒水价格, sum(酒水数量) AS 酒水数量,"
-                               " sum(酒水金额) AS 酒水金额, 是否最低消费, 是否打折, ? AS 消费类型 FROM ") +
-                       tables.items + " WHERE 消费类型 IN (" + types +
+  return Statement{"SELECT " +
+                       SelectList(kItemListFields, {{"酒水价格", "avg(酒水价格)"},
+                                                    {"酒水数量", "sum(酒水数量)"},
+                                                    {"酒水金额", "sum(酒水金额)"},
+                                                    {"消费类型", "?"}}) +
+                       " FROM " + tables.items + " WHERE 消费类型 IN (" + types +
                        ") AND 组合顺序 = '0' AND 批次号 = ?"
                        " GROUP BY 酒水编号, 酒水区域编号, 酒水区域名称, 酒水区域量词, 是否组合, 组合方案编号,"
                        " 组合顺序, 是否最低消费, 是否打折",
@@ -40,12 +43,7 @@ Statement ItemGroup(const BatchTables& tables, const char* group, const char* ty
 
 int16_t ItemListD(DictionaryRef& condition, const BatchTables& tables) {
   const std::string batch_code = ReadInput(condition, "批次号");
-  CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT '' AS 酒水编号, '' AS 酒水区域编号, '' AS 酒水区域名称, '' AS 酒水区域量词,"
-                           " '' AS 是否组合, '' AS 组合方案编号, '' AS 组合顺序, '' AS 酒水价格, '' AS 酒水数量,"
-                           " '' AS 酒水金额, '' AS 是否最低消费, '' AS 是否打折, '' AS 消费类型",
-                           {}},
-                 nullptr, &captions);
+  const CollectionRef captions = ItemListCaptions();
   CollectionRef rows = Collection::New();
   QueryEntryRows(ItemGroup(tables, "0", kSaleTypes, batch_code), &rows, nullptr);
   QueryEntryRows(ItemGroup(tables, "1", kGiftTypes, batch_code), &rows, nullptr);
@@ -54,6 +52,14 @@ int16_t ItemListD(DictionaryRef& condition, const BatchTables& tables) {
 }
 
 }  // namespace
+
+CollectionRef ItemListCaptions() {
+  ConstantColumns blanks;
+  for (std::string_view field : kItemListFields) blanks.emplace_back(std::string(field), Value(""));
+  CollectionRef captions = Collection::New();
+  FetchConstantRow(blanks, nullptr, &captions);
+  return captions;
+}
 
 int16_t GetConsumeItemListA(DictionaryRef& condition) {
   return ItemList(condition, kLiveTables, "消费项目列表A", kAllTypes);

@@ -38,14 +38,6 @@ int CheckedCount(const CollectionRef& rows, const char* what) {
   return count;
 }
 
-bool HoldsDefaultMode(const CollectionRef& modes) {
-  const int count = CheckedCount(modes, "rows in the mode list");
-  for (int i = 1; i <= count; ++i) {
-    if (LeadingNumber(modes->Item(i).Item("是否默认使用").ToText()) == 1) return true;
-  }
-  return false;
-}
-
 int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& statements) {
   const std::string batch = ReadInput(condition, "批次号");
   CollectionRef modes = Collection::New();
@@ -56,9 +48,7 @@ int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& sta
     const int count = CheckedCount(room_types, "room types");
     for (int i = 1; i <= count; ++i) {
       const std::string room_type = room_types->Item(i).Item("房间类型编号").ToText();
-      QueryEntryRows({"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?",
-                      {Value(room_type), Value("1")}},
-                     &modes, nullptr);
+      AppendRoomTypeDefaultModes(room_type, modes);
     }
   }
   AddEntry(condition, "模式列表", Value(MakeResultEntry(modes, captions)));
@@ -70,6 +60,20 @@ int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& sta
 int16_t GetBatchModeList(DictionaryRef& condition) { return AddBatchModeList(condition, kLive); }
 
 int16_t GetHisBatchModeList(DictionaryRef& condition) { return AddBatchModeList(condition, kHistory); }
+
+bool HoldsDefaultMode(const CollectionRef& modes) {
+  const int count = CheckedCount(modes, "rows in the mode list");
+  for (int i = 1; i <= count; ++i) {
+    if (LeadingNumber(modes->Item(i).Item("是否默认使用").ToText()) == 1) return true;
+  }
+  return false;
+}
+
+void AppendRoomTypeDefaultModes(const std::string& room_type, CollectionRef& modes) {
+  QueryEntryRows({"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?",
+                  {Value(room_type), Value("1")}},
+                 &modes, nullptr);
+}
 
 CollectionRef ReadModeList(const DictionaryRef& condition) {
   const CollectionRef rows = ReadInputValue(condition, "模式列表").Item("数据").AsCollection();

@@ -24,6 +24,24 @@ std::string ReadInput(const DictionaryRef& condition, const std::string& key) {
   return ReadInputValue(condition, key).ToText();
 }
 
+std::string SelectList(std::span<const std::string_view> fields,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> replaced) {
+  std::string list;
+  for (std::string_view field : fields) {
+    if (!list.empty()) list += ", ";
+    std::string_view expression;
+    for (const auto& [name, sql] : replaced) {
+      if (name == field) expression = sql;
+    }
+    if (expression.empty()) {
+      list += field;
+    } else {
+      list += std::string(expression) + " AS " + std::string(field);
+    }
+  }
+  return list;
+}
+
 CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions) {
   CollectionRef entry = Collection::New();
   entry->Add(Value("2"), "维数");
@@ -48,6 +66,16 @@ void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionR
       for (int i = 1; i <= names->Count(); ++i) (*captions)->Add(names->Item(i));
     }
   }
+}
+
+void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, CollectionRef* captions) {
+  Statement statement{"SELECT ", {}};
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) statement.sql += ", ";
+    statement.sql += "? AS " + columns[i].first;
+    statement.params.push_back(columns[i].second);
+  }
+  QueryEntryRows(statement, rows, captions);
 }
 
 CollectionRef QueryResultEntry(const Statement& statement) {

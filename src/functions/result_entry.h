@@ -9,7 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/gateway.h"
 #include "rovenna/value.h"
@@ -28,6 +33,19 @@ std::string ReadInput(const DictionaryRef& condition, const std::string& key);
 // The value under `key` as it stands (an object the host passed, such as a
 // list); an absent key is added empty.
 Value ReadInputValue(const DictionaryRef& condition, const std::string& key);
+
+// The select list of `fields`, in order, separated by ", ": each field from
+// its column, except those named in `replaced`, which select the given SQL
+// expression (a literal, an aggregate or "?") under the field's name.
+// `fields` and the expressions are fixed texts of the caller's, never input.
+std::string SelectList(std::span<const std::string_view> fields,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> replaced = {});
+
+// Fetches one constant row: a select without a table whose columns are the
+// bound `columns` values under their names, in order. The row is appended to
+// `*rows` and the names to `*captions`, each when given.
+using ConstantColumns = std::vector<std::pair<std::string, Value>>;
+void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, CollectionRef* captions);
 
 // A provider's result: "维数" = "2", "数据" = the row list, "Caption" = the
 // column captions, in this order.

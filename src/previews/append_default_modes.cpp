@@ -25,15 +25,6 @@ CollectionRef RoomTypesOf(const std::vector<std::string>& modes) {
 
 }  // namespace
 
-bool HoldsDefaultMode(const CollectionRef& rows) {
-  bool holds = false;
-  const int16_t count = WalkCount(rows);
-  for (int16_t i = 1; i <= count; ++i) {
-    if (rows->Item(i).Item("是否默认使用").LeadingNumber() == 1) holds = true;
-  }
-  return holds;
-}
-
 void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, CollectionRef& rows) {
   const CollectionRef types = RoomTypesOf(modes);
   std::vector<Value> params;
@@ -50,10 +41,7 @@ void AppendDefaultModesByType(const std::string& mode, CollectionRef& rows) {
   const CollectionRef types = RoomTypesOf({mode});
   const int16_t count = WalkCount(types);
   for (int16_t i = 1; i <= count; ++i) {
-    QueryEntryRows(Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 "
-                             "WHERE 房间类型编号 = ? AND 是否默认使用 = '1'",
-                             {Value(types->Item(i).Item("房间类型编号").ToText())}},
-                   &rows, nullptr);
+    AppendRoomTypeDefaultModes(types->Item(i).Item("房间类型编号").ToText(), rows);
   }
 }
 

@@ -1,17 +1,14 @@
 // The default modes that complete a "模式列表" entry when none of its modes
-// is a default mode of its room type.
+// is a default mode of its room type (HoldsDefaultMode tells).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "functions/get_batch_mode_list.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
-
-// Whether any row's "是否默认使用", read by its leading number, is exactly 1.
-// The rows are walked with a 16-bit position (past 32767 fails).
-bool HoldsDefaultMode(const CollectionRef& rows);
 
 // Appends to `rows` the default modes ("是否默认使用" the text '1') of the room
 // types of `modes` in "模式说明表", in one statement over all those types;

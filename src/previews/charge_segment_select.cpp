@@ -1,25 +1,10 @@
 #include "previews/charge_segment_select.h"
 
+#include <string>
+
 #include "platform/text_rules.h"
 
 namespace rovenna {
-
-std::string ChargeSegmentSelect(std::initializer_list<std::pair<std::string_view, std::string_view>> replaced) {
-  std::string list;
-  for (std::string_view field : kChargeSegmentFields) {
-    if (!list.empty()) list += ", ";
-    std::string_view expression;
-    for (const auto& [name, sql] : replaced) {
-      if (name == field) expression = sql;
-    }
-    if (expression.empty()) {
-      list += field;
-    } else {
-      list += std::string(expression) + " AS " + std::string(field);
-    }
-  }
-  return list;
-}
 
 CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<std::string_view, Value>> replaced) {
   CollectionRef record = Collection::New();

@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "functions/consume_item_lists.h"
 #include "functions/result_entry.h"
 #include "platform/text_rules.h"
-#include "previews/open_consume_item_list.h"
-#include "previews/preview_segment.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -37,9 +36,13 @@ int16_t HostItemList(DictionaryRef& condition, const std::string& key, KeptTypes
     const Value& host_row = host_rows->Item(i);
     const double type = HostNumber(host_row, "消费类型");
     if (!Keeps(kept, type)) continue;
-    QueryEntryRows({"SELECT 酒水编号, 酒水区域编号, 酒水区域名称, 酒水区域量词, 是否组合, 组合方案编号, "
-                    "? AS 组合顺序, ? AS 酒水价格, ? AS 酒水数量, ? AS 酒水金额, 是否最低消费, 是否打折, "
-                    "? AS 消费类型 FROM 酒水区域表 WHERE 区域编号 = ? AND 酒水区域编号 = ?",
+    QueryEntryRows({"SELECT " +
+                        SelectList(kItemListFields, {{"组合顺序", "?"},
+                                                     {"酒水价格", "?"},
+                                                     {"酒水数量", "?"},
+                                                     {"酒水金额", "?"},
+                                                     {"消费类型", "?"}}) +
+                        " FROM 酒水区域表 WHERE 区域编号 = ? AND 酒水区域编号 = ?",
                     {Value(0.0), Value(HostNumber(host_row, "酒水价格")), Value(HostNumber(host_row, "酒水数量")),
                      Value(HostNumber(host_row, "酒水金额")), Value(type),
                      Value(host_row.Item("区域编号").ToText()), Value(host_row.Item("酒水区域编号").ToText())}},
@@ -47,10 +50,7 @@ int16_t HostItemList(DictionaryRef& condition, const std::string& key, KeptTypes
   }
 
   // The captions: a constant row of empty texts under the thirteen names.
-  ConstantColumns blanks;
-  for (const char* field : ItemListFields()) blanks.emplace_back(field, Value(""));
-  CollectionRef captions = Collection::New();
-  FetchConstantRow(blanks, nullptr, &captions);
+  const CollectionRef captions = ItemListCaptions();
 
   AddEntry(condition, key, Value(MakeResultEntry(rows, captions)));
   return 0;

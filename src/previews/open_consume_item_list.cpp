@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/get_parameter.h"
 #include "common/thread_state.h"
+#include "functions/consume_item_lists.h"
 #include "functions/result_entry.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -88,27 +90,21 @@ int16_t DeliveryItemList(DictionaryRef& condition, const std::string& key, std::
     for (int i = 1; i <= items->Count(); ++i) {
       const Value& item = items->Item(i);
       CollectionRef record = Collection::New();
-      for (size_t f = 0; f + 1 < ItemListFields().size(); ++f) {
-        record->Add(item.Item(ItemListFields()[f]), ItemListFields()[f]);
+      for (size_t f = 0; f + 1 < kItemListFields.size(); ++f) {
+        const std::string field(kItemListFields[f]);
+        record->Add(item.Item(field), field);
       }
       record->Add(Value(DeliveryType()), "消费类型");
       records->Add(Value(record));
     }
   }
   CollectionRef captions = Collection::New();
-  for (const char* field : ItemListFields()) captions->Add(Value(field));
+  for (std::string_view field : kItemListFields) captions->Add(Value(std::string(field)));
   AddEntry(condition, key, Value(MakeResultEntry(records, captions)));
   return 0;
 }
 
 }  // namespace
-
-const std::array<const char*, 13>& ItemListFields() {
-  static const std::array<const char*, 13> fields = {
-      "酒水编号", "酒水区域编号", "酒水区域名称", "酒水区域量词", "是否组合", "组合方案编号", "组合顺序",
-      "酒水价格", "酒水数量",     "酒水金额",     "是否最低消费", "是否打折", "消费类型"};
-  return fields;
-}
 
 int16_t OpenConsumeItemListA(DictionaryRef& condition) {
   return DeliveryItemList(condition, "消费项目列表A", std::nullopt);

@@ -1,16 +1,12 @@
 // The drinks items a delivery brings into a room being opened ("FA1003S" to
-// "FA1006S"), and the item-row shape the item previews share.
+// "FA1006S").
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "rovenna/value.h"
 
 namespace rovenna {
-
-// The thirteen fields of an item-list row, in caption order.
-const std::array<const char*, 13>& ItemListFields();
 
 // Read "员工编号" and "配送编号" and add the items of the delivery in the
 // employee's area: each delivery line, then the components of its package

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "functions/algorithm_list_row.h"
 #include "functions/result_entry.h"
 #include "platform/text_rules.h"
 
@@ -23,18 +24,12 @@ struct Algorithm {
 };
 
 // An algorithm list, the value of each row under `value_key`.
-CollectionRef AlgorithmList(const std::string& value_key, const std::vector<Algorithm>& algorithms) {
+CollectionRef PreviewAlgorithmList(const std::string& value_key, const std::vector<Algorithm>& algorithms) {
   CollectionRef rows = Collection::New();
   for (const Algorithm& algorithm : algorithms) {
-    CollectionRef row = Collection::New();
-    row->Add(Value(algorithm.code), "Key");
-    row->Add(Value(algorithm.value), value_key);
-    row->Add(Value(algorithm.label), "算法");
-    rows->Add(Value(row));
+    rows->Add(Value(AlgorithmListRow(algorithm.code, value_key, algorithm.value, algorithm.label)));
   }
-  CollectionRef captions = Collection::New();
-  for (const std::string& caption : {std::string("Keys"), value_key, std::string("算法")}) captions->Add(Value(caption));
-  return MakeResultEntry(rows, captions);
+  return AlgorithmListEntry(value_key, rows);
 }
 
 }  // namespace
@@ -42,14 +37,14 @@ CollectionRef AlgorithmList(const std::string& value_key, const std::vector<Algo
 int16_t OpenRoomFeeAlgoList(DictionaryRef& condition) {
   const std::string price = NumberInput(condition, "时段价格");
   AddEntry(condition, "房费算法列表",
-           Value(AlgorithmList("房费", {{"0", "0", "分钟"},
-                                       {"1", price, "结帐房间"},
-                                       {"101", price, "开房房间"},
-                                       {"108", price, "最大房费"},
-                                       {"200", price, "累加房费"},
-                                       {"211", price, "平均房费"},
-                                       {"212", price, "最小房费"},
-                                       {"103", "0", "新计时"}})));
+           Value(PreviewAlgorithmList("房费", {{"0", "0", "分钟"},
+                                              {"1", price, "结帐房间"},
+                                              {"101", price, "开房房间"},
+                                              {"108", price, "最大房费"},
+                                              {"200", price, "累加房费"},
+                                              {"211", price, "平均房费"},
+                                              {"212", price, "最小房费"},
+                                              {"103", "0", "新计时"}})));
   return 0;
 }
 
@@ -58,15 +53,15 @@ int16_t OpenMinConsumeAlgoList(DictionaryRef& condition) {
   const std::string persons = NumberInput(condition, "人数");
   const std::string per_head = NumberText(CheckFinite(LeadingNumber(minimum) * LeadingNumber(persons)));
   AddEntry(condition, "最低消费算法列表",
-           Value(AlgorithmList("最低消费", {{"100", minimum, "结帐房间"},
-                                           {"101", minimum, "开房房间"},
-                                           {"108", minimum, "低消最大"},
-                                           {"125", minimum, "低消汇总"},
-                                           {"126", minimum, "低消平均"},
-                                           {"130", minimum, "低消最小"},
-                                           {"139", minimum, "使用时间最长"},
-                                           {"209", per_head, "开房人头"},
-                                           {"387", "0", "按分钟"}})));
+           Value(PreviewAlgorithmList("最低消费", {{"100", minimum, "结帐房间"},
+                                                  {"101", minimum, "开房房间"},
+                                                  {"108", minimum, "低消最大"},
+                                                  {"125", minimum, "低消汇总"},
+                                                  {"126", minimum, "低消平均"},
+                                                  {"130", minimum, "低消最小"},
+                                                  {"139", minimum, "使用时间最长"},
+                                                  {"209", per_head, "开房人头"},
+                                                  {"387", "0", "按分钟"}})));
   return 0;
 }
 

@@ -103,16 +103,6 @@ PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSeg
   return segment;
 }
 
-void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, CollectionRef* captions) {
-  Statement statement{"SELECT ", {}};
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) statement.sql += ", ";
-    statement.sql += "? AS " + columns[i].first;
-    statement.params.push_back(columns[i].second);
-  }
-  QueryEntryRows(statement, rows, captions);
-}
-
 void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, CollectionRef* captions) {
   const PreviewSegment& segment = row.segment;
   FetchConstantRow({{"批次号", Value(row.batch)},

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "functions/result_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -99,11 +100,5 @@ struct PreviewChargeRow {
 // their order. The row is appended to `rows`, the column names to
 // `*captions` when given.
 void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, CollectionRef* captions);
-
-// The row rule for any constant row: one select without a table whose
-// columns are the bound `columns` values under their names, in order. The
-// row is appended to `*rows` and the names to `*captions`, each when given.
-using ConstantColumns = std::vector<std::pair<std::string, Value>>;
-void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, CollectionRef* captions);
 
 }  // namespace rovenna

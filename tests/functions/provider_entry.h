@@ -1,5 +1,5 @@
 // Reading the entries that the data providers add, as texts, for the tests
-// of the providers.
+// of the providers and of the previews.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,28 @@
 #include "rovenna/value.h"
 
 namespace rovenna::testing {
+
+// The captions of a result entry, as texts.
+inline std::vector<std::string> CaptionsOf(const Value& entry) {
+  std::vector<std::string> out;
+  const CollectionRef captions = entry.Item("Caption").AsCollection();
+  for (int i = 1; i <= captions->Count(); ++i) out.push_back(captions->Item(i).ToText());
+  return out;
+}
+
+// Each row of a result entry, its values' texts by position, as the result
+// message writes them.
+inline std::vector<std::vector<std::string>> RowsOf(const Value& entry) {
+  std::vector<std::vector<std::string>> out;
+  const CollectionRef rows = entry.Item("数据").AsCollection();
+  for (int i = 1; i <= rows->Count(); ++i) {
+    const Value& row = rows->Item(i);
+    std::vector<std::string> values;
+    for (int j = 1; j <= row.Count(); ++j) values.push_back(row.Item(j).ToText());
+    out.push_back(values);
+  }
+  return out;
+}
 
 struct EntryTexts {
   std::vector<std::string> captions;
@@ -42,15 +64,8 @@ inline EntryTexts EntryOf(const DictionaryRef& condition, const std::string& key
   EXPECT_EQ(entry->KeyAt(2).value_or(""), "数据");
   EXPECT_EQ(entry->KeyAt(3).value_or(""), "Caption");
   EXPECT_EQ(entry->Item("维数").ToText(), "2");
-  const CollectionRef captions = entry->Item("Caption").AsCollection();
-  for (int i = 1; i <= captions->Count(); ++i) texts.captions.push_back(captions->Item(i).ToText());
-  const CollectionRef rows = entry->Item("数据").AsCollection();
-  for (int r = 1; r <= rows->Count(); ++r) {
-    const Value& row = rows->Item(r);
-    std::vector<std::string> values;
-    for (int i = 1; i <= row.Count(); ++i) values.push_back(row.Item(i).ToText());
-    texts.rows.push_back(values);
-  }
+  texts.captions = CaptionsOf(Value(entry));
+  texts.rows = RowsOf(Value(entry));
   return texts;
 }
 

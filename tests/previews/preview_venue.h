@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "functions/function_codes.h"
+#include "functions/provider_entry.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -68,23 +69,12 @@ class PreviewVenue {
 
   // The captions of an entry.
   static Texts Captions(const DictionaryRef& condition, const std::string& key) {
-    Texts texts;
-    const CollectionRef captions = Entry(condition, key)->Item("Caption").AsCollection();
-    for (int i = 1; i <= captions->Count(); ++i) texts.push_back(captions->Item(i).ToText());
-    return texts;
+    return CaptionsOf(Value(Entry(condition, key)));
   }
 
   // The rows of an entry, each as its values' texts by position.
   static TextRows Rows(const DictionaryRef& condition, const std::string& key) {
-    TextRows rows;
-    const CollectionRef data = Entry(condition, key)->Item("数据").AsCollection();
-    for (int i = 1; i <= data->Count(); ++i) {
-      const Value row = data->Item(i);
-      Texts texts;
-      for (int j = 1; j <= row.Count(); ++j) texts.push_back(row.Item(j).ToText());
-      rows.push_back(texts);
-    }
-    return rows;
+    return RowsOf(Value(Entry(condition, key)));
   }
 
   // The keys of the dictionary, in order.

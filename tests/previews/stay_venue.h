@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "functions/provider_entry.h"
 #include "support/test_support.h"
 
 namespace rovenna::testing {
@@ -81,15 +82,7 @@ class StayVenue {
 
 // The entry's rows, each as its values by position.
 inline std::vector<Texts> EntryRows(const DictionaryRef& condition, const std::string& key) {
-  std::vector<Texts> rows;
-  const Value rows_value = condition->Item(key).Item("数据");
-  for (int i = 1; i <= rows_value.Count(); ++i) {
-    const Value row = rows_value.Item(i);
-    Texts texts;
-    for (int j = 1; j <= row.Count(); ++j) texts.push_back(row.Item(j).ToText());
-    rows.push_back(texts);
-  }
-  return rows;
+  return RowsOf(condition->Item(key));
 }
 
 // One field of every row of the entry.
@@ -110,10 +103,7 @@ inline Texts EntryColumnSortedFrom(const DictionaryRef& condition, const std::st
 }
 
 inline Texts EntryCaptions(const DictionaryRef& condition, const std::string& key) {
-  Texts texts;
-  const Value captions = condition->Item(key).Item("Caption");
-  for (int i = 1; i <= captions.Count(); ++i) texts.push_back(captions.Item(i).ToText());
-  return texts;
+  return CaptionsOf(condition->Item(key));
 }
 
 }  // namespace rovenna::testing
