@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/thread_state.h"
 
 namespace rovenna {
 
@@ -21,12 +20,6 @@ CollectionRef AlgorithmListEntry(const std::string& figure_name, CollectionRef r
   captions->Add(Value(figure_name));
   captions->Add(Value("算法"));
   return MakeResultEntry(std::move(rows), captions);
-}
-
-std::string QueryText(const Statement& statement) {
-  std::string value;
-  ThreadGateway().QueryValue(statement, value);
-  return value;
 }
 
 AlgorithmList::AlgorithmList(const BatchTables& tables, const char* figure_name, const char* column,

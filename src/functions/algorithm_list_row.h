@@ -19,10 +19,6 @@ CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure
 // captions "Keys", `figure_name`, "算法".
 CollectionRef AlgorithmListEntry(const std::string& figure_name, CollectionRef rows);
 
-// The text that QueryValue gives for `statement` on the thread's gateway:
-// the first column of the first row, "" when there is no row or a null.
-std::string QueryText(const Statement& statement);
-
 // The rows of one algorithm list, whose figures come from `column` of the
 // batch's charge segments (selected under `figure_name`). `column` and
 // `figure_name` are fixed names of the caller's, never input.

@@ -78,6 +78,12 @@ void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, Colle
   QueryEntryRows(statement, rows, captions);
 }
 
+std::string QueryText(const Statement& statement) {
+  std::string value;
+  ThreadGateway().QueryValue(statement, value);
+  return value;
+}
+
 CollectionRef QueryResultEntry(const Statement& statement) {
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();

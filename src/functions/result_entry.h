@@ -57,6 +57,10 @@ CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions);
 // when given. A statement that fails throws (the gateway raises it).
 void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions);
 
+// The text that QueryValue gives for `statement` on the thread's gateway:
+// the first column of the first row, "" when there is no row or a null.
+std::string QueryText(const Statement& statement);
+
 // The usual entry of one statement: its rows and its column names.
 CollectionRef QueryResultEntry(const Statement& statement);
 

@@ -6,18 +6,17 @@
 #include "platform/moment.h"
 #include "previews/charge_segment_select.h"
 #include "previews/preview_segment.h"
+#include "previews/transfer_charge_detail.h"
 
 namespace rovenna {
 
 int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
-  ReadInput(condition, "人数");
-  const std::string target_room = ReadInput(condition, "目标房间编号");
-  const std::string mode = ReadInput(condition, "模式编号");
-  MomentText(ReadInput(condition, "最后开始时间"));
-  MomentText(ReadInput(condition, "最后结束时间"));
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
-  const std::string batch = ReadInput(condition, "批次号");
-  const std::string bill = ReadInput(condition, "买单号");
+  const MoveInputs inputs = ReadMoveInputs(condition);
+  const std::string& target_room = inputs.target_room;
+  const std::string& mode = inputs.mode;
+  const std::string& now = inputs.now;
+  const std::string& batch = inputs.batch;
+  const std::string& bill = inputs.bill;
   const std::string old_room = ReadInput(condition, "原房间编号");
 
   CollectionRef rows = Collection::New();
@@ -55,9 +54,7 @@ int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
   const CollectionRef record = FindPreviewMode(now, mode);
   const std::string slot_price = record ? ModeSlotPriceText(record) : std::string();
   const std::string min_amount = record ? ModeMinAmountText(record) : std::string();
-  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(rows, captions)));
-  AddEntry(condition, "时段价格", Value(slot_price));
-  AddEntry(condition, "最低消费金额", Value(min_amount));
+  AddChargePreview(condition, rows, captions, slot_price, min_amount);
   return 0;
 }
 

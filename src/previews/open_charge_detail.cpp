@@ -3,9 +3,7 @@
 #include <string>
 
 #include "functions/result_entry.h"
-#include "platform/moment.h"
 #include "previews/preview_segment.h"
-#include "rovenna/error.h"
 
 namespace rovenna {
 
@@ -13,20 +11,10 @@ namespace {
 
 int16_t ChargeDetailPreview(DictionaryRef& condition, bool continuing) {
   PreviewChargeRow row;
-  row.persons = ReadInput(condition, "人数");
-  row.room = ReadInput(condition, "房间编号");
-  row.mode_code = ReadInput(condition, "模式编号");
   PreviewSegmentRequest request;
-  request.mode_code = row.mode_code;
-  request.start = MomentText(ReadInput(condition, "开始时间"));
-  request.end = MomentText(ReadInput(condition, "结束时间"));
-  row.occurred = MomentText(ReadInput(condition, "现在时间"));
+  ReadStayInputs(condition, row, request);
 
-  const CollectionRef record = FindPreviewMode(row.occurred, row.mode_code);
-  if (!record) {
-    RaiseError(kErrSubscript, ErrorDescription(kErrSubscript) + ": no mode \"" + row.mode_code + "\" in force at \"" +
-                                  row.occurred + "\"");
-  }
+  const CollectionRef record = RequirePreviewMode(row.occurred, row.mode_code);
   request.read_discount_flag = !continuing;
   request.write_top_up = !continuing;
   row.segment = PlacePreviewSegment(record, request);
@@ -35,9 +23,7 @@ int16_t ChargeDetailPreview(DictionaryRef& condition, bool continuing) {
   CollectionRef captions = Collection::New();
   FetchPreviewChargeRow(row, rows, &captions);
 
-  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(rows, captions)));
-  AddEntry(condition, "时段价格", Value(row.segment.slot_price));
-  AddEntry(condition, "最低消费金额", Value(row.segment.min_amount));
+  AddChargePreview(condition, rows, captions, row.segment.slot_price, row.segment.min_amount);
   return 0;
 }
 

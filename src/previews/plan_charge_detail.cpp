@@ -10,7 +10,6 @@
 #include "platform/text_rules.h"
 #include "previews/plan_mode_list.h"
 #include "previews/preview_segment.h"
-#include "rovenna/error.h"
 
 namespace rovenna {
 
@@ -59,20 +58,14 @@ int16_t PlanChargeDetail(DictionaryRef& condition) {
     request.shift_start = shift_start;
     request.top_up_span = std::make_pair(stay_start, stay_end);
 
-    const CollectionRef record = FindPreviewMode(given_start, row.mode_code);
-    if (!record) {
-      RaiseError(kErrSubscript, ErrorDescription(kErrSubscript) + ": no mode \"" + row.mode_code +
-                                    "\" in force at \"" + given_start + "\"");
-    }
+    const CollectionRef record = RequirePreviewMode(given_start, row.mode_code);
     row.segment = PlacePreviewSegment(record, request);
     slot_price = row.segment.slot_price;
     min_amount = row.segment.min_amount;
     captions = Collection::New();
     FetchPreviewChargeRow(row, rows, &captions);
   }
-  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(rows, captions)));
-  AddEntry(condition, "时段价格", Value(slot_price));
-  AddEntry(condition, "最低消费金额", Value(min_amount));
+  AddChargePreview(condition, rows, captions, slot_price, min_amount);
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/thread_state.h"
 #include "functions/result_entry.h"
 #include "modes/find_run_modes.h"
 #include "platform/moment.h"
@@ -32,12 +31,6 @@ std::string TopUpFlag(const CollectionRef& record, const std::string& from, cons
   return ModeMinUseMinutes(record) > static_cast<double>(MinutesBetween(from, to)) ? "1" : "0";
 }
 
-std::string FirstValue(const Statement& statement) {
-  std::string value;
-  ThreadGateway().QueryValue(statement, value);
-  return value;
-}
-
 }  // namespace
 
 CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mode_code) {
@@ -45,6 +38,15 @@ CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mo
   FindRunModes(now_time, modes, "", mode_code, "", "");
   if (modes->Count() == 0) return nullptr;
   return modes->Item(1).AsCollection();
+}
+
+CollectionRef RequirePreviewMode(const std::string& now_time, const std::string& mode_code) {
+  CollectionRef record = FindPreviewMode(now_time, mode_code);
+  if (!record) {
+    RaiseError(kErrSubscript, ErrorDescription(kErrSubscript) + ": no mode \"" + mode_code + "\" in force at \"" +
+                                  now_time + "\"");
+  }
+  return record;
 }
 
 std::string ModeSlotPriceText(const CollectionRef& record) { return NumberText(RecordNumber(record, "时段价格")); }
@@ -63,7 +65,7 @@ PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSeg
 
   // The time type of the mode's first slot row, whatever its day or time.
   const std::string time_type =
-      FirstValue({"SELECT 时间类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
+      QueryText({"SELECT 时间类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
 
   const double base_price_type = ModeBasePriceType(record);
   const bool timed = base_price_type == 0 || base_price_type == 1 || base_price_type == 2 || base_price_type == 3;
@@ -97,7 +99,7 @@ PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSeg
 
   segment.discount_flag = "0";
   if (request.read_discount_flag) {
-    const std::string flag = FirstValue({"SELECT 是否打折 FROM 模式说明表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
+    const std::string flag = QueryText({"SELECT 是否打折 FROM 模式说明表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
     segment.discount_flag = NumberText(LeadingNumber(flag));
   }
   return segment;
@@ -127,6 +129,23 @@ void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, Col
                     {"是否续房", Value(row.renewal)},
                     {"计费分组", Value("1")}},
                    &rows, captions);
+}
+
+void ReadStayInputs(const DictionaryRef& condition, PreviewChargeRow& row, PreviewSegmentRequest& request) {
+  row.persons = ReadInput(condition, "人数");
+  row.room = ReadInput(condition, "房间编号");
+  row.mode_code = ReadInput(condition, "模式编号");
+  request.mode_code = row.mode_code;
+  request.start = MomentText(ReadInput(condition, "开始时间"));
+  request.end = MomentText(ReadInput(condition, "结束时间"));
+  row.occurred = MomentText(ReadInput(condition, "现在时间"));
+}
+
+void AddChargePreview(const DictionaryRef& condition, CollectionRef rows, CollectionRef captions,
+                      const std::string& slot_price, const std::string& min_amount) {
+  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(std::move(rows), std::move(captions))));
+  AddEntry(condition, "时段价格", Value(slot_price));
+  AddEntry(condition, "最低消费金额", Value(min_amount));
 }
 
 }  // namespace rovenna

@@ -32,6 +32,10 @@ inline constexpr const char* kNotIssued = "000000";
 // null when none is.
 CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mode_code);
 
+// The same, failing the call (subscript out of range, naming the mode and
+// the moment) when no mode is in force.
+CollectionRef RequirePreviewMode(const std::string& now_time, const std::string& mode_code);
+
 // The fields of a mode record that the previews read, in one place. The
 // record holds numbers for all of them but the slot end.
 std::string ModeSlotPriceText(const CollectionRef& record);  // "时段价格", scalar text
@@ -100,5 +104,16 @@ struct PreviewChargeRow {
 // their order. The row is appended to `rows`, the column names to
 // `*captions` when given.
 void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, CollectionRef* captions);
+
+// Reads the inputs of a stay preview in this order: "人数", "房间编号",
+// "模式编号", "开始时间", "结束时间", "现在时间" (the last three must be
+// moments), into `row` (persons, room, mode, occurred) and `request` (mode,
+// start, end).
+void ReadStayInputs(const DictionaryRef& condition, PreviewChargeRow& row, PreviewSegmentRequest& request);
+
+// Adds what a charge preview gives, in this order: "消费计费明细表" (`rows`
+// under `captions`), then the plain texts "时段价格" and "最低消费金额".
+void AddChargePreview(const DictionaryRef& condition, CollectionRef rows, CollectionRef captions,
+                      const std::string& slot_price, const std::string& min_amount);
 
 }  // namespace rovenna

@@ -25,15 +25,26 @@ std::string ModeAtCut(const std::string& mode) {
 
 }  // namespace
 
-int16_t TransferChargeDetail(DictionaryRef& condition) {
-  const std::string head_count = ReadInput(condition, "人数");
-  const std::string target_room = ReadInput(condition, "目标房间编号");
-  const std::string mode = ReadInput(condition, "模式编号");
+MoveInputs ReadMoveInputs(const DictionaryRef& condition) {
+  MoveInputs inputs;
+  inputs.persons = ReadInput(condition, "人数");
+  inputs.target_room = ReadInput(condition, "目标房间编号");
+  inputs.mode = ReadInput(condition, "模式编号");
   MomentText(ReadInput(condition, "最后开始时间"));
   MomentText(ReadInput(condition, "最后结束时间"));
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
-  const std::string batch = ReadInput(condition, "批次号");
-  const std::string bill = ReadInput(condition, "买单号");
+  inputs.now = MomentText(ReadInput(condition, "现在时间"));
+  inputs.batch = ReadInput(condition, "批次号");
+  inputs.bill = ReadInput(condition, "买单号");
+  return inputs;
+}
+
+int16_t TransferChargeDetail(DictionaryRef& condition) {
+  const MoveInputs inputs = ReadMoveInputs(condition);
+  const std::string& target_room = inputs.target_room;
+  const std::string& mode = inputs.mode;
+  const std::string& now = inputs.now;
+  const std::string& batch = inputs.batch;
+  const std::string& bill = inputs.bill;
 
   // The new segment's mode at the cut; none in force leaves both texts empty.
   const CollectionRef record = FindPreviewMode(now, mode);
@@ -43,7 +54,7 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
   new_segment.room = target_room;
   new_segment.occurred = now;
   new_segment.mode_code = mode;
-  new_segment.persons = head_count;
+  new_segment.persons = inputs.persons;
   new_segment.segment.start = now;
   new_segment.segment.top_up = "0";
   new_segment.segment.discount_flag = "0";
@@ -82,9 +93,7 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
       break;
     }
   }
-  AddEntry(condition, "消费计费明细表", Value(MakeResultEntry(rows, captions)));
-  AddEntry(condition, "时段价格", Value(new_segment.segment.slot_price));
-  AddEntry(condition, "最低消费金额", Value(new_segment.segment.min_amount));
+  AddChargePreview(condition, rows, captions, new_segment.segment.slot_price, new_segment.segment.min_amount);
   return 0;
 }
 

@@ -3,10 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rovenna/value.h"
 
 namespace rovenna {
+
+// The inputs of a move of the party (a transfer or a change of room), read in
+// this order: "人数", "目标房间编号", "模式编号", "最后开始时间" and
+// "最后结束时间" (each must be a moment; neither takes part further),
+// "现在时间" (a moment), "批次号", "买单号".
+struct MoveInputs {
+  std::string persons;
+  std::string target_room;
+  std::string mode;
+  std::string now;
+  std::string batch;
+  std::string bill;
+};
+MoveInputs ReadMoveInputs(const DictionaryRef& condition);
 
 // "消费计费明细表": the bill's stored segments in time order ("开始时间",
 // then the order they were stored in), each at the cut (a segment that runs
