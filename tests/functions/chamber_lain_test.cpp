@@ -210,6 +210,50 @@ TEST_F(ChamberLainTest, LateBindingWritesTheMessageBackAndLeavesTheTypeAlone) {
             (std::vector<std::string>{"BatchCode", "RoomCode", "InXml", "Condition", "ReckoningType"}));
 }
 
+// Codes of the two halves that add under one key: the guard of the code that
+// meets the present key decides, and the first entry always stays.
+struct SharedKeyCase {
+  const char* name;
+  std::vector<std::string> codes;        // the list, in order
+  int32_t error;                         // of the ChamberLain call, 0 when it returns
+  std::vector<std::string> added_keys;   // after the host's keys
+  std::string kept_key;                  // the first entry under the shared key
+  std::string kept_first_caption;
+  int kept_rows;
+};
+
+class ChamberLainSharedKeyTest : public ChamberLainTest, public ::testing::WithParamInterface<SharedKeyCase> {};
+
+TEST_P(ChamberLainSharedKeyTest, TheFirstEntryStaysAndTheLaterCodesGuardDecides) {
+  const SharedKeyCase& c = GetParam();
+  db_.Insert("消费项目明细表", {{"批次号", "P1"}, {"酒水编号", "J1"}, {"酒水数量", 2}, {"消费类型", "0"}});
+  db_.Insert("支付类型表", {{"支付类型编号", "1"}, {"支付类型名称", "现金类"}});
+  db_.Insert("支付方式表", {{"支付方式编号", "01"}, {"支付方式名称", "现金"}, {"支付类型编号", "1"}});
+  for (size_t i = 0; i < c.codes.size(); ++i) List(c.codes[i], static_cast<int>(i + 1));
+  DictionaryRef condition = Condition();
+  std::string in_xml = "<earlier/>";
+  EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, condition); }), c.error);
+  if (c.error != 0) EXPECT_EQ(in_xml, "<earlier/>");
+  if (c.error == 0) EXPECT_EQ(in_xml.find("<" + c.kept_key + " "), in_xml.rfind("<" + c.kept_key + " "));
+  EXPECT_EQ(Keys(condition), HostKeysAnd(c.added_keys));
+  const Value kept = condition->Item(c.kept_key);
+  ASSERT_TRUE(kept.IsCollection());
+  EXPECT_EQ(kept.Item("Caption").Item(1).ToText(), c.kept_first_caption);
+  EXPECT_EQ(kept.Item("数据").Count(), c.kept_rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChamberLainSharedKeyTest,
+    ::testing::Values(
+        // Entry only: the second item list stops at its add, the list goes on.
+        SharedKeyCase{"ItemListTwice", {"FB1003S", "FB1003S", "FB1009S"}, 0, {"消费项目列表A", "其它费用"},
+                      "消费项目列表A", "酒水编号", 1},
+        // Whole call: the room base info meets the pay methods' entry under
+        // "房间基本信息" (read "房间编号" first) and the call fails.
+        SharedKeyCase{"PayMethodsThenRoomBaseInfo", {"FA3001S", "FB1008S", "FB1009S"}, kErrDuplicateKey,
+                      {"房间基本信息", "房间编号"}, "房间基本信息", "支付方式编号", 1}),
+    [](const ::testing::TestParamInfo<SharedKeyCase>& info) { return std::string(info.param.name); });
+
 TEST(FunctionCodes, SeventyDistinctCodesOfTheDocumentedForm) {
   std::vector<std::string_view> seen;
   for (const FunctionCodeEntry& entry : FunctionCodes()) {
