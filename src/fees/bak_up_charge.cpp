@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/connect_data_base.h"
+#include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
 #include "fees/reckon_segment_fee.h"
@@ -64,7 +65,7 @@ double PeriodFee(const std::string& mode_code, const std::string& start, const s
   ReckonSegmentFee(mode_code, start, end, records, "", "");
   pieces = ToInt16(records->Count());
   double total = 0;
-  for (int i = 1; i <= pieces; ++i) total += records->Item(i).Item("房费").ToDouble();
+  for (int i = 1; i <= pieces; ++i) total += ReadFeeRecord(records->Item(i)).fee.ToDouble();
   return CheckFinite(total);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/get_parameter.h"
+#include "common/stay_window.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
@@ -62,11 +63,7 @@ double SegmentMinimum(const std::string& batch_code, const std::string& buy_code
   std::string win_start;
   std::string win_end;
   GetStayWindow(batch_code, buy_code, room_code, now_time, preset, win_start, win_end, reckoning_type);
-  DictionaryRef window = Dictionary::New();
-  window->Add("现在时间", Value(now_time));
-  window->Add("预置时间", Value(preset));
-  window->Add("开始时间", Value(win_start));
-  window->Add("结束时间", Value(win_end));
+  const DictionaryRef window = WriteStayWindow({win_start, win_end, preset, now_time});
 
   if (CountBillSegmentRows(ThreadGateway(), batch_code, buy_code) == 0) return 0;
   CollectionRef segments = Collection::New();

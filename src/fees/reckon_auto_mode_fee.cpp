@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fee_record.h"
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
@@ -154,7 +156,7 @@ bool AppendMinuteRecord(const std::string& mode_code, const std::string& s, cons
   double fee = 0;
   std::string fashion;
   ReckonMinuteFee(mode_code, s, e, fee, fashion);
-  result->Add(Value(MakeFeeRecord(s, e, mode_code, Value(fee))));
+  result->Add(Value(WriteFeeRecord({s, e, mode_code, Value(fee)})));
   return true;
 }
 
@@ -165,8 +167,8 @@ std::optional<std::string> DefaultModeAt(const std::string& at, const std::strin
   FindRunModes(at, modes, "", "", "", room_type);
   if (in_force) *in_force = modes->Count();
   for (int i = 1; i <= modes->Count(); ++i) {
-    const Value& mode = modes->Item(i);
-    if (mode.Item("是否默认使用").LeadingNumber() == 1) return mode.Item("模式编号").ToText();
+    const RunModeRecord mode = ReadRunModeRecord(modes->Item(i));
+    if (mode.is_default == 1) return mode.mode_code;
   }
   return std::nullopt;
 }
@@ -221,8 +223,8 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
     if (piece_type == "0") {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), result)) break;
     } else if (piece_type == "1") {
-      result->Add(Value(MakeFeeRecord(MomentText(piece.start), MomentText(piece.end), piece.mode,
-                                      Value(FlatPriceAt(gateway, piece.mode, piece.start)))));
+      result->Add(Value(WriteFeeRecord({MomentText(piece.start), MomentText(piece.end), piece.mode,
+                                        Value(FlatPriceAt(gateway, piece.mode, piece.start))})));
     }
   }
   return 0;

@@ -4,8 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fee_record.h"
 #include "common/get_parameter.h"
 #include "common/round_money.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
@@ -44,9 +46,8 @@ std::string ModeLevelType(DatabaseGateway& gateway, const std::string& mode_code
 // under a minute or block price has an empty time, which ends the engine.
 bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector<Candidate>& candidates) {
   for (int i = 1; i <= pieces.Count(); ++i) {
-    const Value& piece = pieces.Item(i);
-    Candidate candidate{std::nullopt, piece.Item("标识").ToText(), piece.Item("开始时间").ToText(),
-                        piece.Item("结束时间").ToText(), piece.Item("模式编号").ToText()};
+    const TaggedSegment piece = ReadTaggedSegment(pieces.Item(i));
+    Candidate candidate{std::nullopt, piece.tag, piece.start, piece.end, piece.mode_code};
     const DataRowRef slot = FirstSlotRow(gateway, candidate.mode);
     const std::string price_type = slot ? slot->Item("基价类型").ToText() : std::string();
     if (price_type == "0") {
@@ -71,14 +72,6 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
 
 }  // namespace
 
-CollectionRef MakeFeeRecord(const std::string& start_time, const std::string& end_time, const std::string& mode_code,
-                            Value fee) {
-  return MakeRecord({{"开始时间", Value(start_time)},
-                     {"结束时间", Value(end_time)},
-                     {"模式编号", Value(mode_code)},
-                     {"房费", std::move(fee)}});
-}
-
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result, const std::string& /*unused1*/, const std::string& /*unused2*/) {
   if (!result) return 0;
@@ -91,10 +84,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
   CollectionRef tags = Collection::New();
   if (ModeLevelType(gateway, mode_code) == "9") {
     // A mode that sells its own time in blocks prices the segment whole.
-    pieces->Add(Value(MakeRecord({{"开始时间", Value(MomentText(start_time))},
-                                  {"结束时间", Value(MomentText(end_time))},
-                                  {"模式编号", Value(mode_code)},
-                                  {"标识", Value("K1")}})));
+    pieces->Add(Value(WriteTaggedSegment({MomentText(start_time), MomentText(end_time), mode_code, "K1"})));
     tags->Add(Value("K1"));
   } else {
     SplitByModeWindows(mode_code, start_time, end_time, pieces, tags, {"0"});
@@ -131,7 +121,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
       chosen_fee = RoundMoney(fee);
     }
     if (chosen == nullptr) continue;
-    result->Add(Value(MakeFeeRecord(chosen->start, chosen->end, chosen->mode, Value(chosen_fee))));
+    result->Add(Value(WriteFeeRecord({chosen->start, chosen->end, chosen->mode, Value(chosen_fee)})));
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/round_money.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
@@ -82,9 +83,10 @@ bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
 // and '2'; any other mode gives the segment itself as the one piece "K1".
 void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<PricedPiece>& pieces,
                 std::vector<std::string>& tags) {
-  const std::string mode_code = segment.Item("模式编号").ToText();
-  const std::string start = segment.Item("开始时间").ToText();
-  const std::string end = segment.Item("结束时间").ToText();
+  const TaggedSegment read = ReadTaggedSegment(segment);
+  const std::string& mode_code = read.mode_code;
+  const std::string& start = read.start;
+  const std::string& end = read.end;
   if (ColumnText(FirstSlotRow(gateway, mode_code), "基价类型") != "9") {
     pieces.push_back({"K1", std::nullopt, mode_code, MomentText(start), MomentText(end)});
     tags.push_back("K1");
@@ -94,9 +96,8 @@ void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<Pric
   CollectionRef split_tags = Collection::New();
   SplitByModeWindows(mode_code, start, end, split, split_tags, {"0", "2"});
   for (int i = 1; i <= split->Count(); ++i) {
-    const Value& piece = split->Item(i);
-    pieces.push_back({piece.Item("标识").ToText(), std::nullopt, piece.Item("模式编号").ToText(),
-                      piece.Item("开始时间").ToText(), piece.Item("结束时间").ToText()});
+    const TaggedSegment piece = ReadTaggedSegment(split->Item(i));
+    pieces.push_back({piece.tag, std::nullopt, piece.mode_code, piece.start, piece.end});
   }
   for (int i = 1; i <= split_tags->Count(); ++i) tags.push_back(split_tags->Item(i).ToText());
 }

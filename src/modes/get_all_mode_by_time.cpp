@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/connect_data_base.h"
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "modes/get_all_mode.h"
 #include "modes/get_mode_windows.h"
@@ -58,11 +59,11 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
       break;
     }
 
-    const std::string first_end = block->Item(1).Item("结束时间").ToText();
+    const std::string first_end = ReadRunModeRecord(block->Item(1)).end;
     const std::string block_end = FormatMoment(first_end, kMomentPattern);
     const char* failure = nullptr;
     for (int i = 2; i <= block->Count() && !failure; ++i) {
-      if (block->Item(i).Item("结束时间").ToText() != first_end) failure = kEndsDiffer;
+      if (ReadRunModeRecord(block->Item(i)).end != first_end) failure = kEndsDiffer;
     }
 
     last = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/resolve_time_window.h"
+#include "common/run_mode_record.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -201,54 +202,49 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
   const bool host = search == RunModeSearch::kHost;
   const Value& mode = candidate.mode;
   const Value& row = slot.row;
-  const double base_price = NumberOf(row, "基价");
-  const double discount = NumberOf(row, "折扣");
-  const double member_discount = NumberOf(row, "会员折扣");
+  RunModeRecord record;
+  record.base_price = NumberOf(row, "基价");
+  record.discount = NumberOf(row, "折扣");
+  record.member_discount = NumberOf(row, "会员折扣");
   // The engines multiply the stored texts strictly: a price that is no number
   // fails the call rather than pricing at 0.
-  const double slot_price = host ? Round15(base_price * discount)
-                                 : Round15(StrictNumber(row.Item("基价").ToText()) *
-                                           StrictNumber(row.Item("折扣").ToText()));
-  double discounted = NumberOf(row, "折后基价");
-  double member_price = NumberOf(row, "会员折后基价");
-  if (host && discounted == 0) discounted = base_price * discount;
-  if (host && member_price == 0) member_price = base_price * member_discount;
+  record.slot_price = host ? Round15(record.base_price * record.discount)
+                           : Round15(StrictNumber(row.Item("基价").ToText()) *
+                                     StrictNumber(row.Item("折扣").ToText()));
+  record.discounted_price = NumberOf(row, "折后基价");
+  record.member_price = NumberOf(row, "会员折后基价");
+  if (host && record.discounted_price == 0) record.discounted_price = record.base_price * record.discount;
+  if (host && record.member_price == 0) record.member_price = record.base_price * record.member_discount;
 
-  CollectionRef record = Collection::New();
-  record->Add(Value(mode.Item("模式编号").ToText()), "模式编号");
-  record->Add(Value(mode.Item("模式描述").ToText()), "模式描述");
-  record->Add(Value(NumberOf(row, "最低消费金额")), "最低消费金额");
-  record->Add(Value(base_price), "基价");
-  record->Add(Value(discount), "折扣");
-  record->Add(Value(slot_price), "时段价格");
-  record->Add(Value(FormatMoment(slot.occurrence.start, kMomentPattern)), "开始时间");
-  record->Add(Value(FormatMoment(slot.occurrence.end, kMomentPattern)), "结束时间");
-  record->Add(Value(NumberOf(row, "基价类型")), "基价类型");
-  record->Add(Value(NumberOf(row, "最低消费类型")), "最低消费类型");
-  record->Add(Value(NumberOf(mode, "是否默认使用")), "是否默认使用");
-  record->Add(Value(NumberOf(row, "最低消费时间")), "最低消费时间");
-  record->Add(Value(discounted), "折后基价");
-  record->Add(Value(member_price), "会员折后基价");
-  record->Add(Value(member_discount), "会员折扣");
-  record->Add(Value(NumberOf(row, "会员最低消费")), "会员最低消费");
-  record->Add(Value(NumberOf(row, "人数类型")), "人数类型");
-  record->Add(Value(NumberOf(row, "标准人数")), "标准人数");
-  record->Add(Value(NumberOf(row, "时间类型")), "时间类型");
-  record->Add(Value(NumberOf(row, "标准消费时间")), "标准消费时间");
-  record->Add(Value(NumberOf(row, "最低人数")), "最低人数");
-  record->Add(Value(NumberOf(mode, "计算方式")), "计算方式");
-  record->Add(Value(NumberOf(mode, "是否段内")), "是否段内");
-  record->Add(Value(NumberOf(mode, "开房忽略时间")), "开房忽略时间");
-  record->Add(Value(NumberOf(mode, "最低使用时间")), "最低使用时间");
-  record->Add(Value(NumberOf(mode, "是否条件")), "是否条件");
+  record.mode_code = mode.Item("模式编号").ToText();
+  record.mode_name = mode.Item("模式描述").ToText();
+  record.min_amount = NumberOf(row, "最低消费金额");
+  record.start = FormatMoment(slot.occurrence.start, kMomentPattern);
+  record.end = FormatMoment(slot.occurrence.end, kMomentPattern);
+  record.price_type = NumberOf(row, "基价类型");
+  record.min_kind = NumberOf(row, "最低消费类型");
+  record.is_default = NumberOf(mode, "是否默认使用");
+  record.min_minutes = NumberOf(row, "最低消费时间");
+  record.member_minimum = NumberOf(row, "会员最低消费");
+  record.head_kind = NumberOf(row, "人数类型");
+  record.standard_heads = NumberOf(row, "标准人数");
+  record.time_kind = NumberOf(row, "时间类型");
+  record.standard_minutes = NumberOf(row, "标准消费时间");
+  record.min_heads = NumberOf(row, "最低人数");
+  record.fashion = NumberOf(mode, "计算方式");
+  record.within_slot = NumberOf(mode, "是否段内");
+  record.open_ignore_minutes = NumberOf(mode, "开房忽略时间");
+  record.min_use_minutes = NumberOf(mode, "最低使用时间");
+  record.conditional = NumberOf(mode, "是否条件");
   if (host) {
-    record->Add(Value(candidate.date_flag), "日期类型");
-    record->Add(Value(validity.start), "有效开始时间");
-    record->Add(Value(validity.end), "有效结束时间");
-    record->Add(Value(mode.Item("详细描述").ToText()), "详细描述");
-    record->Add(Value(mode.Item("模式类型编号").ToText()), "模式类型编号");
+    record.host_fields = true;
+    record.date_flag = candidate.date_flag;
+    record.valid_start = validity.start;
+    record.valid_end = validity.end;
+    record.detail = mode.Item("详细描述").ToText();
+    record.mode_type_code = mode.Item("模式类型编号").ToText();
   }
-  return record;
+  return WriteRunModeRecord(record);
 }
 
 }  // namespace
