@@ -16,6 +16,9 @@ inline constexpr int32_t kErrTypeMismatch = 13;
 inline constexpr int32_t kErrObjectNotSet = 91;
 inline constexpr int32_t kErrDuplicateKey = 457;
 inline constexpr int32_t kErrElementNotFound = 32811;
+// A column that a data row does not have, by name or position (the data
+// provider's "item cannot be found").
+inline constexpr int32_t kErrItemNotFound = 3265;
 // A database gateway failure (the provider's generic failure code).
 inline constexpr int32_t kErrGateway = -2147467259;
 // A member that the object does not have, when called by name or dispatch id.

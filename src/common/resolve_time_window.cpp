@@ -1,5 +1,6 @@
 #include "common/resolve_time_window.h"
 
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
 
@@ -54,13 +55,7 @@ std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& m
   // The weekday name as the platform writes it; "日期" compares without case.
   const std::string weekday = WeekdayName(yesterday);
 
-  CollectionRef rows, names, types, spare;
-  const int16_t status =
-      ThreadGateway().QueryRows(Statement{"SELECT 开始时间, 结束时间 FROM 时段价格表 WHERE 日期 = ? AND 模式编号 = ?",
-                                          {Value(weekday), Value(mode_code)}},
-                                rows, names, types, spare);
-  if (status != 0 || !rows) return "";
-
+  const CollectionRef rows = SlotRowsOfDay(ThreadGateway(), mode_code, weekday);
   std::string cross_end;
   for (int i = 1; i <= rows->Count(); ++i) {
     const Value& row = rows->Item(i);

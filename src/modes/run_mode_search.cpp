@@ -6,6 +6,7 @@
 
 #include "common/resolve_time_window.h"
 #include "common/run_mode_record.h"
+#include "common/slot_rows.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -31,7 +32,7 @@ AskedMoment ReadAskedMoment(const std::string& now_time) {
 // that is no moment).
 std::string UpperWeekdayOf(const std::string& moment_text) {
   const std::optional<Moment> moment = ParseMoment(moment_text);
-  return moment ? UpperCase(WeekdayName(*moment)) : std::string();
+  return moment ? SlotWeekday(*moment) : std::string();
 }
 
 // The modes that "模式对应表" maps to a room, narrowed by the filters, in the
@@ -78,11 +79,7 @@ std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const Collectio
   std::vector<Candidate> dated, undated;
   for (int i = 1; i <= modes->Count(); ++i) {
     const Value& mode = modes->Item(i);
-    std::string count;
-    gateway.QueryValue(Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
-                                 {Value(mode.Item("模式编号").ToText()), Value(date)}},
-                       count);
-    if (LeadingNumber(count) != 0) {
+    if (HasSlotRowsDated(gateway, mode.Item("模式编号").ToText(), date)) {
       dated.push_back({mode, "1"});
     } else {
       undated.push_back({mode, "0"});
@@ -102,25 +99,14 @@ struct SlotRows {
 
 SlotRows ReadSlotRows(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date,
                       const std::string& weekday, const std::string& time) {
-  const Statement tries[] = {
-      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
-      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
-       {Value(mode_code), Value(weekday), Value(time), Value(time)}},
-      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(weekday)}},
-  };
-  int found_by = 0;
-  for (const Statement& statement : tries) {
-    ++found_by;
-    CollectionRef rows = QueryRowList(gateway, statement);
-    if (rows->Count() > 0) return {found_by, rows};
-  }
+  // Each try is asked only when the one before found nothing.
+  CollectionRef rows = SlotRowsOfDay(gateway, mode_code, date);
+  if (rows->Count() > 0) return {1, rows};
+  rows = SlotRowsHolding(gateway, mode_code, weekday, time);
+  if (rows->Count() > 0) return {2, rows};
+  rows = SlotRowsOfDay(gateway, mode_code, weekday);
+  if (rows->Count() > 0) return {3, rows};
   return {0, nullptr};
-}
-
-// A date text, a blank and a stored time of day written "hh:mm:ss" (a text
-// that is no time of day, such as "24:00:00", stays as stored).
-std::string OnDay(const std::string& date, const std::string& stored_time) {
-  return date + " " + FormatMoment(stored_time, kTimePattern);
 }
 
 // One occurrence of a slot placed around the asked moment. A slot whose start
@@ -133,10 +119,10 @@ std::optional<TimeSpan> PlaceSlot(const AskedMoment& asked, const std::string& s
   const std::string after = FormatMoment(AddDays(today, 1), kDatePattern);
   if (start < end) {
     const std::string& day = asked.time >= start ? d : before;
-    return TimeSpan{OnDay(day, start), OnDay(day, end)};
+    return TimeSpan{SlotTimeOnDay(day, start), SlotTimeOnDay(day, end)};
   }
-  if (asked.time >= start) return TimeSpan{OnDay(d, start), OnDay(after, end)};
-  return TimeSpan{OnDay(before, start), OnDay(d, end)};
+  if (asked.time >= start) return TimeSpan{SlotTimeOnDay(d, start), SlotTimeOnDay(after, end)};
+  return TimeSpan{SlotTimeOnDay(before, start), SlotTimeOnDay(d, end)};
 }
 
 bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
@@ -177,14 +163,14 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
       const std::string start = row.Item("开始时间").ToText();
       const std::string end = row.Item("结束时间").ToText();
       if (start <= asked.time && end > asked.time) {
-        return ChosenSlot{row, {OnDay(asked.date, start), OnDay(asked.date, end)}};
+        return ChosenSlot{row, {SlotTimeOnDay(asked.date, start), SlotTimeOnDay(asked.date, end)}};
       }
     }
     return std::nullopt;
   }
   if (slots.found_by == 2) {
     const Value& row = rows->Item(1);
-    return ChosenSlot{row, {OnDay(asked.date, row.Item("开始时间").ToText()), OnDay(asked.date, row.Item("结束时间").ToText())}};
+    return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.Item("开始时间").ToText()), SlotTimeOnDay(asked.date, row.Item("结束时间").ToText())}};
   }
   for (int i = 1; i <= rows->Count(); ++i) {
     const Value& row = rows->Item(i);
