@@ -13,6 +13,24 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=ON -DROVE
   -DROVENNA_TESTS=ON -DROVENNA_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
+# The library installs as a CMake package: a host project outside the tree
+# (examples/settle_demo) finds it with find_package(rovenna), creates the
+# object by its ProgID, passes its own gateway and settles the demo bill. A
+# plain Debug build keeps this step short.
+install_build=${ROVENNA_INSTALL_BUILD_DIR:-build/install}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=OFF -DROVENNA_TESTS=OFF \
+  -DROVENNA_BENCH=OFF >/dev/null
+cmake --build "$install_build" -j "$jobs" >/dev/null
+cmake --install "$install_build" --prefix "$prefix" >/dev/null
+cmake -S examples/settle_demo -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$prefix/host" -j "$jobs" >/dev/null
+"$prefix/bin/rovenna" init "$prefix/demo.db" --demo >/dev/null
+"$prefix/host/settle_demo" "$prefix/demo.db" >"$prefix/figures.txt"
+grep -q "^实收总额	" "$prefix/figures.txt"
+echo "install: a host built against the installed package settled the demo bill ($(grep -c '	' "$prefix/figures.txt") lines)"
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ROVENNA_LANGUAGE=en

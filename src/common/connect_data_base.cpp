@@ -8,8 +8,9 @@ namespace rovenna {
 void ConnectDataBase(DictionaryRef local_connect) {
   DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
   ThreadState& state = CurrentThread();
-  state.gateway = CreateGateway();
-  DatabaseGateway& gateway = *state.gateway;
+  const GatewayRef created = CreateGateway();
+  state.gateway = created;
+  DatabaseGateway& gateway = *created;
   gateway.InitGateway();
   gateway.SetGatewayOption(1);
 

@@ -55,7 +55,7 @@ std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& m
   // The weekday name as the platform writes it; "日期" compares without case.
   const std::string weekday = WeekdayName(yesterday);
 
-  const CollectionRef rows = SlotRowsOfDay(ThreadGateway(), mode_code, weekday);
+  const CollectionRef rows = SlotRowsOfDay(*ThreadGateway(), mode_code, weekday);
   std::string cross_end;
   for (int i = 1; i <= rows->Count(); ++i) {
     const Value& row = rows->Item(i);

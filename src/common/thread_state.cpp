@@ -7,12 +7,10 @@ ThreadState& CurrentThread() {
   return state;
 }
 
-GatewayRef ThreadGatewayRef() {
+GatewayRef ThreadGateway() {
   ThreadState& state = CurrentThread();
   if (!state.gateway) state.gateway = CreateGateway();
   return state.gateway;
 }
-
-DatabaseGateway& ThreadGateway() { return *ThreadGatewayRef(); }
 
 }  // namespace rovenna

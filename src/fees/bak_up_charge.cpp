@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/connect_data_base.h"
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
@@ -25,9 +24,9 @@ void CurrentBill(std::string& room_code, std::string& batch_code, std::string& b
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
 }
 
-int16_t CutBack(BusinessLogic& self, const DictionaryRef& in_date) {
-  ConnectDataBase(self.LocalConnect());
-  DatabaseGateway& gateway = ThreadGateway();
+int16_t CutBack(const DictionaryRef& in_date) {
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
   const std::string now_text = in_date->Item("现在时间").ToText();
@@ -71,17 +70,17 @@ double PeriodFee(const std::string& mode_code, const std::string& start, const s
 
 }  // namespace
 
-int16_t BakUpCharge(BusinessLogic& self, DictionaryRef in_date) {
+int16_t BakUpCharge(DictionaryRef in_date) {
   try {
-    return CutBack(self, in_date);
+    return CutBack(in_date);
   } catch (...) {
     return -1;
   }
 }
 
-int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
-  DatabaseGateway& gateway = ThreadGateway();
+int16_t ConsumeQuery(DictionaryRef in_date) {
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
   const std::string now = MomentText(in_date->Item("现在时间").ToText());
@@ -118,8 +117,7 @@ int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
   return 0;
 }
 
-double AccountRoom(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
+double AccountRoom(DictionaryRef in_date) {
   if (!in_date) RaiseError(kErrObjectNotSet);
   const std::string start = in_date->Item("开始时间").ToText();
   const std::string end = in_date->Item("结束时间").ToText();

@@ -22,7 +22,7 @@ CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& 
     return segments;
   }
   CollectionRef list = Collection::New();
-  if (CountBillSegmentRows(ThreadGateway(), batch_code, buy_code) != 0) {
+  if (CountBillSegmentRows(*ThreadGateway(), batch_code, buy_code) != 0) {
     GetStaySegments(batch_code, buy_code, now_time, preset_time, list, reckoning_type);
   }
   return list ? list : Collection::New();

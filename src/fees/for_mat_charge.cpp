@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/connect_data_base.h"
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
@@ -63,9 +62,9 @@ Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string&
 
 }  // namespace
 
-int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
-  DatabaseGateway& gateway = ThreadGateway();
+int16_t ForMatCharge(DictionaryRef in_date) {
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);

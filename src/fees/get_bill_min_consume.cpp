@@ -66,7 +66,7 @@ double SegmentMinimum(const std::string& batch_code, const std::string& buy_code
   GetStayWindow(batch_code, buy_code, room_code, now_time, preset, win_start, win_end, reckoning_type);
   const DictionaryRef window = WriteStayWindow({win_start, win_end, preset, now_time});
 
-  if (CountBillSegmentRows(ThreadGateway(), batch_code, buy_code) == 0) return 0;
+  if (CountBillSegmentRows(*ThreadGateway(), batch_code, buy_code) == 0) return 0;
   CollectionRef segments = Collection::New();
   LoadChargeSegments(batch_code, buy_code, window, segments, reckoning_type);
   double room_fee = 0;
@@ -81,7 +81,8 @@ double GetBillMinConsume(const std::string& batch_code, const std::string& buy_c
                          const std::string& now_time, const std::string& preset_time, double& min_consume,
                          int16_t& reckoning_type) {
   const MinimumAlgorithm algorithm = MinimumAlgorithmOfNumber(GetParameter("最低消费算法", 0));
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   min_consume = 0;
   if (algorithm == MinimumAlgorithm::kOpeningMinimum) {

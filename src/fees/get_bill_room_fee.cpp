@@ -39,7 +39,8 @@ int16_t GetBillRoomFee(const std::string& batch_code, const std::string& buy_cod
                        const std::string& now_time, const std::string& preset_time, double& room_fee,
                        const std::string& reckoning_type) {
   const RoomFeeAlgorithm algorithm = RoomFeeAlgorithmOfNumber(GetParameter("房费算法", 0));
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   if (algorithm == RoomFeeAlgorithm::kMovementFee) {
     room_fee = StoredFeeOfMovement(

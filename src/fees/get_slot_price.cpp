@@ -31,7 +31,9 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
   const std::string time = FormatMoment(std::string_view(at_time), kTimePattern);
   const std::string weekday = SlotWeekday(at_time);
 
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+
+  DatabaseGateway& gateway = *held;
   CollectionRef rows = SlotRowsHolding(gateway, mode_code, date, time);
   if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, weekday, time);
 

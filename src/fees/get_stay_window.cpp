@@ -39,7 +39,8 @@ std::string StayMoment(const std::string& text) {
 int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                       const std::string& now_time, const std::string& preset_time, std::string& win_start,
                       std::string& win_end, int16_t reckoning_type) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
   gateway.QueryRows(Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",

@@ -12,7 +12,8 @@ namespace rovenna {
 
 int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
                            CollectionRef& segments, int16_t& reckoning_type) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
   gateway.QueryRows(Statement{"SELECT 计费单号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细表 "

@@ -147,7 +147,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   const Moment end = ToMoment(end_time);
   const std::string start_text = FormatMoment(start, kMomentPattern);
   const std::string start_time_of_day = FormatMoment(start, kTimePattern);
-  const GatewayRef gateway_ref = ThreadGatewayRef();
+  const GatewayRef gateway_ref = ThreadGateway();
   DatabaseGateway& gateway = *gateway_ref;
 
   // The starting slot: a row dated the start's day, else one of its weekday.

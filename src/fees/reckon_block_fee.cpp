@@ -17,7 +17,7 @@ namespace rovenna {
 std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::string& piece_start,
                                      const std::string& piece_end) {
   // A mode without a row fails as a subscript out of range.
-  const DataRowRef row = FirstSlotRow(ThreadGateway(), mode_code);
+  const DataRowRef row = FirstSlotRow(*ThreadGateway(), mode_code);
   if (!row) RaiseError(kErrSubscript);
 
   const double hourly = row->Item("基价").LeadingNumber();

@@ -69,7 +69,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
   if (MinutesBetween(start_time, end_time) >= kDayMinutes) return 0;
   if (IsAutoModeText(GetParameter("房费算法", 0))) return ReckonAutoModeFee(mode_code, start_time, end_time, result);
 
-  const GatewayRef gateway_ref = ThreadGatewayRef();
+  const GatewayRef gateway_ref = ThreadGateway();
   DatabaseGateway& gateway = *gateway_ref;
   CollectionRef pieces = Collection::New();
   CollectionRef tags = Collection::New();

@@ -56,7 +56,8 @@ std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_cod
 int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
                            const std::string& now_time, const std::string& preset_time, double& room_fee, double&,
                            int16_t, CollectionRef&, int16_t reckoning_type) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   const CollectionRef rows =
       QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
                                       {Value(batch_code), Value(buy_code)}});

@@ -32,7 +32,8 @@ int16_t SumSegmentMinConsume(const std::string& batch_code, const std::string& b
   room_fee = 0;
   const CollectionRef list =
       SegmentsToPrice(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef pieces = Collection::New();
   CollectionRef tags = Collection::New();

@@ -110,7 +110,8 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
   room_fee = 0;
   const CollectionRef list =
       SegmentsToPrice(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   for (int i = 1; i <= list->Count(); ++i) {
     std::vector<PricedPiece> pieces;

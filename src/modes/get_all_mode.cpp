@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/connect_data_base.h"
 #include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
@@ -117,11 +116,10 @@ std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::v
   return value;
 }
 
-int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
-  ConnectDataBase(self.LocalConnect());
+int16_t GetAllMode(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll) {
   // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
-  // own queries stay on the gateway bound here.
-  const GatewayRef gateway = ThreadGatewayRef();
+  // own queries stay on the gateway held here.
+  const GatewayRef gateway = ThreadGateway();
 
   if (!in_data_dic) RaiseError(kErrObjectNotSet);
   ModeRequest request = ReadModeRequest(*in_data_dic);
@@ -159,7 +157,7 @@ int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef
     const std::string default_code = FirstValue(*gateway, default_mode.sql, default_mode.params);
 
     CollectionRef modes = Collection::New();
-    for (const std::string& sample : samples) self.GetRunModeOn(sample, modes, "", default_code, "", type_code);
+    for (const std::string& sample : samples) get_run_mode_on(sample, modes, "", default_code, "", type_code);
 
     for (int i = 1; i <= modes->Count(); ++i) {
       const std::string type_name =

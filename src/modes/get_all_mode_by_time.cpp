@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "common/connect_data_base.h"
 #include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "modes/get_all_mode.h"
@@ -23,11 +22,10 @@ CollectionRef BlockInfo(const std::string& start, const std::string& end, const 
 
 }  // namespace
 
-int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
-  ConnectDataBase(self.LocalConnect());
+int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll) {
   // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
-  // own look-up stays on the gateway bound here.
-  const GatewayRef gateway = ThreadGatewayRef();
+  // own look-up stays on the gateway held here.
+  const GatewayRef gateway = ThreadGateway();
 
   if (!in_data_dic) RaiseError(kErrObjectNotSet);
   // Only the room type and the period narrow the walk; the other keys are
@@ -51,7 +49,7 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
   // ends it as a failure.
   for (bool last = false; !last;) {
     CollectionRef block = Collection::New();
-    self.GetRunModeOn(moment, block, "", "", "", room_type);
+    get_run_mode_on(moment, block, "", "", "", room_type);
 
     if (block->Count() == 0) {
       block->Add(Value(BlockInfo(block_start, block_start, kNoModeInForce)), "信息");

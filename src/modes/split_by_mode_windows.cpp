@@ -75,7 +75,7 @@ int16_t SplitByModeWindows(const std::string& mode_code, const std::string& star
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes) {
   if (!segments) return 0;
   tags = Collection::New();
-  const GatewayRef gateway = ThreadGatewayRef();
+  const GatewayRef gateway = ThreadGateway();
   const std::string room_type = RoomTypeOfMode(*gateway, mode_code);
   const CollectionRef modes = LoadEligibleModes(*gateway, room_type, fashion_codes);
   const std::vector<DatedModeWindow> windows = MakeDatedModeWindows(start_time, modes);

@@ -30,7 +30,7 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
                                const std::string& fashion) {
   if (!result) return 0;
   if (!segments) RaiseError(kErrObjectNotSet);
-  const GatewayRef gateway = ThreadGatewayRef();
+  const GatewayRef gateway = ThreadGateway();
   CheckCounter(segments->Count());
 
   double window_number = 0;

@@ -101,6 +101,11 @@ std::string SqliteDialect::QuoteIdentifier(const std::string& name) const {
   return out + "\"";
 }
 
+const SqlDialect& EmbeddedDialect() {
+  static const SqliteDialect dialect;
+  return dialect;
+}
+
 // ---------------------------------------------------------------- gateway
 
 SqliteGateway::SqliteGateway() = default;
@@ -401,9 +406,11 @@ GatewayFactory& Factory() {
 void SetGatewayFactory(GatewayFactory factory) { Factory() = std::move(factory); }
 void ResetGatewayFactory() { Factory() = nullptr; }
 
+GatewayRef CreateDefaultGateway() { return std::make_shared<SqliteGateway>(); }
+
 GatewayRef CreateGateway() {
   if (Factory()) return Factory()();
-  return std::make_shared<SqliteGateway>();
+  return CreateDefaultGateway();
 }
 
 }  // namespace rovenna

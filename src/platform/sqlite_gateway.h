@@ -21,6 +21,10 @@ class SqliteDialect : public SqlDialect {
   std::string QuoteIdentifier(const std::string& name) const override;
 };
 
+// The dialect of the embedded default backend, for statements composed
+// before any gateway is at hand (the statement builder's).
+const SqlDialect& EmbeddedDialect();
+
 class SqliteGateway : public DatabaseGateway {
  public:
   SqliteGateway();

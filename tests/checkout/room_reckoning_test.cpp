@@ -123,8 +123,8 @@ class RoomReckoningTest : public CheckoutTest {
   }
 
   int16_t Run(DictionaryRef condition, int16_t reckoning_type = 0) {
-    return RoomReckoning(self_, "B1", "Y1", "R1", std::move(condition), figures_, reckoning_type,
-                         favours_.Source());
+    ConnectDataBase(self_.LocalConnect());  // as the object's method does
+    return RoomReckoning("B1", "Y1", "R1", std::move(condition), figures_, reckoning_type, favours_.Source());
   }
 
   // The figures of the bill, worked out by hand: 97 minutes at 1.2 a minute

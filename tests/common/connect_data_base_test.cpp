@@ -134,7 +134,7 @@ TEST(Binding, TypeOneOpensARealSqliteFile) {
   }
   ConnectDataBase(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(file)}}));
   std::string value;
-  EXPECT_EQ(ThreadGateway().QueryValue({"SELECT 结果 FROM 参数表 WHERE 参数关键字 = ?", {Value("房费算法")}}, value), 0);
+  EXPECT_EQ(ThreadGateway()->QueryValue({"SELECT 结果 FROM 参数表 WHERE 参数关键字 = ?", {Value("房费算法")}}, value), 0);
   EXPECT_EQ(value, "0");
   CurrentThread().gateway.reset();
 }
@@ -142,8 +142,8 @@ TEST(Binding, TypeOneOpensARealSqliteFile) {
 TEST(Binding, AThreadWithoutAGatewayGetsAnUnopenedOne) {
   CurrentThread().gateway.reset();
   std::string value;
-  EXPECT_NE(ThreadGateway().QueryValue({"SELECT 1", {}}, value), 0);
-  EXPECT_FALSE(ThreadGateway().IsOpen());
+  EXPECT_NE(ThreadGateway()->QueryValue({"SELECT 1", {}}, value), 0);
+  EXPECT_FALSE(ThreadGateway()->IsOpen());
   CurrentThread().gateway.reset();
 }
 

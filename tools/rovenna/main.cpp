@@ -14,6 +14,7 @@
 #include "platform/embedded_sql.h"
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/text_rules.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/host.h"
 
@@ -64,11 +65,7 @@ int Init(const std::vector<std::string>& args) {
 
 bool KnownMember(const std::string& name) {
   for (const auto& m : rovenna::DescribeMembers()) {
-    if (m.name.size() == name.size() &&
-        std::equal(m.name.begin(), m.name.end(), name.begin(),
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-      return true;
-    }
+    if (rovenna::SameTextIgnoringCase(m.name, name)) return true;
   }
   return false;
 }
