@@ -9,7 +9,6 @@ std::string GetParameter(const std::string& param_key, int16_t mode, const std::
   if (mode != 0 && mode != 3) return "";
 
   const GatewayRef held = ThreadGateway();
-
   DatabaseGateway& gateway = *held;
   Statement statement;
   if (mode == 0) {

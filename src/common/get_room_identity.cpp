@@ -26,7 +26,6 @@ int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::str
   if (where.empty()) return 0;
 
   const GatewayRef held = ThreadGateway();
-
   DatabaseGateway& gateway = *held;
   const CollectionRef rooms = QueryRowList(
       gateway,

@@ -1,5 +1,6 @@
 #include "common/resolve_time_window.h"
 
+#include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
@@ -58,9 +59,9 @@ std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& m
   const CollectionRef rows = SlotRowsOfDay(*ThreadGateway(), mode_code, weekday);
   std::string cross_end;
   for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::string start = MomentText(row.Item("开始时间").ToText());
-    const std::string end_text = row.Item("结束时间").ToText();
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    const std::string start = MomentText(row.start);
+    const std::string& end_text = row.end;
     const std::string end = MomentText(end_text);
     if (start > end) cross_end = FormatMoment(std::string_view(end_text), kTimePattern);
   }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
@@ -17,7 +18,7 @@ std::string ShiftDate(const std::string& date, int64_t days) {
 }
 
 struct Found {
-  const Value* row = nullptr;
+  std::optional<SlotPriceRecord> row;
   std::string start;
   std::string end;
 };
@@ -32,25 +33,24 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
   const std::string weekday = SlotWeekday(at_time);
 
   const GatewayRef held = ThreadGateway();
-
   DatabaseGateway& gateway = *held;
   CollectionRef rows = SlotRowsHolding(gateway, mode_code, date, time);
   if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, weekday, time);
 
   Found found;
   if (rows->Count() > 0) {
-    const Value& row = rows->Item(1);
-    found = {&row, SlotTimeOnDay(date, row.Item("开始时间").ToText()), SlotTimeOnDay(date, row.Item("结束时间").ToText())};
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+    found = {row, SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
   } else {
     rows = SlotRowsOfDay(gateway, mode_code, weekday);
     if (rows->Count() == 0) return 0;
 
     // Each weekday row placed around the moment: a slot whose start does not
     // order before its end runs past midnight into the next day.
-    for (int i = 1; i <= rows->Count() && found.row == nullptr; ++i) {
-      const Value& row = rows->Item(i);
-      const std::string s = row.Item("开始时间").ToText();
-      const std::string e = row.Item("结束时间").ToText();
+    for (int i = 1; i <= rows->Count() && !found.row; ++i) {
+      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+      const std::string& s = row.start;
+      const std::string& e = row.end;
       std::string start_day = date;
       std::string end_day = date;
       if (s < e) {
@@ -63,23 +63,23 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
       const std::string start = SlotTimeOnDay(start_day, s);
       const std::string end = SlotTimeOnDay(end_day, e);
       if (start <= moment && end > moment) {
-        found = {&row, MomentText(start), MomentText(end)};
+        found = {row, MomentText(start), MomentText(end)};
       }
     }
     // No placed slot holds the moment: the first weekday row still prices it,
     // its slot placed on the moment's own day.
-    if (found.row == nullptr) {
-      const Value& row = rows->Item(1);
-      found = {&row, SlotTimeOnDay(date, row.Item("开始时间").ToText()), SlotTimeOnDay(date, row.Item("结束时间").ToText())};
+    if (!found.row) {
+      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+      found = {row, SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
     }
   }
 
   // The price is read first: a price that is no number fails the call before
   // any output is written.
-  const Value& row = *found.row;
-  const double slot_price = Round15(row.Item("基价").ToDouble() * row.Item("折扣").ToDouble());
+  const SlotPriceRecord& row = *found.row;
+  const double slot_price = Round15(StrictNumber(row.base_price) * StrictNumber(row.discount));
   price = slot_price;
-  min_amount = row.Item("最低消费金额").LeadingNumber();
+  min_amount = LeadingNumber(row.min_amount);
   slot_start = found.start;
   slot_end = found.end;
   return 0;

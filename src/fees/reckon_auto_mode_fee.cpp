@@ -7,6 +7,7 @@
 
 #include "common/billing_codes.h"
 #include "common/fee_record.h"
+#include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/get_slot_price.h"
@@ -154,9 +155,9 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   CollectionRef rows = SlotRowsHolding(gateway, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
   if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, SlotWeekday(start_text), start_time_of_day);
   if (rows->Count() == 0) return 0;
-  const Value& slot = rows->Item(1);
-  const PriceType slot_type = PriceTypeOfText(slot.Item("基价类型").ToText());
-  const double package_minutes = StrictNumber(slot.Item("最低消费时间").ToText());
+  const SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(1));
+  const PriceType slot_type = PriceTypeOfText(slot.price_type);
+  const double package_minutes = StrictNumber(slot.min_minutes);
   const std::string room_type = RoomTypeOfMode(gateway, mode_code);
 
   std::vector<Piece> pieces;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
@@ -20,13 +21,14 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
   const DataRowRef row = FirstSlotRow(*ThreadGateway(), mode_code);
   if (!row) RaiseError(kErrSubscript);
 
-  const double hourly = row->Item("基价").LeadingNumber();
-  const double block_price = row->Item("最低消费金额").LeadingNumber();
+  const SlotPriceRecord slot = ReadSlotPriceRecord(row);
+  const double hourly = LeadingNumber(slot.base_price);
+  const double block_price = LeadingNumber(slot.min_amount);
   if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);
   // Break-even minutes: from this length on one block costs no more than the
   // minutes it replaces.
   const int16_t break_even = ToInt16(block_price / hourly * 60);
-  const double block_minutes = row->Item("最低消费时间").LeadingNumber();
+  const double block_minutes = LeadingNumber(slot.min_minutes);
 
   // An hour 24 stands for 00 of the next day.
   const std::string start = StayMoment(piece_start);

@@ -7,6 +7,7 @@
 
 #include "common/billing_codes.h"
 #include "common/get_parameter.h"
+#include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
@@ -69,15 +70,16 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (int i = 1; i <= count; ++i) {
     const Value& segment = rows->Item(i);
     const std::string mode_code = segment.Item("模式编号").ToText();
-    const DataRowRef basis = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
-    if (!basis) continue;
-    const PriceType price_type = PriceTypeOfText(basis->Item("基价类型").ToText());
+    const DataRowRef basis_row = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
+    if (!basis_row) continue;
+    const SlotPriceRecord basis = ReadSlotPriceRecord(basis_row);
+    const PriceType price_type = PriceTypeOfText(basis.price_type);
     const std::string start = MomentText(segment.Item("开始时间").ToText());
     const std::string end = MomentText(segment.Item("结束时间").ToText());
 
     if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
-      const double package_minutes = StrictNumber(basis->Item("最低消费时间").ToText());
+      const double package_minutes = StrictNumber(basis.min_minutes);
       if (static_cast<double>(MinutesBetween(start, used_to)) > package_minutes) {
         const std::string block_end = AddMinutesText(start, package_minutes);
         pieces.push_back({start, block_end, mode_code});
@@ -124,7 +126,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (const AutoModePiece& piece : pieces) {
     const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now_time);
     if (!basis) continue;
-    const PriceType price_type = PriceTypeOfText(basis->Item("基价类型").ToText());
+    const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(basis).price_type);
     if (price_type == PriceType::kPerMinute) {
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);

@@ -6,6 +6,7 @@
 
 #include "common/resolve_time_window.h"
 #include "common/run_mode_record.h"
+#include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
@@ -130,7 +131,7 @@ bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
 }
 
 struct ChosenSlot {
-  Value row;
+  SlotPriceRecord row;
   TimeSpan occurrence;
 };
 
@@ -140,9 +141,8 @@ std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const 
   std::optional<ChosenSlot> best;
   int64_t best_minutes = 0;
   for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::optional<TimeSpan> occurrence =
-        PlaceSlot(asked, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (!occurrence || !InForce(*occurrence, asked)) continue;
     const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
     if (!best || minutes < best_minutes) {
@@ -159,23 +159,20 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
   if (slots.found_by == 1) {
     // Dated rows: the first whose range holds the time within the day.
     for (int i = 1; i <= rows->Count(); ++i) {
-      const Value& row = rows->Item(i);
-      const std::string start = row.Item("开始时间").ToText();
-      const std::string end = row.Item("结束时间").ToText();
-      if (start <= asked.time && end > asked.time) {
-        return ChosenSlot{row, {SlotTimeOnDay(asked.date, start), SlotTimeOnDay(asked.date, end)}};
+      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+      if (row.start <= asked.time && row.end > asked.time) {
+        return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
       }
     }
     return std::nullopt;
   }
   if (slots.found_by == 2) {
-    const Value& row = rows->Item(1);
-    return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.Item("开始时间").ToText()), SlotTimeOnDay(asked.date, row.Item("结束时间").ToText())}};
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+    return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
   }
   for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::optional<TimeSpan> occurrence =
-        PlaceSlot(asked, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{row, *occurrence};
   }
   return std::nullopt;
@@ -187,36 +184,35 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
                           const TimeSpan& validity) {
   const bool host = search == RunModeSearch::kHost;
   const Value& mode = candidate.mode;
-  const Value& row = slot.row;
+  const SlotPriceRecord& row = slot.row;
   RunModeRecord record;
-  record.base_price = NumberOf(row, "基价");
-  record.discount = NumberOf(row, "折扣");
-  record.member_discount = NumberOf(row, "会员折扣");
+  record.base_price = LeadingNumber(row.base_price);
+  record.discount = LeadingNumber(row.discount);
+  record.member_discount = LeadingNumber(row.member_discount);
   // The engines multiply the stored texts strictly: a price that is no number
   // fails the call rather than pricing at 0.
   record.slot_price = host ? Round15(record.base_price * record.discount)
-                           : Round15(StrictNumber(row.Item("基价").ToText()) *
-                                     StrictNumber(row.Item("折扣").ToText()));
-  record.discounted_price = NumberOf(row, "折后基价");
-  record.member_price = NumberOf(row, "会员折后基价");
+                           : Round15(StrictNumber(row.base_price) * StrictNumber(row.discount));
+  record.discounted_price = LeadingNumber(row.discounted_price);
+  record.member_price = LeadingNumber(row.member_price);
   if (host && record.discounted_price == 0) record.discounted_price = record.base_price * record.discount;
   if (host && record.member_price == 0) record.member_price = record.base_price * record.member_discount;
 
   record.mode_code = mode.Item("模式编号").ToText();
   record.mode_name = mode.Item("模式描述").ToText();
-  record.min_amount = NumberOf(row, "最低消费金额");
+  record.min_amount = LeadingNumber(row.min_amount);
   record.start = FormatMoment(slot.occurrence.start, kMomentPattern);
   record.end = FormatMoment(slot.occurrence.end, kMomentPattern);
-  record.price_type = NumberOf(row, "基价类型");
-  record.min_kind = NumberOf(row, "最低消费类型");
+  record.price_type = LeadingNumber(row.price_type);
+  record.min_kind = LeadingNumber(row.min_kind);
   record.is_default = NumberOf(mode, "是否默认使用");
-  record.min_minutes = NumberOf(row, "最低消费时间");
-  record.member_minimum = NumberOf(row, "会员最低消费");
-  record.head_kind = NumberOf(row, "人数类型");
-  record.standard_heads = NumberOf(row, "标准人数");
-  record.time_kind = NumberOf(row, "时间类型");
-  record.standard_minutes = NumberOf(row, "标准消费时间");
-  record.min_heads = NumberOf(row, "最低人数");
+  record.min_minutes = LeadingNumber(row.min_minutes);
+  record.member_minimum = LeadingNumber(row.member_minimum);
+  record.head_kind = LeadingNumber(row.head_kind);
+  record.standard_heads = LeadingNumber(row.standard_heads);
+  record.time_kind = LeadingNumber(row.time_kind);
+  record.standard_minutes = LeadingNumber(row.standard_minutes);
+  record.min_heads = LeadingNumber(row.min_heads);
   record.fashion = NumberOf(mode, "计算方式");
   record.within_slot = NumberOf(mode, "是否段内");
   record.open_ignore_minutes = NumberOf(mode, "开房忽略时间");
