@@ -34,6 +34,9 @@ void ConnectDataBase(DictionaryRef local_connect) {
     if (object.IsGateway()) host_gateway = object.AsGateway();
     if (!host_gateway) RaiseError(kErrTypeMismatch);
     state.gateway = host_gateway;
+  } else {
+    gateway.RefuseConnection("no database connection: the connection type \"连接类型\" = \"" +
+                             settings->Item("连接类型").ToText() + "\" is none of 0, 1 and 2");
   }
 }
 

@@ -8,7 +8,8 @@ namespace rovenna {
 // Replaces the thread's gateway with a new one and opens it by the leading
 // number of "连接类型": absent or 0 with seven empty texts, exactly 1 with the
 // seven link values, exactly 2 uses the host's object under "数据库对象";
-// any other number leaves the new gateway unopened. No outcome is tested.
+// any other number leaves the new gateway unopened and says so. A gateway
+// that did not open fails its first operation with the cause.
 void ConnectDataBase(DictionaryRef local_connect);
 
 }  // namespace rovenna
