@@ -40,4 +40,10 @@ void ConnectDataBase(DictionaryRef local_connect) {
   }
 }
 
+int16_t RunUnderWriteLock(const std::function<int16_t()>& work) {
+  int16_t result = -1;
+  ThreadGateway().RunWriteTransaction([&] { result = work(); });
+  return result;
+}
+
 }  // namespace rovenna

@@ -1,6 +1,9 @@
 // Binding the thread's database gateway from an object's LocalConnect.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -11,5 +14,10 @@ namespace rovenna {
 // any other number leaves the new gateway unopened and says so. A gateway
 // that did not open fails its first operation with the cause.
 void ConnectDataBase(DictionaryRef local_connect);
+
+// Runs `work` on the thread's gateway in one write transaction taken before
+// `work` reads, and gives its answer: a method that reads rows and rewrites
+// them runs so, and two terminals working on one bill take turns.
+int16_t RunUnderWriteLock(const std::function<int16_t()>& work);
 
 }  // namespace rovenna

@@ -24,8 +24,7 @@ void CurrentBill(std::string& room_code, std::string& batch_code, std::string& b
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
 }
 
-int16_t CutBack(BusinessLogic& self, const DictionaryRef& in_date) {
-  ConnectDataBase(self.LocalConnect());
+int16_t CutBack(const DictionaryRef& in_date) {
   DatabaseGateway& gateway = ThreadGateway();
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
@@ -68,18 +67,7 @@ double PeriodFee(const std::string& mode_code, const std::string& start, const s
   return CheckFinite(total);
 }
 
-}  // namespace
-
-int16_t BakUpCharge(BusinessLogic& self, DictionaryRef in_date) {
-  try {
-    return CutBack(self, in_date);
-  } catch (...) {
-    return -1;
-  }
-}
-
-int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
+int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   DatabaseGateway& gateway = ThreadGateway();
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
@@ -115,6 +103,22 @@ int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
     RaiseError(kErrGateway, "database: " + gateway.LastError());
   }
   return 0;
+}
+
+}  // namespace
+
+int16_t BakUpCharge(BusinessLogic& self, DictionaryRef in_date) {
+  try {
+    ConnectDataBase(self.LocalConnect());
+    return RunUnderWriteLock([&] { return CutBack(in_date); });
+  } catch (...) {
+    return -1;
+  }
+}
+
+int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
+  ConnectDataBase(self.LocalConnect());
+  return RunUnderWriteLock([&] { return RecordHistoricFees(in_date); });
 }
 
 double AccountRoom(BusinessLogic& self, DictionaryRef in_date) {

@@ -60,10 +60,7 @@ Statement NewRow(const Value& stored, const Value& piece, const std::string& occ
   return builder->BuildStatement("Insert");
 }
 
-}  // namespace
-
-int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
+int16_t RebuildSegments(const DictionaryRef& in_date) {
   DatabaseGateway& gateway = ThreadGateway();
   if (!in_date) RaiseError(kErrObjectNotSet);
 
@@ -114,6 +111,13 @@ int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
   std::vector<Statement> statements = std::move(removals);
   statements.insert(statements.end(), insertions.begin(), insertions.end());
   return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+}
+
+}  // namespace
+
+int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
+  ConnectDataBase(self.LocalConnect());
+  return RunUnderWriteLock([&] { return RebuildSegments(in_date); });
 }
 
 }  // namespace rovenna
