@@ -71,6 +71,7 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   DatabaseGateway& gateway = ThreadGateway();
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
+  CheckMoment("现在时间", in_date->Item("现在时间").ToText());
   const std::string now = MomentText(in_date->Item("现在时间").ToText());
 
   std::string batch_code, buy_code;
@@ -126,6 +127,8 @@ double AccountRoom(BusinessLogic& self, DictionaryRef in_date) {
   if (!in_date) RaiseError(kErrObjectNotSet);
   const std::string start = in_date->Item("开始时间").ToText();
   const std::string end = in_date->Item("结束时间").ToText();
+  CheckMoment("开始时间", start);
+  CheckMoment("结束时间", end);
   const std::string mode_code = in_date->Item("模式编号").ToText();
   int pieces = 0;
   return PeriodFee(mode_code, start, end, pieces);

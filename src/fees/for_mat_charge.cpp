@@ -66,6 +66,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
   const std::string close_time = FormatTime24(in_date->Item("关房时间").ToText());
+  if (!IsMoment(close_time)) CheckMoment("关房时间", in_date->Item("关房时间").ToText());
   std::string room_code = in_date->Item("房间编号").ToText();
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;

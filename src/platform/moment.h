@@ -29,6 +29,10 @@ inline constexpr std::string_view kTimePattern = "hh:mm:ss";
 std::optional<Moment> ParseMoment(std::string_view text);
 // As ParseMoment, but text that is no moment fails the call (type mismatch).
 Moment ToMoment(std::string_view text);
+// A moment that prices, cuts or ends a stay, given under `name`: a text that
+// is not empty and does not read as a moment fails the call with a type
+// mismatch naming `name` and the text. The empty text is left to the caller.
+void CheckMoment(std::string_view name, std::string_view text);
 bool IsMoment(std::string_view text);
 
 // Writes a moment with one of the four patterns above (another pattern fails
