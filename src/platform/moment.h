@@ -45,6 +45,10 @@ std::string FormatMoment(std::string_view text, std::string_view pattern);
 // kMomentPattern); a text that is no moment stays itself.
 std::string MomentText(std::string_view text);
 
+// The longest period a walk minute by minute or block by block takes on: 31
+// days. A longer one fails the call rather than being walked.
+inline constexpr int64_t kMaxPeriodMinutes = 31 * 1440;
+
 // Whole minutes from `from` to `to`, counted as minute boundaries crossed
 // (10:00:59 to 10:01:00 is 1).
 int64_t MinutesBetween(const Moment& from, const Moment& to);

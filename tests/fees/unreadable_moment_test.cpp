@@ -66,6 +66,17 @@ TEST_F(UnreadableMomentTest, AccountRoomRefusesAStartOrEndThatIsNoMoment) {
             135);
 }
 
+// The segment fee prices less than a day; a longer period is no free stay.
+TEST_F(UnreadableMomentTest, AccountRoomRefusesADayOrMoreInsteadOfAnsweringNothing) {
+  auto fee = [&](const std::string& end) {
+    return logic_.AccountRoom(Dictionary::New(
+        {{"开始时间", Value("2026-12-14 16:30:00")}, {"结束时间", Value(end)}, {"模式编号", Value("0201")}}));
+  };
+  EXPECT_EQ(testing::ErrorOf([&] { fee("2026-12-15 16:30:00"); }), kErrInvalidCall);
+  EXPECT_EQ(testing::ErrorOf([&] { fee("2027-12-15 16:30:00"); }), kErrInvalidCall);
+  EXPECT_GT(fee("2026-12-15 16:29:00"), 0);
+}
+
 TEST_F(UnreadableMomentTest, ConsumeQueryRefusesANowThatIsNoMoment) {
   ExpectRefused("现在时间", [&](const std::string& text) {
     logic_.ConsumeQuery(Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value(text)}}));
