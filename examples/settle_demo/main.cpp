@@ -5,6 +5,7 @@
 //
 // Usage: settle_demo DATABASE
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ class CountingGateway : public rovenna::DatabaseGateway {
   std::string TableOf(const std::string& database, const std::string& table) override {
     return inner_->TableOf(database, table);
   }
+  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
+  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
   bool IsOpen() const override { return inner_->IsOpen(); }
   std::string LastError() const override { return inner_->LastError(); }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ class DatabaseGateway {
   // database when `database` is empty or names it), checked against the
   // catalogue: a table that does not exist fails the call.
   virtual std::string TableOf(const std::string& database, const std::string& table) = 0;
+  // Runs `work` in one write transaction that is taken before `work` reads
+  // anything, so that two callers that read rows and then rewrite them
+  // serialise: the second reads what the first wrote. Inside a transaction
+  // already begun, `work` joins it. A failure to take or commit the
+  // transaction fails the call; when `work` fails, everything it wrote is
+  // undone and its failure goes on. Statement lists run inside nest.
+  virtual void RunWriteTransaction(const std::function<void()>& work) = 0;
+  // Marks a gateway that will not be opened, with the reason: each later
+  // operation fails the call with it.
+  virtual void RefuseConnection(const std::string& reason) = 0;
   // Whether the connection is open.
   virtual bool IsOpen() const = 0;
   // The text of the last failure, for diagnostics (never holds a password).

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/connect_data_base.h"
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
@@ -68,21 +69,12 @@ double PeriodFee(const std::string& mode_code, const std::string& start, const s
   return CheckFinite(total);
 }
 
-}  // namespace
-
-int16_t BakUpCharge(DictionaryRef in_date) {
-  try {
-    return CutBack(in_date);
-  } catch (...) {
-    return -1;
-  }
-}
-
-int16_t ConsumeQuery(DictionaryRef in_date) {
+int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
+  CheckMoment("现在时间", in_date->Item("现在时间").ToText());
   const std::string now = MomentText(in_date->Item("现在时间").ToText());
 
   std::string batch_code, buy_code;
@@ -117,10 +109,30 @@ int16_t ConsumeQuery(DictionaryRef in_date) {
   return 0;
 }
 
+}  // namespace
+
+int16_t BakUpCharge(DictionaryRef in_date) {
+  try {
+    return RunUnderWriteLock([&] { return CutBack(in_date); });
+  } catch (...) {
+    return -1;
+  }
+}
+
+int16_t ConsumeQuery(DictionaryRef in_date) {
+  return RunUnderWriteLock([&] { return RecordHistoricFees(in_date); });
+}
+
 double AccountRoom(DictionaryRef in_date) {
   if (!in_date) RaiseError(kErrObjectNotSet);
   const std::string start = in_date->Item("开始时间").ToText();
   const std::string end = in_date->Item("结束时间").ToText();
+  CheckMoment("开始时间", start);
+  CheckMoment("结束时间", end);
+  // The segment fee prices less than a day: a longer period is no free stay.
+  if (IsMoment(start) && IsMoment(end) && MinutesBetween(start, end) >= kDayMinutes) {
+    RaiseError(kErrInvalidCall, "the segment fee cannot price a period of a day or more: " + start + " to " + end);
+  }
   const std::string mode_code = in_date->Item("模式编号").ToText();
   int pieces = 0;
   return PeriodFee(mode_code, start, end, pieces);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/connect_data_base.h"
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
@@ -60,15 +61,14 @@ Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string&
   return builder->BuildStatement("Insert");
 }
 
-}  // namespace
-
-int16_t ForMatCharge(DictionaryRef in_date) {
+int16_t RebuildSegments(const DictionaryRef& in_date) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
   const std::string close_time = FormatTime24(in_date->Item("关房时间").ToText());
+  if (!IsMoment(close_time)) CheckMoment("关房时间", in_date->Item("关房时间").ToText());
   std::string room_code = in_date->Item("房间编号").ToText();
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
@@ -114,6 +114,12 @@ int16_t ForMatCharge(DictionaryRef in_date) {
   std::vector<Statement> statements = std::move(removals);
   statements.insert(statements.end(), insertions.begin(), insertions.end());
   return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+}
+
+}  // namespace
+
+int16_t ForMatCharge(DictionaryRef in_date) {
+  return RunUnderWriteLock([&] { return RebuildSegments(in_date); });
 }
 
 }  // namespace rovenna

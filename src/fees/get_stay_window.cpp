@@ -51,7 +51,9 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
 
   // Rows that end before they start take no part; running rows end at the
   // preset time (type 1) or at the current time.
-  const std::string running_end = StayMoment(reckoning_type == 1 ? preset_time : now_time);
+  const std::string& running_text = reckoning_type == 1 ? preset_time : now_time;
+  const std::string running_end = StayMoment(running_text);
+  if (!IsMoment(running_end)) CheckMoment(reckoning_type == 1 ? "预置时间" : "现在时间", running_text);
   for (const std::string& key : keyed->Keys()) {
     DictionaryRef row = keyed->Item(key).AsDictionary();
     const std::string start = StayMoment(row->Item("开始时间").ToText());

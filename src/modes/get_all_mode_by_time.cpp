@@ -35,6 +35,11 @@ int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_
   // A requested end that is no moment cannot bound the walk: the first block
   // is then the last.
   const bool end_bounds = IsMoment(end);
+  // Each block is a look-up of the modes in force: a period of more than a
+  // month is refused rather than walked.
+  if (end_bounds && IsMoment(request.start) && MinutesBetween(request.start, end) > kMaxPeriodMinutes) {
+    RaiseError(kErrInvalidCall, "mode period too long: " + request.start + " to " + end);
+  }
 
   std::string room_type = request.room_type;
   if (!request.room_type_name.empty()) {

@@ -10,8 +10,8 @@
 namespace rovenna {
 
 // The rows the statement returns (QueryRows without its names and types), as
-// a list that is empty when there are none. The status is not read: a query
-// that only reports failure finds no row.
+// a list that is empty when there are none. A gateway that is not open fails
+// the call (it raises); a status that only reports failure finds no row.
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement);
 
 // The first row the statement returns, or null when it returns none.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ using rovenna::cli::Json;
 
 constexpr int kExitFailedCall = 1;
 constexpr int kExitUsage = 2;
+
+// JSON text of `value`; database texts that are not valid UTF-8 print with
+// replacement characters.
+std::string Printed(const Json& value, int indent = -1) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
@@ -90,7 +97,7 @@ size_t DisplayWidth(const std::string& text) {
 void PrintTable(const rovenna::Value& value) {
   // An object item prints as its JSON.
   auto cell = [](const rovenna::Value& item) {
-    return item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText();
+    return item.IsObject() ? Printed(rovenna::cli::ToJson(item)) : item.ToText();
   };
   std::vector<std::pair<std::string, std::string>> rows;
   if (value.IsDictionary()) {
@@ -145,8 +152,17 @@ int Call(const std::vector<std::string>& raw) {
   }
   Json json_args = Json::array();
   if (args.size() == 3) {
+    // Arguments nest a few levels at most; deeper input is refused before it
+    // is built.
+    constexpr int kMaxJsonDepth = 64;
     try {
-      json_args = Json::parse(args[2]);
+      json_args = Json::parse(args[2], [](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxJsonDepth) throw std::invalid_argument("nested more than 64 levels deep");
+        return true;
+      });
+    } catch (const std::invalid_argument& e) {
+      std::cerr << "rovenna: the arguments are " << e.what() << "\n";
+      return kExitUsage;
     } catch (const std::exception& e) {
       std::cerr << "rovenna: the arguments are not valid JSON: " << e.what() << "\n";
       return kExitUsage;
@@ -182,7 +198,7 @@ int Call(const std::vector<std::string>& raw) {
         std::cerr << "rovenna: " << method << " has no argument " << table << "\n";
         return kExitUsage;
       }
-      std::cout << "result  " << rovenna::cli::ToJson(result).dump() << "\n\n";
+      std::cout << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
       PrintTable(values[static_cast<size_t>(table) - 1]);
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
@@ -195,15 +211,15 @@ int Call(const std::vector<std::string>& raw) {
     for (const auto& v : values) out_args.push_back(rovenna::cli::ToJson(v));
     out["args"] = out_args;
     out["messages"] = messages;
-    std::cout << out.dump(2) << "\n";
+    std::cout << Printed(out, 2) << "\n";
     return 0;
   } catch (const rovenna::CallError& e) {
     Json out = {{"error", {{"number", e.number()}, {"description", e.description()}}}, {"messages", messages}};
-    std::cout << out.dump(2) << "\n";
+    std::cout << Printed(out, 2) << "\n";
     return kExitFailedCall;
   } catch (const std::exception& e) {
     Json out = {{"error", {{"number", -1}, {"description", e.what()}}}, {"messages", messages}};
-    std::cout << out.dump(2) << "\n";
+    std::cout << Printed(out, 2) << "\n";
     return kExitFailedCall;
   }
 }
