@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# the test suite.
+# the test suite; then builds the concurrency tests with ThreadSanitizer in a
+# second build directory and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,34 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=ON -DROVE
   -DROVENNA_TESTS=ON -DROVENNA_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
+# The library installs as a CMake package: a host project outside the tree
+# (examples/settle_demo) finds it with find_package(rovenna), creates the
+# object by its ProgID, passes its own gateway and settles the demo bill. A
+# plain Debug build keeps this step short.
+install_build=${ROVENNA_INSTALL_BUILD_DIR:-build/install}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=OFF -DROVENNA_TESTS=OFF \
+  -DROVENNA_BENCH=OFF >/dev/null
+cmake --build "$install_build" -j "$jobs" >/dev/null
+cmake --install "$install_build" --prefix "$prefix" >/dev/null
+cmake -S examples/settle_demo -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$prefix/host" -j "$jobs" >/dev/null
+"$prefix/bin/rovenna" init "$prefix/demo.db" --demo >/dev/null
+"$prefix/host/settle_demo" "$prefix/demo.db" >"$prefix/figures.txt"
+grep -q "^实收总额	" "$prefix/figures.txt"
+echo "install: a host built against the installed package settled the demo bill ($(grep -c '	' "$prefix/figures.txt") lines)"
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ROVENNA_LANGUAGE=en
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 120
+
+# ThreadSanitizer cannot share a build with AddressSanitizer: the concurrency
+# tests (and the command they start) get a build directory of their own.
+tsan_dir=${ROVENNA_TSAN_BUILD_DIR:-${build_dir}-tsan}
+cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_TSAN=ON -DROVENNA_WERROR=ON \
+  -DROVENNA_TESTS=ON -DROVENNA_BENCH=OFF >/dev/null
+cmake --build "$tsan_dir" -j "$jobs" --target rovenna_concurrency_tests
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" --timeout 300 -R '^OneBill\.'

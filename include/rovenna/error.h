@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rovenna {
 
@@ -16,6 +17,9 @@ inline constexpr int32_t kErrTypeMismatch = 13;
 inline constexpr int32_t kErrObjectNotSet = 91;
 inline constexpr int32_t kErrDuplicateKey = 457;
 inline constexpr int32_t kErrElementNotFound = 32811;
+// A column that a data row does not have, by name or position (the data
+// provider's "item cannot be found").
+inline constexpr int32_t kErrItemNotFound = 3265;
 // A database gateway failure (the provider's generic failure code).
 inline constexpr int32_t kErrGateway = -2147467259;
 // A member that the object does not have, when called by name or dispatch id.
@@ -40,6 +44,16 @@ class CallError : public std::runtime_error {
 
 // The standard description of one of the platform's error numbers.
 std::string ErrorDescription(int32_t number);
+
+// How a message names what was wrong: `"现在时间" = "2026-02-30"`, the value
+// shortened to its first 40 characters (and "…") so that a long text does not
+// flood the message.
+std::string NamedValue(std::string_view name, std::string_view value);
+
+// Throws CallError with `number` and the platform's standard description of
+// it, followed by what was wrong: `Type mismatch: "现在时间" = "x" is not a
+// moment` from (kErrTypeMismatch, NamedValue(...) + " is not a moment").
+[[noreturn]] void RaiseNamedError(int32_t number, std::string_view what);
 
 // Throws CallError with the platform's standard description of `number`.
 [[noreturn]] void RaiseError(int32_t number);

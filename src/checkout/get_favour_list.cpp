@@ -8,7 +8,7 @@ int16_t GetFavourList(const std::string& /*batch_code*/, const std::string& /*ba
                       const std::string& /*unused*/, const std::string& /*kind*/, const std::string& /*sub_kind*/,
                       const std::string& /*target*/, CollectionRef& /*favours*/, int16_t /*first_option*/,
                       int16_t /*second_option*/) {
-  ThreadGatewayRef();
+  ThreadGateway();
   return 0;
 }
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "checkout/discount_stages.h"
-#include "common/connect_data_base.h"
 #include "common/eval_formula.h"
 #include "common/get_parameter.h"
 #include "common/thread_state.h"
@@ -12,9 +11,8 @@
 
 namespace rovenna {
 
-int16_t RoomReckB(BusinessLogic& self, const std::string& batch_code, const std::string& /*buy_code*/,
+int16_t RoomReckB(const std::string& batch_code, const std::string& /*buy_code*/,
                   DictionaryRef condition_dic, DictionaryRef& out_coll, const FavourSource& favours) {
-  ConnectDataBase(self.LocalConnect());
 
   // The room service fee contributes only its rounding difference. The host
   // names no room, so the rate is that of the rows without a room code: as
@@ -28,7 +26,7 @@ int16_t RoomReckB(BusinessLogic& self, const std::string& batch_code, const std:
   rounding_sum = CheckFinite(rounding_sum + CheckFinite(service_fee - RoundBySwitch("服务费应收抹零", service_fee)));
 
   std::vector<Statement> nothing;
-  ThreadGateway().ExecuteSqlList(nothing);
+  ThreadGateway()->ExecuteSqlList(nothing);
 
   DiscountStages stages(CheckoutRoad::kGivenFigures, batch_code, out_coll, condition_dic, favours);
   rounding_sum = CheckFinite(rounding_sum + stages.RoomGroup());

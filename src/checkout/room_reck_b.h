@@ -6,11 +6,11 @@
 #include <string>
 
 #include "checkout/get_favour_list.h"
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect, then runs the room,
+// On the thread's gateway (the object's method binds it first) runs the room,
 // drinks and total groups of discount and voucher stages over the host's
 // figures "房间费应收", "酒水费应收" and "应收总额" of `out_coll` (records of
 // the visit `batch_code` from `favours`; the total multiplied by the
@@ -21,7 +21,7 @@ namespace rovenna {
 // room service fee and of the three groups, to 4 places, halves to even)
 // and "实收总额" (formula "实收算法" over "折后总额" and "预付金额").
 // `buy_code` is not used. Returns 0; a failure ends the call.
-int16_t RoomReckB(BusinessLogic& self, const std::string& batch_code, const std::string& buy_code,
+int16_t RoomReckB(const std::string& batch_code, const std::string& buy_code,
                   DictionaryRef condition_dic, DictionaryRef& out_coll,
                   const FavourSource& favours = FavourSource(GetFavourList));
 

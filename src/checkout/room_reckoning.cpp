@@ -5,7 +5,6 @@
 
 #include "checkout/discount_stages.h"
 #include "checkout/get_consume_items.h"
-#include "common/connect_data_base.h"
 #include "common/eval_formula.h"
 #include "common/get_parameter.h"
 #include "common/sum_column.h"
@@ -51,10 +50,9 @@ double SumDrinks(CollectionRef& rows, const std::string& flag_column = "", const
 
 }  // namespace
 
-int16_t RoomReckoning(BusinessLogic& self, const std::string& batch_code, const std::string& buy_code,
+int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code,
                       const std::string& room_code, DictionaryRef condition, DictionaryRef& out_coll,
                       int16_t& reckoning_type, const FavourSource& favours) {
-  ConnectDataBase(self.LocalConnect());
 
   if (!condition) RaiseError(kErrObjectNotSet);
   CurrentThread().member_pricing_flag = NumberText(condition->Item("是否会员消费").LeadingNumber() + 0.0);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "checkout/get_favour_list.h"
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect, sets the thread's
+// On the thread's gateway (the object's method binds it first) sets the thread's
 // member pricing flag from the condition "是否会员消费" (the text of its
 // leading number; it stays set for later calls), and adds to `out_coll`, in
 // this order, the checkout figures of the bill (`batch_code`, `buy_code`) in
@@ -26,7 +26,7 @@ namespace rovenna {
 // time); drinks figures come from the bill's items, six figures from named
 // formulas, the stages from `favours`. A figure name already in `out_coll`
 // fails the call when it is added. Returns 0.
-int16_t RoomReckoning(BusinessLogic& self, const std::string& batch_code, const std::string& buy_code,
+int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code,
                       const std::string& room_code, DictionaryRef condition, DictionaryRef& out_coll,
                       int16_t& reckoning_type, const FavourSource& favours = FavourSource(GetFavourList));
 

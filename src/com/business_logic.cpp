@@ -1,21 +1,12 @@
 #include "rovenna/business_logic.h"
 
-#include <cctype>
-
 #include "com/member_table.h"
+#include "platform/text_rules.h"
 
 namespace rovenna {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return SameTextIgnoringCase(a, b); }
 
 Value Call(BusinessLogic& self, const Member& member, std::vector<Value>& args) {
   Arguments arguments(member.params, args);

@@ -1,4 +1,5 @@
 // The function-list method of BusinessLogic; its work is in src/functions.
+#include "common/connect_data_base.h"
 #include "functions/chamber_lain.h"
 #include "rovenna/business_logic.h"
 
@@ -6,7 +7,8 @@ namespace rovenna {
 
 int16_t BusinessLogic::ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
                                    DictionaryRef condition, int16_t& reckoning_type) {
-  return ::rovenna::ChamberLain(*this, batch_code, room_code, in_xml, std::move(condition), reckoning_type);
+  ConnectDataBase(LocalConnect());
+  return ::rovenna::ChamberLain(batch_code, room_code, in_xml, std::move(condition), reckoning_type);
 }
 
 int16_t BusinessLogic::ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,

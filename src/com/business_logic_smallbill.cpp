@@ -1,16 +1,22 @@
 // The small-bill methods of BusinessLogic; their work is in src/smallbill.
+#include "common/connect_data_base.h"
 #include "rovenna/business_logic.h"
 #include "smallbill/small_bill_new.h"
 #include "smallbill/small_reckon.h"
 
 namespace rovenna {
 
+// Their -1 answers a stay they cannot price; a binding that fails is no such
+// answer and fails the call, as ForMatCharge's does.
+
 int16_t BusinessLogic::SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
-  return ::rovenna::SmallReckon(*this, std::move(in_dic), out_dic);
+  ConnectDataBase(LocalConnect());
+  return ::rovenna::SmallReckon(std::move(in_dic), out_dic);
 }
 
 int16_t BusinessLogic::SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
-  return ::rovenna::SmallBillNew(*this, std::move(in_dic), out_dic);
+  ConnectDataBase(LocalConnect());
+  return ::rovenna::SmallBillNew(std::move(in_dic), out_dic);
 }
 
 }  // namespace rovenna

@@ -8,8 +8,9 @@ namespace rovenna {
 void ConnectDataBase(DictionaryRef local_connect) {
   DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
   ThreadState& state = CurrentThread();
-  state.gateway = CreateGateway();
-  DatabaseGateway& gateway = *state.gateway;
+  const GatewayRef created = CreateGateway();
+  state.gateway = created;
+  DatabaseGateway& gateway = *created;
   gateway.InitGateway();
   gateway.SetGatewayOption(1);
 
@@ -34,7 +35,17 @@ void ConnectDataBase(DictionaryRef local_connect) {
     if (object.IsGateway()) host_gateway = object.AsGateway();
     if (!host_gateway) RaiseError(kErrTypeMismatch);
     state.gateway = host_gateway;
+  } else {
+    gateway.RefuseConnection("no database connection: the connection type \"连接类型\" = \"" +
+                             settings->Item("连接类型").ToText() + "\" is none of 0, 1 and 2");
   }
+}
+
+int16_t RunUnderWriteLock(const std::function<int16_t()>& work) {
+  int16_t result = -1;
+  const GatewayRef held = ThreadGateway();
+  held->RunWriteTransaction([&] { result = work(); });
+  return result;
 }
 
 }  // namespace rovenna

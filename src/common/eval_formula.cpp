@@ -24,7 +24,8 @@ bool ReadValue(DatabaseGateway& gateway, const Statement& statement, std::string
 }
 
 Outcome Evaluate(const std::string& formula_name, DictionaryRef& vars, std::string& result) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   std::string code;
   if (!ReadValue(gateway, {"SELECT 公式编号 FROM 系统公式表 WHERE 公式名称 = ?", {Value(formula_name)}}, code)) {

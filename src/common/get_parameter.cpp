@@ -8,7 +8,8 @@ std::string GetParameter(const std::string& param_key, int16_t mode, const std::
                          const std::vector<Value>& tail_params) {
   if (mode != 0 && mode != 3) return "";
 
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   Statement statement;
   if (mode == 0) {
     statement.sql = gateway.Dialect().SelectFirstRow("结果 FROM 参数表 WHERE 参数关键字 = ? AND 条件类型 = '0'");

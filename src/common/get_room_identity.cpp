@@ -25,7 +25,8 @@ int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::str
   add_criterion("房间逻辑号", room_logic_no);
   if (where.empty()) return 0;
 
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   const CollectionRef rooms = QueryRowList(
       gateway,
       Statement{"SELECT 房间编号, 房间名称, 房间逻辑号, 房间状态编号, 当前买单号 FROM 房间表 WHERE " + where, params});

@@ -1,5 +1,7 @@
 #include "common/resolve_time_window.h"
 
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
 
@@ -54,18 +56,12 @@ std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& m
   // The weekday name as the platform writes it; "日期" compares without case.
   const std::string weekday = WeekdayName(yesterday);
 
-  CollectionRef rows, names, types, spare;
-  const int16_t status =
-      ThreadGateway().QueryRows(Statement{"SELECT 开始时间, 结束时间 FROM 时段价格表 WHERE 日期 = ? AND 模式编号 = ?",
-                                          {Value(weekday), Value(mode_code)}},
-                                rows, names, types, spare);
-  if (status != 0 || !rows) return "";
-
+  const CollectionRef rows = SlotRowsOfDay(*ThreadGateway(), mode_code, weekday);
   std::string cross_end;
   for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::string start = MomentText(row.Item("开始时间").ToText());
-    const std::string end_text = row.Item("结束时间").ToText();
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    const std::string start = MomentText(row.start);
+    const std::string& end_text = row.end;
     const std::string end = MomentText(end_text);
     if (start > end) cross_end = FormatMoment(std::string_view(end_text), kTimePattern);
   }

@@ -9,13 +9,11 @@ ThreadState& CurrentThread() {
   return state;
 }
 
-GatewayRef ThreadGatewayRef() {
+GatewayRef ThreadGateway() {
   ThreadState& state = CurrentThread();
   if (!state.gateway) state.gateway = CreateGateway();
   return state.gateway;
 }
-
-DatabaseGateway& ThreadGateway() { return *ThreadGatewayRef(); }
 
 double MemberPricingFlag() { return LeadingNumber(CurrentThread().member_pricing_flag); }
 

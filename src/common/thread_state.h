@@ -19,9 +19,11 @@ struct ThreadState {
 
 ThreadState& CurrentThread();
 
-// The thread's gateway; a thread that has none gets a new, unopened one.
-GatewayRef ThreadGatewayRef();
-DatabaseGateway& ThreadGateway();
+// The thread's gateway, shared; a thread that has none gets a new, unopened
+// one. Only the shared reference is handed out: the next binding replaces the
+// thread's gateway, and a caller that goes on using the one it holds (as
+// GetAllMode does after its inner calls bind again) keeps it alive.
+GatewayRef ThreadGateway();
 
 // The thread's member pricing flag read as a number ("" reads 0): 0 selects
 // the ordinary prices, 1 the member prices, any other value neither.

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/connect_data_base.h"
 #include "common/thread_state.h"
 #include "platform/gateway.h"
 #include "platform/moment.h"
@@ -32,7 +31,8 @@ bool CopiedValue(const SourceColumn& column, const Value& value, Value& out) {
 }
 
 int16_t CopyRows(const std::string& data_fountain, const std::string& database, const std::string& cause_table) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
   if (gateway.QueryRows(Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) return -1;
@@ -80,10 +80,9 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
 
 }  // namespace
 
-int16_t BakTableItem(BusinessLogic& self, const std::string& data_fountain, const std::string& now_date_base,
+int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                      const std::string& cause_table, const std::string& cause_date_base) {
   try {
-    ConnectDataBase(self.LocalConnect());
     const std::string& database = cause_date_base.empty() ? now_date_base : cause_date_base;
     return CopyRows(data_fountain, database, cause_table);
   } catch (...) {

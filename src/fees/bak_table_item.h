@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect, runs the host's
+// On the thread's gateway (the object's method binds it first), runs the host's
 // query `data_fountain` and inserts each of its rows into table `cause_table`
 // of database `cause_date_base` (of `now_date_base` when that is empty),
 // column by column under the query's column names: the first integer column
@@ -20,7 +20,7 @@ namespace rovenna {
 // against the catalogue, never spliced into a statement) and the table must
 // have every copied column. All rows go in one transaction. 0, or -1 on any
 // failure, with nothing inserted.
-int16_t BakTableItem(BusinessLogic& self, const std::string& data_fountain, const std::string& now_date_base,
+int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                      const std::string& cause_table, const std::string& cause_date_base);
 
 }  // namespace rovenna

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/connect_data_base.h"
+#include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
 #include "fees/reckon_segment_fee.h"
@@ -24,9 +25,9 @@ void CurrentBill(std::string& room_code, std::string& batch_code, std::string& b
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
 }
 
-int16_t CutBack(BusinessLogic& self, const DictionaryRef& in_date) {
-  ConnectDataBase(self.LocalConnect());
-  DatabaseGateway& gateway = ThreadGateway();
+int16_t CutBack(const DictionaryRef& in_date) {
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
   const std::string now_text = in_date->Item("现在时间").ToText();
@@ -64,25 +65,16 @@ double PeriodFee(const std::string& mode_code, const std::string& start, const s
   ReckonSegmentFee(mode_code, start, end, records, "", "");
   pieces = ToInt16(records->Count());
   double total = 0;
-  for (int i = 1; i <= pieces; ++i) total += records->Item(i).Item("房费").ToDouble();
+  for (int i = 1; i <= pieces; ++i) total += ReadFeeRecord(records->Item(i)).fee.ToDouble();
   return CheckFinite(total);
 }
 
-}  // namespace
-
-int16_t BakUpCharge(BusinessLogic& self, DictionaryRef in_date) {
-  try {
-    return CutBack(self, in_date);
-  } catch (...) {
-    return -1;
-  }
-}
-
-int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
-  DatabaseGateway& gateway = ThreadGateway();
+int16_t RecordHistoricFees(const DictionaryRef& in_date) {
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
+  CheckMoment("现在时间", in_date->Item("现在时间").ToText());
   const std::string now = MomentText(in_date->Item("现在时间").ToText());
 
   std::string batch_code, buy_code;
@@ -117,11 +109,30 @@ int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date) {
   return 0;
 }
 
-double AccountRoom(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
+}  // namespace
+
+int16_t BakUpCharge(DictionaryRef in_date) {
+  try {
+    return RunUnderWriteLock([&] { return CutBack(in_date); });
+  } catch (...) {
+    return -1;
+  }
+}
+
+int16_t ConsumeQuery(DictionaryRef in_date) {
+  return RunUnderWriteLock([&] { return RecordHistoricFees(in_date); });
+}
+
+double AccountRoom(DictionaryRef in_date) {
   if (!in_date) RaiseError(kErrObjectNotSet);
   const std::string start = in_date->Item("开始时间").ToText();
   const std::string end = in_date->Item("结束时间").ToText();
+  CheckMoment("开始时间", start);
+  CheckMoment("结束时间", end);
+  // The segment fee prices less than a day: a longer period is no free stay.
+  if (IsMoment(start) && IsMoment(end) && MinutesBetween(start, end) >= kDayMinutes) {
+    RaiseError(kErrInvalidCall, "the segment fee cannot price a period of a day or more: " + start + " to " + end);
+  }
   const std::string mode_code = in_date->Item("模式编号").ToText();
   int pieces = 0;
   return PeriodFee(mode_code, start, end, pieces);

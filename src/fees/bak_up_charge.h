@@ -4,30 +4,30 @@
 
 #include <cstdint>
 
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect and cuts the charge
-// segments of room `in_date`["房间编号"]'s current bill in that room back to
+// On the thread's gateway (the object's method binds it first) cuts the
+// charge segments of room `in_date`["房间编号"]'s current bill in that room back to
 // the moment `in_date`["现在时间"]: segments that start after it are deleted,
 // a segment running across it becomes a running segment (end = start) with
 // "房间费应收" 0, the others stay. All changes run as one transaction. 0, or -1
 // on any failure (an empty or unreadable moment included) with nothing
 // changed.
-int16_t BakUpCharge(BusinessLogic& self, DictionaryRef in_date);
+int16_t BakUpCharge(DictionaryRef in_date);
 
-// Binds the thread's gateway and refreshes "历史房费" and "历史房费时间" of
-// every room movement of room `in_date`["房间编号"]'s current bill: the fee
+// On the thread's gateway (bound by the object's method) refreshes
+// "历史房费" and "历史房费时间" of every room movement of room `in_date`["房间编号"]'s current bill: the fee
 // from entering to leaving the room (to `in_date`["现在时间"] while the bill is
 // still inside), priced under the mode "刷新表" sets for the given room. A
 // movement the engine gives no piece for keeps its values. All updates run as
 // one transaction; a failure of it fails the call. Returns 0.
-int16_t ConsumeQuery(BusinessLogic& self, DictionaryRef in_date);
+int16_t ConsumeQuery(DictionaryRef in_date);
 
-// Binds the thread's gateway and returns the fee of the period
-// `in_date`["开始时间"] to `in_date`["结束时间"] under mode `in_date`["模式编号"]:
+// On the thread's gateway (bound by the object's method) returns the fee of
+// the period `in_date`["开始时间"] to `in_date`["结束时间"] under mode `in_date`["模式编号"]:
 // the sum of the pieces ReckonSegmentFee gives (0 when it gives none).
-double AccountRoom(BusinessLogic& self, DictionaryRef in_date);
+double AccountRoom(DictionaryRef in_date);
 
 }  // namespace rovenna

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/connect_data_base.h"
+#include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
 #include "fees/reckon_segment_fee.h"
@@ -34,7 +35,7 @@ constexpr const char* kSelect =
 std::string Text(const Value& row, const char* column) { return row.Item(column).ToText(); }
 
 // The insertion of one priced piece of a stored row.
-Statement NewRow(const Value& stored, const Value& piece, const std::string& occurred, const std::string& discount) {
+Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string& occurred, const std::string& discount) {
   auto builder = std::make_shared<SqlStatementBuilder>();
   CurrentThread().statement_builder = builder;
   builder->BeginStatement("消费计费明细表", "Table", "序号");
@@ -45,9 +46,9 @@ Statement NewRow(const Value& stored, const Value& piece, const std::string& occ
   add("计费单号", Text(stored, "计费单号"));
   add("发生时间", occurred);
   add("计费类型", Text(stored, "计费类型"));
-  add("模式编号", piece.Item("模式编号").ToText());
-  add("开始时间", MomentText(piece.Item("开始时间").ToText()));
-  add("结束时间", MomentText(piece.Item("结束时间").ToText()));
+  add("模式编号", piece.mode_code);
+  add("开始时间", MomentText(piece.start));
+  add("结束时间", MomentText(piece.end));
   add("是否整体计时", Text(stored, "是否整体计时"));
   add("最低消费", Text(stored, "最低消费"));
   add("房费基价", Text(stored, "房费基价"));
@@ -55,20 +56,19 @@ Statement NewRow(const Value& stored, const Value& piece, const std::string& occ
   add("让时时间", Text(stored, "让时时间"));
   add("位置类型", Text(stored, "位置类型"));
   add("是否自动续房", Text(stored, "是否自动续房"));
-  add("房间费应收", piece.Item("房费").ToText());
+  add("房间费应收", piece.fee.ToText());
   add("打折方式", discount);
   return builder->BuildStatement("Insert");
 }
 
-}  // namespace
-
-int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
-  ConnectDataBase(self.LocalConnect());
-  DatabaseGateway& gateway = ThreadGateway();
+int16_t RebuildSegments(const DictionaryRef& in_date) {
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
   const std::string close_time = FormatTime24(in_date->Item("关房时间").ToText());
+  if (!IsMoment(close_time)) CheckMoment("关房时间", in_date->Item("关房时间").ToText());
   std::string room_code = in_date->Item("房间编号").ToText();
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
@@ -103,7 +103,7 @@ int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
     gateway.QueryValue(
         Statement{gateway.Dialect().SelectFirstRow("打折方式 FROM 模式说明表 WHERE 模式编号 = ?"), {Value(mode_code)}},
         discount);
-    for (int p = 1; p <= piece_count; ++p) insertions.push_back(NewRow(stored, pieces->Item(p), occurred, discount));
+    for (int p = 1; p <= piece_count; ++p) insertions.push_back(NewRow(stored, ReadFeeRecord(pieces->Item(p)), occurred, discount));
     removals.push_back(Statement{"DELETE FROM 消费计费明细表 WHERE 序号 = ?",
                                  {Value(NumberText(LeadingNumber(Text(stored, "序号"))))}});
   }
@@ -114,6 +114,12 @@ int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date) {
   std::vector<Statement> statements = std::move(removals);
   statements.insert(statements.end(), insertions.begin(), insertions.end());
   return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+}
+
+}  // namespace
+
+int16_t ForMatCharge(DictionaryRef in_date) {
+  return RunUnderWriteLock([&] { return RebuildSegments(in_date); });
 }
 
 }  // namespace rovenna

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect. `in_date` gives the
+// Works on the thread's gateway, which the object's method binds first. `in_date` gives the
 // room ("房间编号") and the close time ("关房时间", may be empty). Every charge
 // segment of the room's current bill (all its rooms) whose mode and room are
 // on record is priced with ReckonSegmentFee, in order of "发生时间": a running
@@ -21,6 +21,6 @@ namespace rovenna {
 // result is -1. A stored row that gives no piece stays as it is. 0 otherwise,
 // also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
 // next day. Pricing failures end the call with nothing written.
-int16_t ForMatCharge(BusinessLogic& self, DictionaryRef in_date);
+int16_t ForMatCharge(DictionaryRef in_date);
 
 }  // namespace rovenna

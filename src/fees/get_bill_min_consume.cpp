@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "common/billing_codes.h"
 #include "common/get_parameter.h"
+#include "common/stay_window.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
@@ -62,13 +64,9 @@ double SegmentMinimum(const std::string& batch_code, const std::string& buy_code
   std::string win_start;
   std::string win_end;
   GetStayWindow(batch_code, buy_code, room_code, now_time, preset, win_start, win_end, reckoning_type);
-  DictionaryRef window = Dictionary::New();
-  window->Add("现在时间", Value(now_time));
-  window->Add("预置时间", Value(preset));
-  window->Add("开始时间", Value(win_start));
-  window->Add("结束时间", Value(win_end));
+  const DictionaryRef window = WriteStayWindow({win_start, win_end, preset, now_time});
 
-  if (CountBillSegmentRows(ThreadGateway(), batch_code, buy_code) == 0) return 0;
+  if (CountBillSegmentRows(*ThreadGateway(), batch_code, buy_code) == 0) return 0;
   CollectionRef segments = Collection::New();
   LoadChargeSegments(batch_code, buy_code, window, segments, reckoning_type);
   double room_fee = 0;
@@ -82,30 +80,31 @@ double SegmentMinimum(const std::string& batch_code, const std::string& buy_code
 double GetBillMinConsume(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                          const std::string& now_time, const std::string& preset_time, double& min_consume,
                          int16_t& reckoning_type) {
-  const double code = LeadingNumber(GetParameter("最低消费算法", 0));
-  DatabaseGateway& gateway = ThreadGateway();
+  const MinimumAlgorithm algorithm = MinimumAlgorithmOfNumber(GetParameter("最低消费算法", 0));
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   min_consume = 0;
-  if (code == 101) {
+  if (algorithm == MinimumAlgorithm::kOpeningMinimum) {
     min_consume = OpeningRoomMinimum(gateway, batch_code, buy_code);
-  } else if (code == 108) {
+  } else if (algorithm == MinimumAlgorithm::kMaxSegmentMinimum) {
     min_consume = AggregateMinimum(gateway, "max", batch_code, buy_code);
-  } else if (code == 125) {
+  } else if (algorithm == MinimumAlgorithm::kSumSegmentMinimums) {
     min_consume = AggregateMinimum(gateway, "sum", batch_code, buy_code);
-  } else if (code == 126) {
+  } else if (algorithm == MinimumAlgorithm::kAvgSegmentMinimum) {
     min_consume = AggregateMinimum(gateway, "avg", batch_code, buy_code);
-  } else if (code == 130) {
+  } else if (algorithm == MinimumAlgorithm::kMinSegmentMinimum) {
     min_consume = AggregateMinimum(gateway, "min", batch_code, buy_code);
-  } else if (code == 139) {
+  } else if (algorithm == MinimumAlgorithm::kLongestUseMinimum) {
     min_consume = LongestUseMinimum(gateway, batch_code, buy_code);
-  } else if (code == 209) {
+  } else if (algorithm == MinimumAlgorithm::kPerGuestMinimum) {
     const double minimum = OpeningRoomMinimum(gateway, batch_code, buy_code);
     std::string guests;
     gateway.QueryValue(Statement{std::string("SELECT 进场人数") + kOpeningRoomFilter,
                                  {Value(buy_code), Value(batch_code)}},
                        guests);
     min_consume = CheckFinite(LeadingNumber(guests) * minimum);
-  } else if (code == 387) {
+  } else if (algorithm == MinimumAlgorithm::kBySegment) {
     min_consume = SegmentMinimum(batch_code, buy_code, room_code, now_time, preset_time, reckoning_type);
   } else {
     min_consume = FirstMinimum(

@@ -1,5 +1,6 @@
 #include "fees/get_bill_room_fee.h"
 
+#include "common/billing_codes.h"
 #include "common/get_parameter.h"
 #include "common/thread_state.h"
 #include "fees/sum_auto_mode_room_fee.h"
@@ -37,24 +38,25 @@ double AggregateFee(DatabaseGateway& gateway, const char* aggregate, const std::
 int16_t GetBillRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                        const std::string& now_time, const std::string& preset_time, double& room_fee,
                        const std::string& reckoning_type) {
-  const double code = LeadingNumber(GetParameter("房费算法", 0));
-  DatabaseGateway& gateway = ThreadGateway();
+  const RoomFeeAlgorithm algorithm = RoomFeeAlgorithmOfNumber(GetParameter("房费算法", 0));
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
-  if (code == 1) {
+  if (algorithm == RoomFeeAlgorithm::kMovementFee) {
     room_fee = StoredFeeOfMovement(
         gateway, Statement{"SELECT 计费单号 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
                            {Value(batch_code), Value(buy_code), Value(room_code)}});
-  } else if (code == 101) {
+  } else if (algorithm == RoomFeeAlgorithm::kFirstMovementFee) {
     room_fee = StoredFeeOfMovement(
         gateway, Statement{"SELECT 计费单号 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 是否首次开房 = '1'",
                            {Value(batch_code), Value(buy_code)}});
-  } else if (code == 108) {
+  } else if (algorithm == RoomFeeAlgorithm::kMaxSegmentFee) {
     room_fee = AggregateFee(gateway, "max", batch_code, buy_code);
-  } else if (code == 200) {
+  } else if (algorithm == RoomFeeAlgorithm::kSumSegmentFees) {
     room_fee = AggregateFee(gateway, "sum", batch_code, buy_code);
-  } else if (code == 211) {
+  } else if (algorithm == RoomFeeAlgorithm::kAvgSegmentFee) {
     room_fee = AggregateFee(gateway, "avg", batch_code, buy_code);
-  } else if (code == 212) {
+  } else if (algorithm == RoomFeeAlgorithm::kMinSegmentFee) {
     room_fee = AggregateFee(gateway, "min", batch_code, buy_code);
   } else {
     // The computed algorithms gather the bill's segments themselves; the
@@ -63,7 +65,7 @@ int16_t GetBillRoomFee(const std::string& batch_code, const std::string& buy_cod
     double min_sum = 0;
     CollectionRef segments = Collection::New();
     room_fee = 0;
-    if (code == 103) {
+    if (algorithm == RoomFeeAlgorithm::kAutoMode) {
       return SumAutoModeRoomFee(batch_code, buy_code, room_code, now_time, preset_time, room_fee, min_sum,
                                 kSegModeFromBill, segments, type);
     }

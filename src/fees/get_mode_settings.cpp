@@ -43,7 +43,7 @@ int16_t GetModeSettings(const std::string& mode_code, CollectionRef& settings) {
   // Rows of mode "00" apply to every mode; no order is asked for, so when both
   // configure one letter the row the database returns last wins.
   const CollectionRef rows = QueryRowList(
-      ThreadGateway(),
+      *ThreadGateway(),
       Statement{"SELECT 描述码, 内容 FROM 变价表 WHERE 模式编号 = ? OR 模式编号 = ?", {Value("00"), Value(mode_code)}});
   for (int i = 1; i <= rows->Count(); ++i) {
     const Value& row = rows->Item(i);

@@ -39,7 +39,8 @@ std::string StayMoment(const std::string& text) {
 int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                       const std::string& now_time, const std::string& preset_time, std::string& win_start,
                       std::string& win_end, int16_t reckoning_type) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
   gateway.QueryRows(Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",
@@ -50,7 +51,9 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
 
   // Rows that end before they start take no part; running rows end at the
   // preset time (type 1) or at the current time.
-  const std::string running_end = StayMoment(reckoning_type == 1 ? preset_time : now_time);
+  const std::string& running_text = reckoning_type == 1 ? preset_time : now_time;
+  const std::string running_end = StayMoment(running_text);
+  if (!IsMoment(running_end)) CheckMoment(reckoning_type == 1 ? "预置时间" : "现在时间", running_text);
   for (const std::string& key : keyed->Keys()) {
     DictionaryRef row = keyed->Item(key).AsDictionary();
     const std::string start = StayMoment(row->Item("开始时间").ToText());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/rows_to_dictionary.h"
+#include "common/stay_window.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "platform/text_rules.h"
@@ -11,7 +12,8 @@ namespace rovenna {
 
 int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
                            CollectionRef& segments, int16_t& reckoning_type) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
   gateway.QueryRows(Statement{"SELECT 计费单号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细表 "
@@ -22,10 +24,11 @@ int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy
   DictionaryRef keyed = Dictionary::New();
   RowsToDictionary(rows, names, keyed);
 
-  const std::string now_time = window->Item("现在时间").ToText();
-  const std::string preset_time = window->Item("预置时间").ToText();
-  const std::string window_start = StayMoment(window->Item("开始时间").ToText());
-  const std::string window_end = StayMoment(window->Item("结束时间").ToText());
+  const StayWindow asked = ReadStayWindow(window);
+  const std::string& now_time = asked.now_time;
+  const std::string& preset_time = asked.preset_time;
+  const std::string window_start = StayMoment(asked.start);
+  const std::string window_end = StayMoment(asked.end);
 
   // The last segment ends where the bill's own stay ends: a running one at
   // the current or preset time, a short stay one basic unit after its start.
@@ -69,12 +72,8 @@ int16_t GetStaySegments(const std::string& batch_code, const std::string& buy_co
   std::string win_start;
   std::string win_end;
   GetStayWindow(batch_code, buy_code, "", now_time, preset_time, win_start, win_end, reckoning_type);
-  DictionaryRef window = Dictionary::New();
-  window->Add("开始时间", Value(win_start));
-  window->Add("结束时间", Value(win_end));
-  window->Add("预置时间", Value(preset_time));
-  window->Add("现在时间", Value(now_time));
-  LoadChargeSegments(batch_code, buy_code, window, segments, reckoning_type);
+  LoadChargeSegments(batch_code, buy_code, WriteStayWindow({win_start, win_end, preset_time, now_time}), segments,
+                     reckoning_type);
   return 0;
 }
 

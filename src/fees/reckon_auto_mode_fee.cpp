@@ -5,12 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/billing_codes.h"
+#include "common/fee_record.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
-#include "modes/find_run_modes.h"
+#include "modes/default_mode_at.h"
 #include "modes/get_mode_windows.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
@@ -33,29 +37,6 @@ std::string SlashText(std::string_view text) { return FormatMoment(text, kSlashM
 // with "24:00:00" orders after every other time of that day).
 const std::string& Later(const std::string& a, const std::string& b) { return a < b ? b : a; }
 const std::string& Earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
-
-// One column of the slot holding the moment text `at`: of the first row
-// dated its day, else, when that gives "", of the first row of its weekday.
-std::string SlotValueAt(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
-                        const std::string& at) {
-  const std::string time_of_day = FormatMoment(std::string_view(at), kTimePattern);
-  for (const std::string& day : {FormatMoment(std::string_view(at), kDatePattern), SlotWeekday(at)}) {
-    const CollectionRef rows = SlotRowsHolding(gateway, mode_code, day, time_of_day);
-    const std::string value = rows->Count() > 0 ? rows->Item(1).Item(column).ToText() : std::string();
-    if (!value.empty()) return value;
-  }
-  return std::string();
-}
-
-// The flat price of a piece starting at `at`: the "基价" text of its slot, or
-// of any row of the mode when no slot holds it ("" when none has one).
-std::string FlatPriceAt(DatabaseGateway& gateway, const std::string& mode_code, const std::string& at) {
-  std::string price = SlotValueAt(gateway, "基价", mode_code, at);
-  if (price.empty()) {
-    gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
-  }
-  return price;
-}
 
 // `start` moved by a package of `minutes` minutes (to the nearest second); a
 // package that ends outside the readable years fails the call.
@@ -154,22 +135,11 @@ bool AppendMinuteRecord(const std::string& mode_code, const std::string& s, cons
   double fee = 0;
   std::string fashion;
   ReckonMinuteFee(mode_code, s, e, fee, fashion);
-  result->Add(Value(MakeFeeRecord(s, e, mode_code, Value(fee))));
+  result->Add(Value(WriteFeeRecord({s, e, mode_code, Value(fee)})));
   return true;
 }
 
 }  // namespace
-
-std::optional<std::string> DefaultModeAt(const std::string& at, const std::string& room_type, int* in_force) {
-  CollectionRef modes = Collection::New();
-  FindRunModes(at, modes, "", "", "", room_type);
-  if (in_force) *in_force = modes->Count();
-  for (int i = 1; i <= modes->Count(); ++i) {
-    const Value& mode = modes->Item(i);
-    if (mode.Item("是否默认使用").LeadingNumber() == 1) return mode.Item("模式编号").ToText();
-  }
-  return std::nullopt;
-}
 
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                           CollectionRef& result) {
@@ -178,27 +148,27 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   const Moment end = ToMoment(end_time);
   const std::string start_text = FormatMoment(start, kMomentPattern);
   const std::string start_time_of_day = FormatMoment(start, kTimePattern);
-  const GatewayRef gateway_ref = ThreadGatewayRef();
+  const GatewayRef gateway_ref = ThreadGateway();
   DatabaseGateway& gateway = *gateway_ref;
 
   // The starting slot: a row dated the start's day, else one of its weekday.
   CollectionRef rows = SlotRowsHolding(gateway, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
   if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, SlotWeekday(start_text), start_time_of_day);
   if (rows->Count() == 0) return 0;
-  const Value& slot = rows->Item(1);
-  const std::string slot_type = slot.Item("基价类型").ToText();
-  const double package_minutes = StrictNumber(slot.Item("最低消费时间").ToText());
+  const SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(1));
+  const PriceType slot_type = PriceTypeOfText(slot.price_type);
+  const double package_minutes = StrictNumber(slot.min_minutes);
   const std::string room_type = RoomTypeOfMode(gateway, mode_code);
 
   std::vector<Piece> pieces;
-  if (slot_type == "0") {
+  if (slot_type == PriceType::kPerMinute) {
     WalkOwnMode(mode_code, start, end, pieces);
     for (const Piece& piece : pieces) {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(piece.end), result)) break;
     }
     return 0;
   }
-  if (slot_type != "1") return 0;
+  if (slot_type != PriceType::kFlat) return 0;
 
   // The package, then the rest of the stay in the room type's default mode.
   const Moment package_end = PackageEnd(start, package_minutes);
@@ -217,12 +187,12 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   }
 
   for (const Piece& piece : pieces) {
-    const std::string piece_type = SlotValueAt(gateway, "基价类型", piece.mode, piece.start);
-    if (piece_type == "0") {
+    const PriceType piece_type = PriceTypeOfText(SlotValueAt(gateway, "基价类型", piece.mode, piece.start));
+    if (piece_type == PriceType::kPerMinute) {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), result)) break;
-    } else if (piece_type == "1") {
-      result->Add(Value(MakeFeeRecord(MomentText(piece.start), MomentText(piece.end), piece.mode,
-                                      Value(FlatPriceAt(gateway, piece.mode, piece.start)))));
+    } else if (piece_type == PriceType::kFlat) {
+      result->Add(Value(WriteFeeRecord({MomentText(piece.start), MomentText(piece.end), piece.mode,
+                                        Value(FlatPriceAt(gateway, piece.mode, piece.start))})));
     }
   }
   return 0;

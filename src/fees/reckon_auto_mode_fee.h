@@ -42,12 +42,4 @@ inline constexpr int kMaxSlotPieces = 32767;
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                           CollectionRef& result);
 
-// ---- Shared with SumAutoModeRoomFee.
-
-// The default mode of `room_type` in force at the moment text `at`: the first
-// of the modes FindRunModes lists for the room type there whose "是否默认使用"
-// is 1; nullopt when none is. `in_force`, when given, is set to the number of
-// modes in force.
-std::optional<std::string> DefaultModeAt(const std::string& at, const std::string& room_type, int* in_force = nullptr);
-
 }  // namespace rovenna

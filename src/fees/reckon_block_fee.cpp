@@ -1,10 +1,12 @@
 #include "fees/reckon_block_fee.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
-#include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -16,16 +18,17 @@ namespace rovenna {
 std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::string& piece_start,
                                      const std::string& piece_end) {
   // A mode without a row fails as a subscript out of range.
-  const DataRowRef row = FirstSlotRow(ThreadGateway(), mode_code);
+  const DataRowRef row = FirstSlotRow(*ThreadGateway(), mode_code);
   if (!row) RaiseError(kErrSubscript);
 
-  const double hourly = row->Item("基价").LeadingNumber();
-  const double block_price = row->Item("最低消费金额").LeadingNumber();
+  const SlotPriceRecord slot = ReadSlotPriceRecord(row);
+  const double hourly = LeadingNumber(slot.base_price);
+  const double block_price = LeadingNumber(slot.min_amount);
   if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);
   // Break-even minutes: from this length on one block costs no more than the
   // minutes it replaces.
   const int16_t break_even = ToInt16(block_price / hourly * 60);
-  const double block_minutes = row->Item("最低消费时间").LeadingNumber();
+  const double block_minutes = LeadingNumber(slot.min_minutes);
 
   // An hour 24 stands for 00 of the next day.
   const std::string start = StayMoment(piece_start);
@@ -62,6 +65,28 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
   }
   RaiseError(kErrInvalidCall, "piece of mode " + mode_code + " needs more than " + std::to_string(kMaxFeeBlocks) +
                                   " blocks");
+}
+
+double TierFee(double price, double min_amount, double block_minutes, int64_t minutes) {
+  if (price == 0) RaiseError(kErrDivisionByZero);
+  // The minutes that cost the block's minimum at the hourly price.
+  const double reach = ToInt16(CheckFinite(min_amount / price * 60));
+  const double length = static_cast<double>(minutes);
+  if (length < reach) return CheckFinite(price * length / 60);
+  for (int k = 1; k <= 32767; ++k) {
+    const double block_end = k * block_minutes;
+    if ((k - 1) * block_minutes + reach <= length && length <= block_end) return CheckFinite(k * min_amount);
+    if (block_end < length && length < block_end + reach) {
+      return CheckFinite((length - block_end) * price / 60 + k * min_amount);
+    }
+  }
+  // Only a block length of 0 or less leaves a length no block count fits.
+  RaiseError(kErrOverflow);
+}
+
+double BlockFee(double price, double block_minutes, int64_t minutes) {
+  const double blocks = block_minutes == 0 ? 1 : std::ceil(static_cast<double>(minutes) / block_minutes);
+  return CheckFinite(2 * price * blocks);
 }
 
 }  // namespace rovenna

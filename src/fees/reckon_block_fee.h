@@ -2,6 +2,7 @@
 // blocks ("基价类型" 9).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,22 @@ inline constexpr int kMaxFeeBlocks = 1440;
 // more than kMaxFeeBlocks blocks.
 std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::string& piece_start,
                                      const std::string& piece_end);
+
+// The two other block rules, of the bill's room fee by segment. They take
+// their figures from the caller and fail rather than search: TierFee is the
+// rule above for "基价类型" 9 with the break-even minutes truncated at a
+// boundary (no cheaper-neighbour case) and error 6 past 32767 blocks;
+// BlockFee is "基价类型" 2, which knows no minutes at all.
+
+// The fee of a tier-priced piece of `minutes` minutes: by the minute at the
+// hourly `price` up to the minutes that cost `min_amount`, then `min_amount`
+// for every block of `block_minutes`, the minutes past a block's end again by
+// the minute until they reach its minimum. Fails for a `price` of 0 and when
+// no block count up to 32767 fits the length.
+double TierFee(double price, double min_amount, double block_minutes, int64_t minutes);
+
+// The fee of a block-priced piece: 2 × `price` for every started block of
+// `block_minutes` (a block length of 0 is one block).
+double BlockFee(double price, double block_minutes, int64_t minutes);
 
 }  // namespace rovenna

@@ -1,5 +1,6 @@
 #include "fees/reckon_minute_fee.h"
 
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "fees/get_mode_settings.h"
 #include "fees/get_slot_price.h"
@@ -14,14 +15,12 @@ namespace {
 
 // The price of a mode record in force, by the thread's member pricing flag
 // (0 ordinary prices, 1 member prices); any other flag keeps `price`.
-double RecordPrice(const Value& record, double flag, double price) {
+double RecordPrice(const RunModeRecord& record, double flag, double price) {
   if (flag == 0) {
-    const double discounted = record.Item("折后基价").ToDouble();
-    return discounted != 0 ? discounted : Round15(record.Item("基价").ToDouble() * record.Item("折扣").ToDouble());
+    return record.discounted_price != 0 ? record.discounted_price : Round15(record.base_price * record.discount);
   }
   if (flag == 1) {
-    const double member = record.Item("会员折后基价").ToDouble();
-    return member != 0 ? member : Round15(record.Item("基价").ToDouble() * record.Item("会员折扣").ToDouble());
+    return record.member_price != 0 ? record.member_price : Round15(record.base_price * record.member_discount);
   }
   return price;
 }
@@ -56,7 +55,9 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
       FindRunModes(minute, run_modes, "", mode_code, fashion, "");
       double min_amount = 0;
       GetSlotPrice(mode_code, minute, price, min_amount, slot_start, slot_end);
-      for (int i = 1; i <= run_modes->Count(); ++i) price = RecordPrice(run_modes->Item(i), flag, price);
+      for (int i = 1; i <= run_modes->Count(); ++i) {
+        price = RecordPrice(ReadRunModeRecord(run_modes->Item(i)), flag, price);
+      }
       frozen = settings->Item("首段价格持续").ToDouble() != 0;
     }
     total += price / 60;

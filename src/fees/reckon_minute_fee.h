@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/moment.h"
+
 namespace rovenna {
 
 // Longest range priced by the minute: 31 days. A longer range fails the call
 // (error 5) before any price is looked up.
-inline constexpr double kMaxMinuteFeeMinutes = 31.0 * 1440.0;
+inline constexpr double kMaxMinuteFeeMinutes = static_cast<double>(kMaxPeriodMinutes);
 
 // Sets `fee` to the sum, over the minutes from `start_time` to `end_time`
 // (minute boundaries crossed; none when the end is not later), of the hourly

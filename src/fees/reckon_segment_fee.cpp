@@ -4,10 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/billing_codes.h"
+#include "common/fee_record.h"
 #include "common/get_parameter.h"
 #include "common/round_money.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
-#include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
 #include "fees/reckon_auto_mode_fee.h"
 #include "fees/reckon_block_fee.h"
@@ -29,27 +33,15 @@ struct Candidate {
   std::string mode;
 };
 
-// "基价类型" of the mode's timed rows ("计算方式" '0'), "" when it has none.
-std::string ModeLevelType(DatabaseGateway& gateway, const std::string& mode_code) {
-  std::string price_type;
-  gateway.QueryValue(Statement{"SELECT 时段价格表.基价类型 FROM 时段价格表 "
-                               "JOIN 模式说明表 ON 模式说明表.模式编号 = 时段价格表.模式编号 "
-                               "WHERE 时段价格表.模式编号 = ? AND 模式说明表.计算方式 = ?",
-                               {Value(mode_code), Value("0")}},
-                     price_type);
-  return price_type;
-}
-
 // Prices every piece into `candidates`, in piece order; false when a piece
 // under a minute or block price has an empty time, which ends the engine.
 bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector<Candidate>& candidates) {
   for (int i = 1; i <= pieces.Count(); ++i) {
-    const Value& piece = pieces.Item(i);
-    Candidate candidate{std::nullopt, piece.Item("标识").ToText(), piece.Item("开始时间").ToText(),
-                        piece.Item("结束时间").ToText(), piece.Item("模式编号").ToText()};
+    const TaggedSegment piece = ReadTaggedSegment(pieces.Item(i));
+    Candidate candidate{std::nullopt, piece.tag, piece.start, piece.end, piece.mode_code};
     const DataRowRef slot = FirstSlotRow(gateway, candidate.mode);
-    const std::string price_type = slot ? slot->Item("基价类型").ToText() : std::string();
-    if (price_type == "0") {
+    const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(slot).price_type);
+    if (price_type == PriceType::kPerMinute) {
       // An end at "24:00:00" is priced to the next day's midnight.
       const std::string s = FormatMoment(std::string_view(candidate.start), kSlashMomentPattern);
       const std::string e = StayMoment(candidate.end);
@@ -58,9 +50,9 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
       std::string fashion;
       ReckonMinuteFee(candidate.mode, s, e, fee, fashion);
       candidate.fee = fee;
-    } else if (price_type == "1") {
+    } else if (price_type == PriceType::kFlat) {
       candidate.fee = FlatSlotPrice(gateway, candidate.mode, candidate.start);
-    } else if (price_type == "9") {
+    } else if (price_type == PriceType::kBlockTier) {
       candidate.fee = ReckonBlockFee(candidate.mode, candidate.start, candidate.end);
       if (!candidate.fee) return false;
     }
@@ -71,30 +63,19 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
 
 }  // namespace
 
-CollectionRef MakeFeeRecord(const std::string& start_time, const std::string& end_time, const std::string& mode_code,
-                            Value fee) {
-  return MakeRecord({{"开始时间", Value(start_time)},
-                     {"结束时间", Value(end_time)},
-                     {"模式编号", Value(mode_code)},
-                     {"房费", std::move(fee)}});
-}
-
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result, const std::string& /*unused1*/, const std::string& /*unused2*/) {
   if (!result) return 0;
   if (MinutesBetween(start_time, end_time) >= kDayMinutes) return 0;
-  if (GetParameter("房费算法", 0) == "103") return ReckonAutoModeFee(mode_code, start_time, end_time, result);
+  if (IsAutoModeText(GetParameter("房费算法", 0))) return ReckonAutoModeFee(mode_code, start_time, end_time, result);
 
-  const GatewayRef gateway_ref = ThreadGatewayRef();
+  const GatewayRef gateway_ref = ThreadGateway();
   DatabaseGateway& gateway = *gateway_ref;
   CollectionRef pieces = Collection::New();
   CollectionRef tags = Collection::New();
-  if (ModeLevelType(gateway, mode_code) == "9") {
+  if (PriceTypeOfText(TimedModePriceType(gateway, mode_code)) == PriceType::kBlockTier) {
     // A mode that sells its own time in blocks prices the segment whole.
-    pieces->Add(Value(MakeRecord({{"开始时间", Value(MomentText(start_time))},
-                                  {"结束时间", Value(MomentText(end_time))},
-                                  {"模式编号", Value(mode_code)},
-                                  {"标识", Value("K1")}})));
+    pieces->Add(Value(WriteTaggedSegment({MomentText(start_time), MomentText(end_time), mode_code, "K1"})));
     tags->Add(Value("K1"));
   } else {
     SplitByModeWindows(mode_code, start_time, end_time, pieces, tags, {"0"});
@@ -131,7 +112,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
       chosen_fee = RoundMoney(fee);
     }
     if (chosen == nullptr) continue;
-    result->Add(Value(MakeFeeRecord(chosen->start, chosen->end, chosen->mode, Value(chosen_fee))));
+    result->Add(Value(WriteFeeRecord({chosen->start, chosen->end, chosen->mode, Value(chosen_fee)})));
   }
   return 0;
 }

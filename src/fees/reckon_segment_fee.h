@@ -13,12 +13,6 @@ namespace rovenna {
 // is not priced.
 inline constexpr int64_t kDayMinutes = 1440;
 
-// A FeeRecord: the keyed record "开始时间", "结束时间", "模式编号", "房费", in
-// this order. "房费" is a double, or on flat-priced parts of slot splitting the
-// slot's "基价" text; readers take its numeric value.
-CollectionRef MakeFeeRecord(const std::string& start_time, const std::string& end_time, const std::string& mode_code,
-                            Value fee);
-
 // Appends to `result` the FeeRecords of the segment from `start_time` to
 // `end_time` under `mode_code`; what `result` held stays as it was. An unset
 // `result` does nothing; a segment of 1440 minutes or more (minute boundaries

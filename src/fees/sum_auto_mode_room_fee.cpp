@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/billing_codes.h"
 #include "common/get_parameter.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
-#include "fees/get_slot_price.h"
-#include "fees/reckon_auto_mode_fee.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
-#include "fees/sum_segment_room_fee.h"
+#include "modes/default_mode_at.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -56,7 +57,8 @@ std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_cod
 int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
                            const std::string& now_time, const std::string& preset_time, double& room_fee, double&,
                            int16_t, CollectionRef&, int16_t reckoning_type) {
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   const CollectionRef rows =
       QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
                                       {Value(batch_code), Value(buy_code)}});
@@ -68,15 +70,16 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (int i = 1; i <= count; ++i) {
     const Value& segment = rows->Item(i);
     const std::string mode_code = segment.Item("模式编号").ToText();
-    const DataRowRef basis = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
-    if (!basis) continue;
-    const std::string price_type = basis->Item("基价类型").ToText();
+    const DataRowRef basis_row = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
+    if (!basis_row) continue;
+    const SlotPriceRecord basis = ReadSlotPriceRecord(basis_row);
+    const PriceType price_type = PriceTypeOfText(basis.price_type);
     const std::string start = MomentText(segment.Item("开始时间").ToText());
     const std::string end = MomentText(segment.Item("结束时间").ToText());
 
-    if (price_type == "1") {
+    if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
-      const double package_minutes = StrictNumber(basis->Item("最低消费时间").ToText());
+      const double package_minutes = StrictNumber(basis.min_minutes);
       if (static_cast<double>(MinutesBetween(start, used_to)) > package_minutes) {
         const std::string block_end = AddMinutesText(start, package_minutes);
         pieces.push_back({start, block_end, mode_code});
@@ -94,7 +97,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       } else {
         pieces.push_back({start, reckoning_type == 1 ? preset : end, mode_code});
       }
-    } else if (price_type == "0") {
+    } else if (price_type == PriceType::kPerMinute) {
       std::string piece_end = end;
       if (i == count) {
         // The last segment runs to the bill's end, and a stay shorter than
@@ -123,8 +126,8 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (const AutoModePiece& piece : pieces) {
     const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now_time);
     if (!basis) continue;
-    const std::string price_type = basis->Item("基价类型").ToText();
-    if (price_type == "0") {
+    const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(basis).price_type);
+    if (price_type == PriceType::kPerMinute) {
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);
       if (start.empty() || end.empty()) return 0;
@@ -133,7 +136,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       std::string fashion;
       ReckonMinuteFee(piece.mode_code, start, end, fee, fashion);
       room_fee = CheckFinite(room_fee + fee);
-    } else if (price_type == "1") {
+    } else if (price_type == PriceType::kFlat) {
       room_fee = CheckFinite(room_fee + FlatSlotPrice(gateway, piece.mode_code, piece.start).value_or(0));
     }
   }

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "common/round_money.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
-#include "fees/get_slot_price.h"
-#include "fees/sum_segment_room_fee.h"
+#include "fees/bill_segments.h"
 #include "modes/split_segments_by_fashion.h"
 #include "platform/text_rules.h"
 
@@ -18,7 +19,7 @@ namespace {
 // slot row, per head of the bill's rows under that mode.
 double PieceMinimum(DatabaseGateway& gateway, const std::string& mode_code, const std::string& batch_code,
                     const std::string& buy_code) {
-  return SlotMinimum(gateway, FirstSlotRow(gateway, mode_code),
+  return SlotMinimum(gateway, ReadSlotPriceRecord(FirstSlotRow(gateway, mode_code)),
                      Statement{"SELECT 人数 FROM 消费计费明细表 WHERE 模式编号 = ? AND 批次号 = ? AND 买单号 = ?",
                                {Value(mode_code), Value(batch_code), Value(buy_code)}});
 }
@@ -31,7 +32,8 @@ int16_t SumSegmentMinConsume(const std::string& batch_code, const std::string& b
   room_fee = 0;
   const CollectionRef list =
       SegmentsToPrice(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
 
   CollectionRef pieces = Collection::New();
   CollectionRef tags = Collection::New();

@@ -7,17 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gateway.h"
-#include "platform/moment.h"
+#include "fees/bill_segments.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
-
-// The segment list of the checkout road (`seg_mode` -1): the bill's rows of
-// "消费计费明细表" cut to the stay window (GetStaySegments with the bill's
-// batch and bill codes); any other `seg_mode` prices `segments` as given
-// (keyed records read by "模式编号", "开始时间", "结束时间").
-inline constexpr int16_t kSegModeFromBill = -1;
 
 // Sets `room_fee` to the sum over the segments of each period's amount (the
 // smallest fee among the alternative pieces of a tag) passed through
@@ -37,42 +30,5 @@ inline constexpr int16_t kSegModeFromBill = -1;
 int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                           const std::string& now_time, const std::string& preset_time, double& room_fee,
                           double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type);
-
-// ---- Shared with the other fee procedures of the bill.
-
-// The number of the bill's rows in "消费计费明细表" ("count(*) as 数量").
-double CountBillSegmentRows(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code);
-
-// The segments a segment-priced algorithm works on: for `seg_mode` -1 the
-// bill's stay segments (none, without asking for them, when the bill has no
-// row), otherwise `segments` itself (an unset list fails the call).
-CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
-                              const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
-                              int16_t reckoning_type);
-
-// The leading number of `column` in the first row the statement returns; 0
-// when it returns none.
-double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
-
-// The `columns` of the mode's first row of "时段价格表" for the day of `day`:
-// a row dated that day, else a row of its weekday (the upper-cased name),
-// else, with `any_row`, any row of the mode; null when none is found.
-DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                      const Moment& day, bool any_row);
-
-// The minimum a slot row sets: 最低消费金额 for 最低消费类型 "0", that times
-// the head count `heads` reads for "1"; 0 for any other type or no row.
-double SlotMinimum(DatabaseGateway& gateway, const DataRowRef& slot, const Statement& heads);
-
-// The fee of a tier-priced piece of `minutes` minutes: by the minute at the
-// hourly `price` up to the minutes that cost `min_amount`, then `min_amount`
-// for every block of `block_minutes`, the minutes past a block's end again by
-// the minute until they reach its minimum. Fails for a `price` of 0 and when
-// no block count up to 32767 fits the length.
-double TierFee(double price, double min_amount, double block_minutes, int64_t minutes);
-
-// The fee of a block-priced piece: 2 × `price` for every started block of
-// `block_minutes` (a block length of 0 is one block).
-double BlockFee(double price, double block_minutes, int64_t minutes);
 
 }  // namespace rovenna

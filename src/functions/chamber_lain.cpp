@@ -1,6 +1,5 @@
 #include "functions/chamber_lain.h"
 
-#include "common/connect_data_base.h"
 #include "common/thread_state.h"
 #include "functions/function_codes.h"
 #include "functions/result_entry.h"
@@ -33,15 +32,7 @@ void RunProvider(const FunctionCodeEntry& entry, DictionaryRef& condition) {
 
 }  // namespace
 
-int16_t ChamberLain(BusinessLogic& self, const std::string& batch_code, const std::string& room_code,
-                    std::string& in_xml, DictionaryRef condition, int16_t& reckoning_type) {
-  ConnectDataBase(self.LocalConnect());
-  RunFunctionListToXml(batch_code, room_code, in_xml, condition, reckoning_type);
-  return 0;
-}
-
-int16_t RunFunctionListToXml(const std::string&, const std::string&, std::string& in_xml, DictionaryRef& condition,
-                             int16_t&) {
+int16_t ChamberLain(const std::string&, const std::string&, std::string& in_xml, DictionaryRef condition, int16_t&) {
   CallFunctionList(condition);
   WriteResultXml(condition, in_xml);
   return 0;
@@ -50,7 +41,7 @@ int16_t RunFunctionListToXml(const std::string&, const std::string&, std::string
 void CallFunctionList(DictionaryRef& condition) {
   const std::string list_name = ReadInput(condition, "功能名称");
   const CollectionRef rows = QueryRowList(
-      ThreadGateway(), {"SELECT 功能名称, 函数名称, 是否有效, 运算顺序 FROM 功能函数调用表 "
+      *ThreadGateway(), {"SELECT 功能名称, 函数名称, 是否有效, 运算顺序 FROM 功能函数调用表 "
                         "WHERE 功能名称 = ? AND 是否有效 = ? ORDER BY 运算顺序",
                         {Value(list_name), Value("1")}});
   const int count = rows->Count();

@@ -6,24 +6,19 @@
 #include <cstdint>
 #include <string>
 
-#include "rovenna/business_logic.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect, runs the list named
-// by `condition` "功能名称" and appends every key of `condition` to `in_xml`.
+// Runs the list named by `condition` "功能名称" on the thread's gateway (bound
+// by the caller) and appends every key of `condition` to `in_xml`.
 // Returns 0. A failure of the list (an unset `condition`, a failed list
 // statement, too many rows, a failure inside a provider whose guard is the
 // whole call) ends the call with that error, `in_xml` unchanged; the entries
 // added before it stay in `condition`. `batch_code`, `room_code` and
 // `reckoning_type` take no part.
-int16_t ChamberLain(BusinessLogic& self, const std::string& batch_code, const std::string& room_code,
-                    std::string& in_xml, DictionaryRef condition, int16_t& reckoning_type);
-
-// The body after the binding: CallFunctionList, then WriteResultXml.
-int16_t RunFunctionListToXml(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
-                             DictionaryRef& condition, int16_t& reckoning_type);
+int16_t ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
+                    DictionaryRef condition, int16_t& reckoning_type);
 
 // The dispatcher: reads the valid rows of the list "功能名称" in "运算顺序"
 // order and runs, row by row, the provider of the row's function code (exact

@@ -44,7 +44,7 @@ int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& sta
   CollectionRef captions = Collection::New();
   QueryEntryRows({statements.batch_modes, {Value(batch)}}, &modes, &captions);
   if (!HoldsDefaultMode(modes)) {
-    const CollectionRef room_types = QueryRowList(ThreadGateway(), {statements.room_types, {Value(batch)}});
+    const CollectionRef room_types = QueryRowList(*ThreadGateway(), {statements.room_types, {Value(batch)}});
     const int count = CheckedCount(room_types, "room types");
     for (int i = 1; i <= count; ++i) {
       const std::string room_type = room_types->Item(i).Item("房间类型编号").ToText();

@@ -29,7 +29,7 @@ int16_t GetModeInfoTable(DictionaryRef& condition) {
 int16_t GetPriceChangeTable(DictionaryRef& condition) {
   const CollectionRef modes = ReadModeList(condition);
   CollectionRef captions = Collection::New();
-  QueryEntryRows({ThreadGateway().Dialect().SelectFirstRow("描述码, 内容 FROM 变价表"), {}}, nullptr, &captions);
+  QueryEntryRows({ThreadGateway()->Dialect().SelectFirstRow("描述码, 内容 FROM 变价表"), {}}, nullptr, &captions);
   CollectionRef rows = Collection::New();
   for (int i = 1; i <= modes->Count(); ++i) {
     const std::string mode = modes->Item(i).Item("模式编号").ToText();

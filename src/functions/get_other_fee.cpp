@@ -13,7 +13,7 @@ namespace {
 int16_t AddOtherFee(DictionaryRef& condition, const char* sql) {
   const std::string batch = ReadInput(condition, "批次号");
   std::string fee;
-  ThreadGateway().QueryValue({sql, {Value(batch), Value("1")}}, fee);
+  ThreadGateway()->QueryValue({sql, {Value(batch), Value("1")}}, fee);
   AddEntry(condition, "其它费用", Value(fee));
   return 0;
 }
@@ -22,7 +22,7 @@ int16_t AddOtherFee(DictionaryRef& condition, const char* sql) {
 // 100 under the column's own name, and the reading divides by 100 again.
 double ServiceFeeRatio(const char* sql, const std::string& room) {
   std::string rate;
-  ThreadGateway().QueryValue({sql, {Value(room)}}, rate);
+  ThreadGateway()->QueryValue({sql, {Value(room)}}, rate);
   return LeadingNumber(rate) / 100;
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kSlotColumns =
 
 // The rows of `mode` whose "日期" is `day_name`, each with `day` as "比较日期".
 CollectionRef SlotRowsOf(const std::string& mode, const std::string& day_name, const std::string& day) {
-  return QueryRowList(ThreadGateway(), {"SELECT " + std::string(kSlotColumns) + " WHERE 模式编号 = ? AND 日期 = ?",
+  return QueryRowList(*ThreadGateway(), {"SELECT " + std::string(kSlotColumns) + " WHERE 模式编号 = ? AND 日期 = ?",
                                         {Value(day), Value(mode), Value(day_name)}});
 }
 
@@ -53,7 +53,7 @@ int16_t GetSlotPriceTable(DictionaryRef& condition) {
   const std::string now_time = ReadInput(condition, "现在时间");
 
   CollectionRef captions = Collection::New();
-  QueryEntryRows({ThreadGateway().Dialect().SelectFirstRow(kSlotColumns), {Value("")}}, nullptr, &captions);
+  QueryEntryRows({ThreadGateway()->Dialect().SelectFirstRow(kSlotColumns), {Value("")}}, nullptr, &captions);
 
   CollectionRef collected = Collection::New();
   for (int m = 1; m <= modes->Count(); ++m) {

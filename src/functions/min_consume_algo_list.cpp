@@ -14,7 +14,8 @@ namespace {
 // end) counts from its start to `now_text`, a finished one from start to end;
 // the pairs of minimum and use time come without duplicates, longest first.
 Statement LongestUseMinimum(const BatchTables& tables, const std::string& batch_code, const std::string& now_text) {
-  const SqlDialect& dialect = ThreadGateway().Dialect();
+  const GatewayRef held = ThreadGateway();
+  const SqlDialect& dialect = held->Dialect();
   const std::string table = tables.charge;
   return Statement{"SELECT 最低消费, " + dialect.MinutesBetween("开始时间", "?") + " AS 使用时间 FROM " + table +
                        " WHERE 批次号 = ? AND 开始时间 = 结束时间"

@@ -51,7 +51,7 @@ CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions) {
 }
 
 void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions) {
-  GatewayRef gateway = ThreadGatewayRef();
+  const GatewayRef gateway = ThreadGateway();
   CollectionRef found_rows, names, types, spare;
   gateway->QueryRows(statement, found_rows, names, types, spare);
   if (rows) {
@@ -80,7 +80,7 @@ void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, Colle
 
 std::string QueryText(const Statement& statement) {
   std::string value;
-  ThreadGateway().QueryValue(statement, value);
+  ThreadGateway()->QueryValue(statement, value);
   return value;
 }
 

@@ -7,7 +7,7 @@ namespace rovenna {
 
 int16_t FindRunModes(const std::string& now_time, CollectionRef& run_mode_info, const std::string& room_code,
                      const std::string& mode_code, const std::string& account_fashion, const std::string& room_type) {
-  const GatewayRef gateway = ThreadGatewayRef();
+  const GatewayRef gateway = ThreadGateway();
   return SearchRunModes(RunModeSearch::kFeeEngine, *gateway, now_time, run_mode_info,
                         {room_code, mode_code, account_fashion, room_type});
 }

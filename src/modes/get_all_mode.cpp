@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/connect_data_base.h"
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
@@ -65,24 +65,24 @@ CollectionRef CaptionList() {
 }
 
 CollectionRef RoomTypeModeRecord(const std::string& room_type, const std::string& room_type_name,
-                                 const Value& mode) {
+                                 const RunModeRecord& mode) {
   CollectionRef record = Collection::New();
   record->Add(Value(room_type), "房间类型编号");
   record->Add(Value(room_type_name), "房间类型名称");
-  record->Add(mode.Item("模式编号"), "模式编号");
-  record->Add(mode.Item("模式描述"), "模式描述");
-  record->Add(Value(FormatTime24(mode.Item("开始时间").ToText())), "开始时间");
-  record->Add(Value(FormatTime24(mode.Item("结束时间").ToText())), "结束时间");
-  record->Add(mode.Item("基价"), "折前价");
-  record->Add(mode.Item("折扣"), "折扣");
-  record->Add(mode.Item("折后基价"), "折后价");
-  record->Add(mode.Item("会员折后基价"), "会员折后基价");
-  record->Add(mode.Item("会员折扣"), "会员折扣");
-  record->Add(mode.Item("会员最低消费"), "会员最低消费");
-  record->Add(mode.Item("人数类型"), "人数类型");
-  record->Add(mode.Item("标准人数"), "标准人数");
-  record->Add(mode.Item("最低使用时间"), "最低使用时间");
-  record->Add(mode.Item("最低人数"), "最低人数");
+  record->Add(Value(mode.mode_code), "模式编号");
+  record->Add(Value(mode.mode_name), "模式描述");
+  record->Add(Value(FormatTime24(mode.start)), "开始时间");
+  record->Add(Value(FormatTime24(mode.end)), "结束时间");
+  record->Add(Value(mode.base_price), "折前价");
+  record->Add(Value(mode.discount), "折扣");
+  record->Add(Value(mode.discounted_price), "折后价");
+  record->Add(Value(mode.member_price), "会员折后基价");
+  record->Add(Value(mode.member_discount), "会员折扣");
+  record->Add(Value(mode.member_minimum), "会员最低消费");
+  record->Add(Value(mode.head_kind), "人数类型");
+  record->Add(Value(mode.standard_heads), "标准人数");
+  record->Add(Value(mode.min_use_minutes), "最低使用时间");
+  record->Add(Value(mode.min_heads), "最低人数");
   record->Add(Value(CaptionList()), "列头");
   return record;
 }
@@ -116,11 +116,10 @@ std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::v
   return value;
 }
 
-int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
-  ConnectDataBase(self.LocalConnect());
+int16_t GetAllMode(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll) {
   // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
-  // own queries stay on the gateway bound here.
-  const GatewayRef gateway = ThreadGatewayRef();
+  // own queries stay on the gateway held here.
+  const GatewayRef gateway = ThreadGateway();
 
   if (!in_data_dic) RaiseError(kErrObjectNotSet);
   ModeRequest request = ReadModeRequest(*in_data_dic);
@@ -158,12 +157,12 @@ int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef
     const std::string default_code = FirstValue(*gateway, default_mode.sql, default_mode.params);
 
     CollectionRef modes = Collection::New();
-    for (const std::string& sample : samples) self.GetRunModeOn(sample, modes, "", default_code, "", type_code);
+    for (const std::string& sample : samples) get_run_mode_on(sample, modes, "", default_code, "", type_code);
 
     for (int i = 1; i <= modes->Count(); ++i) {
       const std::string type_name =
           FirstValue(*gateway, "房间类型名称 FROM 房间类型表 WHERE 房间类型编号 = ?", {Value(type_code)});
-      CollectionRef record = RoomTypeModeRecord(type_code, type_name, modes->Item(i));
+      CollectionRef record = RoomTypeModeRecord(type_code, type_name, ReadRunModeRecord(modes->Item(i)));
       if (!out_coll) RaiseError(kErrObjectNotSet);
       out_coll->Add(Value(record));
     }

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "modes/get_run_mode_on.h"
 #include "platform/gateway.h"
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect and keeps it for its
+// Keeps the thread's gateway (bound by the object's method) for its
 // own queries. For every room type of the rooms that pass the filters of
 // `in_data_dic`, samples the modes in force one minute after the start of
 // every day window of "模式时段表" that meets the requested period (one minute
 // after the requested start for a window that began before it) by calling
-// `self.GetRunModeOn` (which binds again), and appends to `out_coll` one
+// `get_run_mode_on` (which binds again), and appends to `out_coll` one
 // RoomTypeModeRecord per mode and sample, with its caption list. Returns 0.
-int16_t GetAllMode(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll);
+int16_t GetAllMode(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll);
 
 // ---- Shared with GetAllModeByTime.
 

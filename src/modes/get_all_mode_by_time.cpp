@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "common/connect_data_base.h"
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "modes/get_all_mode.h"
 #include "modes/get_mode_windows.h"
@@ -22,11 +22,10 @@ CollectionRef BlockInfo(const std::string& start, const std::string& end, const 
 
 }  // namespace
 
-int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll) {
-  ConnectDataBase(self.LocalConnect());
+int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll) {
   // Every inner GetRunModeOn binds the thread's gateway afresh; this call's
-  // own look-up stays on the gateway bound here.
-  const GatewayRef gateway = ThreadGatewayRef();
+  // own look-up stays on the gateway held here.
+  const GatewayRef gateway = ThreadGateway();
 
   if (!in_data_dic) RaiseError(kErrObjectNotSet);
   // Only the room type and the period narrow the walk; the other keys are
@@ -36,6 +35,11 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
   // A requested end that is no moment cannot bound the walk: the first block
   // is then the last.
   const bool end_bounds = IsMoment(end);
+  // Each block is a look-up of the modes in force: a period of more than a
+  // month is refused rather than walked.
+  if (end_bounds && IsMoment(request.start) && MinutesBetween(request.start, end) > kMaxPeriodMinutes) {
+    RaiseError(kErrInvalidCall, "mode period too long: " + request.start + " to " + end);
+  }
 
   std::string room_type = request.room_type;
   if (!request.room_type_name.empty()) {
@@ -50,7 +54,7 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
   // ends it as a failure.
   for (bool last = false; !last;) {
     CollectionRef block = Collection::New();
-    self.GetRunModeOn(moment, block, "", "", "", room_type);
+    get_run_mode_on(moment, block, "", "", "", room_type);
 
     if (block->Count() == 0) {
       block->Add(Value(BlockInfo(block_start, block_start, kNoModeInForce)), "信息");
@@ -58,11 +62,11 @@ int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, Collect
       break;
     }
 
-    const std::string first_end = block->Item(1).Item("结束时间").ToText();
+    const std::string first_end = ReadRunModeRecord(block->Item(1)).end;
     const std::string block_end = FormatMoment(first_end, kMomentPattern);
     const char* failure = nullptr;
     for (int i = 2; i <= block->Count() && !failure; ++i) {
-      if (block->Item(i).Item("结束时间").ToText() != first_end) failure = kEndsDiffer;
+      if (ReadRunModeRecord(block->Item(i)).end != first_end) failure = kEndsDiffer;
     }
 
     last = true;

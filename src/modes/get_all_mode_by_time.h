@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "rovenna/business_logic.h"
+#include "modes/get_run_mode_on.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
@@ -13,9 +14,9 @@ inline constexpr const char* kEndsDiffer = "结束时间不一致";   // the mod
 inline constexpr const char* kNoModeInForce = "没有有效模式";  // no mode is in force at the block's moment
 inline constexpr const char* kEndUnusable = "结束时间无效";    // the common end is no moment after the block's
 
-// Binds the thread's gateway from `self`'s LocalConnect and keeps it for its
+// Keeps the thread's gateway (bound by the object's method) for its
 // own look-up. Walks from the start of `in_data_dic` ("开始时间", "日期") to
-// its "结束时间": each block holds the RunModeRecords that `self.GetRunModeOn`
+// its "结束时间": each block holds the RunModeRecords that `get_run_mode_on`
 // (binding again) gives for the room type at the block's moment, then its
 // ModeBlockInfo under "信息". A block whose modes all end at one moment
 // succeeds, and the next block's moment is one minute after that end while
@@ -23,6 +24,6 @@ inline constexpr const char* kEndUnusable = "结束时间无效";    // the comm
 // the ends differ, when no mode is in force (a block with the info alone), or
 // when the end cannot be walked past; a requested end that is no moment gives
 // the first block only. `out_coll` is replaced by the blocks. Returns 0.
-int16_t GetAllModeByTime(BusinessLogic& self, DictionaryRef in_data_dic, CollectionRef& out_coll);
+int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll);
 
 }  // namespace rovenna

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "common/resolve_time_window.h"
+#include "common/run_mode_record.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -30,7 +33,7 @@ AskedMoment ReadAskedMoment(const std::string& now_time) {
 // that is no moment).
 std::string UpperWeekdayOf(const std::string& moment_text) {
   const std::optional<Moment> moment = ParseMoment(moment_text);
-  return moment ? UpperCase(WeekdayName(*moment)) : std::string();
+  return moment ? SlotWeekday(*moment) : std::string();
 }
 
 // The modes that "模式对应表" maps to a room, narrowed by the filters, in the
@@ -77,11 +80,7 @@ std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const Collectio
   std::vector<Candidate> dated, undated;
   for (int i = 1; i <= modes->Count(); ++i) {
     const Value& mode = modes->Item(i);
-    std::string count;
-    gateway.QueryValue(Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?",
-                                 {Value(mode.Item("模式编号").ToText()), Value(date)}},
-                       count);
-    if (LeadingNumber(count) != 0) {
+    if (HasSlotRowsDated(gateway, mode.Item("模式编号").ToText(), date)) {
       dated.push_back({mode, "1"});
     } else {
       undated.push_back({mode, "0"});
@@ -101,25 +100,14 @@ struct SlotRows {
 
 SlotRows ReadSlotRows(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date,
                       const std::string& weekday, const std::string& time) {
-  const Statement tries[] = {
-      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
-      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
-       {Value(mode_code), Value(weekday), Value(time), Value(time)}},
-      {"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(weekday)}},
-  };
-  int found_by = 0;
-  for (const Statement& statement : tries) {
-    ++found_by;
-    CollectionRef rows = QueryRowList(gateway, statement);
-    if (rows->Count() > 0) return {found_by, rows};
-  }
+  // Each try is asked only when the one before found nothing.
+  CollectionRef rows = SlotRowsOfDay(gateway, mode_code, date);
+  if (rows->Count() > 0) return {1, rows};
+  rows = SlotRowsHolding(gateway, mode_code, weekday, time);
+  if (rows->Count() > 0) return {2, rows};
+  rows = SlotRowsOfDay(gateway, mode_code, weekday);
+  if (rows->Count() > 0) return {3, rows};
   return {0, nullptr};
-}
-
-// A date text, a blank and a stored time of day written "hh:mm:ss" (a text
-// that is no time of day, such as "24:00:00", stays as stored).
-std::string OnDay(const std::string& date, const std::string& stored_time) {
-  return date + " " + FormatMoment(stored_time, kTimePattern);
 }
 
 // One occurrence of a slot placed around the asked moment. A slot whose start
@@ -132,10 +120,10 @@ std::optional<TimeSpan> PlaceSlot(const AskedMoment& asked, const std::string& s
   const std::string after = FormatMoment(AddDays(today, 1), kDatePattern);
   if (start < end) {
     const std::string& day = asked.time >= start ? d : before;
-    return TimeSpan{OnDay(day, start), OnDay(day, end)};
+    return TimeSpan{SlotTimeOnDay(day, start), SlotTimeOnDay(day, end)};
   }
-  if (asked.time >= start) return TimeSpan{OnDay(d, start), OnDay(after, end)};
-  return TimeSpan{OnDay(before, start), OnDay(d, end)};
+  if (asked.time >= start) return TimeSpan{SlotTimeOnDay(d, start), SlotTimeOnDay(after, end)};
+  return TimeSpan{SlotTimeOnDay(before, start), SlotTimeOnDay(d, end)};
 }
 
 bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
@@ -143,7 +131,7 @@ bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
 }
 
 struct ChosenSlot {
-  Value row;
+  SlotPriceRecord row;
   TimeSpan occurrence;
 };
 
@@ -153,9 +141,8 @@ std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const 
   std::optional<ChosenSlot> best;
   int64_t best_minutes = 0;
   for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::optional<TimeSpan> occurrence =
-        PlaceSlot(asked, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (!occurrence || !InForce(*occurrence, asked)) continue;
     const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
     if (!best || minutes < best_minutes) {
@@ -172,23 +159,20 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
   if (slots.found_by == 1) {
     // Dated rows: the first whose range holds the time within the day.
     for (int i = 1; i <= rows->Count(); ++i) {
-      const Value& row = rows->Item(i);
-      const std::string start = row.Item("开始时间").ToText();
-      const std::string end = row.Item("结束时间").ToText();
-      if (start <= asked.time && end > asked.time) {
-        return ChosenSlot{row, {OnDay(asked.date, start), OnDay(asked.date, end)}};
+      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+      if (row.start <= asked.time && row.end > asked.time) {
+        return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
       }
     }
     return std::nullopt;
   }
   if (slots.found_by == 2) {
-    const Value& row = rows->Item(1);
-    return ChosenSlot{row, {OnDay(asked.date, row.Item("开始时间").ToText()), OnDay(asked.date, row.Item("结束时间").ToText())}};
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+    return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
   }
   for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::optional<TimeSpan> occurrence =
-        PlaceSlot(asked, row.Item("开始时间").ToText(), row.Item("结束时间").ToText());
+    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{row, *occurrence};
   }
   return std::nullopt;
@@ -200,55 +184,49 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
                           const TimeSpan& validity) {
   const bool host = search == RunModeSearch::kHost;
   const Value& mode = candidate.mode;
-  const Value& row = slot.row;
-  const double base_price = NumberOf(row, "基价");
-  const double discount = NumberOf(row, "折扣");
-  const double member_discount = NumberOf(row, "会员折扣");
+  const SlotPriceRecord& row = slot.row;
+  RunModeRecord record;
+  record.base_price = LeadingNumber(row.base_price);
+  record.discount = LeadingNumber(row.discount);
+  record.member_discount = LeadingNumber(row.member_discount);
   // The engines multiply the stored texts strictly: a price that is no number
   // fails the call rather than pricing at 0.
-  const double slot_price = host ? Round15(base_price * discount)
-                                 : Round15(StrictNumber(row.Item("基价").ToText()) *
-                                           StrictNumber(row.Item("折扣").ToText()));
-  double discounted = NumberOf(row, "折后基价");
-  double member_price = NumberOf(row, "会员折后基价");
-  if (host && discounted == 0) discounted = base_price * discount;
-  if (host && member_price == 0) member_price = base_price * member_discount;
+  record.slot_price = host ? Round15(record.base_price * record.discount)
+                           : Round15(StrictNumber(row.base_price) * StrictNumber(row.discount));
+  record.discounted_price = LeadingNumber(row.discounted_price);
+  record.member_price = LeadingNumber(row.member_price);
+  if (host && record.discounted_price == 0) record.discounted_price = record.base_price * record.discount;
+  if (host && record.member_price == 0) record.member_price = record.base_price * record.member_discount;
 
-  CollectionRef record = Collection::New();
-  record->Add(Value(mode.Item("模式编号").ToText()), "模式编号");
-  record->Add(Value(mode.Item("模式描述").ToText()), "模式描述");
-  record->Add(Value(NumberOf(row, "最低消费金额")), "最低消费金额");
-  record->Add(Value(base_price), "基价");
-  record->Add(Value(discount), "折扣");
-  record->Add(Value(slot_price), "时段价格");
-  record->Add(Value(FormatMoment(slot.occurrence.start, kMomentPattern)), "开始时间");
-  record->Add(Value(FormatMoment(slot.occurrence.end, kMomentPattern)), "结束时间");
-  record->Add(Value(NumberOf(row, "基价类型")), "基价类型");
-  record->Add(Value(NumberOf(row, "最低消费类型")), "最低消费类型");
-  record->Add(Value(NumberOf(mode, "是否默认使用")), "是否默认使用");
-  record->Add(Value(NumberOf(row, "最低消费时间")), "最低消费时间");
-  record->Add(Value(discounted), "折后基价");
-  record->Add(Value(member_price), "会员折后基价");
-  record->Add(Value(member_discount), "会员折扣");
-  record->Add(Value(NumberOf(row, "会员最低消费")), "会员最低消费");
-  record->Add(Value(NumberOf(row, "人数类型")), "人数类型");
-  record->Add(Value(NumberOf(row, "标准人数")), "标准人数");
-  record->Add(Value(NumberOf(row, "时间类型")), "时间类型");
-  record->Add(Value(NumberOf(row, "标准消费时间")), "标准消费时间");
-  record->Add(Value(NumberOf(row, "最低人数")), "最低人数");
-  record->Add(Value(NumberOf(mode, "计算方式")), "计算方式");
-  record->Add(Value(NumberOf(mode, "是否段内")), "是否段内");
-  record->Add(Value(NumberOf(mode, "开房忽略时间")), "开房忽略时间");
-  record->Add(Value(NumberOf(mode, "最低使用时间")), "最低使用时间");
-  record->Add(Value(NumberOf(mode, "是否条件")), "是否条件");
+  record.mode_code = mode.Item("模式编号").ToText();
+  record.mode_name = mode.Item("模式描述").ToText();
+  record.min_amount = LeadingNumber(row.min_amount);
+  record.start = FormatMoment(slot.occurrence.start, kMomentPattern);
+  record.end = FormatMoment(slot.occurrence.end, kMomentPattern);
+  record.price_type = LeadingNumber(row.price_type);
+  record.min_kind = LeadingNumber(row.min_kind);
+  record.is_default = NumberOf(mode, "是否默认使用");
+  record.min_minutes = LeadingNumber(row.min_minutes);
+  record.member_minimum = LeadingNumber(row.member_minimum);
+  record.head_kind = LeadingNumber(row.head_kind);
+  record.standard_heads = LeadingNumber(row.standard_heads);
+  record.time_kind = LeadingNumber(row.time_kind);
+  record.standard_minutes = LeadingNumber(row.standard_minutes);
+  record.min_heads = LeadingNumber(row.min_heads);
+  record.fashion = NumberOf(mode, "计算方式");
+  record.within_slot = NumberOf(mode, "是否段内");
+  record.open_ignore_minutes = NumberOf(mode, "开房忽略时间");
+  record.min_use_minutes = NumberOf(mode, "最低使用时间");
+  record.conditional = NumberOf(mode, "是否条件");
   if (host) {
-    record->Add(Value(candidate.date_flag), "日期类型");
-    record->Add(Value(validity.start), "有效开始时间");
-    record->Add(Value(validity.end), "有效结束时间");
-    record->Add(Value(mode.Item("详细描述").ToText()), "详细描述");
-    record->Add(Value(mode.Item("模式类型编号").ToText()), "模式类型编号");
+    record.host_fields = true;
+    record.date_flag = candidate.date_flag;
+    record.valid_start = validity.start;
+    record.valid_end = validity.end;
+    record.detail = mode.Item("详细描述").ToText();
+    record.mode_type_code = mode.Item("模式类型编号").ToText();
   }
-  return record;
+  return WriteRunModeRecord(record);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "modes/split_by_mode_windows.h"
 
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -10,8 +11,8 @@ namespace {
 // The tag of the first piece of `segments` that begins at `start`, or "".
 std::string TagOfPieceStartingAt(const Collection& segments, const std::string& start) {
   for (int i = 1; i <= segments.Count(); ++i) {
-    const Value& piece = segments.Item(i);
-    if (MomentText(piece.Item("开始时间").ToText()) == start) return piece.Item("标识").ToText();
+    const TaggedSegment piece = ReadTaggedSegment(segments.Item(i));
+    if (MomentText(piece.start) == start) return piece.tag;
   }
   return "";
 }
@@ -74,7 +75,7 @@ int16_t SplitByModeWindows(const std::string& mode_code, const std::string& star
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes) {
   if (!segments) return 0;
   tags = Collection::New();
-  const GatewayRef gateway = ThreadGatewayRef();
+  const GatewayRef gateway = ThreadGateway();
   const std::string room_type = RoomTypeOfMode(*gateway, mode_code);
   const CollectionRef modes = LoadEligibleModes(*gateway, room_type, fashion_codes);
   const std::vector<DatedModeWindow> windows = MakeDatedModeWindows(start_time, modes);
@@ -90,10 +91,7 @@ int16_t SplitByModeWindows(const std::string& mode_code, const std::string& star
       tags->Add(Value(tag));
     }
     CheckCounter(segments->Count() + 1);
-    segments->Add(Value(MakeRecord({{"开始时间", Value(piece->start)},
-                                    {"结束时间", Value(piece->end)},
-                                    {"模式编号", Value(window.mode_code)},
-                                    {"标识", Value(tag)}})));
+    segments->Add(Value(WriteTaggedSegment({piece->start, piece->end, window.mode_code, tag})));
   }
   return 0;
 }

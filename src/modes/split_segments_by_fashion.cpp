@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
@@ -29,17 +30,17 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
                                const std::string& fashion) {
   if (!result) return 0;
   if (!segments) RaiseError(kErrObjectNotSet);
-  const GatewayRef gateway = ThreadGatewayRef();
+  const GatewayRef gateway = ThreadGateway();
   CheckCounter(segments->Count());
 
   double window_number = 0;
   std::vector<TaggedWindow> last_windows;
   for (int i = 1; i <= segments->Count(); ++i) {
     tags = Collection::New();
-    const Value& segment = segments->Item(i);
-    const std::string mode_code = segment.Item("模式编号").ToText();
-    const std::string start = segment.Item("开始时间").ToText();
-    const std::string end = segment.Item("结束时间").ToText();
+    const TaggedSegment segment = ReadTaggedSegment(segments->Item(i));
+    const std::string& mode_code = segment.mode_code;
+    const std::string& start = segment.start;
+    const std::string& end = segment.end;
 
     const CollectionRef modes = LoadEligibleModes(*gateway, RoomTypeOfMode(*gateway, mode_code), {fashion});
     last_windows.clear();
@@ -50,8 +51,7 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
       const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start, end);
       if (!piece) continue;
       CheckCounter(result->Count() + 1);
-      result->Add(Value(MakeRecord(
-          {{"开始时间", Value(piece->start)}, {"结束时间", Value(piece->end)}, {"模式编号", Value(window.mode_code)}})));
+      result->Add(Value(WriteTaggedSegment({piece->start, piece->end, window.mode_code, ""})));
     }
   }
 
@@ -60,17 +60,13 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
   // there are no windows, so nothing is kept.
   CollectionRef tagged = Collection::New();
   for (int i = 1; i <= result->Count(); ++i) {
-    const Value& piece = result->Item(i);
-    const std::string piece_start = piece.Item("开始时间").ToText();
-    const std::string piece_end = piece.Item("结束时间").ToText();
-    const std::string start = MomentText(piece_start);
-    const std::string end = MomentText(piece_end);
+    TaggedSegment piece = ReadTaggedSegment(result->Item(i));
+    const std::string start = MomentText(piece.start);
+    const std::string end = MomentText(piece.end);
     for (const TaggedWindow& window : last_windows) {
       if (window.span.start <= start && window.span.end >= end) {
-        tagged->Add(Value(MakeRecord({{"开始时间", Value(piece_start)},
-                                      {"结束时间", Value(piece_end)},
-                                      {"模式编号", piece.Item("模式编号")},
-                                      {"标识", Value(window.tag)}})));
+        piece.tag = window.tag;
+        tagged->Add(Value(WriteTaggedSegment(piece)));
         if (!HoldsTag(*tags, window.tag)) tags->Add(Value(window.tag));
         break;
       }

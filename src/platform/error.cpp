@@ -23,6 +23,36 @@ std::string ErrorDescription(int32_t number) {
   }
 }
 
+namespace {
+
+constexpr size_t kShownCharacters = 40;
+
+// The bytes of the first `count` UTF-8 characters of `text` (all of it when
+// shorter).
+size_t PrefixBytes(std::string_view text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (characters == count) return i;
+      ++characters;
+    }
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string NamedValue(std::string_view name, std::string_view value) {
+  const size_t shown = PrefixBytes(value, kShownCharacters);
+  std::string out = "\"" + std::string(name) + "\" = \"" + std::string(value.substr(0, shown));
+  if (shown < value.size()) out += "…";
+  return out + "\"";
+}
+
+void RaiseNamedError(int32_t number, std::string_view what) {
+  throw CallError(number, ErrorDescription(number) + ": " + std::string(what));
+}
+
 void RaiseError(int32_t number) { throw CallError(number, ErrorDescription(number)); }
 
 void RaiseError(int32_t number, std::string description) { throw CallError(number, std::move(description)); }

@@ -144,6 +144,10 @@ Moment ToMoment(std::string_view text) {
 
 bool IsMoment(std::string_view text) { return ParseMoment(text).has_value(); }
 
+void CheckMoment(std::string_view name, std::string_view text) {
+  if (!text.empty() && !IsMoment(text)) RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + " is not a moment");
+}
+
 std::string FormatMoment(const Moment& moment, std::string_view pattern) {
   int64_t days = FloorDiv(moment.seconds, kSecondsPerDay);
   int64_t secs = moment.seconds - days * kSecondsPerDay;

@@ -29,6 +29,10 @@ inline constexpr std::string_view kTimePattern = "hh:mm:ss";
 std::optional<Moment> ParseMoment(std::string_view text);
 // As ParseMoment, but text that is no moment fails the call (type mismatch).
 Moment ToMoment(std::string_view text);
+// A moment that prices, cuts or ends a stay, given under `name`: a text that
+// is not empty and does not read as a moment fails the call with a type
+// mismatch naming `name` and the text. The empty text is left to the caller.
+void CheckMoment(std::string_view name, std::string_view text);
 bool IsMoment(std::string_view text);
 
 // Writes a moment with one of the four patterns above (another pattern fails
@@ -44,6 +48,10 @@ std::string MomentText(std::string_view text);
 // time left out when it is 00:00:00 ("yyyy-mm-dd"). It reads back as the
 // same moment.
 std::string DefaultMomentText(const Moment& moment);
+
+// The longest period a walk minute by minute or block by block takes on: 31
+// days. A longer one fails the call rather than being walked.
+inline constexpr int64_t kMaxPeriodMinutes = 31 * 1440;
 
 // Whole minutes from `from` to `to`, counted as minute boundaries crossed
 // (10:00:59 to 10:01:00 is 1).

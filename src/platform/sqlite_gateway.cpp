@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "platform/moment.h"
@@ -15,7 +16,21 @@ namespace rovenna {
 namespace {
 
 constexpr size_t kStatementCacheLimit = 256;
-constexpr int kBusyTimeoutMs = 5000;
+constexpr int kDefaultBusyTimeoutMs = 5000;
+std::atomic<int> busy_timeout_ms{kDefaultBusyTimeoutMs};
+
+constexpr const char* kNeverOpened = "no database connection has been opened";
+
+// The cause of a failed open or statement, in the caller's terms.
+std::string EngineCause(int extended_code, const char* message) {
+  switch (extended_code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "it is locked by another program";
+    case SQLITE_NOTADB: return "file is not a database";
+    case SQLITE_CORRUPT: return "it is damaged (" + std::string(message ? message : "") + ")";
+    default: return message ? message : sqlite3_errstr(extended_code);
+  }
+}
 
 void GetDateFunction(sqlite3_context* context, int, sqlite3_value**) {
   std::string now = ClockNow();
@@ -101,9 +116,16 @@ std::string SqliteDialect::QuoteIdentifier(const std::string& name) const {
   return out + "\"";
 }
 
+const SqlDialect& EmbeddedDialect() {
+  static const SqliteDialect dialect;
+  return dialect;
+}
+
 // ---------------------------------------------------------------- gateway
 
-SqliteGateway::SqliteGateway() = default;
+void SetSqliteBusyTimeout(int milliseconds) { busy_timeout_ms = milliseconds; }
+
+SqliteGateway::SqliteGateway() : closed_reason_(kNeverOpened) {}
 
 SqliteGateway::~SqliteGateway() { Close(); }
 
@@ -127,55 +149,69 @@ int16_t SqliteGateway::OpenConnection(std::string& server, std::string& database
   if (all_empty) {
     std::string path = DefaultDatabasePath();
     if (path.empty()) {
-      Close();
-      last_error_ = "no database: the connection settings are empty and ROVENNA_DB is not set";
-      return kGatewayFailed;
+      return NotOpened("no database: the connection settings are empty and ROVENNA_DB is not set");
     }
     return OpenFile(path, false);
   }
   if (!server.empty() && server != "sqlite") {
-    Close();
-    last_error_ = "cannot reach database server '" + server +
-                  "': this build has only the embedded SQLite backend";
-    return kGatewayFailed;
+    return NotOpened("database '" + database + "' cannot be opened: server '" + server +
+                     "' cannot be reached, this build has only the embedded SQLite backend");
   }
-  if (database.empty()) {
-    Close();
-    last_error_ = "no database named in the connection settings";
-    return kGatewayFailed;
-  }
+  if (database.empty()) return NotOpened("no database named in the connection settings");
   return OpenFile(database, false);
+}
+
+int16_t SqliteGateway::NotOpened(const std::string& reason) {
+  Close();
+  last_error_ = reason;
+  closed_reason_ = reason;
+  return kGatewayFailed;
+}
+
+void SqliteGateway::RefuseConnection(const std::string& reason) { NotOpened(reason); }
+
+void SqliteGateway::RequireOpen() {
+  if (db_) return;
+  last_error_ = closed_reason_;
+  RaiseError(kErrGateway, closed_reason_);
 }
 
 int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   Close();
+  const std::string cannot_open = "database '" + path + "' cannot be opened: ";
+  const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
+  std::error_code ignored;
+  if (!create && plain_file && !std::filesystem::exists(path, ignored)) return NotOpened(cannot_open + "no such file");
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    last_error_ = "cannot open database '" + path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const std::string cause = EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr);
     if (db) sqlite3_close_v2(db);
-    return kGatewayFailed;
+    return NotOpened(cannot_open + cause);
   }
   db_ = db;
   path_ = path;
   std::filesystem::path p(path);
-  base_name_ = (path.rfind("file:", 0) == 0 || path == ":memory:") ? "" : p.stem().string();
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  base_name_ = plain_file ? p.stem().string() : "";
+  sqlite3_busy_timeout(db_, busy_timeout_ms.load());
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_create_function(db_, "getdate", 0, SQLITE_UTF8, nullptr, GetDateFunction, nullptr, nullptr);
   sqlite3_create_function(db_, "minutes_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           MinutesBetweenFunction, nullptr, nullptr);
-  // A file that exists but is no database fails here rather than later.
-  char* err = nullptr;
-  if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-    last_error_ = "cannot open database '" + path + "': " + (err ? err : "unknown error");
-    sqlite3_free(err);
-    Close();
-    return kGatewayFailed;
-  }
+  // A file that exists but is no database, is damaged or is locked fails
+  // here rather than later; one with no table at all is no venue's database.
+  sqlite3_stmt* check = nullptr;
+  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  const int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(check, 0) : 0;
+  const std::string cause = rc == SQLITE_ROW ? "" : EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return NotOpened(cannot_open + cause);
+  if (tables == 0 && !create) return NotOpened(cannot_open + "it holds no tables");
   last_error_.clear();
+  closed_reason_ = kNeverOpened;
   return kGatewayOk;
 }
 
@@ -195,6 +231,16 @@ void SqliteGateway::Fail(const std::string& what) {
   RaiseError(kErrGateway, "database: " + what);
 }
 
+void SqliteGateway::FailWithEngineError(const std::string& context) {
+  const int code = sqlite3_extended_errcode(db_);
+  const int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    last_error_ = "database '" + path_ + "': " + EngineCause(code, sqlite3_errmsg(db_));
+    RaiseError(kErrGateway, last_error_);
+  }
+  Fail(std::string(sqlite3_errmsg(db_)) + context);
+}
+
 sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
   sqlite3_stmt* stmt = nullptr;
   auto it = cache_.find(statement.sql);
@@ -206,7 +252,7 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, statement.sql.c_str(), static_cast<int>(statement.sql.size()), &stmt, &tail) !=
         SQLITE_OK) {
-      Fail(std::string(sqlite3_errmsg(db_)) + " in: " + statement.sql);
+      FailWithEngineError(" in: " + statement.sql);
     }
     if (!stmt) Fail("empty statement");
     if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
@@ -244,10 +290,7 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
 }
 
 int16_t SqliteGateway::QueryValue(const Statement& statement, std::string& value, int32_t) {
-  if (!db_) {
-    last_error_ = "the database connection is not open";
-    return kGatewayFailed;
-  }
+  RequireOpen();
   sqlite3_stmt* stmt = Prepare(statement);
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
@@ -255,8 +298,11 @@ int16_t SqliteGateway::QueryValue(const Statement& statement, std::string& value
     sqlite3_reset(stmt);
     return kGatewayOk;
   }
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    FailWithEngineError();
+  }
   sqlite3_reset(stmt);
-  if (rc != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
   return kGatewayOk;
 }
 
@@ -266,10 +312,7 @@ int16_t SqliteGateway::QueryRows(const Statement& statement, CollectionRef& rows
   if (!names) names = Collection::New();
   if (!types) types = Collection::New();
   if (!spare) spare = Collection::New();
-  if (!db_) {
-    last_error_ = "the database connection is not open";
-    return kGatewayFailed;
-  }
+  RequireOpen();
   sqlite3_stmt* stmt = Prepare(statement);
   int columns = sqlite3_column_count(stmt);
   auto column_names = std::make_shared<std::vector<std::string>>();
@@ -291,9 +334,8 @@ int16_t SqliteGateway::QueryRows(const Statement& statement, CollectionRef& rows
     rows->Add(Value(std::make_shared<DataRow>(column_names, std::move(values))));
   }
   if (rc != SQLITE_DONE) {
-    std::string message = sqlite3_errmsg(db_);
     sqlite3_reset(stmt);
-    Fail(message);
+    FailWithEngineError();
   }
   for (int c = 0; c < columns; ++c) {
     names->Add(Value((*column_names)[static_cast<size_t>(c)]));
@@ -309,8 +351,14 @@ bool SqliteGateway::Run(const Statement& statement) {
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) {
-    last_error_ = sqlite3_errmsg(db_);
     sqlite3_reset(stmt);
+    const int primary = sqlite3_extended_errcode(db_) & 0xff;
+    // A file locked by another program or damaged is said as such.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+      last_error_ = "database '" + path_ + "': " + EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+    } else {
+      last_error_ = sqlite3_errmsg(db_);
+    }
     return false;
   }
   sqlite3_reset(stmt);
@@ -318,19 +366,13 @@ bool SqliteGateway::Run(const Statement& statement) {
 }
 
 int16_t SqliteGateway::ExecuteSql(const Statement& statement) {
-  if (!db_) {
-    last_error_ = "the database connection is not open";
-    return kGatewayFailed;
-  }
+  RequireOpen();
   if (!Run(statement)) Fail(last_error_);
   return kGatewayOk;
 }
 
 int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
-  if (!db_) {
-    last_error_ = "the database connection is not open";
-    return kGatewayFailed;
-  }
+  RequireOpen();
   if (statements.empty()) return kGatewayOk;
   auto exec = [this](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
   if (!exec("SAVEPOINT rovenna_statement_list")) {
@@ -376,7 +418,7 @@ std::string SqliteGateway::SchemaFor(const std::string& database) {
 }
 
 std::string SqliteGateway::TableOf(const std::string& database, const std::string& table) {
-  if (!db_) Fail("the database connection is not open");
+  RequireOpen();
   std::string schema = SchemaFor(database);
   std::string found;
   QueryValue(Statement{"SELECT name FROM " + dialect_.QuoteIdentifier(schema) +
@@ -385,6 +427,28 @@ std::string SqliteGateway::TableOf(const std::string& database, const std::strin
              found);
   if (found.empty()) Fail("no such table: " + (database.empty() ? table : database + "." + table));
   return dialect_.QuoteIdentifier(schema) + "." + dialect_.QuoteIdentifier(table);
+}
+
+void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
+  RequireOpen();
+  if (!sqlite3_get_autocommit(db_)) {
+    work();  // joins the transaction already begun
+    return;
+  }
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) FailWithEngineError();
+  try {
+    work();
+  } catch (...) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string message = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    last_error_ = "database '" + path_ + "': the changes cannot be saved: " + EngineCause(code, message.c_str());
+    RaiseError(kErrGateway, last_error_);
+  }
 }
 
 // ---------------------------------------------------------------- factory
@@ -401,9 +465,11 @@ GatewayFactory& Factory() {
 void SetGatewayFactory(GatewayFactory factory) { Factory() = std::move(factory); }
 void ResetGatewayFactory() { Factory() = nullptr; }
 
+GatewayRef CreateDefaultGateway() { return std::make_shared<SqliteGateway>(); }
+
 GatewayRef CreateGateway() {
   if (Factory()) return Factory()();
-  return std::make_shared<SqliteGateway>();
+  return CreateDefaultGateway();
 }
 
 }  // namespace rovenna

@@ -21,6 +21,10 @@ class SqliteDialect : public SqlDialect {
   std::string QuoteIdentifier(const std::string& name) const override;
 };
 
+// The dialect of the embedded default backend, for statements composed
+// before any gateway is at hand (the statement builder's).
+const SqlDialect& EmbeddedDialect();
+
 class SqliteGateway : public DatabaseGateway {
  public:
   SqliteGateway();
@@ -43,10 +47,16 @@ class SqliteGateway : public DatabaseGateway {
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override { return dialect_; }
   std::string TableOf(const std::string& database, const std::string& table) override;
+  // SQLite: BEGIN IMMEDIATE, which takes the write lock before the first read.
+  void RunWriteTransaction(const std::function<void()>& work) override;
+  void RefuseConnection(const std::string& reason) override;
   bool IsOpen() const override { return db_ != nullptr; }
   std::string LastError() const override { return last_error_; }
 
   // Opens (and, when `create` is set, creates) a database file directly.
+  // Without `create`, a file that is missing, is no database, is damaged,
+  // holds no table or stays locked by another program past the busy timeout
+  // is not opened, and the gateway's operations fail with the cause.
   int16_t OpenFile(const std::string& path, bool create);
   // Runs a script of several statements (schema and data loading).
   int16_t ExecuteScript(const std::string& script);
@@ -56,7 +66,14 @@ class SqliteGateway : public DatabaseGateway {
  private:
   sqlite3_stmt* Prepare(const Statement& statement);
   void Close();
+  // Closes the gateway; its operations fail with `reason` from now on.
+  int16_t NotOpened(const std::string& reason);
+  // Fails the call when the gateway is not open.
+  void RequireOpen();
   [[noreturn]] void Fail(const std::string& what);
+  // Fails the call with the engine's last error, saying so plainly when the
+  // file is locked by another program or damaged.
+  [[noreturn]] void FailWithEngineError(const std::string& context = "");
   // Runs one statement to its end; false (with last_error_) on failure.
   bool Run(const Statement& statement);
   std::string SchemaFor(const std::string& database);
@@ -68,7 +85,12 @@ class SqliteGateway : public DatabaseGateway {
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
   SqliteDialect dialect_;
   std::string last_error_;
+  std::string closed_reason_;
   int64_t statement_count_ = 0;
 };
+
+// How long a connection waits for another program's lock before its
+// statement fails (5000 ms unless set; tests shorten it).
+void SetSqliteBusyTimeout(int milliseconds);
 
 }  // namespace rovenna

@@ -4,20 +4,11 @@
 
 namespace rovenna {
 
-std::string DelimitIdentifier(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 int16_t SqlStatementBuilder::BeginStatement(const std::string& table, const std::string& object_kind,
                                             const std::string& key_column) {
   if (object_kind != "Table" || table.empty()) RaiseError(kErrInvalidCall);
   bool delimited = table.front() == '"' || table.front() == '[';
-  table_ = delimited ? table : DelimitIdentifier(table);
+  table_ = delimited ? table : dialect_->QuoteIdentifier(table);
   key_column_ = key_column;
   columns_.clear();
   values_.clear();
@@ -48,7 +39,7 @@ Statement SqlStatementBuilder::BuildStatement(const std::string& kind) {
       names += ", ";
       marks += ", ";
     }
-    names += DelimitIdentifier(columns_[i]);
+    names += dialect_->QuoteIdentifier(columns_[i]);
     marks += "?";
   }
   statement.sql = "INSERT INTO " + table_ + " (" + names + ") VALUES (" + marks + ")";

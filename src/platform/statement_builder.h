@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "platform/gateway.h"
+#include "platform/sqlite_gateway.h"
 
 namespace rovenna {
 
 class SqlStatementBuilder {
  public:
+  // Names are delimited by `dialect` (the embedded default's unless given);
+  // the dialect must outlive the builder.
+  explicit SqlStatementBuilder(const SqlDialect& dialect = EmbeddedDialect()) : dialect_(&dialect) {}
+
   // Begins a statement for `table`: a plain table name (delimited here) or a
   // reference already delimited by the gateway (TableOf). `object_kind` is
   // "Table"; `key_column` names the identity column, which is never given a
@@ -24,14 +29,12 @@ class SqlStatementBuilder {
   Statement BuildStatement(const std::string& kind);
 
  private:
+  const SqlDialect* dialect_;
   std::string table_;
   std::string key_column_;
   std::vector<std::string> columns_;
   std::vector<Value> values_;
   bool begun_ = false;
 };
-
-// Delimits an identifier for the statements the component composes itself.
-std::string DelimitIdentifier(const std::string& name);
 
 }  // namespace rovenna

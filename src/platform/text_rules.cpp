@@ -180,9 +180,12 @@ double Round15(double value) {
   std::string digits;
   int exponent = 0;
   SignificantDigits(value, digits, exponent);
-  std::string text = std::string(value < 0 ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) +
-                     "e" + std::to_string(exponent);
-  return std::strtod(text.c_str(), nullptr);
+  // Read back with from_chars (ParseDouble): unlike strtod it ignores the C
+  // locale, so a host that sets a comma as the decimal point cannot change a
+  // figure.
+  const std::string text = std::string(value < 0 ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) +
+                           "e" + std::to_string(exponent);
+  return ParseDouble(text);
 }
 
 std::string FormatNumber(double value, std::string_view pattern) {
@@ -267,6 +270,17 @@ int16_t ToInt16(double value) {
 double CheckFinite(double value) {
   if (!std::isfinite(value)) RaiseError(kErrOverflow);
   return value;
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    if (lower(x) != lower(y)) return false;
+  }
+  return true;
 }
 
 std::string UpperCase(std::string_view text) {

@@ -50,6 +50,10 @@ int16_t ToInt16(double value);
 // Checks that an arithmetic result is a finite double; overflow otherwise.
 double CheckFinite(double value);
 
+// Whether two names are the same when ASCII letters are compared without
+// case (other bytes exactly): how member names and ProgIDs are matched.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
 // ASCII upper case (other characters unchanged).
 std::string UpperCase(std::string_view text);
 

@@ -277,13 +277,13 @@ DataRow::DataRow(std::shared_ptr<const std::vector<std::string>> names, std::vec
 
 const Value& DataRow::Item(const std::string& name) const {
   const Value* v = Find(name);
-  if (!v) RaiseError(3265, "Item cannot be found in the collection corresponding to the requested name: " + name);
+  if (!v) RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name: " + name);
   return *v;
 }
 
 const Value& DataRow::Item(int position) const {
   if (position < 1 || static_cast<size_t>(position) > values_.size()) {
-    RaiseError(3265, "Item cannot be found in the collection corresponding to the requested ordinal");
+    RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested ordinal");
   }
   return values_[static_cast<size_t>(position - 1)];
 }

@@ -21,7 +21,7 @@ double DeliveryType() { return LeadingNumber(GetParameter("配送类型", 0)); }
 // The delivery's lines in `area`, each with its area-drink's package scheme.
 CollectionRef DeliveryLines(const std::string& delivery, const std::string& area) {
   return QueryRowList(
-      ThreadGateway(),
+      *ThreadGateway(),
       {"SELECT 酒水配送内容表.区域编号 AS 区域编号, 酒水配送内容表.酒水区域编号 AS 酒水区域编号, "
        "酒水配送内容表.配送数量 AS 配送数量, 酒水区域表.组合方案编号 AS 组合方案编号 "
        "FROM 酒水配送内容表 JOIN 酒水区域表 ON 酒水区域表.区域编号 = 酒水配送内容表.区域编号 "
@@ -68,7 +68,7 @@ int16_t DeliveryItemList(DictionaryRef& condition, const std::string& key, std::
     const std::string employee = ReadInput(condition, "员工编号");
     const std::string delivery = ReadInput(condition, "配送编号");
     std::string area;
-    ThreadGateway().QueryValue({"SELECT 区域编号 FROM 员工表 WHERE 员工编号 = ?", {Value(employee)}}, area);
+    ThreadGateway()->QueryValue({"SELECT 区域编号 FROM 员工表 WHERE 员工编号 = ?", {Value(employee)}}, area);
 
     CollectionRef items = Collection::New();
     if (!delivery.empty()) {

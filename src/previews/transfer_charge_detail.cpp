@@ -18,7 +18,7 @@ namespace {
 // row of its mode prices it as a flat package ("基价类型" 1).
 std::string ModeAtCut(const std::string& mode) {
   std::string price_type;
-  ThreadGateway().QueryValue(Statement{"SELECT 基价类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode)}},
+  ThreadGateway()->QueryValue(Statement{"SELECT 基价类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode)}},
                              price_type);
   return LeadingNumber(price_type) == 1 ? "00" : mode;
 }

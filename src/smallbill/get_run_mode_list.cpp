@@ -4,7 +4,7 @@
 
 #include "common/resolve_time_window.h"
 #include "common/thread_state.h"
-#include "fees/get_slot_price.h"
+#include "common/slot_rows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -73,7 +73,7 @@ int16_t GetRunModeList(const std::string& at_time, CollectionRef& mode_list, con
     const std::string code = ModeCodeOf(mode);
     const double is_default = mode.Item("是否默认使用").LeadingNumber();
     const CollectionRef slots =
-        QueryRowList(ThreadGateway(), Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(code)}});
+        QueryRowList(*ThreadGateway(), Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(code)}});
     CheckRowCount(slots->Count());
 
     std::string valid_from = ValidityStartOf(mode);
@@ -118,7 +118,7 @@ int16_t GetRunModeList(const std::string& at_time, CollectionRef& mode_list, con
   return 0;
 }
 
-CollectionRef LoadModeRows() { return QueryRowList(ThreadGateway(), Statement{"SELECT * FROM 模式说明表", {}}); }
+CollectionRef LoadModeRows() { return QueryRowList(*ThreadGateway(), Statement{"SELECT * FROM 模式说明表", {}}); }
 
 const Value* FindModeRow(const CollectionRef& mode_rows, const std::string& mode_code) {
   for (int i = 1; i <= mode_rows->Count(); ++i) {

@@ -5,7 +5,7 @@
 
 #include "common/resolve_time_window.h"
 #include "common/thread_state.h"
-#include "fees/get_slot_price.h"
+#include "common/slot_rows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 
@@ -69,7 +69,7 @@ CollectionRef MakeSlotPriceRecord(const Value& row) {
 int16_t GetSlotRowsAt(const std::string& mode_code, const std::string& at_time, CollectionRef& out_rows) {
   const MomentParts at = PartsOf(at_time);
   const CollectionRef rows =
-      QueryRowList(ThreadGateway(), Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}});
+      QueryRowList(*ThreadGateway(), Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}});
   ToInt16(static_cast<double>(rows->Count()));
 
   // The row's slot placed around the moment: {start, end}.
@@ -106,7 +106,8 @@ int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time,
                        std::string& slot_start, std::string& slot_end) {
   if (at_time.empty()) return 0;
   const MomentParts at = PartsOf(at_time);
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   const char* const kDayRows = "SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?";
   const CollectionRef dated = QueryRowList(gateway, Statement{kDayRows, {Value(mode_code), Value(at.day)}});
   const CollectionRef weekday = QueryRowList(gateway, Statement{kDayRows, {Value(mode_code), Value(at.weekday)}});

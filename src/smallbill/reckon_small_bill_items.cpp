@@ -327,7 +327,7 @@ int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& st
     GetRoomIdentity(room_code, room_name, logic_no, batch_code, buy_code, entertain_no, 0);
   }
   Segment segment;
-  segment.positions = QueryRowList(ThreadGateway(), Statement{"SELECT * FROM 消费位置明细表 WHERE 批次号 = ?",
+  segment.positions = QueryRowList(*ThreadGateway(), Statement{"SELECT * FROM 消费位置明细表 WHERE 批次号 = ?",
                                                               {Value(batch_code)}});
   if (!fee_rows) return 0;
 

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/connect_data_base.h"
 #include "common/get_parameter.h"
 #include "common/resolve_time_window.h"
 #include "common/thread_state.h"
@@ -165,12 +164,12 @@ class SegmentBiller {
 
 }  // namespace
 
-int16_t SmallBillNew(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& out_dic) {
-  ConnectDataBase(self.LocalConnect());
+int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallBillNew needs the dictionary InDic");
   const std::string batch_code = in_dic->Item("批次号").ToText();
   const std::string input_end = in_dic->Item("结束时间").ToText();
-  DatabaseGateway& gateway = ThreadGateway();
+  const GatewayRef held = ThreadGateway();
+  DatabaseGateway& gateway = *held;
   const CollectionRef rows = QueryRowList(
       gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间", {Value(batch_code)}});
   const CollectionRef mode_rows = LoadModeRows();

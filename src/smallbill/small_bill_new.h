@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect and itemises the
+// On the thread's gateway (bound by the caller), itemises the
 // charge segments of visit `in_dic`["批次号"] (rows of "消费计费明细表" by
 // room, then start). A non-empty `in_dic`["结束时间"] ends the visit's latest
 // segment (by start). Under "房费算法" 0 or 103 each segment is priced by
@@ -27,6 +27,6 @@ namespace rovenna {
 // Fails the call, `out_dic` untouched, on a time that is no moment or an item
 // without "房间费用". The member pricing flag of the thread chooses the
 // prices; it is not set here.
-int16_t SmallBillNew(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& out_dic);
+int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic);
 
 }  // namespace rovenna

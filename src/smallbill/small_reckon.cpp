@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include "common/connect_data_base.h"
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 
-int16_t SmallReckon(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& out_dic) {
-  ConnectDataBase(self.LocalConnect());
+int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallReckon needs the dictionary InDic");
   std::string mode_code = in_dic->Item("模式编号").ToText();
   const std::string room_type = in_dic->Item("房间类型编号").ToText();
@@ -19,7 +17,7 @@ int16_t SmallReckon(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& ou
   if (start.empty() || end.empty()) return -1;
 
   if (mode_code.empty()) {
-    ThreadGateway().QueryValue(
+    ThreadGateway()->QueryValue(
         Statement{"SELECT 模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = '1'", {Value(room_type)}},
         mode_code);
     if (mode_code.empty()) return -1;

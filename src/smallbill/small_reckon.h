@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "rovenna/business_logic.h"
+#include "rovenna/value.h"
 
 namespace rovenna {
 
-// Binds the thread's gateway from `self`'s LocalConnect and prices the range
+// On the thread's gateway (bound by the caller), prices the range
 // `in_dic`["开始时间"] to `in_dic`["结束时间"] by the minute (ReckonMinuteFee)
 // under `in_dic`["模式编号"], or, when that is empty, under the default mode
 // ("是否默认使用" '1') of room type `in_dic`["房间类型编号"]. On success
@@ -16,6 +16,6 @@ namespace rovenna {
 // no mode, gives -1 with `out_dic` as the host passed it. Reading an absent
 // input key adds it to `in_dic` empty. The member pricing flag of the thread
 // chooses the prices; it is not set here.
-int16_t SmallReckon(BusinessLogic& self, DictionaryRef in_dic, DictionaryRef& out_dic);
+int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic);
 
 }  // namespace rovenna

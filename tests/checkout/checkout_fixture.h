@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "checkout/get_favour_list.h"
+#include "common/connect_data_base.h"
 #include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/value.h"

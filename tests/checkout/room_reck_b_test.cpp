@@ -46,7 +46,11 @@ class RoomReckBTest : public CheckoutTest {
     return value == nullptr ? -1 : value->ToDouble();
   }
 
-  int16_t Run() { return RoomReckB(self_, "B1", "Y1", condition_, figures_, favours_.Source()); }
+  // Binds as the object's method does, then runs the stages.
+  int16_t Run() {
+    ConnectDataBase(self_.LocalConnect());
+    return RoomReckB("B1", "Y1", condition_, figures_, favours_.Source());
+  }
 
   DictionaryRef condition_ = Dictionary::New({{"员工折扣", Value(1.0)}});
   DictionaryRef figures_ =

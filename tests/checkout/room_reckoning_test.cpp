@@ -123,8 +123,8 @@ class RoomReckoningTest : public CheckoutTest {
   }
 
   int16_t Run(DictionaryRef condition, int16_t reckoning_type = 0) {
-    return RoomReckoning(self_, "B1", "Y1", "R1", std::move(condition), figures_, reckoning_type,
-                         favours_.Source());
+    ConnectDataBase(self_.LocalConnect());  // as the object's method does
+    return RoomReckoning("B1", "Y1", "R1", std::move(condition), figures_, reckoning_type, favours_.Source());
   }
 
   // The figures of the bill, worked out by hand: 97 minutes at 1.2 a minute
@@ -374,6 +374,27 @@ TEST(RoomReckoningDemoTest, SettlesTheDemoBill) {
                       {"全额折扣额", 0}});
   // The tickets the guests presented are not applied by this venue.
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM 消费优惠表 WHERE 是否使用 = '1'"), "0");
+}
+
+// A moment that does not read as one would drop the running segment and
+// settle the bill at a wrong figure: the checkout fails naming it.
+TEST(RoomReckoningDemoTest, ANowThatIsNoMomentFailsTheCheckoutNamingIt) {
+  TestDatabase db;
+  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+  FixedClock clock("2026-12-14 20:00:00");
+  BusinessLogic logic;
+  logic.SetLocalConnect(db.LocalConnect());
+  for (const std::string now : {"2026-02-30", "2026-12-14 25:61:61", "25:61:61", "1e308", "'", "yesterday"}) {
+    DictionaryRef condition = Dictionary::New({{"现在时间", Value(now)}, {"是否会员消费", Value("0")}});
+    DictionaryRef out = Dictionary::New();
+    try {
+      logic.RoomReckoning("P20261214001", "M20261214001", "B01", condition, out);
+      ADD_FAILURE() << now << " settled the bill at " << out->Item("房间费应收").ToText();
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrTypeMismatch) << now;
+      EXPECT_EQ(e.description(), "Type mismatch: \"现在时间\" = \"" + now + "\" is not a moment");
+    }
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class BindingTest : public ::testing::Test {
 const std::vector<std::string> kSevenEmpty(7, "");
 const std::vector<std::string> kInitOnly = {"InitGateway", "SetGatewayOption 1"};
 const std::vector<std::string> kInitAndOpen = {"InitGateway", "SetGatewayOption 1", "OpenConnection"};
+const std::vector<std::string> kInitAndRefuse = {"InitGateway", "SetGatewayOption 1", "RefuseConnection"};
 
 DictionaryRef LinkSettings(Value type) {
   return Dictionary::New({{"连接类型", type},
@@ -68,9 +69,9 @@ TEST_F(BindingTest, ConnectionTypeChoosesHowTheNewGatewayIsOpened) {
       {"one point zero", LinkSettings(Value("1.0")), kInitAndOpen, kLink},
       {"blank one", LinkSettings(Value("  1")), kInitAndOpen, kLink},
       {"number one", LinkSettings(Value(1.0)), kInitAndOpen, kLink},
-      {"one point five", LinkSettings(Value("1.5")), kInitOnly, {}},
-      {"three", LinkSettings(Value(3)), kInitOnly, {}},
-      {"minus one", LinkSettings(Value("-1")), kInitOnly, {}},
+      {"one point five", LinkSettings(Value("1.5")), kInitAndRefuse, {}},
+      {"three", LinkSettings(Value(3)), kInitAndRefuse, {}},
+      {"minus one", LinkSettings(Value("-1")), kInitAndRefuse, {}},
   };
   for (const Case& c : cases) {
     created_.clear();
@@ -134,16 +135,29 @@ TEST(Binding, TypeOneOpensARealSqliteFile) {
   }
   ConnectDataBase(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(file)}}));
   std::string value;
-  EXPECT_EQ(ThreadGateway().QueryValue({"SELECT 结果 FROM 参数表 WHERE 参数关键字 = ?", {Value("房费算法")}}, value), 0);
+  EXPECT_EQ(ThreadGateway()->QueryValue({"SELECT 结果 FROM 参数表 WHERE 参数关键字 = ?", {Value("房费算法")}}, value), 0);
   EXPECT_EQ(value, "0");
   CurrentThread().gateway.reset();
 }
 
-TEST(Binding, AThreadWithoutAGatewayGetsAnUnopenedOne) {
+TEST(Binding, AThreadWithoutAGatewayGetsAnUnopenedOneThatFailsTheCall) {
   CurrentThread().gateway.reset();
   std::string value;
-  EXPECT_NE(ThreadGateway().QueryValue({"SELECT 1", {}}, value), 0);
-  EXPECT_FALSE(ThreadGateway().IsOpen());
+  EXPECT_EQ(testing::ErrorOf([&] { ThreadGateway()->QueryValue({"SELECT 1", {}}, value); }), kErrGateway);
+  EXPECT_FALSE(ThreadGateway()->IsOpen());
+  CurrentThread().gateway.reset();
+}
+
+TEST(Binding, AnUnknownConnectionTypeFailsTheFirstOperationNamingTheType) {
+  ConnectDataBase(Dictionary::New({{"连接类型", Value("3")}, {"LinkPassWord", Value("secret")}}));
+  std::string value;
+  try {
+    ThreadGateway()->QueryValue({"SELECT 1", {}}, value);
+    ADD_FAILURE() << "the query did not fail";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrGateway);
+    EXPECT_EQ(e.description(), "no database connection: the connection type \"连接类型\" = \"3\" is none of 0, 1 and 2");
+  }
   CurrentThread().gateway.reset();
 }
 

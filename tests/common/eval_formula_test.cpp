@@ -126,11 +126,12 @@ TEST_F(EvalFormulaTest, AFailedQueryShowsItsStatusOrItsError) {
   AddFormula("b > a", {{"1", "a", "1"}});
   std::string result = "untouched";
 
-  // An unopened gateway reports a status and raises nothing.
+  // An unopened gateway raises its cause like a failing statement.
   CurrentThread().gateway = std::make_shared<SqliteGateway>();
   EXPECT_EQ(EvalFormula("公式", vars_, result), -1);
   ASSERT_EQ(recorder_.messages().size(), 1u);
-  EXPECT_EQ(recorder_.messages().back(), kNoStatusError);
+  EXPECT_EQ(recorder_.messages().back(),
+            (Message{std::to_string(kErrGateway) + "(no database connection has been opened)", "提示"}));
 
   // A failing statement raises the gateway's error: number(description).
   db_.Bind();

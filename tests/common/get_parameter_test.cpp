@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rovenna/error.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -45,10 +46,10 @@ TEST_F(GetParameterTest, OtherModesGiveEmptyTextWithoutAStatement) {
   EXPECT_EQ(db_.gateway()->StatementCount(), before);
 }
 
-TEST(GetParameterUnbound, AThreadWithoutAGatewayReadsNoRow) {
+TEST(GetParameterUnbound, AThreadWithoutAGatewayFailsTheCall) {
   CurrentThread().gateway.reset();
-  EXPECT_EQ(GetParameter("房费算法", 0), "");
-  EXPECT_EQ(GetParameter("1", 3, "FROM 参数表"), "");
+  EXPECT_EQ(testing::ErrorOf([] { GetParameter("房费算法", 0); }), kErrGateway);
+  EXPECT_EQ(testing::ErrorOf([] { GetParameter("1", 3, "FROM 参数表"); }), kErrGateway);
   ASSERT_NE(CurrentThread().gateway, nullptr);
   EXPECT_FALSE(CurrentThread().gateway->IsOpen());
   CurrentThread().gateway.reset();

@@ -124,13 +124,11 @@ TEST_F(TimeWindowTest, WeekdayNamesFollowTheSystemLanguage) {
   EXPECT_EQ(GetPrevDayCrossEnd("2024-05-02 01:00:00", "M1"), "");
 }
 
-TEST(TimeWindowUnbound, AFailingQueryFindsNoCrossingSlot) {
+TEST(TimeWindowUnbound, AGatewayThatIsNotOpenFailsTheCall) {
   CurrentThread().gateway.reset();
-  EXPECT_EQ(GetPrevDayCrossEnd("2024-05-02 01:00:00", "M1"), "");
+  EXPECT_EQ(testing::ErrorOf([] { GetPrevDayCrossEnd("2024-05-02 01:00:00", "M1"); }), kErrGateway);
   std::string start = "20:00:00", end = "02:00:00", mode = "M1";
-  EXPECT_EQ(ResolveTimeWindow("2024-05-02 01:00:00", start, end, mode), 0);
-  EXPECT_EQ(start, "2024-05-02 ");
-  EXPECT_EQ(end, "2024-05-03 02:00:00");
+  EXPECT_EQ(testing::ErrorOf([&] { ResolveTimeWindow("2024-05-02 01:00:00", start, end, mode); }), kErrGateway);
   CurrentThread().gateway.reset();
 }
 

@@ -47,6 +47,8 @@ TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
       {{"call", file, "NoSuchMethod", "[]"}, "unknown method"},
       {{"call", file, "LocalConnect", "[1,"}, "not valid JSON"},
       {{"call", file, "LocalConnect", "{}"}, "JSON array"},
+      {{"call", file, "LocalConnect", std::string(40000, '[') + std::string(40000, ']')}, "nested"},
+      {{"call", file, "LocalConnect", std::string(100, '[') + std::string(100, ']')}, "nested"},
       {{"call", dir.File("missing.db"), "LocalConnect"}, "no database"},
       {{"call", file, "LocalConnect", "[]", "--now", "tomorrow"}, "--now"},
       {{"frobnicate"}, "unknown command"},
@@ -70,6 +72,21 @@ TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
   EXPECT_EQ(json["result"]["LinkDataName"], file);
   EXPECT_TRUE(json["args"].is_array());
   EXPECT_TRUE(json["messages"].is_array());
+}
+
+TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
+  TempDir dir;
+  std::string file = dir.File("demo.db");
+  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(file, false), 0);
+    ASSERT_EQ(gateway.ExecuteScript("UPDATE 模式说明表 SET 模式描述 = CAST(X'41FF42' AS TEXT)"), 0);
+  }
+  auto r = RunCli({"call", file, "GetRunModeOn", R"(["2026-12-14 17:00:00", [], "B01"])"});
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  auto json = nlohmann::json::parse(r.out);
+  EXPECT_NE(json.dump().find("A\xEF\xBF\xBD" "B"), std::string::npos) << r.out;
 }
 
 TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {

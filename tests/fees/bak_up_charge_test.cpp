@@ -189,7 +189,8 @@ TEST_F(AccountRoomTest, AddsTheFeesOfThePiecesOfThePeriod) {
         Dictionary::New({{"开始时间", Value(start)}, {"结束时间", Value(end)}, {"模式编号", Value("H1")}}));
   };
   EXPECT_EQ(fee(At("10:00:00"), At("13:00:00")), 22.5);
-  EXPECT_EQ(fee(At("10:00:00"), "2026-12-15 10:00:00"), 0);  // a day or more gets no piece
+  // A day or more is more than the segment fee prices: no free stay.
+  EXPECT_EQ(testing::ErrorOf([&] { fee(At("10:00:00"), "2026-12-15 10:00:00"); }), kErrInvalidCall);
   EXPECT_THROW(fee("", At("13:00:00")), CallError);
 
   std::vector<Value> args = {Value(Dictionary::New(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sqlite_gateway.h"
+#include "rovenna/error.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -75,17 +76,14 @@ TEST_F(BillGatewayTest, AStatementListRunsInOrderAndAnEmptyListDoesNothing) {
   EXPECT_EQ(db_.Scalar("SELECT sum(房间费应收) FROM 消费计费明细表"), "128");
 }
 
-TEST(BillGatewayClosedTest, AFailedQueryReadsAsNoRowAndAnEmptyValue) {
+TEST(BillGatewayClosedTest, AGatewayThatIsNotOpenFailsTheCallInsteadOfFindingNoRow) {
   SqliteGateway closed;
   std::string value;
-  EXPECT_NE(closed.QueryValue(Statement{"SELECT 1", {}}, value), 0);
+  EXPECT_EQ(testing::ErrorOf([&] { closed.QueryValue(Statement{"SELECT 1", {}}, value); }), kErrGateway);
   EXPECT_EQ(value, "");
-  CollectionRef rows, names, types, spare;
-  EXPECT_NE(closed.QueryRows(Statement{"SELECT 1", {}}, rows, names, types, spare), 0);
-  ASSERT_TRUE(rows);
-  EXPECT_EQ(rows->Count(), 0);
+  EXPECT_EQ(testing::ErrorOf([&] { QueryRowList(closed, Statement{"SELECT 1", {}}); }), kErrGateway);
   std::vector<Statement> list = {{"SELECT 1", {}}};
-  EXPECT_NE(closed.ExecuteSqlList(list), 0);
+  EXPECT_EQ(testing::ErrorOf([&] { closed.ExecuteSqlList(list); }), kErrGateway);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/slot_rows.h"
+#include "fees/reckon_block_fee.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
 

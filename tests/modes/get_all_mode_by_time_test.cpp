@@ -90,6 +90,19 @@ TEST_F(GetAllModeByTimeTest, FailsABlockWhoseModesEndAtDifferentMoments) {
             (Texts{"ALL DAY SHORT | 2024-05-01 11:00:00-2024-05-01 24:00:00 失败 结束时间不一致"}));
 }
 
+TEST_F(GetAllModeByTimeTest, RefusesAPeriodOfMoreThanAMonthInsteadOfWalkingIt) {
+  auto walk = [&](const std::string& end) {
+    CollectionRef out = Collection::New();
+    return logic_.GetAllModeByTime(
+        Dictionary::New({{"房间类型编号", Value("T1")}, {"开始时间", Value("2024-05-01 12:00:00")},
+                         {"结束时间", Value(end)}}),
+        out);
+  };
+  EXPECT_EQ(testing::ErrorOf([&] { walk("9999-12-31 23:59:59"); }), kErrInvalidCall);
+  EXPECT_EQ(testing::ErrorOf([&] { walk("2024-06-01 12:01:00"); }), kErrInvalidCall);
+  EXPECT_EQ(walk("2024-06-01 12:00:00"), 0);  // 31 days exactly
+}
+
 TEST_F(GetAllModeByTimeTest, FailsWithoutAnInputDictionary) {
   CollectionRef out = Collection::New();
   EXPECT_THROW(logic_.GetAllModeByTime(nullptr, out), CallError);

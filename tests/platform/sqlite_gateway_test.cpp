@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/statement_builder.h"
 #include "rovenna/error.h"
@@ -104,18 +105,31 @@ TEST_F(SqliteGatewayTest, AFailingStatementFailsTheCallAndOneStatementIsAllItRun
   EXPECT_TRUE(gateway_.TableOf("", "t").size() > 0);  // the table survived
 }
 
-TEST(SqliteGateway, AnUnopenedGatewayReportsFailureWithoutRaising) {
+TEST(SqliteGateway, EveryOperationOfAnUnopenedGatewayFailsTheCallWithTheCause) {
   SqliteGateway gateway;
   std::string value = "x";
   CollectionRef rows, names, types, spare;
   std::vector<Statement> list = {{"SELECT 1", {}}};
-  EXPECT_NE(gateway.QueryValue({"SELECT 1", {}}, value), 0);
+  const std::vector<std::function<void()>> operations = {
+      [&] { gateway.QueryValue({"SELECT 1", {}}, value); },
+      [&] { gateway.QueryRows({"SELECT 1", {}}, rows, names, types, spare); },
+      [&] { gateway.ExecuteSql({"SELECT 1", {}}); },
+      [&] { gateway.ExecuteSqlList(list); },
+      [&] { gateway.TableOf("", "t"); },
+      [&] { gateway.RunWriteTransaction([] {}); },
+  };
+  for (size_t i = 0; i < operations.size(); ++i) {
+    try {
+      operations[i]();
+      ADD_FAILURE() << "operation " << i << " did not fail";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrGateway) << i;
+      EXPECT_EQ(e.description(), "no database connection has been opened") << i;
+    }
+  }
   EXPECT_EQ(value, "x");
-  EXPECT_NE(gateway.QueryRows({"SELECT 1", {}}, rows, names, types, spare), 0);
   ASSERT_NE(rows, nullptr);  // unset lists come back as new lists
   EXPECT_EQ(rows->Count(), 0);
-  EXPECT_NE(gateway.ExecuteSql({"SELECT 1", {}}), 0);
-  EXPECT_NE(gateway.ExecuteSqlList(list), 0);
 }
 
 TEST(SqliteGateway, OpensByTheSevenConnectionTexts) {
@@ -124,6 +138,7 @@ TEST(SqliteGateway, OpensByTheSevenConnectionTexts) {
   {
     SqliteGateway creator;
     ASSERT_EQ(creator.OpenFile(file, true), 0);
+    ASSERT_EQ(creator.ExecuteScript("CREATE TABLE t (a TEXT);"), 0);
   }
   std::string empty, server, database = file, secret = "secret";
   SqliteGateway by_name;

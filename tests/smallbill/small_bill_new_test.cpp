@@ -62,7 +62,7 @@ class SmallBillNewTest : public ::testing::Test {
   DictionaryRef Call(int16_t expected, const std::string& end = "") {
     DictionaryRef in = Dictionary::New({{"批次号", Value("B1")}, {"结束时间", Value(end)}});
     out_ = host_out_;
-    EXPECT_EQ(SmallBillNew(logic_, in, out_), expected);
+    EXPECT_EQ(logic_.SmallBillNew(in, out_), expected);
     return out_;
   }
 
@@ -163,7 +163,7 @@ TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
   DictionaryRef in = Dictionary::New({{"模式编号", Value("0202")},
                                       {"开始时间", Value("2026-12-14 18:00:00")},
                                       {"结束时间", Value("2026-12-14 20:00")}});
-  EXPECT_EQ(SmallReckon(logic, in, out), 0);
+  EXPECT_EQ(logic.SmallReckon(in, out), 0);
   EXPECT_EQ(out->Keys(), (std::vector<std::string>{"模式编号", "开始时间", "结束时间", "费用"}));
   EXPECT_EQ(out->Item("结束时间").ToText(), "2026-12-14 20:00");
   EXPECT_EQ(out->Item("费用").ToDouble(), 360);
@@ -173,7 +173,7 @@ TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
   in = Dictionary::New({{"房间类型编号", Value("02")},
                         {"开始时间", Value("2026-12-14 16:00:00")},
                         {"结束时间", Value("2026-12-14 17:00:00")}});
-  EXPECT_EQ(SmallReckon(logic, in, out), 0);
+  EXPECT_EQ(logic.SmallReckon(in, out), 0);
   EXPECT_EQ(out->Item("模式编号").ToText(), "0201");
   EXPECT_EQ(out->Item("费用").ToDouble(), 90);
   for (const auto& refused : {Dictionary::New({{"房间类型编号", Value("09")},
@@ -183,11 +183,11 @@ TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
                               Dictionary::New({{"模式编号", Value("0201")}, {"开始时间", Value("2026-12-14 17:00:00")}}),
                               Dictionary::New()}) {
     out = host_out;
-    EXPECT_EQ(SmallReckon(logic, refused, out), -1);
+    EXPECT_EQ(logic.SmallReckon(refused, out), -1);
     EXPECT_EQ(out.get(), host_out.get());
   }
   DictionaryRef empty = Dictionary::New();
-  SmallReckon(logic, empty, out);
+  logic.SmallReckon(empty, out);
   EXPECT_EQ(empty->Keys(), (std::vector<std::string>{"模式编号", "房间类型编号", "开始时间", "结束时间"}));
 
   // After a member checkout on the thread the range costs the member price.
@@ -201,7 +201,7 @@ TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
   in = Dictionary::New({{"模式编号", Value("0202")},
                         {"开始时间", Value("2026-12-14 18:00:00")},
                         {"结束时间", Value("2026-12-14 20:00:00")}});
-  EXPECT_EQ(SmallReckon(logic, in, out), 0);
+  EXPECT_EQ(logic.SmallReckon(in, out), 0);
   EXPECT_EQ(out->Item("费用").ToDouble(), 288);
   CurrentThread().member_pricing_flag = "";
 }

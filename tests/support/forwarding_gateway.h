@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ class ForwardingGateway : public DatabaseGateway {
   std::string TableOf(const std::string& database, const std::string& table) override {
     return inner_->TableOf(database, table);
   }
+  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
+  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
   bool IsOpen() const override { return inner_->IsOpen(); }
   std::string LastError() const override { return inner_->LastError(); }
 

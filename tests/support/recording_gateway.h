@@ -2,6 +2,7 @@
 // statement with its open state alone; for tests of binding.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ class RecordingGateway : public DatabaseGateway {
   int16_t ExecuteSqlList(std::vector<Statement>&) override { return Status(); }
   const SqlDialect& Dialect() const override { return dialect_; }
   std::string TableOf(const std::string&, const std::string& table) override { return dialect_.QuoteIdentifier(table); }
+  void RunWriteTransaction(const std::function<void()>& work) override {
+    calls.push_back("RunWriteTransaction");
+    work();
+  }
+  void RefuseConnection(const std::string&) override { calls.push_back("RefuseConnection"); }
   bool IsOpen() const override { return open; }
   std::string LastError() const override { return ""; }
 

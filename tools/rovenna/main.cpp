@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/embedded_sql.h"
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/text_rules.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/host.h"
 
@@ -23,6 +25,12 @@ using rovenna::cli::Json;
 
 constexpr int kExitFailedCall = 1;
 constexpr int kExitUsage = 2;
+
+// JSON text of `value`; database texts that are not valid UTF-8 print with
+// replacement characters.
+std::string Printed(const Json& value, int indent = -1) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
@@ -64,11 +72,7 @@ int Init(const std::vector<std::string>& args) {
 
 bool KnownMember(const std::string& name) {
   for (const auto& m : rovenna::DescribeMembers()) {
-    if (m.name.size() == name.size() &&
-        std::equal(m.name.begin(), m.name.end(), name.begin(),
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-      return true;
-    }
+    if (rovenna::SameTextIgnoringCase(m.name, name)) return true;
   }
   return false;
 }
@@ -150,7 +154,7 @@ void PrintRecordList(const rovenna::Value& value, std::vector<std::string> colum
 void PrintTable(const rovenna::Value& value, const std::vector<std::string>& columns) {
   // An object item prints as its JSON.
   auto cell = [](const rovenna::Value& item) {
-    return item.IsObject() ? rovenna::cli::ToJson(item).dump() : item.ToText();
+    return item.IsObject() ? Printed(rovenna::cli::ToJson(item)) : item.ToText();
   };
   std::vector<std::pair<std::string, const rovenna::Value*>> rows;
   if (value.IsDictionary()) {
@@ -230,8 +234,17 @@ int Call(const std::vector<std::string>& raw) {
   }
   Json json_args = Json::array();
   if (args.size() == 3) {
+    // Arguments nest a few levels at most; deeper input is refused before it
+    // is built.
+    constexpr int kMaxJsonDepth = 64;
     try {
-      json_args = Json::parse(args[2]);
+      json_args = Json::parse(args[2], [](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxJsonDepth) throw std::invalid_argument("nested more than 64 levels deep");
+        return true;
+      });
+    } catch (const std::invalid_argument& e) {
+      std::cerr << "rovenna: the arguments are " << e.what() << "\n";
+      return kExitUsage;
     } catch (const std::exception& e) {
       std::cerr << "rovenna: the arguments are not valid JSON: " << e.what() << "\n";
       return kExitUsage;
@@ -270,12 +283,12 @@ int Call(const std::vector<std::string>& raw) {
       }
       const rovenna::Value& argument = values[static_cast<size_t>(position) - 1];
       if (table > 0) {
-        std::cout << "result  " << rovenna::cli::ToJson(result).dump() << "\n\n";
+        std::cout << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
         PrintTable(argument, columns);
       } else {
         // The text as it stands (an XML message, for instance); an object
         // prints as its JSON.
-        std::cout << (argument.IsObject() ? rovenna::cli::ToJson(argument).dump() : argument.ToText()) << "\n";
+        std::cout << (argument.IsObject() ? Printed(rovenna::cli::ToJson(argument)) : argument.ToText()) << "\n";
       }
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
@@ -288,15 +301,15 @@ int Call(const std::vector<std::string>& raw) {
     for (const auto& v : values) out_args.push_back(rovenna::cli::ToJson(v));
     out["args"] = out_args;
     out["messages"] = messages;
-    std::cout << out.dump(2) << "\n";
+    std::cout << Printed(out, 2) << "\n";
     return 0;
   } catch (const rovenna::CallError& e) {
     Json out = {{"error", {{"number", e.number()}, {"description", e.description()}}}, {"messages", messages}};
-    std::cout << out.dump(2) << "\n";
+    std::cout << Printed(out, 2) << "\n";
     return kExitFailedCall;
   } catch (const std::exception& e) {
     Json out = {{"error", {{"number", -1}, {"description", e.what()}}}, {"messages", messages}};
-    std::cout << out.dump(2) << "\n";
+    std::cout << Printed(out, 2) << "\n";
     return kExitFailedCall;
   }
 }

@@ -1,0 +1,24 @@
+// The few reads that the typed views of shared records (run_mode_record.h,
+// tagged_segment.h, fee_record.h, stay_window.h, slot_price_record.h) share:
+// a field of a keyed collection, a dictionary or a data row, by its key.
+#pragma once
+
+#include <string>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// The field under `key` of the record `record` holds (a keyed collection, a
+// dictionary or a data row), or null when it has none; nothing is added to a
+// dictionary. A value that holds no record fails the call (error 91).
+const Value* FindField(const Value& record, const std::string& key);
+
+// The field as text; "" when absent.
+std::string FieldText(const Value& record, const std::string& key);
+
+// The field as a number by the strict conversion (a text that is no number
+// fails the call); 0 when absent.
+double FieldNumber(const Value& record, const std::string& key);
+
+}  // namespace rovenna

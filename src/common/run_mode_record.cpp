@@ -1,0 +1,82 @@
+#include "common/run_mode_record.h"
+
+#include "common/record_view.h"
+
+namespace rovenna {
+namespace {
+
+// Each field's key, once, beside the member that holds it.
+template <typename Visit>
+void ForEachField(RunModeRecord& r, Visit&& visit) {
+  visit("模式编号", r.mode_code);
+  visit("模式描述", r.mode_name);
+  visit("最低消费金额", r.min_amount);
+  visit("基价", r.base_price);
+  visit("折扣", r.discount);
+  visit("时段价格", r.slot_price);
+  visit("开始时间", r.start);
+  visit("结束时间", r.end);
+  visit("基价类型", r.price_type);
+  visit("最低消费类型", r.min_kind);
+  visit("是否默认使用", r.is_default);
+  visit("最低消费时间", r.min_minutes);
+  visit("折后基价", r.discounted_price);
+  visit("会员折后基价", r.member_price);
+  visit("会员折扣", r.member_discount);
+  visit("会员最低消费", r.member_minimum);
+  visit("人数类型", r.head_kind);
+  visit("标准人数", r.standard_heads);
+  visit("时间类型", r.time_kind);
+  visit("标准消费时间", r.standard_minutes);
+  visit("最低人数", r.min_heads);
+  visit("计算方式", r.fashion);
+  visit("是否段内", r.within_slot);
+  visit("开房忽略时间", r.open_ignore_minutes);
+  visit("最低使用时间", r.min_use_minutes);
+  visit("是否条件", r.conditional);
+}
+
+constexpr char kDateFlagKey[] = "日期类型";
+
+template <typename Visit>
+void ForEachHostField(RunModeRecord& r, Visit&& visit) {
+  visit(kDateFlagKey, r.date_flag);
+  visit("有效开始时间", r.valid_start);
+  visit("有效结束时间", r.valid_end);
+  visit("详细描述", r.detail);
+  visit("模式类型编号", r.mode_type_code);
+}
+
+struct Writer {
+  Collection& out;
+  void operator()(const char* key, const std::string& text) const { out.Add(Value(text), key); }
+  void operator()(const char* key, double number) const { out.Add(Value(number), key); }
+};
+
+struct Reader {
+  const Value& in;
+  void operator()(const char* key, std::string& text) const { text = FieldText(in, key); }
+  void operator()(const char* key, double& number) const { number = FieldNumber(in, key); }
+};
+
+}  // namespace
+
+CollectionRef WriteRunModeRecord(const RunModeRecord& record) {
+  CollectionRef out = Collection::New();
+  RunModeRecord fields = record;
+  const Writer writer{*out};
+  ForEachField(fields, writer);
+  if (record.host_fields) ForEachHostField(fields, writer);
+  return out;
+}
+
+RunModeRecord ReadRunModeRecord(const Value& record) {
+  RunModeRecord out;
+  const Reader reader{record};
+  ForEachField(out, reader);
+  out.host_fields = FindField(record, kDateFlagKey) != nullptr;
+  if (out.host_fields) ForEachHostField(out, reader);
+  return out;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,28 @@
+// TaggedSegment: a piece of a stay under one mode. Pieces with the same tag
+// ("K1", "K2", ...) are alternatives for the same period. The same view reads
+// the segments of a ChargeSegmentList (which carry no tag).
+#pragma once
+
+#include <string>
+
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+struct TaggedSegment {
+  std::string start;      // "开始时间"
+  std::string end;        // "结束时间"
+  std::string mode_code;  // "模式编号"
+  std::string tag;        // "标识"; "" for a piece not tagged yet
+};
+
+// The keyed record "开始时间", "结束时间", "模式编号", then "标识" unless the tag
+// is empty (a piece not tagged yet has the first three only).
+CollectionRef WriteTaggedSegment(const TaggedSegment& segment);
+
+// Reads the four fields as text from a keyed record, a dictionary or a data
+// row. The first three are read as items are (absent: a keyed record fails
+// the call, a dictionary adds the key); an absent "标识" reads as "".
+TaggedSegment ReadTaggedSegment(const Value& record);
+
+}  // namespace rovenna

@@ -1,0 +1,189 @@
+// A database that cannot be used fails each method with the cause, never a
+// result computed from "no rows".
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/embedded_sql.h"
+#include "platform/sqlite_gateway.h"
+#include "rovenna/business_logic.h"
+#include "rovenna/error.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using testing::TempDir;
+
+constexpr char kNow[] = "2026-12-14 20:00:00";
+
+struct MethodCase {
+  const char* name;
+  std::function<std::vector<Value>()> args;
+  // The methods whose own failure handling answers -1.
+  bool answers_minus_one;
+};
+
+std::vector<MethodCase> Methods() {
+  auto in_date = [](std::initializer_list<std::pair<std::string, Value>> items) {
+    return Value(Dictionary::New(items));
+  };
+  return {
+      {"GetRunModeOn", [] { return std::vector<Value>{Value(kNow), Value(Collection::New()), Value("B01")}; }, false},
+      {"RoomReckB",
+       [] {
+         return std::vector<Value>{Value("P20261214001"), Value("M20261214001"),
+                                   Value(Dictionary::New({{"现在时间", Value(kNow)}})), Value(Dictionary::New())};
+       },
+       false},
+      {"ForMatCharge", [=] { return std::vector<Value>{in_date({{"房间编号", Value("B01")}, {"关房时间", Value(kNow)}})}; },
+       false},
+      {"BakUpCharge", [=] { return std::vector<Value>{in_date({{"房间编号", Value("B01")}, {"现在时间", Value(kNow)}})}; },
+       true},
+      {"ConsumeQuery", [=] { return std::vector<Value>{in_date({{"房间编号", Value("B01")}, {"现在时间", Value(kNow)}})}; },
+       false},
+      {"AccountRoom",
+       [=] {
+         return std::vector<Value>{in_date({{"开始时间", Value("2026-12-14 16:30:00")},
+                                            {"结束时间", Value(kNow)},
+                                            {"模式编号", Value("0201")}})};
+       },
+       false},
+      {"BakTableItem",
+       [] { return std::vector<Value>{Value("SELECT * FROM 房间表"), Value(""), Value("房间表"), Value("")}; }, true},
+      {"RoomReckoning",
+       [] {
+         return std::vector<Value>{Value("P20261214001"), Value("M20261214001"), Value("B01"),
+                                   Value(Dictionary::New({{"现在时间", Value(kNow)}})), Value(Dictionary::New())};
+       },
+       false},
+      {"GetAllMode",
+       [=] { return std::vector<Value>{in_date({{"房间编号", Value("B01")}, {"开始时间", Value(kNow)}}), Value(Collection::New())}; },
+       false},
+      {"GetAllModeByTime",
+       [=] {
+         return std::vector<Value>{
+             in_date({{"开始时间", Value(kNow)}, {"结束时间", Value("2026-12-15 20:00:00")}}), Value(Collection::New())};
+       },
+       false},
+      {"SmallReckon",
+       [=] {
+         return std::vector<Value>{in_date({{"模式编号", Value("0201")},
+                                            {"开始时间", Value("2026-12-14 16:30:00")},
+                                            {"结束时间", Value(kNow)}}),
+                                   Value(Dictionary::New())};
+       },
+       false},
+      {"SmallBillNew",
+       [=] { return std::vector<Value>{in_date({{"批次号", Value("P20261214001")}}), Value(Dictionary::New())}; }, false},
+      {"ChamberLain",
+       [=] {
+         return std::vector<Value>{Value("P20261214001"), Value("B01"), Value(""), in_date({{"功能名称", Value("账单查询")}})};
+       },
+       false},
+  };
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+class UnopenableDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetSqliteBusyTimeout(50); }
+  void TearDown() override {
+    SetSqliteBusyTimeout(5000);
+    CurrentThread().gateway.reset();
+  }
+
+  // A full demo venue in a file.
+  std::string DemoFile(const std::string& name) {
+    const std::string path = dir_.File(name);
+    SqliteGateway creator;
+    EXPECT_EQ(creator.OpenFile(path, true), 0);
+    EXPECT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0) << creator.LastError();
+    return path;
+  }
+
+  // Calls every method on the file and checks that each fails naming the
+  // file and the cause, or answers its documented -1.
+  void ExpectEveryMethodFails(const std::string& what, const std::string& path, const std::string& cause) {
+    for (const MethodCase& method : Methods()) {
+      BusinessLogic logic;
+      logic.SetLocalConnect(
+          Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(path)}, {"LinkPassWord", Value("pw-9x")}}));
+      std::vector<Value> args = method.args();
+      try {
+        const Value result = logic.Invoke(method.name, args);
+        if (method.answers_minus_one) {
+          EXPECT_EQ(result.ToText(), "-1") << what << ": " << method.name;
+        } else {
+          ADD_FAILURE() << what << ": " << method.name << " answered " << result.ToText();
+        }
+      } catch (const CallError& e) {
+        EXPECT_FALSE(method.answers_minus_one) << what << ": " << method.name << " raised " << e.description();
+        EXPECT_EQ(e.number(), kErrGateway) << what << ": " << method.name;
+        EXPECT_NE(e.description().find("database '" + path + "'"), std::string::npos)
+            << what << ": " << method.name << ": " << e.description();
+        EXPECT_NE(e.description().find(cause), std::string::npos)
+            << what << ": " << method.name << ": " << e.description();
+        EXPECT_EQ(e.description().find("pw-9x"), std::string::npos) << method.name;
+      }
+    }
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnAFileThatIsNoUsableDatabase) {
+  const std::string empty = dir_.File("empty.db");
+  WriteFile(empty, "");
+  const std::string text = dir_.File("notes.db");
+  WriteFile(text, "Tables: 房间表, 参数表\nThis is not a database, but it is long enough to have a header line.\n");
+  const std::string truncated = DemoFile("truncated.db");
+  std::filesystem::resize_file(truncated, 4096);
+
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"a missing file", dir_.File("missing.db"), "cannot be opened: no such file"},
+      {"an empty file", empty, "cannot be opened: it holds no tables"},
+      {"a text file", text, "file is not a database"},
+      {"a truncated database", truncated, "is damaged"},
+  };
+  for (const Case& c : cases) ExpectEveryMethodFails(c.what, c.path, c.cause);
+}
+
+TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnAFileLockedByAnotherProgram) {
+  const std::string path = DemoFile("locked.db");
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM 参数表;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  ExpectEveryMethodFails("a locked file", path, "is locked by another program");
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+}
+
+TEST_F(UnopenableDatabaseTest, AUsableFileOfTheSameVenueAnswers) {
+  const std::string path = DemoFile("venue.db");
+  BusinessLogic logic;
+  logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(path)}}));
+  DictionaryRef in_date = Dictionary::New({{"开始时间", Value("2026-12-14 16:30:00")},
+                                           {"结束时间", Value("2026-12-14 18:00:00")},
+                                           {"模式编号", Value("0201")}});
+  EXPECT_EQ(logic.AccountRoom(in_date), 135);
+}
+
+}  // namespace
+}  // namespace rovenna
