@@ -70,6 +70,14 @@ CollectionRef WriteRunModeRecord(const RunModeRecord& record) {
   return out;
 }
 
+CollectionRef WriteShortRunModeRecord(const RunModeRecord& record) {
+  // The short record ends with "标准人数", the 18th field.
+  constexpr int kShortFieldCount = 18;
+  CollectionRef out = WriteRunModeRecord(record);
+  while (out->Count() > kShortFieldCount) out->Remove(out->Count());
+  return out;
+}
+
 RunModeRecord ReadRunModeRecord(const Value& record) {
   RunModeRecord out;
   const Reader reader{record};

@@ -53,6 +53,10 @@ struct RunModeRecord {
 // texts and numbers as doubles.
 CollectionRef WriteRunModeRecord(const RunModeRecord& record);
 
+// The short record of the small bill's mode list: the first 18 items of
+// WriteRunModeRecord, "模式编号" to "标准人数".
+CollectionRef WriteShortRunModeRecord(const RunModeRecord& record);
+
 // Reads a RunModeRecord from a record as WriteRunModeRecord writes it (or a
 // dictionary with the same keys). Numbers are read strictly (a text that is
 // no number fails the call); an absent key reads as empty or 0, and

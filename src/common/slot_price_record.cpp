@@ -5,36 +5,57 @@
 namespace rovenna {
 namespace {
 
+struct Column {
+  const char* name;
+  std::string SlotPriceRecord::*member;
+};
+
 // Each column's name, once, beside the member that holds it, in table order.
-template <typename Record, typename Visit>
-void ForEachColumn(Record& r, Visit&& visit) {
-  visit("模式编号", r.mode_code);
-  visit("日期", r.day);
-  visit("日期类型", r.date_kind);
-  visit("开始时间", r.start);
-  visit("结束时间", r.end);
-  visit("基价类型", r.price_type);
-  visit("基价", r.base_price);
-  visit("折扣", r.discount);
-  visit("折后基价", r.discounted_price);
-  visit("会员折后基价", r.member_price);
-  visit("会员折扣", r.member_discount);
-  visit("最低消费类型", r.min_kind);
-  visit("最低消费金额", r.min_amount);
-  visit("会员最低消费", r.member_minimum);
-  visit("最低消费时间", r.min_minutes);
-  visit("时间类型", r.time_kind);
-  visit("标准消费时间", r.standard_minutes);
-  visit("最低人数", r.min_heads);
-  visit("人数类型", r.head_kind);
-  visit("标准人数", r.standard_heads);
+constexpr Column kColumns[] = {
+    {"模式编号", &SlotPriceRecord::mode_code},
+    {"日期", &SlotPriceRecord::day},
+    {"日期类型", &SlotPriceRecord::date_kind},
+    {"开始时间", &SlotPriceRecord::start},
+    {"结束时间", &SlotPriceRecord::end},
+    {"基价类型", &SlotPriceRecord::price_type},
+    {"基价", &SlotPriceRecord::base_price},
+    {"折扣", &SlotPriceRecord::discount},
+    {"折后基价", &SlotPriceRecord::discounted_price},
+    {"会员折后基价", &SlotPriceRecord::member_price},
+    {"会员折扣", &SlotPriceRecord::member_discount},
+    {"最低消费类型", &SlotPriceRecord::min_kind},
+    {"最低消费金额", &SlotPriceRecord::min_amount},
+    {"会员最低消费", &SlotPriceRecord::member_minimum},
+    {"最低消费时间", &SlotPriceRecord::min_minutes},
+    {"时间类型", &SlotPriceRecord::time_kind},
+    {"标准消费时间", &SlotPriceRecord::standard_minutes},
+    {"最低人数", &SlotPriceRecord::min_heads},
+    {"人数类型", &SlotPriceRecord::head_kind},
+    {"标准人数", &SlotPriceRecord::standard_heads},
+};
+
+// The columns of a copied record, in its order.
+constexpr std::string SlotPriceRecord::*kCopiedColumns[] = {
+    &SlotPriceRecord::price_type,     &SlotPriceRecord::base_price,     &SlotPriceRecord::discount,
+    &SlotPriceRecord::min_amount,     &SlotPriceRecord::min_minutes,    &SlotPriceRecord::min_kind,
+    &SlotPriceRecord::start,          &SlotPriceRecord::end,            &SlotPriceRecord::discounted_price,
+    &SlotPriceRecord::member_price,   &SlotPriceRecord::member_discount, &SlotPriceRecord::member_minimum,
+    &SlotPriceRecord::head_kind,      &SlotPriceRecord::standard_heads, &SlotPriceRecord::mode_code,
+    &SlotPriceRecord::time_kind,      &SlotPriceRecord::standard_minutes, &SlotPriceRecord::min_heads,
+};
+
+const char* NameOf(std::string SlotPriceRecord::*member) {
+  for (const Column& column : kColumns) {
+    if (column.member == member) return column.name;
+  }
+  return "";
 }
 
 }  // namespace
 
 SlotPriceRecord ReadSlotPriceRecord(const Value& row) {
   SlotPriceRecord out;
-  ForEachColumn(out, [&row](const char* column, std::string& text) { text = FieldText(row, column); });
+  for (const Column& column : kColumns) out.*column.member = FieldText(row, column.name);
   return out;
 }
 
@@ -44,7 +65,16 @@ SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row) {
 
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record) {
   CollectionRef out = Collection::New();
-  ForEachColumn(record, [&out](const char* column, const std::string& text) { out->Add(Value(text), column); });
+  for (const Column& column : kColumns) out->Add(Value(record.*column.member), column.name);
+  return out;
+}
+
+CollectionRef CopySlotPriceRecord(const Value& row) {
+  CollectionRef out = Collection::New();
+  for (const auto member : kCopiedColumns) {
+    const char* name = NameOf(member);
+    out->Add(row.Item(name), name);
+  }
   return out;
 }
 

@@ -5,9 +5,12 @@
 // weekday's. The look-ups differ in which fall-backs they take and in what
 // they give back, each as its caller's rule says; a new caller picks the one
 // it needs here rather than querying "时段价格表" itself. Rows are read with
-// slot_price_record.h. None binds: each reads through the gateway given.
+// slot_price_record.h. None binds: each reads through the gateway given, or,
+// where its callers' signature gives none (the small bill's two), through the
+// thread's gateway.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +36,11 @@ std::string SlotTimeOnDay(const std::string& date, const std::string& stored_tim
 // All rows of the mode for `day` (a date or a weekday name), in the order the
 // database returns them: the plain per-day set that the other look-ups narrow.
 CollectionRef SlotRowsOfDay(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day);
+
+// All rows of the mode whatever their day, in the order the database returns
+// them: for the small bill, which compares "日期" exactly as text itself (the
+// database compares it without case).
+CollectionRef SlotRowsOfMode(DatabaseGateway& gateway, const std::string& mode_code);
 
 // The rows of the mode for `day` whose range holds `time_of_day` ("hh:mm:ss"),
 // start included and end excluded, compared as stored texts: for callers that
@@ -76,5 +84,42 @@ std::string FlatPriceAt(DatabaseGateway& gateway, const std::string& mode_code, 
 // stored, "" when it has no row or another calculation: how the segment fee
 // engine tells a block-priced mode before cutting the segment.
 std::string TimedModePriceType(DatabaseGateway& gateway, const std::string& mode_code);
+
+// ---- The small bill's two look-ups. Both compare "日期" exactly (case and
+// blanks count) and read the thread's gateway.
+
+// Replaces `out_rows` with a new collection of the keyed records of
+// CopySlotPriceRecord (18 columns, unconverted): the rows of `mode_code` in
+// force at `at_time`, in the order the database returns them. Each row's times
+// of day are placed around the moment by ResolveTimeWindow (no mode code): a
+// slot whose end is not after its start runs from the start of the day to the
+// next day. Rows dated the moment's day ("日期" exactly "yyyy-mm-dd") that hold
+// the moment come first; else rows of its weekday (exactly SlotWeekday) that
+// hold it; else the weekday rows that started by then. Always 0. One
+// statement; a moment that is no moment, a row time that is no time of day or
+// more than 32767 rows of the mode fail the call.
+// Unlike GetSlotPrice and SlotRowsHolding it gives every row in force, placed
+// by the daily-window rule, because the small bill reads a row's price, time
+// and person types rather than a price.
+int16_t GetSlotRowsAt(const std::string& mode_code, const std::string& at_time, CollectionRef& out_rows);
+
+// The slot of `mode_code` that prices `at_time`: sets `slot_start` and
+// `slot_end` ("yyyy-mm-dd hh:mm:ss"; an end at midnight written as the next
+// day's 00:00:00) and, by the thread's member pricing flag (0: "折后基价" and
+// "最低消费金额", 1: "会员折后基价" and "会员最低消费", other: unchanged),
+// `price` (strictly a number, a stored 0 kept) and `min_amount` (its leading
+// number). Tries dated rows holding the time of day (an end "00:mm:ss" counts
+// as "24:mm:ss"), then weekday rows holding it as stored, then weekday rows
+// placed as moments around it (past midnight into the next day or from the
+// day before); failing all, the first weekday row on the moment's day, whose
+// window may lie before the moment or end before it starts. With no row,
+// or an empty `at_time`, every output keeps what the caller passed. Always 0.
+// Unlike the fee engine's GetSlotPrice the price is the stored discounted
+// price chosen by the member flag (not 基价 × 折扣), a dated end "00:mm:ss"
+// counts past midnight and placed weekday slots before the moment lie on the
+// day before, because the small bill prices its pieces at the prices the
+// front desk sees on its printed bill.
+int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
+                       std::string& slot_start, std::string& slot_end);
 
 }  // namespace rovenna

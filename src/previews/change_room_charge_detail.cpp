@@ -51,9 +51,9 @@ int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
   }
 
   // The chosen mode at the change; none in force leaves both texts empty.
-  const CollectionRef record = FindPreviewMode(now, mode);
-  const std::string slot_price = record ? ModeSlotPriceText(record) : std::string();
-  const std::string min_amount = record ? ModeMinAmountText(record) : std::string();
+  const std::optional<RunModeRecord> record = FindPreviewMode(now, mode);
+  const std::string slot_price = record ? ModeSlotPriceText(*record) : std::string();
+  const std::string min_amount = record ? ModeMinAmountText(*record) : std::string();
   AddChargePreview(condition, rows, captions, slot_price, min_amount);
   return 0;
 }

@@ -32,7 +32,7 @@ int16_t ExtendChargeDetail(DictionaryRef& condition) {
   // The mode in force just after the start: a start on a slot boundary takes
   // the slot that begins there.
   const std::string look_up = DefaultMomentText(AddMinutes(ToMoment(request.start), 1));
-  const CollectionRef record = RequirePreviewMode(look_up, row.mode_code);
+  const RunModeRecord record = RequirePreviewMode(look_up, row.mode_code);
   request.shift_start = false;
   request.read_discount_flag = false;
   row.segment = PlacePreviewSegment(record, request);

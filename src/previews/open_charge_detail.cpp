@@ -14,7 +14,7 @@ int16_t ChargeDetailPreview(DictionaryRef& condition, bool continuing) {
   PreviewSegmentRequest request;
   ReadStayInputs(condition, row, request);
 
-  const CollectionRef record = RequirePreviewMode(row.occurred, row.mode_code);
+  const RunModeRecord record = RequirePreviewMode(row.occurred, row.mode_code);
   request.read_discount_flag = !continuing;
   request.write_top_up = !continuing;
   row.segment = PlacePreviewSegment(record, request);

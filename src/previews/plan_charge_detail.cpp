@@ -58,7 +58,7 @@ int16_t PlanChargeDetail(DictionaryRef& condition) {
     request.shift_start = shift_start;
     request.top_up_span = std::make_pair(stay_start, stay_end);
 
-    const CollectionRef record = RequirePreviewMode(given_start, row.mode_code);
+    const RunModeRecord record = RequirePreviewMode(given_start, row.mode_code);
     row.segment = PlacePreviewSegment(record, request);
     slot_price = row.segment.slot_price;
     min_amount = row.segment.min_amount;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
+#include "common/thread_state.h"
 #include "functions/result_entry.h"
 #include "modes/find_run_modes.h"
 #include "platform/moment.h"
@@ -11,10 +14,6 @@
 namespace rovenna {
 
 namespace {
-
-double RecordNumber(const CollectionRef& record, const std::string& key) {
-  return record->Item(key).LeadingNumber();
-}
 
 // `moment` plus `minutes` whole minutes (a fraction rounds to the nearest,
 // half to even); a text that is no moment fails.
@@ -26,56 +25,49 @@ Moment PlusMinutes(const std::string& moment, double minutes) {
 
 // The top-up flag: "1" when the mode tops a stay up and its least use is
 // longer than the minutes from `from` to `to`.
-std::string TopUpFlag(const CollectionRef& record, const std::string& from, const std::string& to) {
-  if (ModeInSegment(record) == 0) return "0";
-  return ModeMinUseMinutes(record) > static_cast<double>(MinutesBetween(from, to)) ? "1" : "0";
+std::string TopUpFlag(const RunModeRecord& record, const std::string& from, const std::string& to) {
+  if (record.within_slot == 0) return "0";
+  return record.min_use_minutes > static_cast<double>(MinutesBetween(from, to)) ? "1" : "0";
 }
 
 }  // namespace
 
-CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mode_code) {
+std::optional<RunModeRecord> FindPreviewMode(const std::string& now_time, const std::string& mode_code) {
   CollectionRef modes = Collection::New();
   FindRunModes(now_time, modes, "", mode_code, "", "");
-  if (modes->Count() == 0) return nullptr;
-  return modes->Item(1).AsCollection();
+  if (modes->Count() == 0) return std::nullopt;
+  return ReadRunModeRecord(modes->Item(1));
 }
 
-CollectionRef RequirePreviewMode(const std::string& now_time, const std::string& mode_code) {
-  CollectionRef record = FindPreviewMode(now_time, mode_code);
+RunModeRecord RequirePreviewMode(const std::string& now_time, const std::string& mode_code) {
+  std::optional<RunModeRecord> record = FindPreviewMode(now_time, mode_code);
   if (!record) {
     RaiseError(kErrSubscript, ErrorDescription(kErrSubscript) + ": no mode \"" + mode_code + "\" in force at \"" +
                                   now_time + "\"");
   }
-  return record;
+  return *std::move(record);
 }
 
-std::string ModeSlotPriceText(const CollectionRef& record) { return NumberText(RecordNumber(record, "时段价格")); }
-std::string ModeMinAmountText(const CollectionRef& record) { return NumberText(RecordNumber(record, "最低消费金额")); }
-double ModeIgnoreMinutes(const CollectionRef& record) { return RecordNumber(record, "开房忽略时间"); }
-double ModeMinUseMinutes(const CollectionRef& record) { return RecordNumber(record, "最低使用时间"); }
-double ModeInSegment(const CollectionRef& record) { return RecordNumber(record, "是否段内"); }
-double ModeBasePriceType(const CollectionRef& record) { return RecordNumber(record, "基价类型"); }
-double ModeMinConsumeMinutes(const CollectionRef& record) { return RecordNumber(record, "最低消费时间"); }
-std::string ModeSlotEnd(const CollectionRef& record) { return MomentText(record->Item("结束时间").ToText()); }
+std::string ModeSlotPriceText(const RunModeRecord& record) { return NumberText(record.slot_price); }
+std::string ModeMinAmountText(const RunModeRecord& record) { return NumberText(record.min_amount); }
 
-PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSegmentRequest& request) {
+PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSegmentRequest& request) {
   PreviewSegment segment;
   segment.slot_price = ModeSlotPriceText(record);
   segment.min_amount = ModeMinAmountText(record);
 
   // The time type of the mode's first slot row, whatever its day or time.
-  const std::string time_type =
-      QueryText({"SELECT 时间类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
+  const std::string time_type = ReadSlotPriceRecord(FirstSlotRow(*ThreadGateway(), request.mode_code)).time_kind;
 
-  const double base_price_type = ModeBasePriceType(record);
+  const double base_price_type = record.price_type;
   const bool timed = base_price_type == 0 || base_price_type == 1 || base_price_type == 2 || base_price_type == 3;
   if (timed) {
     segment.start = request.shift_start
-                        ? FormatMoment(PlusMinutes(request.start, ModeIgnoreMinutes(record)), kSlashMomentPattern)
+                        ? FormatMoment(PlusMinutes(request.start, record.open_ignore_minutes), kSlashMomentPattern)
                         : FormatMoment(request.start, kSlashMomentPattern);
     // The planned start plus the mode's fixed length.
     const auto fixed_end = [&] {
-      return DefaultMomentText(PlusMinutes(request.start, ModeMinConsumeMinutes(record)));
+      return DefaultMomentText(PlusMinutes(request.start, record.min_minutes));
     };
     bool tops_up = false;
     if (base_price_type == 0) {
@@ -86,7 +78,7 @@ PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSeg
       segment.end = fixed_end();
       tops_up = true;
     } else {
-      segment.end = time_type == "1" ? fixed_end() : ModeSlotEnd(record);
+      segment.end = time_type == "1" ? fixed_end() : MomentText(record.end);
     }
     segment.top_up = "0";
     if (tops_up) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/run_mode_record.h"
 #include "functions/result_entry.h"
 #include "rovenna/value.h"
 
@@ -29,23 +30,17 @@ inline constexpr const char* kNotIssued = "000000";
 
 // The first mode record in force for `mode_code` at `now_time` (FindRunModes
 // with no room, calculation class or room type; its status is not read), or
-// null when none is.
-CollectionRef FindPreviewMode(const std::string& now_time, const std::string& mode_code);
+// none when none is.
+std::optional<RunModeRecord> FindPreviewMode(const std::string& now_time, const std::string& mode_code);
 
 // The same, failing the call (subscript out of range, naming the mode and
 // the moment) when no mode is in force.
-CollectionRef RequirePreviewMode(const std::string& now_time, const std::string& mode_code);
+RunModeRecord RequirePreviewMode(const std::string& now_time, const std::string& mode_code);
 
-// The fields of a mode record that the previews read, in one place. The
-// record holds numbers for all of them but the slot end.
-std::string ModeSlotPriceText(const CollectionRef& record);  // "时段价格", scalar text
-std::string ModeMinAmountText(const CollectionRef& record);  // "最低消费金额", scalar text
-double ModeIgnoreMinutes(const CollectionRef& record);       // "开房忽略时间"
-double ModeMinUseMinutes(const CollectionRef& record);       // "最低使用时间"
-double ModeInSegment(const CollectionRef& record);           // "是否段内"
-double ModeBasePriceType(const CollectionRef& record);       // "基价类型"
-double ModeMinConsumeMinutes(const CollectionRef& record);   // "最低消费时间"
-std::string ModeSlotEnd(const CollectionRef& record);        // "结束时间", "yyyy-mm-dd hh:mm:ss"
+// The two scalar texts a charge preview shows of its mode record: "时段价格"
+// and "最低消费金额" written as numbers.
+std::string ModeSlotPriceText(const RunModeRecord& record);
+std::string ModeMinAmountText(const RunModeRecord& record);
 
 // What one preview asks of the rules.
 struct PreviewSegmentRequest {
@@ -84,7 +79,7 @@ struct PreviewSegment {
 // first slot row, then (when asked) the mode's "是否打折". A start that must
 // be shifted or extended and is no moment, or an end whose minutes must be
 // counted and is no moment, fails the call.
-PreviewSegment PlacePreviewSegment(const CollectionRef& record, const PreviewSegmentRequest& request);
+PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSegmentRequest& request);
 
 // One preview row of "消费计费明细表".
 struct PreviewChargeRow {

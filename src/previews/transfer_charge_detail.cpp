@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"
@@ -17,9 +19,7 @@ namespace {
 // The mode a segment that runs across the cut shows: "00" when the first slot
 // row of its mode prices it as a flat package ("基价类型" 1).
 std::string ModeAtCut(const std::string& mode) {
-  std::string price_type;
-  ThreadGateway()->QueryValue(Statement{"SELECT 基价类型 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode)}},
-                             price_type);
+  const std::string price_type = ReadSlotPriceRecord(FirstSlotRow(*ThreadGateway(), mode)).price_type;
   return LeadingNumber(price_type) == 1 ? "00" : mode;
 }
 
@@ -47,7 +47,7 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
   const std::string& bill = inputs.bill;
 
   // The new segment's mode at the cut; none in force leaves both texts empty.
-  const CollectionRef record = FindPreviewMode(now, mode);
+  const std::optional<RunModeRecord> record = FindPreviewMode(now, mode);
   PreviewChargeRow new_segment;
   new_segment.batch = batch;
   new_segment.bill = bill;
@@ -59,8 +59,8 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
   new_segment.segment.top_up = "0";
   new_segment.segment.discount_flag = "0";
   if (record) {
-    new_segment.segment.slot_price = ModeSlotPriceText(record);
-    new_segment.segment.min_amount = ModeMinAmountText(record);
+    new_segment.segment.slot_price = ModeSlotPriceText(*record);
+    new_segment.segment.min_amount = ModeMinAmountText(*record);
   }
 
   CollectionRef stored = Collection::New();

@@ -1,8 +1,12 @@
 #include "smallbill/get_run_mode_list.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/resolve_time_window.h"
+#include "common/run_mode_record.h"
+#include "common/slot_price_record.h"
 #include "common/thread_state.h"
 #include "common/slot_rows.h"
 #include "platform/moment.h"
@@ -24,27 +28,23 @@ std::string TimeText(const std::string& stored) { return FormatMoment(std::strin
 // The slot that prices the moment, and whether it is a weekday slot past
 // midnight.
 struct ChosenSlot {
-  const Value* row = nullptr;
+  std::optional<SlotPriceRecord> row;
   bool crosses_midnight = false;
 };
 
-ChosenSlot ChooseSlot(const CollectionRef& slots, const std::string& mode_code, const std::string& day,
+ChosenSlot ChooseSlot(const std::vector<SlotPriceRecord>& slots, const std::string& mode_code, const std::string& day,
                       const std::string& weekday, const std::string& time, const std::string& moment) {
-  for (int i = 1; i <= slots->Count(); ++i) {
-    const Value& row = slots->Item(i);
-    if (row.Item("模式编号").ToText() != mode_code || row.Item("日期").ToText() != day) continue;
-    if (row.Item("开始时间").ToText() <= time && row.Item("结束时间").ToText() > time) return {&row, false};
+  for (const SlotPriceRecord& row : slots) {
+    if (row.mode_code != mode_code || row.day != day) continue;
+    if (row.start <= time && row.end > time) return {row, false};
   }
-  for (int i = 1; i <= slots->Count(); ++i) {
-    const Value& row = slots->Item(i);
-    if (row.Item("模式编号").ToText() != mode_code || row.Item("日期").ToText() != weekday) continue;
-    const std::string start = row.Item("开始时间").ToText();
-    const std::string end = row.Item("结束时间").ToText();
-    if (TimeText(start) > TimeText(end)) {
+  for (const SlotPriceRecord& row : slots) {
+    if (row.mode_code != mode_code || row.day != weekday) continue;
+    if (TimeText(row.start) > TimeText(row.end)) {
       // Past midnight: it holds the moment from its start to the day's end.
-      if (day + " " + start <= moment) return {&row, true};
-    } else if (start <= time && end > time) {
-      return {&row, false};
+      if (day + " " + row.start <= moment) return {row, true};
+    } else if (row.start <= time && row.end > time) {
+      return {row, false};
     }
   }
   return {};
@@ -72,9 +72,10 @@ int16_t GetRunModeList(const std::string& at_time, CollectionRef& mode_list, con
     }
     const std::string code = ModeCodeOf(mode);
     const double is_default = mode.Item("是否默认使用").LeadingNumber();
-    const CollectionRef slots =
-        QueryRowList(*ThreadGateway(), Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(code)}});
-    CheckRowCount(slots->Count());
+    const CollectionRef slot_rows = SlotRowsOfMode(*ThreadGateway(), code);
+    CheckRowCount(slot_rows->Count());
+    std::vector<SlotPriceRecord> slots;
+    for (int k = 1; k <= slot_rows->Count(); ++k) slots.push_back(ReadSlotPriceRecord(slot_rows->Item(k)));
 
     std::string valid_from = ValidityStartOf(mode);
     std::string valid_to = ValidityEndOf(mode);
@@ -83,37 +84,38 @@ int16_t GetRunModeList(const std::string& at_time, CollectionRef& mode_list, con
     if (MomentText(valid_from) > moment || MomentText(valid_to) < moment) continue;
 
     const ChosenSlot chosen = ChooseSlot(slots, code, day, weekday, time, moment);
-    if (chosen.row == nullptr) continue;
-    const Value& slot = *chosen.row;
-    const std::string stored_end = slot.Item("结束时间").ToText();
-    const std::string end_time = TimeText(stored_end);
+    if (!chosen.row) continue;
+    const SlotPriceRecord& slot = *chosen.row;
+    const std::string end_time = TimeText(slot.end);
     std::string end;
     if (end_time == "24:00:00") {
-      end = next_day + " 00" + stored_end.substr(2);
+      end = next_day + " 00" + slot.end.substr(2);
     } else {
       end = (chosen.crosses_midnight ? next_day : day) + " " + end_time;
     }
-    auto number = [&slot](const char* column) { return Value(slot.Item(column).LeadingNumber()); };
-    const double slot_price =
-        Round15(StrictNumber(slot.Item("基价").ToText()) * StrictNumber(slot.Item("折扣").ToText()));
 
-    CollectionRef record = Collection::New();
-    record->Add(mode.Item("模式编号"), "模式编号");
-    record->Add(mode.Item("模式描述"), "模式描述");
-    record->Add(number("最低消费金额"), "最低消费金额");
-    record->Add(number("基价"), "基价");
-    record->Add(number("折扣"), "折扣");
-    record->Add(Value(slot_price), "时段价格");
-    record->Add(Value(day + " " + TimeText(slot.Item("开始时间").ToText())), "开始时间");
-    record->Add(Value(end), "结束时间");
-    record->Add(number("基价类型"), "基价类型");
-    record->Add(number("最低消费类型"), "最低消费类型");
-    record->Add(Value(is_default), "是否默认使用");
-    for (const char* column : {"最低消费时间", "折后基价", "会员折后基价", "会员折扣", "会员最低消费", "人数类型", "标准人数"}) {
-      record->Add(number(column), column);
-    }
+    RunModeRecord record;
+    record.mode_code = code;
+    record.mode_name = ModeNameOf(mode);
+    record.min_amount = LeadingNumber(slot.min_amount);
+    record.base_price = LeadingNumber(slot.base_price);
+    record.discount = LeadingNumber(slot.discount);
+    record.slot_price = Round15(StrictNumber(slot.base_price) * StrictNumber(slot.discount));
+    record.start = SlotTimeOnDay(day, slot.start);
+    record.end = end;
+    record.price_type = LeadingNumber(slot.price_type);
+    record.min_kind = LeadingNumber(slot.min_kind);
+    record.is_default = is_default;
+    record.min_minutes = LeadingNumber(slot.min_minutes);
+    record.discounted_price = LeadingNumber(slot.discounted_price);
+    record.member_price = LeadingNumber(slot.member_price);
+    record.member_discount = LeadingNumber(slot.member_discount);
+    record.member_minimum = LeadingNumber(slot.member_minimum);
+    record.head_kind = LeadingNumber(slot.head_kind);
+    record.standard_heads = LeadingNumber(slot.standard_heads);
+    const CollectionRef written = WriteShortRunModeRecord(record);
     if (!mode_list) RaiseError(kErrObjectNotSet, "the mode list is not set");
-    mode_list->Add(Value(record), "K" + std::to_string(mode_list->Count() + 1));
+    mode_list->Add(Value(written), "K" + std::to_string(mode_list->Count() + 1));
   }
   return 0;
 }
@@ -127,13 +129,13 @@ const Value* FindModeRow(const CollectionRef& mode_rows, const std::string& mode
   return nullptr;
 }
 
-std::string ModeCodeOf(const Value& mode) { return mode.Item("模式编号").ToText(); }
+std::string ModeCodeOf(const Value& mode_row) { return mode_row.Item("模式编号").ToText(); }
+std::string ModeNameOf(const Value& mode_row) { return mode_row.Item("模式描述").ToText(); }
 std::string RoomTypeOf(const Value& mode_row) { return mode_row.Item("房间类型编号").ToText(); }
 std::string DiscountFlagOf(const Value& mode_row) { return mode_row.Item("是否打折").ToText(); }
 double MinimumUseMinutesOf(const Value& mode_row) { return mode_row.Item("最低使用时间").LeadingNumber(); }
 std::string ValidityStartOf(const Value& mode_row) { return TimeText(mode_row.Item("有效开始时间").ToText()); }
 std::string ValidityEndOf(const Value& mode_row) { return TimeText(mode_row.Item("有效结束时间").ToText()); }
 bool IsDefaultModeRow(const Value& mode_row) { return mode_row.Item("是否默认使用").ToText() == "1"; }
-bool IsDefaultModeRecord(const Value& mode_record) { return mode_record.Item("是否默认使用").LeadingNumber() == 1; }
 
 }  // namespace rovenna

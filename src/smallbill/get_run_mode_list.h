@@ -11,7 +11,7 @@
 namespace rovenna {
 
 // Adds to `mode_list`, under the key "K" and the list's count plus one, the
-// short RunModeRecord (18 keys, "模式编号" to "标准人数") of every row of
+// short RunModeRecord (WriteShortRunModeRecord) of every row of
 // "模式说明表" that passes the filters `mode_code`, `account_fashion` and
 // `room_type` (exact; an empty text sets none), whose daily validity window
 // placed around `at_time` by ResolveTimeWindow (no mode code) holds the moment,
@@ -26,14 +26,16 @@ namespace rovenna {
 int16_t GetRunModeList(const std::string& at_time, CollectionRef& mode_list, const std::string& mode_code,
                        const std::string& account_fashion, const std::string& room_type);
 
-// ---- Mode rows of "模式说明表" and mode records, as the small bill reads them.
+// ---- Mode rows of "模式说明表", as the small bill reads them (its mode records
+// are read with run_mode_record.h).
 
 // Every row of "模式说明表", in the order the database returns them.
 CollectionRef LoadModeRows();
 // The first of `mode_rows` whose "模式编号" is exactly `mode_code`, or null.
 const Value* FindModeRow(const CollectionRef& mode_rows, const std::string& mode_code);
-// The code of a mode row or mode record.
-std::string ModeCodeOf(const Value& mode);
+// The code and the description of a mode row.
+std::string ModeCodeOf(const Value& mode_row);
+std::string ModeNameOf(const Value& mode_row);
 std::string RoomTypeOf(const Value& mode_row);
 std::string DiscountFlagOf(const Value& mode_row);
 // "最低使用时间", minutes (its leading number).
@@ -43,7 +45,5 @@ std::string ValidityStartOf(const Value& mode_row);
 std::string ValidityEndOf(const Value& mode_row);
 // Whether a mode row's "是否默认使用" is exactly "1".
 bool IsDefaultModeRow(const Value& mode_row);
-// Whether a mode record's "是否默认使用" is the number 1.
-bool IsDefaultModeRecord(const Value& mode_record);
 
 }  // namespace rovenna

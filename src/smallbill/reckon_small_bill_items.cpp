@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "common/get_room_identity.h"
+#include "common/run_mode_record.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
@@ -15,7 +18,6 @@
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "smallbill/get_run_mode_list.h"
-#include "smallbill/get_slot_rows_at.h"
 
 namespace rovenna {
 namespace {
@@ -78,14 +80,13 @@ double Persons(const Segment& segment) {
   return segment.positions->Item(segment.positions->Count()).Item("进场人数").LeadingNumber();
 }
 
-// The first slot record of `mode` at `at`, or null.
-CollectionRef FirstSlotRecord(const std::string& mode, const std::string& at) {
+// The first slot record of `mode` at `at`, or none.
+std::optional<SlotPriceRecord> FirstSlotRecord(const std::string& mode, const std::string& at) {
   CollectionRef records;
   GetSlotRowsAt(mode, at, records);
-  return records->Count() > 0 ? records->Item(1).AsCollection() : nullptr;
+  if (records->Count() == 0) return std::nullopt;
+  return ReadSlotPriceRecord(records->Item(1));
 }
-
-std::string RecordText(const CollectionRef& record, const char* key) { return record->Item(key).ToText(); }
 
 // The slot window of `mode` that prices `probe`, or none when no slot ends
 // after the probe (no row, or a fall-back window that lies before it): a walk
@@ -151,7 +152,8 @@ std::optional<std::string> SmallBillDefaultMode(const Segment& segment, const st
   CollectionRef modes = Collection::New();
   GetRunModeList(at, modes, "", "", segment.room_type);
   for (int i = 1; i <= modes->Count(); ++i) {
-    if (IsDefaultModeRecord(modes->Item(i))) return ModeCodeOf(modes->Item(i));
+    const RunModeRecord mode = ReadRunModeRecord(modes->Item(i));
+    if (mode.is_default == 1) return mode.mode_code;
   }
   return std::nullopt;
 }
@@ -185,9 +187,9 @@ Value MinuteFee(const std::string& mode, const std::pair<std::string, std::strin
 // The end of the first slot's clock time after the start: the slot's end
 // time on the start's day, or on the next day for a slot past midnight
 // entered after its start; an end "24:00:00" is the next day's 00:00:00.
-std::string SlotEndClock(const Segment& segment, const CollectionRef& slot) {
-  const std::string s = FormatMoment(std::string_view(RecordText(slot, "开始时间")), kTimePattern);
-  const std::string e = FormatMoment(std::string_view(RecordText(slot, "结束时间")), kTimePattern);
+std::string SlotEndClock(const Segment& segment, const SlotPriceRecord& slot) {
+  const std::string s = FormatMoment(std::string_view(slot.start), kTimePattern);
+  const std::string e = FormatMoment(std::string_view(slot.end), kTimePattern);
   const Moment start = ToMoment(segment.start);
   Moment day = DateOf(start);
   if (s > e && s <= FormatMoment(start, kTimePattern)) day = AddDays(day, 1);
@@ -218,7 +220,7 @@ bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<Colle
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return false;
-    if (const CollectionRef slot = FirstSlotRecord(piece.mode, piece.start)) price_type = RecordText(slot, "基价类型");
+    if (const auto slot = FirstSlotRecord(piece.mode, piece.start)) price_type = slot->price_type;
     std::optional<Value> fee;
     if (price_type == "0") {
       fee = MinuteFee(piece.mode, *times);
@@ -249,9 +251,9 @@ bool PriceMinimumUse(const Segment& segment, std::vector<CollectionRef>& items) 
   return PriceByType(segment, pieces, items);
 }
 
-bool PricePackage(const Segment& segment, const CollectionRef& slot, std::vector<CollectionRef>& items) {
-  const std::string time_type = RecordText(slot, "时间类型");
-  const double package_minutes = StrictNumber(RecordText(slot, "最低消费时间"));
+bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vector<CollectionRef>& items) {
+  const std::string& time_type = slot.time_kind;
+  const double package_minutes = StrictNumber(slot.min_minutes);
   std::string package_end;
   bool outlasts = false;
   if (time_type == "1" || time_type == "2" || time_type == "3") {
@@ -267,9 +269,9 @@ bool PricePackage(const Segment& segment, const CollectionRef& slot, std::vector
   if (!CutPackage(segment, package_end, outlasts, true, pieces)) return false;
 
   for (const BillPiece& piece : pieces) {
-    const CollectionRef piece_slot = FirstSlotRecord(piece.mode, piece.start);
+    const std::optional<SlotPriceRecord> piece_slot = FirstSlotRecord(piece.mode, piece.start);
     if (!piece_slot) return false;
-    const std::string price_type = RecordText(piece_slot, "基价类型");
+    const std::string& price_type = piece_slot->price_type;
     if (price_type == "0") {
       const auto times = MinuteTimes(piece);
       if (!times) return false;
@@ -282,28 +284,28 @@ bool PricePackage(const Segment& segment, const CollectionRef& slot, std::vector
   return true;
 }
 
-bool PricePerPerson(const Segment& segment, const CollectionRef& slot, std::vector<CollectionRef>& items) {
+bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::vector<CollectionRef>& items) {
   const std::string package_end = SlotEndClock(segment, slot);
-  const double person_type = slot->Item("人数类型").LeadingNumber();
+  const double person_type = LeadingNumber(slot.head_kind);
   Pieces pieces;
   if (!CutPackage(segment, package_end, segment.end > package_end, false, pieces)) return false;
 
-  Value price(segment.price);
+  std::string price = segment.price;
   std::string price_type;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return false;
-    if (const CollectionRef piece_slot = FirstSlotRecord(piece.mode, piece.start)) {
-      price = piece_slot->Item("基价");
-      price_type = RecordText(piece_slot, "基价类型");
+    if (const auto piece_slot = FirstSlotRecord(piece.mode, piece.start)) {
+      price = piece_slot->base_price;
+      price_type = piece_slot->price_type;
     }
     std::optional<Value> fee;
     if (price_type == "0") {
       fee = MinuteFee(piece.mode, *times);
     } else if (price_type == "1") {
-      fee = Value(price.LeadingNumber());
+      fee = Value(LeadingNumber(price));
     } else if (price_type == "2" && person_type != 1) {
-      fee = Value(price.LeadingNumber() * Persons(segment));
+      fee = Value(LeadingNumber(price) * Persons(segment));
     }
     items.push_back(MakeItem(KeyOrder::kA, segment, times->first, times->second, fee, piece.mode));
   }
@@ -335,16 +337,17 @@ int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& st
   segment.start = FormatMoment(ToMoment(start_time), kMomentPattern);
   segment.end = FormatMoment(ToMoment(end_time), kMomentPattern);
   segment.room = room_code;
-  const CollectionRef slot = FirstSlotRecord(mode_code, segment.start);
+  const std::optional<SlotPriceRecord> found = FirstSlotRecord(mode_code, segment.start);
   const CollectionRef mode_rows = LoadModeRows();
-  if (!slot) return -1;
+  if (!found) return -1;
+  const SlotPriceRecord& slot = *found;
 
-  const std::string price_type = RecordText(slot, "基价类型");
-  StrictNumber(RecordText(slot, "最低消费时间"));
+  const std::string& price_type = slot.price_type;
+  StrictNumber(slot.min_minutes);
   const double flag = MemberPricingFlag();
   if (flag == 0 || flag == 1) {
-    segment.price = RecordText(slot, flag == 0 ? "折后基价" : "会员折后基价");
-    segment.minimum = LeadingNumber(RecordText(slot, flag == 0 ? "最低消费金额" : "会员最低消费"));
+    segment.price = flag == 0 ? slot.discounted_price : slot.member_price;
+    segment.minimum = LeadingNumber(flag == 0 ? slot.min_amount : slot.member_minimum);
   }
   if (const Value* mode_row = FindModeRow(mode_rows, mode_code)) {
     segment.room_type = RoomTypeOf(*mode_row);
@@ -355,7 +358,7 @@ int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& st
   std::vector<CollectionRef> items;
   bool priced = true;
   if (price_type == "0") {
-    priced = LeadingNumber(RecordText(slot, "时间类型")) == 3 ? PriceMinimumUse(segment, items)
+    priced = LeadingNumber(slot.time_kind) == 3 ? PriceMinimumUse(segment, items)
                                                             : PricePlainMinutes(segment, items);
   } else if (price_type == "1") {
     priced = PricePackage(segment, slot, items);

@@ -7,12 +7,13 @@
 
 #include "common/get_parameter.h"
 #include "common/resolve_time_window.h"
+#include "common/slot_price_record.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "smallbill/get_run_mode_list.h"
-#include "smallbill/get_slot_rows_at.h"
 #include "smallbill/reckon_small_bill_items.h"
 
 namespace rovenna {
@@ -93,12 +94,12 @@ class SegmentBiller {
     CollectionRef slots;
     GetSlotRowsAt(mode, start, slots);
     if (slots->Count() == 0) return false;
-    const CollectionRef slot = slots->Item(1).AsCollection();
+    const SlotPriceRecord slot = ReadSlotPriceRecord(slots->Item(1));
     auto top_up = [&] {
       if (minimum_use > static_cast<double>(MinutesBetween(start, end))) end = MinutesAfter(start, minimum_use);
     };
 
-    if (slot->Item("时间类型").LeadingNumber() != 3) {
+    if (LeadingNumber(slot.time_kind) != 3) {
       if (top_up_flag == 1) top_up();
       return Price(mode, start, end, room);
     }
@@ -114,10 +115,10 @@ class SegmentBiller {
   // Paid pieces of "最低消费时间" minutes and free pieces making up each cycle of
   // "标准消费时间" minutes, within the mode's daily window; the rest under the
   // first default mode of the mode table.
-  bool BillCycle(const CollectionRef& slot, const std::string& mode, const std::string& start, std::string end,
+  bool BillCycle(const SlotPriceRecord& slot, const std::string& mode, const std::string& start, std::string end,
                  const std::string& window_end, const std::string& room) {
-    const double cycle = slot->Item("标准消费时间").LeadingNumber();
-    const double paid = slot->Item("最低消费时间").LeadingNumber();
+    const double cycle = LeadingNumber(slot.standard_minutes);
+    const double paid = LeadingNumber(slot.min_minutes);
     // A cycle of no length would never move on.
     if (cycle <= 0) return false;
 

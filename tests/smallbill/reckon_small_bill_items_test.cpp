@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "rovenna/error.h"
 #include "smallbill/get_run_mode_list.h"
@@ -227,7 +228,7 @@ TEST(GetRunModeListTest, ListsModesInForceWithTheirSlotPrice) {
   EXPECT_EQ(list->Item("K3").Item("时段价格").ToDouble(), 7);
   EXPECT_EQ(list->Item("K2").Item("结束时间").ToText(), "2026-12-15 00:00:00");
   EXPECT_EQ(list->Item("K2").AsCollection()->Count(), 18);
-  EXPECT_TRUE(IsDefaultModeRecord(list->Item("K2")));
+  EXPECT_EQ(ReadRunModeRecord(list->Item("K2")).is_default, 1);
   // Out of the slot: no record.
   CollectionRef none = Collection::New();
   GetRunModeList("2026-12-14 12:00:00", none, "", "", "R1");

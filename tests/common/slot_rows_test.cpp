@@ -1,4 +1,4 @@
-#include "smallbill/get_slot_rows_at.h"
+#include "common/slot_rows.h"
 
 #include <gtest/gtest.h>
 
