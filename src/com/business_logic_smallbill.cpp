@@ -6,8 +6,9 @@
 
 namespace rovenna {
 
-// Their -1 answers a stay they cannot price; a binding that fails is no such
-// answer and fails the call, as ForMatCharge's does.
+// Their -1 answers a stay they cannot price; a database that cannot be used is
+// no such answer and fails the call at its first statement, as it does for
+// ForMatCharge.
 
 int16_t BusinessLogic::SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
   ConnectDataBase(LocalConnect());

@@ -1,6 +1,7 @@
 #include "common/run_mode_record.h"
 
 #include "common/record_view.h"
+#include "platform/text_rules.h"
 
 namespace rovenna {
 namespace {
@@ -68,6 +69,24 @@ CollectionRef WriteRunModeRecord(const RunModeRecord& record) {
   ForEachField(fields, writer);
   if (record.host_fields) ForEachHostField(fields, writer);
   return out;
+}
+
+void TakeSlotFields(const SlotPriceRecord& slot, RunModeRecord& record) {
+  record.min_amount = LeadingNumber(slot.min_amount);
+  record.base_price = LeadingNumber(slot.base_price);
+  record.discount = LeadingNumber(slot.discount);
+  record.price_type = LeadingNumber(slot.price_type);
+  record.min_kind = LeadingNumber(slot.min_kind);
+  record.min_minutes = LeadingNumber(slot.min_minutes);
+  record.discounted_price = LeadingNumber(slot.discounted_price);
+  record.member_price = LeadingNumber(slot.member_price);
+  record.member_discount = LeadingNumber(slot.member_discount);
+  record.member_minimum = LeadingNumber(slot.member_minimum);
+  record.head_kind = LeadingNumber(slot.head_kind);
+  record.standard_heads = LeadingNumber(slot.standard_heads);
+  record.time_kind = LeadingNumber(slot.time_kind);
+  record.standard_minutes = LeadingNumber(slot.standard_minutes);
+  record.min_heads = LeadingNumber(slot.min_heads);
 }
 
 CollectionRef WriteShortRunModeRecord(const RunModeRecord& record) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/slot_price_record.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -52,6 +53,13 @@ struct RunModeRecord {
 // The keyed record of `record`: 26 or 31 items in the order above, texts as
 // texts and numbers as doubles.
 CollectionRef WriteRunModeRecord(const RunModeRecord& record);
+
+// Sets the fields a mode record takes from its slot row, each the leading
+// number of the stored text: "最低消费金额", "基价", "折扣", "基价类型",
+// "最低消费类型", "最低消费时间", "折后基价", "会员折后基价", "会员折扣",
+// "会员最低消费", "人数类型", "标准人数", "时间类型", "标准消费时间" and
+// "最低人数". "时段价格", the times and the mode's own fields are the caller's.
+void TakeSlotFields(const SlotPriceRecord& slot, RunModeRecord& record);
 
 // The short record of the small bill's mode list: the first 18 items of
 // WriteRunModeRecord, "模式编号" to "标准人数".

@@ -186,33 +186,19 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
   const Value& mode = candidate.mode;
   const SlotPriceRecord& row = slot.row;
   RunModeRecord record;
-  record.base_price = LeadingNumber(row.base_price);
-  record.discount = LeadingNumber(row.discount);
-  record.member_discount = LeadingNumber(row.member_discount);
+  TakeSlotFields(row, record);
   // The engines multiply the stored texts strictly: a price that is no number
   // fails the call rather than pricing at 0.
   record.slot_price = host ? Round15(record.base_price * record.discount)
                            : Round15(StrictNumber(row.base_price) * StrictNumber(row.discount));
-  record.discounted_price = LeadingNumber(row.discounted_price);
-  record.member_price = LeadingNumber(row.member_price);
   if (host && record.discounted_price == 0) record.discounted_price = record.base_price * record.discount;
   if (host && record.member_price == 0) record.member_price = record.base_price * record.member_discount;
 
   record.mode_code = mode.Item("模式编号").ToText();
   record.mode_name = mode.Item("模式描述").ToText();
-  record.min_amount = LeadingNumber(row.min_amount);
   record.start = FormatMoment(slot.occurrence.start, kMomentPattern);
   record.end = FormatMoment(slot.occurrence.end, kMomentPattern);
-  record.price_type = LeadingNumber(row.price_type);
-  record.min_kind = LeadingNumber(row.min_kind);
   record.is_default = NumberOf(mode, "是否默认使用");
-  record.min_minutes = LeadingNumber(row.min_minutes);
-  record.member_minimum = LeadingNumber(row.member_minimum);
-  record.head_kind = LeadingNumber(row.head_kind);
-  record.standard_heads = LeadingNumber(row.standard_heads);
-  record.time_kind = LeadingNumber(row.time_kind);
-  record.standard_minutes = LeadingNumber(row.standard_minutes);
-  record.min_heads = LeadingNumber(row.min_heads);
   record.fashion = NumberOf(mode, "计算方式");
   record.within_slot = NumberOf(mode, "是否段内");
   record.open_ignore_minutes = NumberOf(mode, "开房忽略时间");

@@ -1,5 +1,6 @@
 #include "previews/plan_mode_list.h"
 
+#include "common/record_view.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -15,16 +16,10 @@ CollectionRef PlannedSegments(const DictionaryRef& condition) {
 }
 
 std::optional<Value> FindPlannedField(const Value& segment, const std::string& key) {
-  const Value* found = nullptr;
-  if (segment.IsDictionary()) {
-    found = segment.AsDictionary()->Find(key);
-  } else if (segment.IsCollection()) {
-    found = segment.AsCollection()->Find(key);
-  } else if (segment.IsDataRow()) {
-    found = segment.AsDataRow()->Find(key);
-  } else {
+  if (!segment.IsDictionary() && !segment.IsCollection() && !segment.IsDataRow()) {
     RaiseError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch) + ": a segment of \"消费模式\"");
   }
+  const Value* found = FindField(segment, key);
   if (!found) return std::nullopt;
   return *found;
 }

@@ -94,25 +94,15 @@ int16_t GetRunModeList(const std::string& at_time, CollectionRef& mode_list, con
       end = (chosen.crosses_midnight ? next_day : day) + " " + end_time;
     }
 
+    // Stored prices are copied, 0 included.
     RunModeRecord record;
+    TakeSlotFields(slot, record);
     record.mode_code = code;
     record.mode_name = ModeNameOf(mode);
-    record.min_amount = LeadingNumber(slot.min_amount);
-    record.base_price = LeadingNumber(slot.base_price);
-    record.discount = LeadingNumber(slot.discount);
     record.slot_price = Round15(StrictNumber(slot.base_price) * StrictNumber(slot.discount));
     record.start = SlotTimeOnDay(day, slot.start);
     record.end = end;
-    record.price_type = LeadingNumber(slot.price_type);
-    record.min_kind = LeadingNumber(slot.min_kind);
     record.is_default = is_default;
-    record.min_minutes = LeadingNumber(slot.min_minutes);
-    record.discounted_price = LeadingNumber(slot.discounted_price);
-    record.member_price = LeadingNumber(slot.member_price);
-    record.member_discount = LeadingNumber(slot.member_discount);
-    record.member_minimum = LeadingNumber(slot.member_minimum);
-    record.head_kind = LeadingNumber(slot.head_kind);
-    record.standard_heads = LeadingNumber(slot.standard_heads);
     const CollectionRef written = WriteShortRunModeRecord(record);
     if (!mode_list) RaiseError(kErrObjectNotSet, "the mode list is not set");
     mode_list->Add(Value(written), "K" + std::to_string(mode_list->Count() + 1));
