@@ -1,6 +1,7 @@
 #include "common/slot_price_record.h"
 
 #include "common/record_view.h"
+#include "platform/text_rules.h"
 
 namespace rovenna {
 namespace {
@@ -46,6 +47,14 @@ CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record) {
   CollectionRef out = Collection::New();
   ForEachColumn(record, [&out](const char* column, const std::string& text) { out->Add(Value(text), column); });
   return out;
+}
+
+double StrictSlotPrice(const SlotPriceRecord& record) {
+  return Round15(StrictNumber(record.base_price, "column", "基价") * StrictNumber(record.discount, "column", "折扣"));
+}
+
+double StrictPackageMinutes(const SlotPriceRecord& record) {
+  return StrictNumber(record.min_minutes, "column", "最低消费时间");
 }
 
 }  // namespace rovenna

@@ -94,6 +94,8 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
     const Value& row = rows->Item(i);
+    CheckMoment("进房时间", row.Item("进房时间").ToText());
+    CheckMoment("出房时间", row.Item("出房时间").ToText());
     const std::string start = MomentText(row.Item("进房时间").ToText());
     const std::string left = MomentText(row.Item("出房时间").ToText());
     const std::string end = start > left ? now : left;  // still in the room

@@ -79,7 +79,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
 
     if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
-      const double package_minutes = StrictNumber(basis.min_minutes);
+      const double package_minutes = StrictPackageMinutes(basis);
       if (static_cast<double>(MinutesBetween(start, used_to)) > package_minutes) {
         const std::string block_end = AddMinutesText(start, package_minutes);
         pieces.push_back({start, block_end, mode_code});
