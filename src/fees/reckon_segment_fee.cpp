@@ -63,6 +63,12 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
 
 }  // namespace
 
+void CheckSegmentPeriod(const std::string& start, const std::string& end) {
+  if (IsMoment(start) && IsMoment(end) && MinutesBetween(start, end) >= kDayMinutes) {
+    RaiseError(kErrInvalidCall, "the segment fee cannot price a period of a day or more: " + start + " to " + end);
+  }
+}
+
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result, const std::string& /*unused1*/, const std::string& /*unused2*/) {
   if (!result) return 0;
