@@ -46,6 +46,17 @@ class SumSegmentRoomFeeTest : public ::testing::Test {
                               {"有效开始时间", from},
                               {"有效结束时间", to}});
   }
+  // A: tiers at 15 per hour (the minimum of 100 is out of reach: 30 for two
+  // hours) in the window 10:00 to 12:00; B: 12.5 per hour over the same
+  // window; C: 10 per hour from 12:00 to 14:00.
+  void TierWindows() {
+    DailySlot("A", "9", 15, {{"最低消费金额", 100}, {"最低消费时间", 600}});
+    DailySlot("B", "0", 12.5);
+    DailySlot("C", "0", 10);
+    Mode("A", "2", "10:00:00", "12:00:00");
+    Mode("B", "0", "10:00:00", "12:00:00");
+    Mode("C", "0", "12:00:00", "14:00:00");
+  }
   void Rounding(const std::string& direction, const std::string& unit) {
     db_.SetParameter("抹零方式", direction);
     db_.SetParameter("抹零位数", unit);
@@ -183,15 +194,8 @@ TEST_F(SumSegmentRoomFeeTest, PricesEachPieceByTheSlotTypeOfItsMode) {
 }
 
 TEST_F(SumSegmentRoomFeeTest, ATierModeIsCutByTheWindowsOfItsRoomTypeAndTheCheapestAlternativeCounts) {
-  // A: tiers at 15 per hour (the minimum of 100 is out of reach: 30 for two
-  // hours); B: 12.5 per hour over the same window; C: 10 per hour after it.
-  DailySlot("A", "9", 15, {{"最低消费金额", 100}, {"最低消费时间", 600}});
-  DailySlot("B", "0", 12.5);
-  DailySlot("C", "0", 10);
+  TierWindows();
   DailySlot("D", "0", 1);
-  Mode("A", "2", "10:00:00", "12:00:00");
-  Mode("B", "0", "10:00:00", "12:00:00");
-  Mode("C", "0", "12:00:00", "14:00:00");
   Mode("D", "1", "10:00:00", "14:00:00");  // another calculation class: no piece
   // K1: A 30 or B 25; K2: C 10.
   EXPECT_DOUBLE_EQ(Price({{"A", "2024-05-01 10:00:00", "2024-05-01 13:00:00"}}), 35);
@@ -250,13 +254,8 @@ TEST_F(SumSegmentRoomFeeTest, TheBillWithoutChargeSegmentsCostsNothing) {
 // segment of a day or more fails the call instead of leaving days unpriced.
 // A minute-priced segment is priced whole, however long.
 TEST_F(SumSegmentRoomFeeTest, ATierSegmentOfADayOrMoreFailsTheCall) {
-  DailySlot("A", "9", 15, {{"最低消费金额", 100}, {"最低消费时间", 600}});
-  DailySlot("B", "0", 12.5);
-  DailySlot("C", "0", 10);
+  TierWindows();
   DailySlot("M", "0", 60);
-  Mode("A", "2", "10:00:00", "12:00:00");
-  Mode("B", "0", "10:00:00", "12:00:00");
-  Mode("C", "0", "12:00:00", "14:00:00");
   EXPECT_DOUBLE_EQ(Price({{"A", "2024-05-01 10:00:00", "2024-05-02 09:59:00"}}), 45);
   for (const char* end : {"2024-05-02 10:00:00", "2024-05-06 13:00:00"}) {
     try {
