@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/get_parameter.h"
+#include "common/record_view.h"
 #include "common/round_money.h"
 #include "common/thread_state.h"
 #include "platform/text_rules.h"
@@ -13,10 +14,10 @@ namespace rovenna {
 namespace {
 
 // A parameter that must hold a number ("运算顺序", "允许折上折").
-double StrictParameter(const std::string& key) { return StrictNumber(GetParameter(key, 0)); }
+double StrictParameter(const std::string& key) { return StrictNumber(GetParameter(key, 0), "parameter", key); }
 
 double Amount(const Value& record, const std::string& field) { return ReadNumber(record.Item(field)); }
-double Factor(const Value& record, const std::string& field) { return record.Item(field).ToDouble(); }
+double Factor(const Value& record, const std::string& field) { return NumberOf(record.Item(field), "column", field); }
 
 void SendBatch(std::vector<Statement>& batch) {
   // The status is not looked at: the figures stand as computed.
@@ -37,6 +38,11 @@ void MarkUsed(const std::vector<Value>& favour_nos, const Value& used) {
 double ReadNumber(const Value& value) {
   if (value.IsNumber()) return value.number();
   return value.LeadingNumber();
+}
+
+void AddFigure(Dictionary& figures, const std::string& name, Value value) {
+  if (figures.Exists(name)) RaiseDuplicateError("figure", name);
+  figures.Add(name, std::move(value));
 }
 
 double RoundBySwitch(const std::string& rounding_switch, double amount) {
@@ -64,7 +70,7 @@ Dictionary& DiscountStages::Figures() const {
 
 void DiscountStages::WriteFigure(const std::string& name, Value value) const {
   if (road_ == CheckoutRoad::kStay) {
-    Figures().Add(name, std::move(value));
+    AddFigure(Figures(), name, std::move(value));
   } else {
     Figures().Set(name, std::move(value));
   }

@@ -45,6 +45,10 @@ enum class CheckoutRoad {
 // their leading number, an empty value as 0.
 double ReadNumber(const Value& value);
 
+// Adds figure `name` to `figures`; a figure already there fails the call
+// naming it (`... : figure "房间费应收"`, the duplicate-key number).
+void AddFigure(Dictionary& figures, const std::string& name, Value value);
+
 // `amount` rounded as the switch parameter `rounding_switch` says ("房费抹零",
 // "服务费应收抹零", ...): its text "0" keeps it, anything else rounds it with
 // RoundMoney.

@@ -59,7 +59,7 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
 
   auto add = [&out_coll](const std::string& name, Value value) {
     if (!out_coll) RaiseError(kErrObjectNotSet);
-    out_coll->Add(name, std::move(value));
+    AddFigure(*out_coll, name, std::move(value));
   };
 
   // Room fee and minimum consumption by the venue's algorithms.

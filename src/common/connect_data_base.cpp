@@ -33,7 +33,7 @@ void ConnectDataBase(DictionaryRef local_connect) {
     GatewayRef host_gateway;
     const Value& object = settings->Item("数据库对象");
     if (object.IsGateway()) host_gateway = object.AsGateway();
-    if (!host_gateway) RaiseError(kErrTypeMismatch);
+    if (!host_gateway) RaiseNamedError(kErrTypeMismatch, "\"数据库对象\" holds no database gateway");
     state.gateway = host_gateway;
   } else {
     gateway.RefuseConnection("no database connection: the connection type \"连接类型\" = \"" +

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/record_view.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"
@@ -210,7 +211,7 @@ class Evaluator {
   // counts 0), as the number text of 0 plus the value.
   std::string OperandText(const std::string& name) {
     const Value& value = vars_->Item(name);
-    return NumberText(CheckFinite(0 + value.ToDouble()));
+    return NumberText(CheckFinite(0 + NumberOf(value, "", name)));
   }
 
   // Applies `op` to the two top values; the result takes the lower one's slot.

@@ -1,5 +1,6 @@
 #include "common/record_view.h"
 
+#include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -18,7 +19,12 @@ std::string FieldText(const Value& record, const std::string& key) {
 
 double FieldNumber(const Value& record, const std::string& key) {
   const Value* field = FindField(record, key);
-  return field ? field->ToDouble() : 0;
+  return field ? NumberOf(*field, "", key) : 0;
+}
+
+double NumberOf(const Value& value, std::string_view kind, std::string_view name) {
+  if (value.IsText()) return StrictNumber(value.text(), kind, name);
+  return value.ToDouble();
 }
 
 }  // namespace rovenna

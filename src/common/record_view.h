@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "rovenna/value.h"
 
@@ -18,7 +19,13 @@ const Value* FindField(const Value& record, const std::string& key);
 std::string FieldText(const Value& record, const std::string& key);
 
 // The field as a number by the strict conversion (a text that is no number
-// fails the call); 0 when absent.
+// fails the call naming the key and the text); 0 when absent.
 double FieldNumber(const Value& record, const std::string& key);
+
+// The strict conversion of a value held under `name` (a "parameter",
+// "column" or "figure" by `kind`, a key when `kind` is empty): Empty is 0, a
+// number itself, a text that is no number fails the call naming `name` and
+// the text (`Type mismatch: column "房费折扣" = "x"`).
+double NumberOf(const Value& value, std::string_view kind, std::string_view name);
 
 }  // namespace rovenna

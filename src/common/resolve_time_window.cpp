@@ -9,6 +9,9 @@ namespace rovenna {
 namespace {
 
 constexpr char kMidnightEnd[] = "24:00:00";
+// How a failure names the moment the window is placed around: the host
+// passes it as GetRunModeOn's NowTime.
+constexpr char kNowName[] = "NowTime";
 
 }  // namespace
 
@@ -17,7 +20,7 @@ int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, 
   if (start_time == kMidnightEnd) start_time = "00:00:00";
   if (end_time == kMidnightEnd) end_time = "00:00:00";
 
-  if (MinutesBetween(start_time, end_time) > 0) {
+  if (MinutesBetween(ToMoment(start_time, "开始时间"), ToMoment(end_time, "结束时间")) > 0) {
     // A window within one day: always the day of `now_time`. A `now_time`
     // that is no moment is used as the date as it stands.
     const std::string day = FormatMoment(std::string_view(now_time), kDatePattern);
@@ -27,13 +30,13 @@ int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, 
   }
 
   // The window runs past midnight.
-  const Moment now = ToMoment(now_time);
+  const Moment now = ToMoment(now_time, kNowName);
   const Moment today = DateOf(now);
   const std::string day = FormatMoment(today, kDatePattern);
   const std::string next_day = FormatMoment(AddDays(today, 1), kDatePattern);
   const std::string time_of_day = FormatMoment(now, kTimePattern);
 
-  if (SecondsBetween(ToMoment(start_time), ToMoment(time_of_day)) > 0) {
+  if (SecondsBetween(ToMoment(start_time, "开始时间"), ToMoment(time_of_day)) > 0) {
     start_time = day + " " + start_time;
     end_time = next_day + " " + end_time;
     return 0;
@@ -52,7 +55,7 @@ int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, 
 }
 
 std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& mode_code) {
-  const Moment yesterday = AddDays(DateOf(ToMoment(now_time)), -1);
+  const Moment yesterday = AddDays(DateOf(ToMoment(now_time, kNowName)), -1);
   // The weekday name as the platform writes it; "日期" compares without case.
   const std::string weekday = WeekdayName(yesterday);
 

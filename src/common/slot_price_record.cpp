@@ -1,6 +1,7 @@
 #include "common/slot_price_record.h"
 
 #include "common/record_view.h"
+#include "platform/text_rules.h"
 
 namespace rovenna {
 namespace {
@@ -76,6 +77,14 @@ CollectionRef CopySlotPriceRecord(const Value& row) {
     out->Add(row.Item(name), name);
   }
   return out;
+}
+
+double StrictSlotPrice(const SlotPriceRecord& record) {
+  return Round15(StrictNumber(record.base_price, "column", "基价") * StrictNumber(record.discount, "column", "折扣"));
+}
+
+double StrictPackageMinutes(const SlotPriceRecord& record) {
+  return StrictNumber(record.min_minutes, "column", "最低消费时间");
 }
 
 }  // namespace rovenna

@@ -50,4 +50,13 @@ CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record);
 // (no conversion). It reads back with ReadSlotPriceRecord.
 CollectionRef CopySlotPriceRecord(const Value& row);
 
+// The price the fee engines take from a slot row: "基价" × "折扣", both read
+// strictly (a column that is no number fails the call naming it and its
+// text), to the 15 digits a figure keeps.
+double StrictSlotPrice(const SlotPriceRecord& record);
+
+// "最低消费时间" read strictly, naming the column when it is no number: the
+// minutes of a fixed-price package.
+double StrictPackageMinutes(const SlotPriceRecord& record);
+
 }  // namespace rovenna

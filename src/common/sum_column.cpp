@@ -1,5 +1,6 @@
 #include "common/sum_column.h"
 
+#include "common/record_view.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -11,7 +12,7 @@ double SumColumn(CollectionRef& rows, const std::string& column, const std::stri
   double sum = 0;
   for (int i = 1; i <= rows->Count(); ++i) {
     const Value& row = rows->Item(i);
-    double value = row.Item(column).ToDouble();
+    double value = NumberOf(row.Item(column), "column", column);
     if (!filter_column.empty() && (mode == "In" || mode == "NoIn")) {
       const bool listed = filter_list.find(row.Item(filter_column).ToText()) != std::string::npos;
       if (listed != (mode == "In")) value = 0;

@@ -94,6 +94,8 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
     const Value& row = rows->Item(i);
+    CheckMoment("进房时间", row.Item("进房时间").ToText());
+    CheckMoment("出房时间", row.Item("出房时间").ToText());
     const std::string start = MomentText(row.Item("进房时间").ToText());
     const std::string left = MomentText(row.Item("出房时间").ToText());
     const std::string end = start > left ? now : left;  // still in the room
@@ -129,10 +131,7 @@ double AccountRoom(DictionaryRef in_date) {
   const std::string end = in_date->Item("结束时间").ToText();
   CheckMoment("开始时间", start);
   CheckMoment("结束时间", end);
-  // The segment fee prices less than a day: a longer period is no free stay.
-  if (IsMoment(start) && IsMoment(end) && MinutesBetween(start, end) >= kDayMinutes) {
-    RaiseError(kErrInvalidCall, "the segment fee cannot price a period of a day or more: " + start + " to " + end);
-  }
+  CheckSegmentPeriod(start, end);
   const std::string mode_code = in_date->Item("模式编号").ToText();
   int pieces = 0;
   return PeriodFee(mode_code, start, end, pieces);

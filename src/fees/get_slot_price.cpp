@@ -77,7 +77,7 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
   // The price is read first: a price that is no number fails the call before
   // any output is written.
   const SlotPriceRecord& row = *found.row;
-  const double slot_price = Round15(StrictNumber(row.base_price) * StrictNumber(row.discount));
+  const double slot_price = StrictSlotPrice(row);
   price = slot_price;
   min_amount = LeadingNumber(row.min_amount);
   slot_start = found.start;

@@ -100,7 +100,9 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
   if (OperationType(gateway, batch_code, buy_code, room_code) == "续单") return 0;
 
   if (win_start.empty() || win_end.empty()) return 0;
-  const int64_t span = MinutesBetween(win_start, win_end);
+  // A stored moment that does not read as one fails here, named.
+  const int64_t span = MinutesBetween(ToMoment(win_start, "开始时间"),
+                                      ToMoment(win_end, reckoning_type == 0 ? "结束时间" : "预置时间"));
   if (span < 0) return 0;
   const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
   if (unit > static_cast<double>(span)) {

@@ -144,8 +144,8 @@ bool AppendMinuteRecord(const std::string& mode_code, const std::string& s, cons
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                           CollectionRef& result) {
   if (!result) return 0;
-  const Moment start = ToMoment(start_time);
-  const Moment end = ToMoment(end_time);
+  const Moment start = ToMoment(start_time, "开始时间");
+  const Moment end = ToMoment(end_time, "结束时间");
   const std::string start_text = FormatMoment(start, kMomentPattern);
   const std::string start_time_of_day = FormatMoment(start, kTimePattern);
   const GatewayRef gateway_ref = ThreadGateway();
@@ -157,7 +157,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   if (rows->Count() == 0) return 0;
   const SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(1));
   const PriceType slot_type = PriceTypeOfText(slot.price_type);
-  const double package_minutes = StrictNumber(slot.min_minutes);
+  const double package_minutes = StrictPackageMinutes(slot);
   const std::string room_type = RoomTypeOfMode(gateway, mode_code);
 
   std::vector<Piece> pieces;

@@ -1,5 +1,6 @@
 #include "fees/reckon_minute_fee.h"
 
+#include "common/record_view.h"
 #include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "fees/get_mode_settings.h"
@@ -32,13 +33,13 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
   CollectionRef settings;
   GetModeSettings(mode_code, settings);
 
-  const int64_t minutes = MinutesBetween(start_time, end_time);
+  const Moment start = ToMoment(start_time, "开始时间");
+  const int64_t minutes = MinutesBetween(start, ToMoment(end_time, "结束时间"));
   // Each minute is priced on its own; a range of more than a month is no stay
   // and is refused rather than walked.
   if (static_cast<double>(minutes) > kMaxMinuteFeeMinutes) {
     RaiseError(kErrInvalidCall, "minute fee range too long: " + start_time + " to " + end_time);
   }
-  const Moment start = ToMoment(start_time);
   const double flag = MemberPricingFlag();
 
   double price = 0;
@@ -58,7 +59,7 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
       for (int i = 1; i <= run_modes->Count(); ++i) {
         price = RecordPrice(ReadRunModeRecord(run_modes->Item(i)), flag, price);
       }
-      frozen = settings->Item("首段价格持续").ToDouble() != 0;
+      frozen = NumberOf(settings->Item("首段价格持续"), "", "首段价格持续") != 0;
     }
     total += price / 60;
   }

@@ -63,10 +63,16 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
 
 }  // namespace
 
+void CheckSegmentPeriod(const std::string& start, const std::string& end) {
+  if (IsMoment(start) && IsMoment(end) && MinutesBetween(start, end) >= kDayMinutes) {
+    RaiseError(kErrInvalidCall, "the segment fee cannot price a period of a day or more: " + start + " to " + end);
+  }
+}
+
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result, const std::string& /*unused1*/, const std::string& /*unused2*/) {
   if (!result) return 0;
-  if (MinutesBetween(start_time, end_time) >= kDayMinutes) return 0;
+  if (MinutesBetween(ToMoment(start_time, "开始时间"), ToMoment(end_time, "结束时间")) >= kDayMinutes) return 0;
   if (IsAutoModeText(GetParameter("房费算法", 0))) return ReckonAutoModeFee(mode_code, start_time, end_time, result);
 
   const GatewayRef gateway_ref = ThreadGateway();

@@ -13,6 +13,12 @@ namespace rovenna {
 // is not priced.
 inline constexpr int64_t kDayMinutes = 1440;
 
+// Fails the call (invalid call, naming the period) when the period from
+// `start` to `end` is a day or more: the segment fee engine prices less than a
+// day, and a longer period must not settle as if it were free. Texts that are
+// no moments are left to the caller's own checks.
+void CheckSegmentPeriod(const std::string& start, const std::string& end);
+
 // Appends to `result` the FeeRecords of the segment from `start_time` to
 // `end_time` under `mode_code`; what `result` held stays as it was. An unset
 // `result` does nothing; a segment of 1440 minutes or more (minute boundaries

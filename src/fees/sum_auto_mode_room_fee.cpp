@@ -79,7 +79,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
 
     if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
-      const double package_minutes = StrictNumber(basis.min_minutes);
+      const double package_minutes = StrictPackageMinutes(basis);
       if (static_cast<double>(MinutesBetween(start, used_to)) > package_minutes) {
         const std::string block_end = AddMinutesText(start, package_minutes);
         pieces.push_back({start, block_end, mode_code});
@@ -117,7 +117,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         piece_end = operation != "续单" && stay_minutes < unit ? AddMinutesText(stay_end, unit - stay_minutes)
                                                                : stay_end;
       }
-      if (MinutesBetween(start, piece_end) >= kDayMinutes) return 0;
+      CheckSegmentPeriod(start, piece_end);
       pieces.push_back({start, piece_end, mode_code});
     }
   }
@@ -131,7 +131,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);
       if (start.empty() || end.empty()) return 0;
-      if (MinutesBetween(start, end) >= kDayMinutes) return 0;
+      CheckSegmentPeriod(start, end);
       double fee = 0;
       std::string fashion;
       ReckonMinuteFee(piece.mode_code, start, end, fee, fashion);

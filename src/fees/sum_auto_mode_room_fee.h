@@ -24,9 +24,10 @@ namespace rovenna {
 //   any other type, or no slot row for the day, adds nothing.
 // The fee is a plain sum of the minute fees and flat prices.
 //
-// Always 0. A minute-priced piece of a day (1440 minutes) or longer, or one
-// without a start or end, stops the computation: the pieces priced before it
-// stay in `room_fee`. A package whose end has no default mode in force fails
+// Always 0. A minute-priced piece without a start or end stops the
+// computation: the pieces priced before it stay in `room_fee`. A
+// minute-priced piece of a day (1440 minutes) or longer fails the call, as it
+// cannot be priced and is no free stay. A package whose end has no default mode in force fails
 // the call, as does a 最低消费时间 that is not a number or a moment that cannot
 // be read. `room_code`, `min_sum`, `seg_mode` and `segments` are not read.
 // Uses the thread's gateway.

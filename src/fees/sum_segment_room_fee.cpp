@@ -16,6 +16,7 @@
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_block_fee.h"
 #include "fees/reckon_minute_fee.h"
+#include "fees/reckon_segment_fee.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
@@ -92,6 +93,9 @@ void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<Pric
     tags.push_back("K1");
     return;
   }
+  // The windows are placed around the segment's start only: a day or more
+  // would leave part of it unpriced.
+  CheckSegmentPeriod(StayMoment(start), StayMoment(end));
   CollectionRef split = Collection::New();
   CollectionRef split_tags = Collection::New();
   SplitByModeWindows(mode_code, start, end, split, split_tags, {"0", "2"});

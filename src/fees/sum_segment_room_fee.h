@@ -21,6 +21,9 @@ namespace rovenna {
 // mode's minimum (最低消费金额, per head of "消费计费表" for 最低消费类型 "1")
 // to `min_sum`, which is not reset.
 //
+// A tier-priced segment of a day (1440 minutes) or more fails the call: its
+// windows cannot cover it, and the part left out must not go free.
+//
 // Returns 0, or -1 at once when a piece of type 0 or 9 has an empty start or
 // end (what earlier segments added stays). A period whose piece has no price
 // (an unknown 基价类型, no price row for types 1 and 2) fails the call, as does

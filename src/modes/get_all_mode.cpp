@@ -50,7 +50,7 @@ std::vector<std::string> SampleMoments(const CollectionRef& windows, const std::
     const std::string window_end = MomentText(window.Item("结束时间").ToText());
     if (!WindowMeetsRange(window_start, window_end, range_start, range_end)) continue;
     const std::string& point = range_start < window_start ? window_start : range_start;
-    samples.push_back(FormatMoment(AddMinutes(ToMoment(FormatTime24(point)), 1), kMomentPattern));
+    samples.push_back(FormatMoment(AddMinutes(ToMoment(FormatTime24(point), "开始时间"), 1), kMomentPattern));
   }
   return samples;
 }
@@ -105,7 +105,7 @@ ModeRequest ReadModeRequest(Dictionary& in) {
 
   if (request.start.empty()) request.start = FormatMoment(Now(), kMomentPattern);
   if (!day.empty()) request.start = FormatMoment(day, kDatePattern) + " " + FormatMoment(request.start, kTimePattern);
-  request.end = request.end.empty() ? FormatMoment(AddDays(ToMoment(request.start), 1), kMomentPattern)
+  request.end = request.end.empty() ? FormatMoment(AddDays(ToMoment(request.start, "开始时间"), 1), kMomentPattern)
                                     : FormatMoment(request.end, kMomentPattern);
   return request;
 }

@@ -190,7 +190,7 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
   // The engines multiply the stored texts strictly: a price that is no number
   // fails the call rather than pricing at 0.
   record.slot_price = host ? Round15(record.base_price * record.discount)
-                           : Round15(StrictNumber(row.base_price) * StrictNumber(row.discount));
+                           : StrictSlotPrice(row);
   if (host && record.discounted_price == 0) record.discounted_price = record.base_price * record.discount;
   if (host && record.member_price == 0) record.member_price = record.base_price * record.member_discount;
 

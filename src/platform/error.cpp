@@ -49,6 +49,15 @@ std::string NamedValue(std::string_view name, std::string_view value) {
   return out + "\"";
 }
 
+std::string NamedValue(std::string_view kind, std::string_view name, std::string_view value) {
+  if (kind.empty()) return NamedValue(name, value);
+  return std::string(kind) + " " + NamedValue(name, value);
+}
+
+void RaiseDuplicateError(std::string_view kind, std::string_view name) {
+  RaiseNamedError(kErrDuplicateKey, std::string(kind) + " \"" + std::string(name) + "\"");
+}
+
 void RaiseNamedError(int32_t number, std::string_view what) {
   throw CallError(number, ErrorDescription(number) + ": " + std::string(what));
 }

@@ -142,10 +142,16 @@ Moment ToMoment(std::string_view text) {
   return *m;
 }
 
+Moment ToMoment(std::string_view text, std::string_view name) {
+  auto m = ParseMoment(text);
+  if (!m) RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + " is not a moment");
+  return *m;
+}
+
 bool IsMoment(std::string_view text) { return ParseMoment(text).has_value(); }
 
 void CheckMoment(std::string_view name, std::string_view text) {
-  if (!text.empty() && !IsMoment(text)) RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + " is not a moment");
+  if (!text.empty()) ToMoment(text, name);
 }
 
 std::string FormatMoment(const Moment& moment, std::string_view pattern) {

@@ -29,6 +29,9 @@ inline constexpr std::string_view kTimePattern = "hh:mm:ss";
 std::optional<Moment> ParseMoment(std::string_view text);
 // As ParseMoment, but text that is no moment fails the call (type mismatch).
 Moment ToMoment(std::string_view text);
+// As ToMoment, for a text given under `name`: text that is no moment (the
+// empty text too) fails the call naming both, like CheckMoment.
+Moment ToMoment(std::string_view text, std::string_view name);
 // A moment that prices, cuts or ends a stay, given under `name`: a text that
 // is not empty and does not read as a moment fails the call with a type
 // mismatch naming `name` and the text. The empty text is left to the caller.

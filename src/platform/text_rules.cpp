@@ -128,6 +128,14 @@ double LeadingNumber(std::string_view text) {
   return value == 0 ? 0.0 : value;
 }
 
+double StrictNumber(std::string_view text, std::string_view kind, std::string_view name) {
+  try {
+    return StrictNumber(text);
+  } catch (const CallError& error) {
+    RaiseNamedError(error.number(), NamedValue(kind, name, text));
+  }
+}
+
 bool IsNumericText(std::string_view text) {
   std::string trimmed = Trim(text);
   if (trimmed.empty()) return false;
@@ -265,6 +273,14 @@ int16_t ToInt16(double value) {
   double rounded = std::nearbyint(value);  // the default mode rounds halves to even
   if (rounded < -32768.0 || rounded > 32767.0) RaiseError(kErrOverflow);
   return static_cast<int16_t>(rounded);
+}
+
+int16_t ToInt16(double value, std::string_view kind, std::string_view name, std::string_view text) {
+  try {
+    return ToInt16(value);
+  } catch (const CallError& error) {
+    RaiseNamedError(error.number(), NamedValue(kind, name, text));
+  }
 }
 
 double CheckFinite(double value) {

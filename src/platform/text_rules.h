@@ -19,6 +19,12 @@ double LeadingNumber(std::string_view text);
 // type mismatch.
 double StrictNumber(std::string_view text);
 
+// StrictNumber of a text held under `name` (a "parameter", "column" or
+// "figure" by `kind`, a key when `kind` is empty): a failure keeps its number
+// and says what held which text: `Type mismatch: parameter "运算顺序" = "x"`,
+// `Overflow: column "基价" = "1e999"`.
+double StrictNumber(std::string_view text, std::string_view kind, std::string_view name);
+
 // Whether StrictNumber would accept the text.
 bool IsNumericText(std::string_view text);
 
@@ -46,6 +52,10 @@ double RoundHalfEven(double value, int decimals);
 // Conversion to a 16-bit integer, halves to even; beyond -32768..32767 fails
 // the call with an overflow.
 int16_t ToInt16(double value);
+
+// ToInt16 of a number read from `text` held under `name` (as for
+// StrictNumber above): an overflow names it, `Overflow: "计费类型" = "40000"`.
+int16_t ToInt16(double value, std::string_view kind, std::string_view name, std::string_view text);
 
 // Checks that an arithmetic result is a finite double; overflow otherwise.
 double CheckFinite(double value);

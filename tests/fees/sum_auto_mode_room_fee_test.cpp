@@ -121,10 +121,22 @@ TEST_F(SumAutoModeRoomFeeTest, AnOpenLastSegmentRunsToThePresetTimeOnlyWhenRecko
   EXPECT_DOUBLE_EQ(Fee(0, "2024-05-01 11:00:00"), 0);
 }
 
-TEST_F(SumAutoModeRoomFeeTest, AMinutePricedDayOrLongerStopsThePricing) {
+// A day or more cannot be priced by the minute here: the call fails rather
+// than settle the stay without it.
+TEST_F(SumAutoModeRoomFeeTest, AMinutePricedDayOrLongerFailsTheCall) {
   Segment("PKG", "2024-04-30 08:00:00", "2024-04-30 09:00:00");
   Segment("MIN", "2024-05-01 00:00:00", "2024-05-02 00:00:00");
-  EXPECT_EQ(Fee(0, "", 3), 3);
+  try {
+    Fee(0, "", 3);
+    ADD_FAILURE() << "a day was priced";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrInvalidCall);
+    EXPECT_EQ(e.description(), "the segment fee cannot price a period of a day or more: 2024-05-01 00:00:00 to "
+                               "2024-05-02 00:00:00");
+  }
+  // An open last segment that runs to the preset time a day later fails too.
+  db_.Execute("UPDATE 消费计费明细表 SET 结束时间 = 开始时间 WHERE 模式编号 = 'MIN'");
+  EXPECT_EQ(ErrorOf([&] { Fee(1, "2024-05-02 00:00:00", 3); }), kErrInvalidCall);
   db_.Execute("UPDATE 消费计费明细表 SET 结束时间 = '2024-05-01 23:59:00' WHERE 模式编号 = 'MIN'");
   EXPECT_DOUBLE_EQ(Fee(0, "", 3), 3 + 100 + 1439);
 }

@@ -7,6 +7,7 @@
 
 #include "common/slot_rows.h"
 #include "fees/reckon_block_fee.h"
+#include "platform/moment.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -44,6 +45,17 @@ class SumSegmentRoomFeeTest : public ::testing::Test {
                               {"计算方式", fashion},
                               {"有效开始时间", from},
                               {"有效结束时间", to}});
+  }
+  // A: tiers at 15 per hour (the minimum of 100 is out of reach: 30 for two
+  // hours) in the window 10:00 to 12:00; B: 12.5 per hour over the same
+  // window; C: 10 per hour from 12:00 to 14:00.
+  void TierWindows() {
+    DailySlot("A", "9", 15, {{"最低消费金额", 100}, {"最低消费时间", 600}});
+    DailySlot("B", "0", 12.5);
+    DailySlot("C", "0", 10);
+    Mode("A", "2", "10:00:00", "12:00:00");
+    Mode("B", "0", "10:00:00", "12:00:00");
+    Mode("C", "0", "12:00:00", "14:00:00");
   }
   void Rounding(const std::string& direction, const std::string& unit) {
     db_.SetParameter("抹零方式", direction);
@@ -182,15 +194,8 @@ TEST_F(SumSegmentRoomFeeTest, PricesEachPieceByTheSlotTypeOfItsMode) {
 }
 
 TEST_F(SumSegmentRoomFeeTest, ATierModeIsCutByTheWindowsOfItsRoomTypeAndTheCheapestAlternativeCounts) {
-  // A: tiers at 15 per hour (the minimum of 100 is out of reach: 30 for two
-  // hours); B: 12.5 per hour over the same window; C: 10 per hour after it.
-  DailySlot("A", "9", 15, {{"最低消费金额", 100}, {"最低消费时间", 600}});
-  DailySlot("B", "0", 12.5);
-  DailySlot("C", "0", 10);
+  TierWindows();
   DailySlot("D", "0", 1);
-  Mode("A", "2", "10:00:00", "12:00:00");
-  Mode("B", "0", "10:00:00", "12:00:00");
-  Mode("C", "0", "12:00:00", "14:00:00");
   Mode("D", "1", "10:00:00", "14:00:00");  // another calculation class: no piece
   // K1: A 30 or B 25; K2: C 10.
   EXPECT_DOUBLE_EQ(Price({{"A", "2024-05-01 10:00:00", "2024-05-01 13:00:00"}}), 35);
@@ -243,6 +248,27 @@ TEST_F(SumSegmentRoomFeeTest, TheBillWithoutChargeSegmentsCostsNothing) {
   EXPECT_EQ(room_fee, 0);
   EXPECT_EQ(min_sum, 7);
   EXPECT_EQ(ignored->Count(), 1);
+}
+
+// The windows that cut a tier-priced segment lie around its start only: a
+// segment of a day or more fails the call instead of leaving days unpriced.
+// A minute-priced segment is priced whole, however long.
+TEST_F(SumSegmentRoomFeeTest, ATierSegmentOfADayOrMoreFailsTheCall) {
+  TierWindows();
+  DailySlot("M", "0", 60);
+  EXPECT_DOUBLE_EQ(Price({{"A", "2024-05-01 10:00:00", "2024-05-02 09:59:00"}}), 45);
+  for (const char* end : {"2024-05-02 10:00:00", "2024-05-06 13:00:00"}) {
+    try {
+      Price({{"A", "2024-05-01 10:00:00", end}});
+      ADD_FAILURE() << "priced to " << end;
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrInvalidCall);
+      EXPECT_EQ(e.description(), std::string("the segment fee cannot price a period of a day or more: "
+                                             "2024/05/01 10:00:00 to ") +
+                                     FormatMoment(std::string_view(end), kSlashMomentPattern));
+    }
+  }
+  EXPECT_DOUBLE_EQ(Price({{"M", "2024-05-01 10:00:00", "2024-05-04 10:00:00"}}), 4320);
 }
 
 }  // namespace

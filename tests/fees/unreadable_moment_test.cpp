@@ -77,6 +77,31 @@ TEST_F(UnreadableMomentTest, AccountRoomRefusesADayOrMoreInsteadOfAnsweringNothi
   EXPECT_GT(fee("2026-12-15 16:29:00"), 0);
 }
 
+// The checkout's room fee by slot splitting cannot price a running segment
+// of a day or more either: the checkout fails instead of settling without it.
+TEST_F(UnreadableMomentTest, TheCheckoutRefusesADayOrMoreItCannotPrice) {
+  db_.SetParameter("房费算法", "103");
+  auto settle = [&](const std::string& now) {
+    DictionaryRef figures = Dictionary::New();
+    // Reckoned to the preset time: the running segment runs to it.
+    int16_t reckoning_type = 1;
+    logic_.RoomReckoning("P20261214001", "M20261214001", "B01",
+                         Dictionary::New({{"是否会员消费", Value("0")}, {"现在时间", Value(now)},
+                                          {"预置时间", Value(now)}}),
+                         figures, reckoning_type);
+    return figures->Item("房间费应收").number();
+  };
+  EXPECT_GT(settle("2026-12-14 20:00:00"), 135);
+  try {
+    settle("2026-12-15 20:00:00");
+    ADD_FAILURE() << "a day was settled";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrInvalidCall);
+    EXPECT_EQ(e.description(), "the segment fee cannot price a period of a day or more: 2026-12-14 18:00:00 to "
+                               "2026-12-15 20:00:00");
+  }
+}
+
 TEST_F(UnreadableMomentTest, ConsumeQueryRefusesANowThatIsNoMoment) {
   ExpectRefused("现在时间", [&](const std::string& text) {
     logic_.ConsumeQuery(Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value(text)}}));

@@ -1,0 +1,120 @@
+// A conversion or duplicate that fails a call says which key, parameter,
+// figure or column held which text, beside the platform's error number.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/embedded_sql.h"
+#include "rovenna/business_logic.h"
+#include "rovenna/error.h"
+#include "support/test_support.h"
+
+namespace rovenna {
+namespace {
+
+using testing::FixedClock;
+using testing::TestDatabase;
+
+// The demo bill, settled at the demo's moment.
+void SettleDemoBill(BusinessLogic& logic, DictionaryRef figures = Dictionary::New()) {
+  logic.RoomReckoning("P20261214001", "M20261214001", "B01",
+                      Dictionary::New({{"是否会员消费", Value("0")},
+                                       {"现在时间", Value("2026-12-14 20:00:00")},
+                                       {"预置时间", Value("2026-12-14 20:00:00")}}),
+                      figures);
+}
+
+struct NamedErrorCase {
+  std::string what;
+  std::string change;  // a statement run on the demo venue first ("" for none)
+  std::function<void(BusinessLogic&)> call;
+  int32_t number;
+  std::string description;
+};
+
+const std::string kLongText(45, 'x');
+
+std::vector<NamedErrorCase> Cases() {
+  return {
+      {"a parameter that is no number", "UPDATE 参数表 SET 结果 = 'x' WHERE 参数关键字 = '运算顺序'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: parameter \"运算顺序\" = \"x\""},
+      {"another parameter", "UPDATE 参数表 SET 结果 = '1,0' WHERE 参数关键字 = '允许折上折'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: parameter \"允许折上折\" = \"1,0\""},
+      {"a slot price that is no number", "UPDATE 时段价格表 SET 基价 = 'abc' WHERE 模式编号 = '0202'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: column \"基价\" = \"abc\""},
+      {"a long text is shortened", "UPDATE 时段价格表 SET 折扣 = '" + kLongText + "' WHERE 模式编号 = '0202'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: column \"折扣\" = \"" + std::string(40, 'x') + "…\""},
+      {"a parameter past the range of a number", "UPDATE 参数表 SET 结果 = '1e400' WHERE 参数关键字 = '运算顺序'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrOverflow,
+       "Overflow: parameter \"运算顺序\" = \"1e400\""},
+      {"a drinks amount that is no number", "UPDATE 消费项目明细表 SET 酒水金额 = 'n/a'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: column \"酒水金额\" = \"n/a\""},
+      {"a mode setting that is no number", "UPDATE 变价表 SET 内容 = 'z' WHERE 描述码 = 'f'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: \"首段价格持续\" = \"z\""},
+      {"a figure the host already holds", "",
+       [](BusinessLogic& logic) { SettleDemoBill(logic, Dictionary::New({{"房间费应收", Value(1.0)}})); },
+       kErrDuplicateKey, "This key is already associated with an element of this collection: figure \"房间费应收\""},
+      {"a stored segment start that is no moment (checkout)",
+       "UPDATE 消费计费明细表 SET 开始时间 = '2026-13-14 18:00:00'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
+       "Type mismatch: \"开始时间\" = \"2026-13-14 18:00:00\" is not a moment"},
+      {"a stored segment start that is no moment (rebuild)",
+       "UPDATE 消费计费明细表 SET 开始时间 = '2026-13-14 18:00:00'",
+       [](BusinessLogic& logic) { logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}})); },
+       kErrTypeMismatch, "Type mismatch: \"开始时间\" = \"2026-13-14 18:00:00\" is not a moment"},
+      {"a stored entering moment that is no moment", "UPDATE 消费位置明细表 SET 进房时间 = '18:61'",
+       [](BusinessLogic& logic) {
+         logic.ConsumeQuery(
+             Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value("2026-12-14 20:00:00")}}));
+       },
+       kErrTypeMismatch, "Type mismatch: \"进房时间\" = \"18:61\" is not a moment"},
+      {"a mode look-up moment that is no moment", "",
+       [](BusinessLogic& logic) {
+         CollectionRef modes = Collection::New();
+         logic.GetRunModeOn("2026-02-30", modes, "B01");
+       },
+       kErrTypeMismatch, "Type mismatch: \"NowTime\" = \"2026-02-30\" is not a moment"},
+      {"a mode list start that is no moment", "",
+       [](BusinessLogic& logic) {
+         CollectionRef modes = Collection::New();
+         logic.GetAllMode(Dictionary::New({{"开始时间", Value("2026-02-30")}}), modes);
+       },
+       kErrTypeMismatch, "Type mismatch: \"开始时间\" = \"2026-02-30\" is not a moment"},
+      {"a host object that is no gateway", "",
+       [](BusinessLogic& logic) {
+         logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("2")}, {"数据库对象", Value("x")}}));
+         logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}}));
+       },
+       kErrTypeMismatch, "Type mismatch: \"数据库对象\" holds no database gateway"},
+  };
+}
+
+TEST(NamedError, NamesWhatHeldWhichTextAndKeepsTheNumber) {
+  for (const NamedErrorCase& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    FixedClock clock("2026-12-14 20:00:00");
+    TestDatabase db;
+    ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+    if (!c.change.empty()) db.Execute(c.change);
+    BusinessLogic logic;
+    logic.SetLocalConnect(db.LocalConnect());
+    try {
+      c.call(logic);
+      ADD_FAILURE() << "the call did not fail";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.description(), c.description);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rovenna
