@@ -118,6 +118,19 @@ std::string SqliteDialect::QuoteIdentifier(const std::string& name) const {
 
 // ---------------------------------------------------------------- gateway
 
+namespace {
+thread_local StatementCapture* current_capture = nullptr;
+}  // namespace
+
+StatementCapture::StatementCapture() : previous_(current_capture) { current_capture = this; }
+StatementCapture::~StatementCapture() { current_capture = previous_; }
+
+void AddPlatformFunctions(sqlite3* db) {
+  sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDateFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "minutes_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          MinutesBetweenFunction, nullptr, nullptr);
+}
+
 void SetSqliteBusyTimeout(int milliseconds) { busy_timeout_ms = milliseconds; }
 
 SqliteGateway::SqliteGateway() : closed_reason_(kNeverOpened) {}
@@ -192,9 +205,7 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   base_name_ = plain_file ? p.stem().string() : "";
   sqlite3_busy_timeout(db_, busy_timeout_ms.load());
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_create_function(db_, "getdate", 0, SQLITE_UTF8, nullptr, GetDateFunction, nullptr, nullptr);
-  sqlite3_create_function(db_, "minutes_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                          MinutesBetweenFunction, nullptr, nullptr);
+  AddPlatformFunctions(db_);
   // A file that exists but is no database, is damaged or is locked fails
   // here rather than later; one with no table at all is no venue's database.
   sqlite3_stmt* check = nullptr;
@@ -281,6 +292,7 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
     if (rc != SQLITE_OK) Fail(sqlite3_errmsg(db_));
   }
   ++statement_count_;
+  if (current_capture) current_capture->statements_.push_back(statement);
   return stmt;
 }
 

@@ -85,6 +85,27 @@ class SqliteGateway : public DatabaseGateway {
   int64_t statement_count_ = 0;
 };
 
+// Records, while it lives, every statement that the SQLite gateways of the
+// calling thread send, in order, with their values (benchmarks and tests
+// replay them). Captures nest: the innermost one records.
+class StatementCapture {
+ public:
+  StatementCapture();
+  ~StatementCapture();
+  StatementCapture(const StatementCapture&) = delete;
+  StatementCapture& operator=(const StatementCapture&) = delete;
+  const std::vector<Statement>& statements() const { return statements_; }
+
+ private:
+  friend class SqliteGateway;
+  std::vector<Statement> statements_;
+  StatementCapture* previous_;
+};
+
+// Adds the platform's SQL functions (getdate(), minutes_between(a, b)) to a
+// connection opened outside a gateway, so that it reads statements alike.
+void AddPlatformFunctions(sqlite3* db);
+
 // How long a connection waits for another program's lock before its
 // statement fails (5000 ms unless set; tests shorten it).
 void SetSqliteBusyTimeout(int milliseconds);
