@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <unordered_map>
 
 #include "platform/moment.h"
 #include "platform/settings.h"
@@ -133,16 +138,105 @@ void AddPlatformFunctions(sqlite3* db) {
 
 void SetSqliteBusyTimeout(int milliseconds) { busy_timeout_ms = milliseconds; }
 
+// Which file a connection reads: a file replaced (renamed over, removed and
+// made anew) is another file, even under the same name.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+namespace {
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+struct SqliteConnection {
+  ~SqliteConnection() { Close(); }
+
+  void FinalizeStatements() {
+    for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
+    cache.clear();
+  }
+  void Close() {
+    FinalizeStatements();
+    attached.clear();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  sqlite3* db = nullptr;
+  std::string path;
+  // The file it was opened on; none for memory databases and URIs, which
+  // are never kept.
+  std::optional<FileIdentity> identity;
+  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  std::set<std::string> attached;
+};
+
+namespace {
+
+// Idle connections of one thread, by file, the most recently used last. A
+// connection is handed out only for the same path and the same file; one
+// that was left inside a transaction, has other databases attached or was
+// never fully opened is closed instead of kept.
+class ConnectionPool {
+ public:
+  static constexpr size_t kLimit = 4;
+
+  ~ConnectionPool() { gone = true; }
+
+  std::shared_ptr<SqliteConnection> Take(const std::string& path, const FileIdentity& identity) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+      if ((*it)->path != path) continue;
+      std::shared_ptr<SqliteConnection> found = *it;
+      idle_.erase(std::next(it).base());
+      if (found->identity == identity) return found;
+      return nullptr;  // another file under that name now: closed as it goes
+    }
+    return nullptr;
+  }
+
+  void Give(std::shared_ptr<SqliteConnection> connection) {
+    for (auto& [sql, stmt] : connection->cache) sqlite3_reset(stmt);
+    if (!connection->identity || !connection->attached.empty() || !sqlite3_get_autocommit(connection->db)) return;
+    if (idle_.size() >= kLimit) idle_.erase(idle_.begin());
+    idle_.push_back(std::move(connection));
+  }
+
+  // Set once the thread's pool is destroyed (threads ending), after which
+  // connections are closed rather than kept.
+  static thread_local bool gone;
+
+ private:
+  std::vector<std::shared_ptr<SqliteConnection>> idle_;
+};
+
+thread_local bool ConnectionPool::gone = false;
+
+ConnectionPool* ThreadPool() {
+  if (ConnectionPool::gone) return nullptr;
+  thread_local ConnectionPool pool;
+  return &pool;
+}
+
+}  // namespace
+
 SqliteGateway::SqliteGateway() : closed_reason_(kNeverOpened) {}
 
 SqliteGateway::~SqliteGateway() { Close(); }
 
 void SqliteGateway::Close() {
-  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-  cache_.clear();
-  attached_.clear();
-  if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  if (!connection_) return;
+  std::shared_ptr<SqliteConnection> connection = std::move(connection_);
+  connection_.reset();
+  if (ConnectionPool* pool = ThreadPool(); pool && connection->db) pool->Give(std::move(connection));
 }
 
 int16_t SqliteGateway::InitGateway() { return kGatewayOk; }
@@ -188,34 +282,48 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   Close();
   const std::string cannot_open = "database '" + path + "' cannot be opened: ";
   const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
-  std::error_code ignored;
-  if (!create && plain_file && !std::filesystem::exists(path, ignored)) return NotOpened(cannot_open + "no such file");
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string cause = EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr);
-    if (db) sqlite3_close_v2(db);
-    return NotOpened(cannot_open + cause);
+  const std::optional<FileIdentity> identity = plain_file ? IdentityOf(path) : std::nullopt;
+  if (!create && plain_file && !identity) return NotOpened(cannot_open + "no such file");
+  std::shared_ptr<SqliteConnection> connection;
+  if (ConnectionPool* pool = ThreadPool(); pool && identity) connection = pool->Take(path, *identity);
+  if (!connection) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string cause =
+          EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr);
+      if (db) sqlite3_close_v2(db);
+      return NotOpened(cannot_open + cause);
+    }
+    connection = std::make_shared<SqliteConnection>();
+    connection->db = db;
+    connection->path = path;
+    sqlite3_extended_result_codes(db, 1);
+    AddPlatformFunctions(db);
   }
-  db_ = db;
+  connection_ = connection;
+  db_ = connection->db;
   path_ = path;
   std::filesystem::path p(path);
   base_name_ = plain_file ? p.stem().string() : "";
   sqlite3_busy_timeout(db_, busy_timeout_ms.load());
-  sqlite3_extended_result_codes(db_, 1);
-  AddPlatformFunctions(db_);
   // A file that exists but is no database, is damaged or is locked fails
   // here rather than later; one with no table at all is no venue's database.
+  // A connection kept from before is checked alike.
   sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
+  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   const int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(check, 0) : 0;
   const std::string cause = rc == SQLITE_ROW ? "" : EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
   sqlite3_finalize(check);
-  if (rc != SQLITE_ROW) return NotOpened(cannot_open + cause);
-  if (tables == 0 && !create) return NotOpened(cannot_open + "it holds no tables");
+  if (rc != SQLITE_ROW || (tables == 0 && !create)) {
+    connection->Close();  // a failed open is never kept
+    return NotOpened(cannot_open + (rc != SQLITE_ROW ? cause : "it holds no tables"));
+  }
+  // The file as it is now open (also one this open has just made).
+  if (plain_file && !connection->identity) connection->identity = IdentityOf(path);
   last_error_.clear();
   closed_reason_ = kNeverOpened;
   return kGatewayOk;
@@ -249,8 +357,9 @@ void SqliteGateway::FailWithEngineError(const std::string& context) {
 
 sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
   sqlite3_stmt* stmt = nullptr;
-  auto it = cache_.find(statement.sql);
-  if (it != cache_.end()) {
+  auto& cache = connection_->cache;
+  auto it = cache.find(statement.sql);
+  if (it != cache.end()) {
     stmt = it->second;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -265,11 +374,8 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
       sqlite3_finalize(stmt);
       Fail("more than one statement in: " + statement.sql);
     }
-    if (cache_.size() >= kStatementCacheLimit) {
-      for (auto& [sql, cached] : cache_) sqlite3_finalize(cached);
-      cache_.clear();
-    }
-    cache_.emplace(statement.sql, stmt);
+    if (cache.size() >= kStatementCacheLimit) connection_->FinalizeStatements();
+    cache.emplace(statement.sql, stmt);
   }
   int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(statement.params.size())) {
@@ -408,7 +514,7 @@ int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
 
 std::string SqliteGateway::SchemaFor(const std::string& database) {
   if (database.empty() || database == base_name_ || database == "main") return "main";
-  if (attached_.count(database)) return database;
+  if (connection_->attached.count(database)) return database;
   if (database.find_first_of("/\\:") != std::string::npos || database.find('\0') != std::string::npos ||
       database.front() == '.') {
     Fail("not a database name: " + database);
@@ -420,7 +526,7 @@ std::string SqliteGateway::SchemaFor(const std::string& database) {
   if (!Run(Statement{"ATTACH DATABASE ? AS ?", {Value(file.string()), Value(database)}})) {
     Fail("cannot attach database " + database + ": " + last_error_);
   }
-  attached_.insert(database);
+  connection_->attached.insert(database);
   return database;
 }
 

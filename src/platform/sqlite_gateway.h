@@ -1,10 +1,9 @@
 // The embedded default backend: a database gateway over one SQLite file.
 #pragma once
 
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/gateway.h"
 
@@ -12,6 +11,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rovenna {
+
+// One open SQLite connection with its prepared statements; kept in a small
+// pool per thread between the gateways that use it (sqlite_gateway.cpp).
+struct SqliteConnection;
 
 class SqliteDialect : public SqlDialect {
  public:
@@ -53,6 +56,9 @@ class SqliteGateway : public DatabaseGateway {
   // Without `create`, a file that is missing, is no database, is damaged,
   // holds no table or stays locked by another program past the busy timeout
   // is not opened, and the gateway's operations fail with the cause.
+  // A file that this thread opened before and that is still the same file
+  // (same device and inode) gets the connection it had back, with its
+  // prepared statements; the checks above are made again all the same.
   int16_t OpenFile(const std::string& path, bool create);
   // Runs a script of several statements (schema and data loading).
   int16_t ExecuteScript(const std::string& script);
@@ -61,6 +67,7 @@ class SqliteGateway : public DatabaseGateway {
 
  private:
   sqlite3_stmt* Prepare(const Statement& statement);
+  // Hands the connection back to the thread's pool (or closes it).
   void Close();
   // Closes the gateway; its operations fail with `reason` from now on.
   int16_t NotOpened(const std::string& reason);
@@ -74,11 +81,10 @@ class SqliteGateway : public DatabaseGateway {
   bool Run(const Statement& statement);
   std::string SchemaFor(const std::string& database);
 
-  sqlite3* db_ = nullptr;
+  std::shared_ptr<SqliteConnection> connection_;
+  sqlite3* db_ = nullptr;  // connection_'s handle while open
   std::string path_;
   std::string base_name_;
-  std::set<std::string> attached_;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
   SqliteDialect dialect_;
   std::string last_error_;
   std::string closed_reason_;
