@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -278,7 +279,23 @@ void SqliteGateway::RequireOpen() {
   RaiseError(kErrGateway, closed_reason_);
 }
 
+namespace {
+
+// The library's process-wide settings, made once before it starts: no
+// memory statistics, whose one mutex every allocation of every connection
+// would otherwise take. (A host that started SQLite itself keeps its own.)
+void StartSqlite() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  });
+}
+
+}  // namespace
+
 int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
+  StartSqlite();
   Close();
   const std::string cannot_open = "database '" + path + "' cannot be opened: ";
   const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
