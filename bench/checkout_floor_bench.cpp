@@ -6,12 +6,13 @@
 // implementation would pay the database for the same answers. The two run in
 // alternation; the counters give the median of each and their ratio.
 //
-//   BM_CheckoutToFloor/<connection type>/<segments>/<drink items>
+//   BM_CheckoutToFloor/<connection type>/<segments>/<drink items>/<scoped>
 //     segments 0 and items 0 stand for the demo bill as it is (two segments,
 //     five items, settled at 20:00); otherwise the bill gets that many
 //     ten-minute segments and items and is settled as its last segment ends.
-//   BM_CheckoutThreads: checkouts per second of 1, 2, 4 and 8 threads, each
-//     with its own BusinessLogic bound to the one file.
+//     scoped 1 runs the checkout in a CallScope, as a call by name does.
+//   BM_CheckoutThreads/<scoped>: checkouts per second of 1, 2, 4 and 8
+//     threads, each with its own BusinessLogic bound to the one file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "platform/embedded_sql.h"
+#include "platform/gateway.h"
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
 #include "platform/text_rules.h"
@@ -156,7 +159,9 @@ DictionaryRef LocalConnect(int connection_type, const std::string& path,
 }
 
 // One checkout of the bill; its "实收总额".
-double Checkout(BusinessLogic& logic, const std::string& now) {
+double Checkout(BusinessLogic& logic, const std::string& now, bool scoped) {
+  std::optional<rovenna::CallScope> scope;
+  if (scoped) scope.emplace();
   DictionaryRef condition =
       Dictionary::New({{"现在时间", Value(now)}, {"预置时间", Value(now)}, {"是否会员消费", Value("0")}});
   DictionaryRef out = Dictionary::New();
@@ -254,6 +259,7 @@ class Surroundings {
 void BM_CheckoutToFloor(benchmark::State& state) {
   const int connection_type = static_cast<int>(state.range(0));
   const BillShape shape{static_cast<int>(state.range(1)), static_cast<int>(state.range(2))};
+  const bool scoped = state.range(3) != 0;
   BenchDatabase& db = DatabaseFor(shape);
   const std::string now = SettledAt(shape);
   Surroundings surroundings(now);
@@ -265,12 +271,12 @@ void BM_CheckoutToFloor(benchmark::State& state) {
 
   // The first checkout may leave marks (tickets used) that later ones find:
   // the statements are captured from the second on.
-  Checkout(logic, now);
+  Checkout(logic, now, scoped);
   std::vector<Statement> statements;
   double collect = 0;
   {
     rovenna::StatementCapture capture;
-    collect = Checkout(logic, now);
+    collect = Checkout(logic, now, scoped);
     statements = capture.statements();
   }
   std::set<std::string> distinct;
@@ -281,7 +287,7 @@ void BM_CheckoutToFloor(benchmark::State& state) {
   std::vector<double> project_us, floor_us;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    const double figure = Checkout(logic, now);
+    const double figure = Checkout(logic, now, scoped);
     const double project = MicrosecondsSince(start);
     start = std::chrono::steady_clock::now();
     floor.Run(statements);
@@ -308,15 +314,21 @@ void BM_CheckoutToFloor(benchmark::State& state) {
   }
 }
 // The demo bill, bound both ways.
-BENCHMARK(BM_CheckoutToFloor)->Args({1, 0, 0})->Args({2, 0, 0})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckoutToFloor)
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 0, 0, 1})
+    ->Args({2, 0, 0, 0})
+    ->Args({2, 0, 0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 // Longer stays (the demo's five items) and longer drink lists (one segment).
 BENCHMARK(BM_CheckoutToFloor)
-    ->Args({1, 1, 0})
-    ->Args({1, 10, 0})
-    ->Args({1, 100, 0})
-    ->Args({1, 1000, 0})
-    ->Args({1, 1, 100})
-    ->Args({1, 1, 10000})
+    ->Args({1, 1, 0, 1})
+    ->Args({1, 10, 0, 1})
+    ->Args({1, 100, 0, 1})
+    ->Args({1, 1000, 0, 1})
+    ->Args({1, 1, 100, 1})
+    ->Args({1, 1, 10000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -328,11 +340,12 @@ void BM_CheckoutThreads(benchmark::State& state) {
   }
   BusinessLogic logic;
   logic.SetLocalConnect(LocalConnect(1, db.path(), nullptr));
-  for (auto _ : state) benchmark::DoNotOptimize(Checkout(logic, kDemoNow));
+  const bool scoped = state.range(0) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Checkout(logic, kDemoNow, scoped));
   state.counters["checkouts_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                          benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CheckoutThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime()->Unit(
+BENCHMARK(BM_CheckoutThreads)->Arg(0)->Arg(1)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime()->Unit(
     benchmark::kMicrosecond);
 
 }  // namespace

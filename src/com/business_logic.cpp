@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "com/member_table.h"
+#include "platform/gateway.h"
 
 namespace rovenna {
 namespace {
@@ -18,6 +19,7 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 Value Call(BusinessLogic& self, const Member& member, std::vector<Value>& args) {
+  CallScope scope;  // one read snapshot of the database for the whole call
   Arguments arguments(member.params, args);
   Value result = member.call(self, arguments);
   args.resize(member.params.size());

@@ -164,6 +164,14 @@ struct SqliteConnection {
     for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
     cache.clear();
   }
+  // Ends the read transaction of a call scope, if one is open.
+  void EndSnapshot() {
+    if (!snapshot) return;
+    snapshot = false;
+    if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
   void Close() {
     FinalizeStatements();
     attached.clear();
@@ -178,6 +186,8 @@ struct SqliteConnection {
   std::optional<FileIdentity> identity;
   std::unordered_map<std::string, sqlite3_stmt*> cache;
   std::set<std::string> attached;
+  // A read transaction begun for a call scope is open.
+  bool snapshot = false;
 };
 
 namespace {
@@ -205,6 +215,7 @@ class ConnectionPool {
 
   void Give(std::shared_ptr<SqliteConnection> connection) {
     for (auto& [sql, stmt] : connection->cache) sqlite3_reset(stmt);
+    connection->EndSnapshot();
     if (!connection->identity || !connection->attached.empty() || !sqlite3_get_autocommit(connection->db)) return;
     if (idle_.size() >= kLimit) idle_.erase(idle_.begin());
     idle_.push_back(std::move(connection));
@@ -348,6 +359,7 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
 
 int16_t SqliteGateway::ExecuteScript(const std::string& script) {
   if (!db_) return kGatewayFailed;
+  EndSnapshot();
   char* err = nullptr;
   if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     last_error_ = err ? err : "script failed";
@@ -372,6 +384,42 @@ void SqliteGateway::FailWithEngineError(const std::string& context) {
   Fail(std::string(sqlite3_errmsg(db_)) + context);
 }
 
+namespace {
+
+// A statement that only reads: a select (or one with a WITH clause).
+// Statements that change the connection rather than the data (ATTACH,
+// transaction control, pragmas) do not count, though SQLite calls them
+// read-only.
+bool ReadsOnly(sqlite3_stmt* stmt, std::string_view sql) {
+  if (!sqlite3_stmt_readonly(stmt)) return false;
+  const size_t start = sql.find_first_not_of(" \t\r\n(");
+  if (start == std::string_view::npos) return false;
+  auto starts_with = [&](std::string_view word) {
+    if (sql.size() - start < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if ((sql[start + i] & ~0x20) != word[i]) return false;
+    }
+    return true;
+  };
+  return starts_with("SELECT") || starts_with("WITH");
+}
+
+}  // namespace
+
+void SqliteGateway::JoinSnapshot() {
+  if (!InCallScope() || connection_->snapshot || !sqlite3_get_autocommit(db_)) return;
+  // Should the transaction not begin, each read goes on by itself.
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  connection_->snapshot = true;
+  AtCallScopeEnd([connection = std::weak_ptr<SqliteConnection>(connection_)] {
+    if (auto open = connection.lock()) open->EndSnapshot();
+  });
+}
+
+void SqliteGateway::EndSnapshot() {
+  if (connection_) connection_->EndSnapshot();
+}
+
 sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
   sqlite3_stmt* stmt = nullptr;
   auto& cache = connection_->cache;
@@ -393,6 +441,12 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
     }
     if (cache.size() >= kStatementCacheLimit) connection_->FinalizeStatements();
     cache.emplace(statement.sql, stmt);
+  }
+  // A read joins the call's snapshot; anything else runs outside it.
+  if (ReadsOnly(stmt, statement.sql)) {
+    JoinSnapshot();
+  } else {
+    EndSnapshot();
   }
   int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(statement.params.size())) {
@@ -504,6 +558,7 @@ int16_t SqliteGateway::ExecuteSql(const Statement& statement) {
 int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
+  EndSnapshot();  // the list's savepoint begins the write transaction
   auto exec = [this](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
   if (!exec("SAVEPOINT rovenna_statement_list")) {
     last_error_ = sqlite3_errmsg(db_);
@@ -561,6 +616,9 @@ std::string SqliteGateway::TableOf(const std::string& database, const std::strin
 
 void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
   RequireOpen();
+  // A read snapshot is never upgraded to the write lock (another writer
+  // would make that fail at once instead of waiting): it ends first.
+  EndSnapshot();
   if (!sqlite3_get_autocommit(db_)) {
     work();  // joins the transaction already begun
     return;

@@ -67,6 +67,10 @@ class SqliteGateway : public DatabaseGateway {
 
  private:
   sqlite3_stmt* Prepare(const Statement& statement);
+  // Begins the call scope's read snapshot on the connection when a scope is
+  // open and no transaction is; ends it (see CallScope in gateway.h).
+  void JoinSnapshot();
+  void EndSnapshot();
   // Hands the connection back to the thread's pool (or closes it).
   void Close();
   // Closes the gateway; its operations fail with `reason` from now on.

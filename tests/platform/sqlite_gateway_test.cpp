@@ -314,6 +314,139 @@ TEST(SqliteGatewayPool, KeepsNoConnectionThatFailedLeftATransactionOrIsInMemory)
   EXPECT_EQ(opened.OpenFile(empty, false), 0);
 }
 
+// What another program sees of the file, or "busy" when it cannot get in
+// within a short wait.
+std::string ReadElsewhere(const std::string& file) {
+  std::string value;
+  std::thread([&] {
+    SqliteGateway elsewhere;
+    if (elsewhere.OpenFile(file, false) != 0) {
+      value = "busy";
+      return;
+    }
+    try {
+      value = ValueIn(elsewhere);
+    } catch (const CallError&) {
+      value = "busy";
+    }
+  }).join();
+  return value;
+}
+
+// Whether another program can write `value` into the file within a short wait.
+bool WriteElsewhere(const std::string& file, const std::string& value) {
+  bool written = false;
+  std::thread([&] {
+    SqliteGateway elsewhere;
+    if (elsewhere.OpenFile(file, false) != 0) return;
+    try {
+      elsewhere.ExecuteSql({"UPDATE t SET a = ?", {Value(value)}});
+      written = true;
+    } catch (const CallError&) {
+    }
+  }).join();
+  return written;
+}
+
+class CallScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetSqliteBusyTimeout(100); }
+  void TearDown() override { SetSqliteBusyTimeout(5000); }
+  TempDir dir_;
+};
+
+TEST_F(CallScopeTest, ACallReadsOneSnapshotAndTheNextCallSeesEveryChange) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  {
+    SqliteGateway wal;
+    ASSERT_EQ(wal.OpenFile(file, false), 0);
+    ASSERT_EQ(wal.ExecuteScript("PRAGMA journal_mode = WAL;"), 0);
+  }
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(file, false), 0);
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway), "before");
+    ASSERT_TRUE(WriteElsewhere(file, "after"));
+    {
+      CallScope nested;
+      EXPECT_EQ(ValueIn(gateway), "before");
+    }
+    EXPECT_EQ(ValueIn(gateway), "before");  // the same snapshot to the end of the call
+  }
+  EXPECT_EQ(ValueIn(gateway), "after");
+  {
+    CallScope next_call;
+    EXPECT_EQ(ValueIn(gateway), "after");
+  }
+}
+
+TEST_F(CallScopeTest, NothingIsHeldPastTheCall) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(file, false), 0);
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway), "before");
+    // Without a write-ahead log the snapshot is a read lock: a writer waits
+    // for the end of the call.
+    EXPECT_FALSE(WriteElsewhere(file, "during"));
+  }
+  EXPECT_TRUE(WriteElsewhere(file, "after"));
+  {
+    // A gateway let go during the call gives its snapshot up with it.
+    CallScope call;
+    {
+      SqliteGateway short_lived;
+      ASSERT_EQ(short_lived.OpenFile(file, false), 0);
+      EXPECT_EQ(ValueIn(short_lived), "after");
+    }
+    EXPECT_TRUE(WriteElsewhere(file, "later"));
+  }
+}
+
+TEST_F(CallScopeTest, WritesOfACallRunAsOutsideOneAndAreSavedAtOnce) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(file, false), 0);
+  CallScope call;
+
+  EXPECT_EQ(ValueIn(gateway), "before");
+  gateway.RunWriteTransaction([&] {
+    EXPECT_EQ(ValueIn(gateway), "before");
+    gateway.ExecuteSql({"UPDATE t SET a = ?", {Value("written")}});
+  });
+  EXPECT_EQ(ReadElsewhere(file), "written");
+
+  EXPECT_EQ(ValueIn(gateway), "written");
+  std::vector<Statement> failing = {{"UPDATE t SET a = ?", {Value("listed")}}, {"INSERT INTO nowhere VALUES (1)", {}}};
+  EXPECT_NE(gateway.ExecuteSqlList(failing), 0);
+  EXPECT_EQ(ValueIn(gateway), "written");  // all or nothing
+  std::vector<Statement> list = {{"UPDATE t SET a = ?", {Value("listed")}}};
+  EXPECT_EQ(gateway.ExecuteSqlList(list), 0);
+  EXPECT_EQ(ReadElsewhere(file), "listed");
+
+  EXPECT_EQ(ValueIn(gateway), "listed");
+  gateway.ExecuteSql({"UPDATE t SET a = ?", {Value("single")}});
+  EXPECT_EQ(ReadElsewhere(file), "single");
+  EXPECT_EQ(ValueIn(gateway), "single");
+}
+
+TEST_F(CallScopeTest, LeavesATransactionThatTheHostBeganAlone) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  SqliteGateway host;
+  ASSERT_EQ(host.OpenFile(file, false), 0);
+  ASSERT_EQ(host.ExecuteScript("BEGIN; UPDATE t SET a = 'host';"), 0);
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(host), "host");
+    host.RunWriteTransaction([&] { host.ExecuteSql({"UPDATE t SET a = ?", {Value("joined")}}); });
+  }
+  EXPECT_EQ(ReadElsewhere(file), "before");  // still the host's transaction, unsaved
+  EXPECT_EQ(host.ExecuteScript("ROLLBACK;"), 0);
+  EXPECT_EQ(ValueIn(host), "before");
+}
+
 TEST(SqlStatementBuilder, ComposesOneInsertWithBoundValues) {
   SqliteGateway gateway;
   ASSERT_EQ(gateway.OpenFile(":memory:", true), 0);
