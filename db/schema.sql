@@ -15,7 +15,9 @@
 --   * indexes are single-column equality look-ups (visit, bill, mode, room),
 --     so rows that match the same key keep coming back in the order they
 --     were recorded; the small set-up tables (parameters, per-mode settings)
---     need none.
+--     need none.  Where a look-up names a visit and its bill together, an
+--     index on both finds the bill's few rows at once, still in recorded
+--     order (it has no third column, which would reorder them).
 --
 -- Load on a fresh database:  sqlite3 venue.db < db/schema.sql
 
@@ -214,6 +216,9 @@ CREATE TABLE 消费位置明细表 (
 CREATE INDEX 消费位置明细表_批次号 ON 消费位置明细表 (批次号);
 CREATE INDEX 消费位置明细表_买单号 ON 消费位置明细表 (买单号);
 CREATE INDEX 消费位置明细表_房间编号 ON 消费位置明细表 (房间编号);
+-- A bill's movements by visit, bill (and room): without it a look-up in a
+-- busy room walks every earlier bill of that room.
+CREATE INDEX 消费位置明细表_批次号_买单号 ON 消费位置明细表 (批次号, 买单号);
 
 -- Room movements of closed visits (same columns).
 CREATE TABLE 消费位置明细历史表 (

@@ -1,6 +1,7 @@
 #include "rovenna/business_logic.h"
 
 #include "com/member_table.h"
+#include "platform/gateway.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -9,6 +10,7 @@ namespace {
 bool SameName(const std::string& a, const std::string& b) { return SameTextIgnoringCase(a, b); }
 
 Value Call(BusinessLogic& self, const Member& member, std::vector<Value>& args) {
+  CallScope scope;  // one read snapshot of the database for the whole call
   Arguments arguments(member.params, args);
   Value result = member.call(self, arguments);
   args.resize(member.params.size());

@@ -1,6 +1,43 @@
 #include "platform/gateway.h"
 
+#include <utility>
+
 namespace rovenna {
+namespace {
+
+struct CallScopeState {
+  int depth = 0;
+  std::vector<std::function<void()>> at_end;
+};
+
+CallScopeState& ThreadCallScope() {
+  thread_local CallScopeState state;
+  return state;
+}
+
+}  // namespace
+
+CallScope::CallScope() { ++ThreadCallScope().depth; }
+
+CallScope::~CallScope() {
+  CallScopeState& state = ThreadCallScope();
+  if (--state.depth > 0) return;
+  std::vector<std::function<void()>> actions = std::move(state.at_end);
+  state.at_end.clear();
+  for (auto& action : actions) {
+    try {
+      action();
+    } catch (...) {
+      // Ending a read snapshot has nothing to report to the caller.
+    }
+  }
+}
+
+bool InCallScope() { return ThreadCallScope().depth > 0; }
+
+void AtCallScopeEnd(std::function<void()> action) {
+  if (InCallScope()) ThreadCallScope().at_end.push_back(std::move(action));
+}
 
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
   CollectionRef rows, names, types, spare;

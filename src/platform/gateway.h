@@ -17,6 +17,29 @@ CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement)
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);
 
+// One public method call on the calling thread. While a scope lives, each
+// gateway of the thread reads from one snapshot of its database: the first
+// read begins a deferred read transaction that lasts until the scope ends, so
+// the call sees one consistent state and pays the lock once. A write (a
+// statement that changes data, a statement list, a write transaction) first
+// ends the snapshot and runs exactly as outside a scope; the reads after it
+// begin a new one, which sees the write. A transaction that someone else
+// began is left alone. Scopes nest; the outermost one ends the snapshots.
+// Nothing is kept from one call to the next.
+class CallScope {
+ public:
+  CallScope();
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+};
+
+// For gateways: whether a call scope is open on this thread, and an action
+// to take when the outermost one ends (actions run in the order given; one
+// that throws is not let out of the destructor).
+bool InCallScope();
+void AtCallScopeEnd(std::function<void()> action);
+
 // Creates the gateways that binding uses. Tests and hosts may register their
 // own factory; the default makes SQLite gateways.
 using GatewayFactory = std::function<GatewayRef()>;

@@ -1,6 +1,6 @@
 #include "platform/moment.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/settings.h"
 #include "platform/text_rules.h"
@@ -102,6 +102,21 @@ bool ParseDate(std::string_view s, int& year, int& month, int& day) {
   return year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
+// Appends `value` with at least `width` characters, zeros after the sign
+// ("%0<width>d": 7 with width 2 is "07", -5 with width 4 is "-005").
+void AppendPadded(std::string& out, int value, int width) {
+  char digits[16];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  std::string_view text(digits, static_cast<size_t>(end - digits));
+  if (value < 0) {
+    out += '-';
+    text.remove_prefix(1);
+    --width;
+  }
+  for (int i = static_cast<int>(text.size()); i < width; ++i) out += '0';
+  out += text;
+}
+
 }  // namespace
 
 Moment MakeMoment(int year, int month, int day, int hour, int minute, int second) {
@@ -162,19 +177,28 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern) {
   int hour = static_cast<int>(secs / 3600);
   int minute = static_cast<int>(secs / 60 % 60);
   int second = static_cast<int>(secs % 60);
-  char buf[48];
-  if (pattern == kMomentPattern) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-  } else if (pattern == kSlashMomentPattern) {
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-  } else if (pattern == kDatePattern) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
-  } else if (pattern == kTimePattern) {
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
-  } else {
-    RaiseError(kErrInvalidCall);
+  const bool date = pattern == kMomentPattern || pattern == kSlashMomentPattern || pattern == kDatePattern;
+  const bool time = pattern == kMomentPattern || pattern == kSlashMomentPattern || pattern == kTimePattern;
+  if (!date && !time) RaiseError(kErrInvalidCall);
+  const char separator = pattern == kSlashMomentPattern ? '/' : '-';
+  std::string out;
+  out.reserve(pattern.size() + 4);
+  if (date) {
+    AppendPadded(out, year, 4);
+    out += separator;
+    AppendPadded(out, month, 2);
+    out += separator;
+    AppendPadded(out, day, 2);
   }
-  return buf;
+  if (date && time) out += ' ';
+  if (time) {
+    AppendPadded(out, hour, 2);
+    out += ':';
+    AppendPadded(out, minute, 2);
+    out += ':';
+    AppendPadded(out, second, 2);
+  }
+  return out;
 }
 
 std::string FormatMoment(std::string_view text, std::string_view pattern) {

@@ -2,9 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_map>
 
 #include "platform/moment.h"
 #include "platform/settings.h"
@@ -123,18 +129,131 @@ const SqlDialect& EmbeddedDialect() {
 
 // ---------------------------------------------------------------- gateway
 
+namespace {
+thread_local StatementCapture* current_capture = nullptr;
+}  // namespace
+
+StatementCapture::StatementCapture() : previous_(current_capture) { current_capture = this; }
+StatementCapture::~StatementCapture() { current_capture = previous_; }
+
+void AddPlatformFunctions(sqlite3* db) {
+  sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDateFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "minutes_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          MinutesBetweenFunction, nullptr, nullptr);
+}
+
 void SetSqliteBusyTimeout(int milliseconds) { busy_timeout_ms = milliseconds; }
+
+// Which file a connection reads: a file replaced (renamed over, removed and
+// made anew) is another file, even under the same name.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+namespace {
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+struct SqliteConnection {
+  ~SqliteConnection() { Close(); }
+
+  void FinalizeStatements() {
+    for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
+    cache.clear();
+  }
+  // Ends the read transaction of a call scope, if one is open.
+  void EndSnapshot() {
+    if (!snapshot) return;
+    snapshot = false;
+    if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+  void Close() {
+    FinalizeStatements();
+    attached.clear();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  sqlite3* db = nullptr;
+  std::string path;
+  // The file it was opened on; none for memory databases and URIs, which
+  // are never kept.
+  std::optional<FileIdentity> identity;
+  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  std::set<std::string> attached;
+  // A read transaction begun for a call scope is open.
+  bool snapshot = false;
+};
+
+namespace {
+
+// Idle connections of one thread, by file, the most recently used last. A
+// connection is handed out only for the same path and the same file; one
+// that was left inside a transaction, has other databases attached or was
+// never fully opened is closed instead of kept.
+class ConnectionPool {
+ public:
+  static constexpr size_t kLimit = 4;
+
+  ~ConnectionPool() { gone = true; }
+
+  std::shared_ptr<SqliteConnection> Take(const std::string& path, const FileIdentity& identity) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+      if ((*it)->path != path) continue;
+      std::shared_ptr<SqliteConnection> found = *it;
+      idle_.erase(std::next(it).base());
+      if (found->identity == identity) return found;
+      return nullptr;  // another file under that name now: closed as it goes
+    }
+    return nullptr;
+  }
+
+  void Give(std::shared_ptr<SqliteConnection> connection) {
+    for (auto& [sql, stmt] : connection->cache) sqlite3_reset(stmt);
+    connection->EndSnapshot();
+    if (!connection->identity || !connection->attached.empty() || !sqlite3_get_autocommit(connection->db)) return;
+    if (idle_.size() >= kLimit) idle_.erase(idle_.begin());
+    idle_.push_back(std::move(connection));
+  }
+
+  // Set once the thread's pool is destroyed (threads ending), after which
+  // connections are closed rather than kept.
+  static thread_local bool gone;
+
+ private:
+  std::vector<std::shared_ptr<SqliteConnection>> idle_;
+};
+
+thread_local bool ConnectionPool::gone = false;
+
+ConnectionPool* ThreadPool() {
+  if (ConnectionPool::gone) return nullptr;
+  thread_local ConnectionPool pool;
+  return &pool;
+}
+
+}  // namespace
 
 SqliteGateway::SqliteGateway() : closed_reason_(kNeverOpened) {}
 
 SqliteGateway::~SqliteGateway() { Close(); }
 
 void SqliteGateway::Close() {
-  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-  cache_.clear();
-  attached_.clear();
-  if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  if (!connection_) return;
+  std::shared_ptr<SqliteConnection> connection = std::move(connection_);
+  connection_.reset();
+  if (ConnectionPool* pool = ThreadPool(); pool && connection->db) pool->Give(std::move(connection));
 }
 
 int16_t SqliteGateway::InitGateway() { return kGatewayOk; }
@@ -176,40 +295,68 @@ void SqliteGateway::RequireOpen() {
   RaiseError(kErrGateway, closed_reason_);
 }
 
+namespace {
+
+// The library's process-wide settings, made once before it starts: no
+// memory statistics, whose one mutex every allocation of every connection
+// would otherwise take. (A host that started SQLite itself keeps its own.)
+void StartSqlite() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  });
+}
+
+}  // namespace
+
 int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
+  StartSqlite();
   Close();
   const std::string cannot_open = "database '" + path + "' cannot be opened: ";
   const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
-  std::error_code ignored;
-  if (!create && plain_file && !std::filesystem::exists(path, ignored)) return NotOpened(cannot_open + "no such file");
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string cause = EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr);
-    if (db) sqlite3_close_v2(db);
-    return NotOpened(cannot_open + cause);
+  const std::optional<FileIdentity> identity = plain_file ? IdentityOf(path) : std::nullopt;
+  if (!create && plain_file && !identity) return NotOpened(cannot_open + "no such file");
+  std::shared_ptr<SqliteConnection> connection;
+  if (ConnectionPool* pool = ThreadPool(); pool && identity) connection = pool->Take(path, *identity);
+  if (!connection) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string cause =
+          EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr);
+      if (db) sqlite3_close_v2(db);
+      return NotOpened(cannot_open + cause);
+    }
+    connection = std::make_shared<SqliteConnection>();
+    connection->db = db;
+    connection->path = path;
+    sqlite3_extended_result_codes(db, 1);
+    AddPlatformFunctions(db);
   }
-  db_ = db;
+  connection_ = connection;
+  db_ = connection->db;
   path_ = path;
   std::filesystem::path p(path);
   base_name_ = plain_file ? p.stem().string() : "";
   sqlite3_busy_timeout(db_, busy_timeout_ms.load());
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_create_function(db_, "getdate", 0, SQLITE_UTF8, nullptr, GetDateFunction, nullptr, nullptr);
-  sqlite3_create_function(db_, "minutes_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                          MinutesBetweenFunction, nullptr, nullptr);
   // A file that exists but is no database, is damaged or is locked fails
   // here rather than later; one with no table at all is no venue's database.
+  // A connection kept from before is checked alike.
   sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
+  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   const int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(check, 0) : 0;
   const std::string cause = rc == SQLITE_ROW ? "" : EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
   sqlite3_finalize(check);
-  if (rc != SQLITE_ROW) return NotOpened(cannot_open + cause);
-  if (tables == 0 && !create) return NotOpened(cannot_open + "it holds no tables");
+  if (rc != SQLITE_ROW || (tables == 0 && !create)) {
+    connection->Close();  // a failed open is never kept
+    return NotOpened(cannot_open + (rc != SQLITE_ROW ? cause : "it holds no tables"));
+  }
+  // The file as it is now open (also one this open has just made).
+  if (plain_file && !connection->identity) connection->identity = IdentityOf(path);
   last_error_.clear();
   closed_reason_ = kNeverOpened;
   return kGatewayOk;
@@ -217,6 +364,7 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
 
 int16_t SqliteGateway::ExecuteScript(const std::string& script) {
   if (!db_) return kGatewayFailed;
+  EndSnapshot();
   char* err = nullptr;
   if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     last_error_ = err ? err : "script failed";
@@ -241,10 +389,47 @@ void SqliteGateway::FailWithEngineError(const std::string& context) {
   Fail(std::string(sqlite3_errmsg(db_)) + context);
 }
 
+namespace {
+
+// A statement that only reads: a select (or one with a WITH clause).
+// Statements that change the connection rather than the data (ATTACH,
+// transaction control, pragmas) do not count, though SQLite calls them
+// read-only.
+bool ReadsOnly(sqlite3_stmt* stmt, std::string_view sql) {
+  if (!sqlite3_stmt_readonly(stmt)) return false;
+  const size_t start = sql.find_first_not_of(" \t\r\n(");
+  if (start == std::string_view::npos) return false;
+  auto starts_with = [&](std::string_view word) {
+    if (sql.size() - start < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if ((sql[start + i] & ~0x20) != word[i]) return false;
+    }
+    return true;
+  };
+  return starts_with("SELECT") || starts_with("WITH");
+}
+
+}  // namespace
+
+void SqliteGateway::JoinSnapshot() {
+  if (!InCallScope() || connection_->snapshot || !sqlite3_get_autocommit(db_)) return;
+  // Should the transaction not begin, each read goes on by itself.
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  connection_->snapshot = true;
+  AtCallScopeEnd([connection = std::weak_ptr<SqliteConnection>(connection_)] {
+    if (auto open = connection.lock()) open->EndSnapshot();
+  });
+}
+
+void SqliteGateway::EndSnapshot() {
+  if (connection_) connection_->EndSnapshot();
+}
+
 sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
   sqlite3_stmt* stmt = nullptr;
-  auto it = cache_.find(statement.sql);
-  if (it != cache_.end()) {
+  auto& cache = connection_->cache;
+  auto it = cache.find(statement.sql);
+  if (it != cache.end()) {
     stmt = it->second;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -259,11 +444,14 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
       sqlite3_finalize(stmt);
       Fail("more than one statement in: " + statement.sql);
     }
-    if (cache_.size() >= kStatementCacheLimit) {
-      for (auto& [sql, cached] : cache_) sqlite3_finalize(cached);
-      cache_.clear();
-    }
-    cache_.emplace(statement.sql, stmt);
+    if (cache.size() >= kStatementCacheLimit) connection_->FinalizeStatements();
+    cache.emplace(statement.sql, stmt);
+  }
+  // A read joins the call's snapshot; anything else runs outside it.
+  if (ReadsOnly(stmt, statement.sql)) {
+    JoinSnapshot();
+  } else {
+    EndSnapshot();
   }
   int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(statement.params.size())) {
@@ -286,6 +474,7 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
     if (rc != SQLITE_OK) Fail(sqlite3_errmsg(db_));
   }
   ++statement_count_;
+  if (current_capture) current_capture->statements_.push_back(statement);
   return stmt;
 }
 
@@ -374,6 +563,7 @@ int16_t SqliteGateway::ExecuteSql(const Statement& statement) {
 int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
+  EndSnapshot();  // the list's savepoint begins the write transaction
   auto exec = [this](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
   if (!exec("SAVEPOINT rovenna_statement_list")) {
     last_error_ = sqlite3_errmsg(db_);
@@ -401,7 +591,7 @@ int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
 
 std::string SqliteGateway::SchemaFor(const std::string& database) {
   if (database.empty() || database == base_name_ || database == "main") return "main";
-  if (attached_.count(database)) return database;
+  if (connection_->attached.count(database)) return database;
   if (database.find_first_of("/\\:") != std::string::npos || database.find('\0') != std::string::npos ||
       database.front() == '.') {
     Fail("not a database name: " + database);
@@ -413,7 +603,7 @@ std::string SqliteGateway::SchemaFor(const std::string& database) {
   if (!Run(Statement{"ATTACH DATABASE ? AS ?", {Value(file.string()), Value(database)}})) {
     Fail("cannot attach database " + database + ": " + last_error_);
   }
-  attached_.insert(database);
+  connection_->attached.insert(database);
   return database;
 }
 
@@ -431,6 +621,9 @@ std::string SqliteGateway::TableOf(const std::string& database, const std::strin
 
 void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
   RequireOpen();
+  // A read snapshot is never upgraded to the write lock (another writer
+  // would make that fail at once instead of waiting): it ends first.
+  EndSnapshot();
   if (!sqlite3_get_autocommit(db_)) {
     work();  // joins the transaction already begun
     return;

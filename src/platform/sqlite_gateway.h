@@ -1,10 +1,9 @@
 // The embedded default backend: a database gateway over one SQLite file.
 #pragma once
 
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/gateway.h"
 
@@ -12,6 +11,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rovenna {
+
+// One open SQLite connection with its prepared statements; kept in a small
+// pool per thread between the gateways that use it (sqlite_gateway.cpp).
+struct SqliteConnection;
 
 class SqliteDialect : public SqlDialect {
  public:
@@ -57,6 +60,9 @@ class SqliteGateway : public DatabaseGateway {
   // Without `create`, a file that is missing, is no database, is damaged,
   // holds no table or stays locked by another program past the busy timeout
   // is not opened, and the gateway's operations fail with the cause.
+  // A file that this thread opened before and that is still the same file
+  // (same device and inode) gets the connection it had back, with its
+  // prepared statements; the checks above are made again all the same.
   int16_t OpenFile(const std::string& path, bool create);
   // Runs a script of several statements (schema and data loading).
   int16_t ExecuteScript(const std::string& script);
@@ -65,6 +71,11 @@ class SqliteGateway : public DatabaseGateway {
 
  private:
   sqlite3_stmt* Prepare(const Statement& statement);
+  // Begins the call scope's read snapshot on the connection when a scope is
+  // open and no transaction is; ends it (see CallScope in gateway.h).
+  void JoinSnapshot();
+  void EndSnapshot();
+  // Hands the connection back to the thread's pool (or closes it).
   void Close();
   // Closes the gateway; its operations fail with `reason` from now on.
   int16_t NotOpened(const std::string& reason);
@@ -78,16 +89,36 @@ class SqliteGateway : public DatabaseGateway {
   bool Run(const Statement& statement);
   std::string SchemaFor(const std::string& database);
 
-  sqlite3* db_ = nullptr;
+  std::shared_ptr<SqliteConnection> connection_;
+  sqlite3* db_ = nullptr;  // connection_'s handle while open
   std::string path_;
   std::string base_name_;
-  std::set<std::string> attached_;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
   SqliteDialect dialect_;
   std::string last_error_;
   std::string closed_reason_;
   int64_t statement_count_ = 0;
 };
+
+// Records, while it lives, every statement that the SQLite gateways of the
+// calling thread send, in order, with their values (benchmarks and tests
+// replay them). Captures nest: the innermost one records.
+class StatementCapture {
+ public:
+  StatementCapture();
+  ~StatementCapture();
+  StatementCapture(const StatementCapture&) = delete;
+  StatementCapture& operator=(const StatementCapture&) = delete;
+  const std::vector<Statement>& statements() const { return statements_; }
+
+ private:
+  friend class SqliteGateway;
+  std::vector<Statement> statements_;
+  StatementCapture* previous_;
+};
+
+// Adds the platform's SQL functions (getdate(), minutes_between(a, b)) to a
+// connection opened outside a gateway, so that it reads statements alike.
+void AddPlatformFunctions(sqlite3* db);
 
 // How long a connection waits for another program's lock before its
 // statement fails (5000 ms unless set; tests shorten it).

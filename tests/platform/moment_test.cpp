@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+#include <string>
+
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -29,6 +33,51 @@ TEST(Moment, ReadsLenientFormsAndWritesTheFourPatterns) {
   EXPECT_EQ(FormatMoment(m, kSlashMomentPattern), "2024/05/01 09:08:07");
   EXPECT_EQ(FormatMoment(m, kDatePattern), "2024-05-01");
   EXPECT_EQ(FormatMoment(m, kTimePattern), "09:08:07");
+}
+
+// The moment's parts written with printf, as the patterns were first
+// written: the formatter must write the same for every moment.
+std::string PrintfFormat(int64_t seconds, std::string_view pattern) {
+  const Moment moment{seconds};
+  const Moment date = DateOf(moment);
+  const int64_t time = SecondsOfDay(moment);
+  // The civil date of the day count (days from 0000-03-01 in 400-year eras).
+  const int64_t days = date.seconds / 86400 + 693899;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t doe = days - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int year = static_cast<int>(yoe + era * 400 + (month <= 2));
+  const int hour = static_cast<int>(time / 3600), minute = static_cast<int>(time / 60 % 60),
+            second = static_cast<int>(time % 60);
+  char buf[64];
+  if (pattern == kMomentPattern) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  } else if (pattern == kSlashMomentPattern) {
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  } else if (pattern == kDatePattern) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  } else {
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+  }
+  return buf;
+}
+
+TEST(Moment, WritesEveryMomentAsPrintfWouldWithItsPatterns) {
+  std::mt19937_64 random(20261214);
+  // Years from before year 0 to past 9999, so that signs and widths show.
+  std::uniform_int_distribution<int64_t> seconds(-700000LL * 86400 * 3, 3000000LL * 86400);
+  for (int i = 0; i < 20000; ++i) {
+    const int64_t s = i < 3 ? int64_t{i - 1} : seconds(random);
+    for (std::string_view pattern : {kMomentPattern, kSlashMomentPattern, kDatePattern, kTimePattern}) {
+      ASSERT_EQ(FormatMoment(Moment{s}, pattern), PrintfFormat(s, pattern)) << s << " " << pattern;
+    }
+  }
+  EXPECT_EQ(FormatMoment(MakeMoment(2024, 2, 29, 7, 5, 9), kMomentPattern), "2024-02-29 07:05:09");
+  EXPECT_THROW(FormatMoment(Moment{0}, "dd.mm.yyyy"), CallError);
 }
 
 TEST(Moment, TextThatIsNoMomentFormatsAsItselfAndFailsStrictReading) {

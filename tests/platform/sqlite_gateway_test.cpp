@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/statement_builder.h"
 #include "rovenna/error.h"
@@ -193,6 +195,256 @@ TEST(SqliteGateway, ReachesATableOfAnotherDatabaseBesideTheMainFile) {
     EXPECT_THROW(gateway.TableOf(bad_db, "房间表"), CallError) << bad_db;
   }
   EXPECT_NO_THROW(gateway.TableOf("", "房间表"));
+}
+
+// A file database with one table `t` holding `value`, made by a connection
+// of its own.
+std::string FileWith(const TempDir& dir, const std::string& name, const std::string& value) {
+  const std::string file = dir.File(name);
+  SqliteGateway creator;
+  EXPECT_EQ(creator.OpenFile(file, true), 0);
+  EXPECT_EQ(creator.ExecuteScript("CREATE TABLE t (a TEXT);"), 0);
+  creator.ExecuteSql({"INSERT INTO t (a) VALUES (?)", {Value(value)}});
+  return file;
+}
+
+std::string ValueIn(SqliteGateway& gateway) {
+  std::string value;
+  gateway.QueryValue({"SELECT a FROM t", {}}, value);
+  return value;
+}
+
+// Whether the gateway runs on the connection that a previous gateway of the
+// thread left: a temporary table lives and dies with its connection.
+bool SeesTemporaryTable(SqliteGateway& gateway) {
+  std::string found;
+  gateway.QueryValue({"SELECT count(*) FROM sqlite_temp_master WHERE name = ?", {Value("连接标记")}}, found);
+  return found == "1";
+}
+
+TEST(SqliteGatewayPool, TheNextGatewayOfTheThreadGetsTheConnectionOfTheSameFileBack) {
+  TempDir dir;
+  const std::string file = FileWith(dir, "venue.db", "first");
+  {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(file, false), 0);
+    ASSERT_EQ(gateway.ExecuteScript("CREATE TEMP TABLE 连接标记 (a TEXT);"), 0);
+  }
+  SqliteGateway again;
+  ASSERT_EQ(again.OpenFile(file, false), 0);
+  EXPECT_TRUE(SeesTemporaryTable(again));
+  EXPECT_EQ(again.StatementCount(), 1);  // counted per gateway
+
+  // Another thread has a connection of its own.
+  bool other_thread_sees = true;
+  std::thread([&] {
+    SqliteGateway elsewhere;
+    ASSERT_EQ(elsewhere.OpenFile(file, false), 0);
+    other_thread_sees = SeesTemporaryTable(elsewhere);
+  }).join();
+  EXPECT_FALSE(other_thread_sees);
+
+  // What another connection writes is read at once.
+  std::thread([&] {
+    SqliteGateway elsewhere;
+    ASSERT_EQ(elsewhere.OpenFile(file, false), 0);
+    elsewhere.ExecuteSql({"UPDATE t SET a = ?", {Value("second")}});
+  }).join();
+  EXPECT_EQ(ValueIn(again), "second");
+}
+
+TEST(SqliteGatewayPool, AReplacedOrRemovedFileIsOpenedAnewNeverReadFromTheOldOne) {
+  TempDir dir;
+  const std::string file = FileWith(dir, "venue.db", "old");
+  {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(file, false), 0);
+    ASSERT_EQ(ValueIn(gateway), "old");
+  }
+  // Another program puts a new file in its place.
+  const std::string replacement = FileWith(dir, "replacement.db", "new");
+  std::filesystem::rename(replacement, file);
+  {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(file, false), 0);
+    EXPECT_EQ(ValueIn(gateway), "new");
+  }
+  std::filesystem::remove(file);
+  SqliteGateway gateway;
+  EXPECT_NE(gateway.OpenFile(file, false), 0);
+  EXPECT_EQ(gateway.LastError(), "database '" + file + "' cannot be opened: no such file");
+}
+
+TEST(SqliteGatewayPool, KeepsNoConnectionThatFailedLeftATransactionOrIsInMemory) {
+  TempDir dir;
+  const std::string file = FileWith(dir, "venue.db", "kept");
+  {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(file, false), 0);
+    ASSERT_EQ(gateway.ExecuteScript("CREATE TEMP TABLE 连接标记 (a TEXT); BEGIN; UPDATE t SET a = 'unsaved';"), 0);
+  }
+  {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(file, false), 0);
+    EXPECT_FALSE(SeesTemporaryTable(gateway));
+    EXPECT_EQ(ValueIn(gateway), "kept");  // closed, so rolled back
+  }
+  {
+    SqliteGateway memory;
+    ASSERT_EQ(memory.OpenFile(":memory:", true), 0);
+    ASSERT_EQ(memory.ExecuteScript("CREATE TABLE t (a TEXT);"), 0);
+  }
+  SqliteGateway memory;
+  ASSERT_EQ(memory.OpenFile(":memory:", true), 0);
+  EXPECT_THROW(ValueIn(memory), CallError);  // a new, empty database
+
+  // A file that has no tables yet fails to open, and the next open finds
+  // the tables made since.
+  const std::string empty = dir.File("empty.db");
+  const auto run_on_empty = [&](const std::string& script) {
+    SqliteGateway maker;
+    ASSERT_EQ(maker.OpenFile(empty, true), 0);
+    ASSERT_EQ(maker.ExecuteScript(script), 0);
+  };
+  run_on_empty("CREATE TABLE x (a TEXT); DROP TABLE x;");
+  SqliteGateway refused;
+  EXPECT_NE(refused.OpenFile(empty, false), 0);
+  run_on_empty("CREATE TABLE t (a TEXT);");
+  SqliteGateway opened;
+  EXPECT_EQ(opened.OpenFile(empty, false), 0);
+}
+
+// What another program sees of the file, or "busy" when it cannot get in
+// within a short wait.
+std::string ReadElsewhere(const std::string& file) {
+  std::string value;
+  std::thread([&] {
+    SqliteGateway elsewhere;
+    if (elsewhere.OpenFile(file, false) != 0) {
+      value = "busy";
+      return;
+    }
+    try {
+      value = ValueIn(elsewhere);
+    } catch (const CallError&) {
+      value = "busy";
+    }
+  }).join();
+  return value;
+}
+
+// Whether another program can write `value` into the file within a short wait.
+bool WriteElsewhere(const std::string& file, const std::string& value) {
+  bool written = false;
+  std::thread([&] {
+    SqliteGateway elsewhere;
+    if (elsewhere.OpenFile(file, false) != 0) return;
+    try {
+      elsewhere.ExecuteSql({"UPDATE t SET a = ?", {Value(value)}});
+      written = true;
+    } catch (const CallError&) {
+    }
+  }).join();
+  return written;
+}
+
+class CallScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetSqliteBusyTimeout(100); }
+  void TearDown() override { SetSqliteBusyTimeout(5000); }
+  TempDir dir_;
+};
+
+TEST_F(CallScopeTest, ACallReadsOneSnapshotAndTheNextCallSeesEveryChange) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  {
+    SqliteGateway wal;
+    ASSERT_EQ(wal.OpenFile(file, false), 0);
+    ASSERT_EQ(wal.ExecuteScript("PRAGMA journal_mode = WAL;"), 0);
+  }
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(file, false), 0);
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway), "before");
+    ASSERT_TRUE(WriteElsewhere(file, "after"));
+    {
+      CallScope nested;
+      EXPECT_EQ(ValueIn(gateway), "before");
+    }
+    EXPECT_EQ(ValueIn(gateway), "before");  // the same snapshot to the end of the call
+  }
+  EXPECT_EQ(ValueIn(gateway), "after");
+  {
+    CallScope next_call;
+    EXPECT_EQ(ValueIn(gateway), "after");
+  }
+}
+
+TEST_F(CallScopeTest, NothingIsHeldPastTheCall) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(file, false), 0);
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway), "before");
+    // Without a write-ahead log the snapshot is a read lock: a writer waits
+    // for the end of the call.
+    EXPECT_FALSE(WriteElsewhere(file, "during"));
+  }
+  EXPECT_TRUE(WriteElsewhere(file, "after"));
+  {
+    // A gateway let go during the call gives its snapshot up with it.
+    CallScope call;
+    {
+      SqliteGateway short_lived;
+      ASSERT_EQ(short_lived.OpenFile(file, false), 0);
+      EXPECT_EQ(ValueIn(short_lived), "after");
+    }
+    EXPECT_TRUE(WriteElsewhere(file, "later"));
+  }
+}
+
+TEST_F(CallScopeTest, WritesOfACallRunAsOutsideOneAndAreSavedAtOnce) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  SqliteGateway gateway;
+  ASSERT_EQ(gateway.OpenFile(file, false), 0);
+  CallScope call;
+
+  EXPECT_EQ(ValueIn(gateway), "before");
+  gateway.RunWriteTransaction([&] {
+    EXPECT_EQ(ValueIn(gateway), "before");
+    gateway.ExecuteSql({"UPDATE t SET a = ?", {Value("written")}});
+  });
+  EXPECT_EQ(ReadElsewhere(file), "written");
+
+  EXPECT_EQ(ValueIn(gateway), "written");
+  std::vector<Statement> failing = {{"UPDATE t SET a = ?", {Value("listed")}}, {"INSERT INTO nowhere VALUES (1)", {}}};
+  EXPECT_NE(gateway.ExecuteSqlList(failing), 0);
+  EXPECT_EQ(ValueIn(gateway), "written");  // all or nothing
+  std::vector<Statement> list = {{"UPDATE t SET a = ?", {Value("listed")}}};
+  EXPECT_EQ(gateway.ExecuteSqlList(list), 0);
+  EXPECT_EQ(ReadElsewhere(file), "listed");
+
+  EXPECT_EQ(ValueIn(gateway), "listed");
+  gateway.ExecuteSql({"UPDATE t SET a = ?", {Value("single")}});
+  EXPECT_EQ(ReadElsewhere(file), "single");
+  EXPECT_EQ(ValueIn(gateway), "single");
+}
+
+TEST_F(CallScopeTest, LeavesATransactionThatTheHostBeganAlone) {
+  const std::string file = FileWith(dir_, "venue.db", "before");
+  SqliteGateway host;
+  ASSERT_EQ(host.OpenFile(file, false), 0);
+  ASSERT_EQ(host.ExecuteScript("BEGIN; UPDATE t SET a = 'host';"), 0);
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(host), "host");
+    host.RunWriteTransaction([&] { host.ExecuteSql({"UPDATE t SET a = ?", {Value("joined")}}); });
+  }
+  EXPECT_EQ(ReadElsewhere(file), "before");  // still the host's transaction, unsaved
+  EXPECT_EQ(host.ExecuteScript("ROLLBACK;"), 0);
+  EXPECT_EQ(ValueIn(host), "before");
 }
 
 TEST(SqlStatementBuilder, ComposesOneInsertWithBoundValues) {
