@@ -140,7 +140,7 @@ int16_t SqliteGateway::OpenConnection(std::string& server, std::string& database
   }
   if (!server.empty() && server != "sqlite") {
     return NotOpened("database '" + database + "' cannot be opened: server '" + server +
-                     "' cannot be reached, this build has only the embedded SQLite backend");
+                     "' cannot be reached by the embedded SQLite backend (binding opens servers through ODBC)");
   }
   if (database.empty()) return NotOpened("no database named in the connection settings");
   return OpenFile(database, false);

@@ -219,10 +219,12 @@ TEST(OdbcGateway, AFailedOpenNamesServerAndDatabaseButNeverThePassword) {
 
 TEST(OdbcGateway, ConnectionStringFromTheLinkValues) {
   EXPECT_EQ(ComposeConnectionString("venue-dsn", "", "", "", ""), "DSN=venue-dsn;");
-  EXPECT_EQ(ComposeConnectionString("venue-dsn", "ktv", "sa", "p;w}", ""), "DSN=venue-dsn;Database=ktv;UID=sa;PWD={p;w}}};");
+  EXPECT_EQ(ComposeConnectionString("venue-dsn", "ktv", "sa", "p;w}", ""),
+            "DSN=venue-dsn;Database=ktv;UID=sa;PWD={p;w}}};");
   EXPECT_EQ(ComposeConnectionString("Driver={PostgreSQL Unicode};Server=db;database=old;PWD={a;b}", "ktv", "", "", ""),
             "Driver=PostgreSQL Unicode;Server=db;PWD={a;b};Database=ktv;");
-  EXPECT_EQ(ShownConnectionText("Driver={x};Server=db;Password={a;b};uid=sa"), "Driver=x;Server=db;Password=***;uid=sa");
+  EXPECT_EQ(ShownConnectionText("Driver={x};Server=db;Password={a;b};uid=sa"),
+            "Driver=x;Server=db;Password=***;uid=sa");
   EXPECT_EQ(ShownConnectionText("venue-dsn"), "venue-dsn");
 
   // A data source defined by the settings file.

@@ -60,8 +60,9 @@ TEST(SqlDialects, TransactionsLocksAndSavepointsPerEngine) {
 
   const PostgreSqlDialect pg;
   EXPECT_FALSE(pg.TransactionsByStatement());
-  EXPECT_EQ(pg.WriteLockStatements(), (std::vector<std::string>{"SET LOCAL lock_timeout = '30s'",
-                                                               "SELECT pg_advisory_xact_lock(hashtext('rovenna write'))"}));
+  EXPECT_EQ(pg.WriteLockStatements(),
+            (std::vector<std::string>{"SET LOCAL lock_timeout = '30s'",
+                                      "SELECT pg_advisory_xact_lock(hashtext('rovenna write'))"}));
   EXPECT_EQ(pg.Savepoint("s"), "SAVEPOINT s");
   EXPECT_EQ(pg.ReleaseSavepoint("s"), "RELEASE SAVEPOINT s");
   EXPECT_EQ(pg.RollbackToSavepoint("s"), "ROLLBACK TO SAVEPOINT s");
