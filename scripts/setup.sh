@@ -12,6 +12,8 @@ packages=(
   libbenchmark-dev
   nlohmann-json3-dev
   libpugixml-dev
+  unixodbc-dev
+  libsqliteodbc
 )
 
 missing=()

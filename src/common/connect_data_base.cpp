@@ -1,6 +1,8 @@
 #include "common/connect_data_base.h"
 
 #include "common/thread_state.h"
+#include "platform/odbc_gateway.h"
+#include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -8,14 +10,20 @@ namespace rovenna {
 void ConnectDataBase(DictionaryRef local_connect) {
   DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
   ThreadState& state = CurrentThread();
-  const GatewayRef created = CreateGateway();
+  double type = 0;
+  if (settings->Exists("连接类型")) type = Value(settings->Item("连接类型").ToText()).LeadingNumber();
+
+  GatewayRef created = CreateGateway();
+  // The embedded backend reaches no server: a server name gets the ODBC
+  // backend in its place.
+  if (type == 1 && NamesDatabaseServer(settings->Item("LingServerName").ToText()) &&
+      dynamic_cast<SqliteGateway*>(created.get())) {
+    created = CreateServerGateway();
+  }
   state.gateway = created;
   DatabaseGateway& gateway = *created;
   gateway.InitGateway();
   gateway.SetGatewayOption(1);
-
-  double type = 0;
-  if (settings->Exists("连接类型")) type = Value(settings->Item("连接类型").ToText()).LeadingNumber();
 
   if (type == 0) {
     std::string server, database, user, password, vardo, vardo_connection, ini_file;

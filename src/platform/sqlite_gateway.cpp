@@ -103,24 +103,9 @@ Value ColumnValue(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
+int16_t AdoTypeOfDeclaredType(const std::string& declared) { return AdoTypeOf(declared.c_str(), SQLITE_TEXT); }
+
 // ---------------------------------------------------------------- dialect
-
-std::string SqliteDialect::Now() const { return "getdate()"; }
-
-std::string SqliteDialect::MinutesBetween(const std::string& from, const std::string& to) const {
-  return "minutes_between(" + from + ", " + to + ")";
-}
-
-std::string SqliteDialect::SelectFirstRow(const std::string& rest) const { return "SELECT " + rest + " LIMIT 1"; }
-
-std::string SqliteDialect::QuoteIdentifier(const std::string& name) const {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
 const SqlDialect& EmbeddedDialect() {
   static const SqliteDialect dialect;
@@ -274,7 +259,7 @@ int16_t SqliteGateway::OpenConnection(std::string& server, std::string& database
   }
   if (!server.empty() && server != "sqlite") {
     return NotOpened("database '" + database + "' cannot be opened: server '" + server +
-                     "' cannot be reached, this build has only the embedded SQLite backend");
+                     "' cannot be reached by the embedded SQLite backend (binding opens servers through ODBC)");
   }
   if (database.empty()) return NotOpened("no database named in the connection settings");
   return OpenFile(database, false);

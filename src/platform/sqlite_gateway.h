@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gateway.h"
+#include "platform/sql_dialects.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,17 +17,13 @@ namespace rovenna {
 // pool per thread between the gateways that use it (sqlite_gateway.cpp).
 struct SqliteConnection;
 
-class SqliteDialect : public SqlDialect {
- public:
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
-  std::string SelectFirstRow(const std::string& rest) const override;
-  std::string QuoteIdentifier(const std::string& name) const override;
-};
-
 // The dialect of the embedded default backend, for statements composed
 // before any gateway is at hand (the statement builder's).
 const SqlDialect& EmbeddedDialect();
+
+// The ADO data type number of a column declared with type `declared` in a
+// SQLite table (a text type when it names none this backend knows).
+int16_t AdoTypeOfDeclaredType(const std::string& declared);
 
 class SqliteGateway : public DatabaseGateway {
  public:
@@ -39,7 +36,8 @@ class SqliteGateway : public DatabaseGateway {
   void SetGatewayOption(int32_t option) override;
   // An empty server (or "sqlite") opens the file named by `database`; seven
   // empty texts open the file of the setting ROVENNA_DB. Other servers are
-  // SQL Server names, which this backend cannot reach.
+  // database servers, which this backend cannot reach (binding opens them
+  // through the ODBC backend).
   int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
                          std::string& password, std::string& vardo, std::string& vardo_connection,
                          std::string& ini_file) override;

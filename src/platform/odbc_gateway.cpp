@@ -1,0 +1,726 @@
+#include "platform/odbc_gateway.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/moment.h"
+#include "platform/sqlite_gateway.h"
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+constexpr size_t kStatementCacheLimit = 256;
+constexpr SQLULEN kLoginTimeoutSeconds = 15;
+constexpr const char* kNeverOpened = "no database connection has been opened";
+constexpr const char* kListSavepoint = "rovenna_statement_list";
+
+bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+bool IsPasswordKey(const std::string& key) {
+  const std::string k = UpperCase(Trimmed(key));
+  return k == "PWD" || k == "PASSWORD";
+}
+
+// A value as a connection string writes it: in braces when it holds what
+// would end or open a value.
+std::string ConnectionValue(const std::string& value) {
+  if (value.find_first_of(";{}=") == std::string::npos && Trimmed(value) == value) return value;
+  std::string out = "{";
+  for (char c : value) {
+    if (c == '}') out += '}';
+    out += c;
+  }
+  return out + "}";
+}
+
+std::string JoinConnectionString(const std::vector<std::pair<std::string, std::string>>& pieces) {
+  std::string out;
+  for (const auto& [key, value] : pieces) out += key + "=" + ConnectionValue(value) + ";";
+  return out;
+}
+
+void SetPiece(std::vector<std::pair<std::string, std::string>>& pieces, const std::string& key,
+              const std::string& value, bool (*same)(const std::string&)) {
+  for (auto it = pieces.begin(); it != pieces.end();) {
+    it = same(it->first) ? pieces.erase(it) : it + 1;
+  }
+  pieces.emplace_back(key, value);
+}
+
+bool IsDatabaseKey(const std::string& key) { return UpperCase(Trimmed(key)) == "DATABASE"; }
+bool IsUserKey(const std::string& key) {
+  const std::string k = UpperCase(Trimmed(key));
+  return k == "UID" || k == "USER" || k == "USERNAME";
+}
+
+// The keys of section `name` of an odbc.ini-style file; none when the file
+// cannot be read or has no such section.
+std::vector<std::pair<std::string, std::string>> IniSection(const std::string& path, const std::string& name) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::ifstream in(path);
+  if (!in) return keys;
+  const std::string wanted = UpperCase(Trimmed(name));
+  bool inside = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    line = Trimmed(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[') {
+      if (inside) break;
+      const size_t close = line.find(']');
+      inside = close != std::string::npos && UpperCase(Trimmed(line.substr(1, close - 1))) == wanted;
+      continue;
+    }
+    if (!inside) continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    keys.emplace_back(Trimmed(line.substr(0, eq)), Trimmed(line.substr(eq + 1)));
+  }
+  return keys;
+}
+
+// ADO data type numbers from an ODBC SQL type.
+int16_t AdoTypeOf(SQLSMALLINT type) {
+  switch (type) {
+    case SQL_CHAR: return kAdoChar;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR: return kAdoNVarChar;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT: return kAdoInteger;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE: return kAdoNumeric;
+    case SQL_DATETIME:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP: return kAdoDateTime;
+    default: return kAdoVarChar;
+  }
+}
+
+bool IsFractionalType(SQLSMALLINT type) {
+  return type == SQL_DECIMAL || type == SQL_NUMERIC || type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
+}
+
+bool IsTimestampType(SQLSMALLINT type) {
+  return type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP || type == SQL_DATETIME;
+}
+
+struct Column {
+  std::string name;
+  SQLSMALLINT type = SQL_VARCHAR;
+  std::string type_name;  // the type as the engine names it
+};
+
+// The result columns of an executed statement, in select order.
+std::vector<Column> ResultColumns(SQLHSTMT stmt) {
+  SQLSMALLINT count = 0;
+  if (!Succeeded(SQLNumResultCols(stmt, &count))) return {};
+  std::vector<Column> columns;
+  for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(count); ++c) {
+    std::vector<SQLCHAR> name(256);
+    SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLDescribeCol(stmt, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &length, &type, &size, &digits,
+                   &nullable);
+    if (static_cast<size_t>(length) >= name.size()) {
+      name.resize(static_cast<size_t>(length) + 1);
+      SQLDescribeCol(stmt, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &length, &type, &size, &digits,
+                     &nullable);
+    }
+    SQLCHAR type_name[128] = {};
+    SQLSMALLINT type_name_length = 0;
+    SQLColAttribute(stmt, c, SQL_DESC_TYPE_NAME, type_name, sizeof type_name, &type_name_length, nullptr);
+    columns.push_back({std::string(reinterpret_cast<const char*>(name.data()), static_cast<size_t>(length)), type,
+                       reinterpret_cast<const char*>(type_name)});
+  }
+  return columns;
+}
+
+}  // namespace
+
+bool NamesDatabaseServer(const std::string& server) { return !server.empty() && server != "sqlite"; }
+
+std::vector<std::pair<std::string, std::string>> SplitConnectionString(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> pieces;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t eq = text.find('=', i);
+    const size_t semicolon = text.find(';', i);
+    if (eq == std::string::npos || (semicolon != std::string::npos && semicolon < eq)) {
+      if (semicolon == std::string::npos) break;
+      i = semicolon + 1;  // a piece without a value
+      continue;
+    }
+    std::string key = Trimmed(text.substr(i, eq - i));
+    std::string value;
+    size_t j = eq + 1;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j < text.size() && text[j] == '{') {
+      for (++j; j < text.size(); ++j) {
+        if (text[j] == '}') {
+          if (j + 1 < text.size() && text[j + 1] == '}') {
+            value += '}';
+            ++j;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        value += text[j];
+      }
+      const size_t end = text.find(';', j);
+      i = end == std::string::npos ? text.size() : end + 1;
+    } else {
+      const size_t end = text.find(';', j);
+      value = Trimmed(text.substr(j, end == std::string::npos ? std::string::npos : end - j));
+      i = end == std::string::npos ? text.size() : end + 1;
+    }
+    if (!key.empty()) pieces.emplace_back(std::move(key), std::move(value));
+  }
+  return pieces;
+}
+
+std::string ComposeConnectionString(const std::string& server, const std::string& database,
+                                    const std::string& user, const std::string& password,
+                                    const std::string& ini_file) {
+  std::vector<std::pair<std::string, std::string>> pieces;
+  if (server.find('=') != std::string::npos) {
+    pieces = SplitConnectionString(server);
+  } else {
+    if (!ini_file.empty()) pieces = IniSection(ini_file, server);
+    if (pieces.empty()) pieces.emplace_back("DSN", server);
+  }
+  if (!database.empty()) SetPiece(pieces, "Database", database, IsDatabaseKey);
+  if (!user.empty()) SetPiece(pieces, "UID", user, IsUserKey);
+  if (!password.empty()) SetPiece(pieces, "PWD", password, IsPasswordKey);
+  return JoinConnectionString(pieces);
+}
+
+std::string ShownConnectionText(const std::string& text) {
+  if (text.find('=') == std::string::npos) return text;
+  auto pieces = SplitConnectionString(text);
+  for (auto& [key, value] : pieces) {
+    if (IsPasswordKey(key)) value = "***";
+  }
+  std::string out;
+  for (const auto& [key, value] : pieces) out += (out.empty() ? "" : ";") + key + "=" + value;
+  return out;
+}
+
+// ---------------------------------------------------------------- gateway
+
+struct OdbcGateway::Parameters {
+  struct One {
+    std::string text;
+    double number = 0;
+    SQLINTEGER integer = 0;
+    SQLLEN indicator = 0;
+  };
+  std::vector<One> values;
+};
+
+OdbcGateway::OdbcGateway() : closed_reason_(kNeverOpened) {}
+
+OdbcGateway::~OdbcGateway() { Close(); }
+
+void OdbcGateway::Close() {
+  for (auto& [sql, stmt] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  cache_.clear();
+  if (dbc_) {
+    if (in_transaction_) Rollback();
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+  }
+  if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  dbc_ = nullptr;
+  env_ = nullptr;
+  dialect_.reset();
+  in_transaction_ = false;
+}
+
+int16_t OdbcGateway::InitGateway() { return kGatewayOk; }
+
+void OdbcGateway::SetGatewayOption(int32_t) {}
+
+const SqlDialect& OdbcGateway::Dialect() const {
+  if (dialect_) return *dialect_;
+  return EmbeddedDialect();  // statements composed for a gateway that is not open fail when sent
+}
+
+std::string OdbcGateway::Scrubbed(std::string text) const {
+  if (secret_.empty()) return text;
+  for (size_t at = text.find(secret_); at != std::string::npos; at = text.find(secret_, at + 3)) {
+    text.replace(at, secret_.size(), "***");
+  }
+  return text;
+}
+
+std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) const {
+  std::string out;
+  for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    std::vector<SQLCHAR> message(1024);
+    SQLSMALLINT length = 0;
+    if (!Succeeded(SQLGetDiagRec(handle_type, handle, record, state, &native, message.data(),
+                                 static_cast<SQLSMALLINT>(message.size()), &length))) {
+      break;
+    }
+    const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
+    if (!out.empty()) out += "; ";
+    out += std::string(reinterpret_cast<const char*>(message.data()), size) + " (" +
+           reinterpret_cast<const char*>(state) + ")";
+  }
+  return Scrubbed(out.empty() ? "the driver gave no reason" : out);
+}
+
+int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, std::string& user,
+                                    std::string& password, std::string&, std::string&, std::string& ini_file) {
+  Close();
+  secret_ = password;
+  const std::string connection = ComposeConnectionString(server, database, user, password, ini_file);
+  // The server as messages name it, and the database: the given one, or the
+  // one the connection string names.
+  const std::string shown_server = ShownConnectionText(server);
+  std::string shown_database = database;
+  if (shown_database.empty()) {
+    for (const auto& [key, value] : SplitConnectionString(connection)) {
+      if (IsDatabaseKey(key)) shown_database = value;
+    }
+  }
+  for (const auto& [key, value] : SplitConnectionString(connection)) {
+    if (IsPasswordKey(key) && secret_.empty()) secret_ = value;
+  }
+  const std::string cannot_open =
+      "database '" + shown_database + "' on server '" + shown_server + "' cannot be opened: ";
+  if (server.empty()) return NotOpened(cannot_open + "no server named");
+
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+    env_ = nullptr;
+    return NotOpened(cannot_open + "the ODBC driver manager cannot be started");
+  }
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+    dbc_ = nullptr;
+    return NotOpened(cannot_open + Diagnostics(SQL_HANDLE_ENV, env_));
+  }
+  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+  std::vector<SQLCHAR> text(connection.begin(), connection.end());
+  text.push_back('\0');
+  SQLCHAR completed[2048];
+  SQLSMALLINT completed_length = 0;
+  const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
+                                        &completed_length, SQL_DRIVER_NOPROMPT);
+  if (!Succeeded(rc)) {
+    const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = nullptr;
+    return NotOpened(cannot_open + cause);
+  }
+  SQLCHAR engine[256] = {};
+  SQLSMALLINT engine_length = 0;
+  SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
+  const std::string engine_name(reinterpret_cast<const char*>(engine));
+  dialect_ = DialectForEngine(engine_name);
+  if (!dialect_) {
+    return NotOpened(cannot_open + "its engine '" + engine_name +
+                     "' is not supported (SQLite, SQL Server and PostgreSQL are)");
+  }
+  SQLCHAR current[256] = {};
+  SQLSMALLINT current_length = 0;
+  SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
+  reported_database_ = reinterpret_cast<const char*>(current);
+  database_ = shown_database;
+  closed_reason_ = kNeverOpened;
+  last_error_.clear();
+  // A SQLite file with no table is no venue's database (the driver creates
+  // a missing file rather than failing).
+  if (dialect_->Engine() == SqlEngine::kSqlite) {
+    std::string tables = "0";
+    try {
+      QueryValue({"SELECT count(*) FROM sqlite_master", {}}, tables);
+    } catch (const CallError&) {
+      return NotOpened(cannot_open + last_error_);
+    }
+    if (tables == "0") return NotOpened(cannot_open + "it holds no tables");
+  }
+  return kGatewayOk;
+}
+
+int16_t OdbcGateway::NotOpened(const std::string& reason) {
+  Close();
+  last_error_ = Scrubbed(reason);
+  closed_reason_ = last_error_;
+  return kGatewayFailed;
+}
+
+void OdbcGateway::RefuseConnection(const std::string& reason) { NotOpened(reason); }
+
+void OdbcGateway::RequireOpen() {
+  if (dbc_) return;
+  last_error_ = closed_reason_;
+  RaiseError(kErrGateway, closed_reason_);
+}
+
+void OdbcGateway::Fail(const std::string& what) {
+  last_error_ = Scrubbed(what);
+  RaiseError(kErrGateway, "database: " + last_error_);
+}
+
+void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
+  SQLHSTMT stmt = nullptr;
+  auto it = cache_.find(statement.sql);
+  if (it != cache_.end()) {
+    stmt = it->second;
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+  } else {
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) Fail(Diagnostics(SQL_HANDLE_DBC, dbc_));
+    std::vector<SQLCHAR> text(statement.sql.begin(), statement.sql.end());
+    text.push_back('\0');
+    if (!Succeeded(SQLPrepare(stmt, text.data(), SQL_NTS))) {
+      const std::string cause = Diagnostics(SQL_HANDLE_STMT, stmt);
+      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+      Fail(cause + " in: " + statement.sql);
+    }
+    if (cache_.size() >= kStatementCacheLimit) {
+      for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached);
+      cache_.clear();
+    }
+    cache_.emplace(statement.sql, stmt);
+  }
+  SQLSMALLINT expected = 0;
+  if (Succeeded(SQLNumParams(stmt, &expected)) && static_cast<size_t>(expected) != statement.params.size()) {
+    Fail("statement expects " + std::to_string(expected) + " values, " + std::to_string(statement.params.size()) +
+         " given: " + statement.sql);
+  }
+  parameters.values.resize(statement.params.size());
+  for (size_t i = 0; i < statement.params.size(); ++i) {
+    const Value& v = statement.params[i];
+    Parameters::One& p = parameters.values[i];
+    const auto index = static_cast<SQLUSMALLINT>(i + 1);
+    SQLRETURN rc;
+    switch (v.kind()) {
+      case ValueKind::kDouble:
+        p.number = v.number();
+        rc = SQLBindParameter(stmt, index, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0, nullptr);
+        break;
+      case ValueKind::kInt16:
+        p.integer = static_cast<SQLINTEGER>(v.number());
+        rc = SQLBindParameter(stmt, index, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &p.integer, 0, nullptr);
+        break;
+      case ValueKind::kNothing:
+        p.indicator = SQL_NULL_DATA;
+        rc = SQLBindParameter(stmt, index, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &p.indicator);
+        break;
+      default: {
+        p.text = v.ToText();
+        p.indicator = static_cast<SQLLEN>(p.text.size());
+        const auto size = static_cast<SQLULEN>(std::max<size_t>(p.text.size(), 1));
+        rc = SQLBindParameter(stmt, index, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size, 0, p.text.data(),
+                              p.indicator, &p.indicator);
+      }
+    }
+    if (!Succeeded(rc)) Fail(Diagnostics(SQL_HANDLE_STMT, stmt));
+  }
+  const SQLRETURN rc = SQLExecute(stmt);
+  ok = Succeeded(rc) || rc == SQL_NO_DATA;
+  if (!ok) {
+    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+  }
+  return stmt;
+}
+
+int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                               CollectionRef& types, CollectionRef& spare, const std::string&) {
+  if (!rows) rows = Collection::New();
+  if (!names) names = Collection::New();
+  if (!types) types = Collection::New();
+  if (!spare) spare = Collection::New();
+  RequireOpen();
+  Parameters parameters;
+  bool ok = false;
+  SQLHSTMT stmt = Execute(statement, parameters, ok);
+  if (!ok) Fail(last_error_);
+  const std::vector<Column> columns = ResultColumns(stmt);
+  auto column_names = std::make_shared<std::vector<std::string>>();
+  for (const Column& c : columns) column_names->push_back(c.name);
+  const bool rewrite_moments = dialect_->RewritesMoments();
+  SQLRETURN rc;
+  while ((rc = SQLFetch(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+    std::vector<Value> values;
+    values.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+      std::string text;
+      char chunk[512];
+      SQLLEN indicator = 0;
+      SQLRETURN got;
+      while ((got = SQLGetData(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, chunk, sizeof chunk,
+                               &indicator)) == SQL_SUCCESS ||
+             got == SQL_SUCCESS_WITH_INFO) {
+        if (indicator == SQL_NULL_DATA) break;
+        const size_t available = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk)
+                                     ? sizeof chunk - 1
+                                     : static_cast<size_t>(indicator);
+        text.append(chunk, available);
+        if (got == SQL_SUCCESS) break;
+      }
+      if (got == SQL_ERROR) {
+        const std::string cause = Diagnostics(SQL_HANDLE_STMT, stmt);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        Fail(cause);
+      }
+      const SQLSMALLINT type = columns[c].type;
+      if (IsFractionalType(type) && text.find_first_of(".eE") != std::string::npos) {
+        double number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error == std::errc() && end == text.data() + text.size()) text = NumberText(number);
+      } else if (rewrite_moments && IsTimestampType(type)) {
+        text = MomentText(text);
+      }
+      values.emplace_back(std::move(text));
+    }
+    rows->Add(Value(std::make_shared<DataRow>(column_names, std::move(values))));
+  }
+  if (rc != SQL_NO_DATA) {
+    const std::string cause = Diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    Fail(cause);
+  }
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  // SQLite's driver reports a column by its declared type, which the
+  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
+  const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
+  for (const Column& c : columns) {
+    names->Add(Value(c.name));
+    types->Add(Value(declared_types && !c.type_name.empty() ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
+  }
+  return kGatewayOk;
+}
+
+int16_t OdbcGateway::QueryValue(const Statement& statement, std::string& value, int32_t) {
+  CollectionRef rows, names, types, spare;
+  QueryRows(statement, rows, names, types, spare);
+  if (rows->Count() > 0 && names->Count() > 0) value = rows->Item(1).AsDataRow()->Item(1).ToText();
+  return kGatewayOk;
+}
+
+bool OdbcGateway::Run(const Statement& statement) {
+  Parameters parameters;
+  bool ok = false;
+  SQLHSTMT stmt = Execute(statement, parameters, ok);
+  if (!ok) return false;
+  // A batch's later results carry its later errors.
+  SQLRETURN rc;
+  while ((rc = SQLMoreResults(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+  }
+  if (rc == SQL_ERROR) {
+    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+    ok = false;
+  }
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  return ok;
+}
+
+bool OdbcGateway::RunDirect(const std::string& sql) {
+  SQLHSTMT stmt = nullptr;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
+    last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    return false;
+  }
+  std::vector<SQLCHAR> text(sql.begin(), sql.end());
+  text.push_back('\0');
+  SQLRETURN rc = SQLExecDirect(stmt, text.data(), SQL_NTS);
+  bool ok = Succeeded(rc) || rc == SQL_NO_DATA;
+  if (ok) {
+    while ((rc = SQLMoreResults(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+    }
+    ok = rc != SQL_ERROR;
+  }
+  if (!ok) last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  return ok;
+}
+
+int16_t OdbcGateway::ExecuteSql(const Statement& statement) {
+  RequireOpen();
+  if (!Run(statement)) Fail(last_error_);
+  return kGatewayOk;
+}
+
+bool OdbcGateway::SetAutocommit(bool on) {
+  const SQLULEN mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+  if (Succeeded(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0))) return true;
+  last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
+  return false;
+}
+
+bool OdbcGateway::Begin(bool write) {
+  if (dialect_->TransactionsByStatement()) {
+    for (const std::string& sql : dialect_->BeginStatements(write)) {
+      if (!RunDirect(sql)) return false;
+    }
+    return true;
+  }
+  if (!SetAutocommit(false)) return false;
+  if (write) {
+    for (const std::string& sql : dialect_->WriteLockStatements()) {
+      if (!RunDirect(sql)) {
+        const std::string cause = last_error_;
+        Rollback();
+        last_error_ = cause;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool OdbcGateway::Commit() {
+  if (dialect_->TransactionsByStatement()) return RunDirect("COMMIT");
+  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
+    last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    return false;
+  }
+  return SetAutocommit(true);
+}
+
+void OdbcGateway::Rollback() {
+  const std::string kept = last_error_;
+  if (dialect_->TransactionsByStatement()) {
+    RunDirect("ROLLBACK");
+  } else {
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SetAutocommit(true);
+  }
+  last_error_ = kept;
+}
+
+int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
+  RequireOpen();
+  if (statements.empty()) return kGatewayOk;
+  const bool nested = in_transaction_;
+  if (nested ? !RunDirect(dialect_->Savepoint(kListSavepoint)) : !Begin(false)) return kGatewayFailed;
+  bool ok = true;
+  try {
+    for (const Statement& s : statements) {
+      if (!Run(s)) {
+        ok = false;
+        break;
+      }
+    }
+  } catch (const CallError& e) {
+    ok = false;
+    last_error_ = e.description();
+  }
+  if (ok) {
+    if (!nested && Commit()) return kGatewayOk;
+    if (nested) {
+      const std::string release = dialect_->ReleaseSavepoint(kListSavepoint);
+      if (release.empty() || RunDirect(release)) return kGatewayOk;
+    }
+  }
+  const std::string error = last_error_;
+  if (nested) {
+    RunDirect(dialect_->RollbackToSavepoint(kListSavepoint));
+    const std::string release = dialect_->ReleaseSavepoint(kListSavepoint);
+    if (!release.empty()) RunDirect(release);
+  } else {
+    Rollback();
+  }
+  last_error_ = error;
+  return kGatewayFailed;
+}
+
+bool OdbcGateway::IsCurrentDatabase(const std::string& database) const {
+  if (database.empty() || database == database_ || database == reported_database_) return true;
+  // A SQLite file is also named by its name without folder and extension.
+  return dialect_->Engine() == SqlEngine::kSqlite && database == std::filesystem::path(database_).stem().string();
+}
+
+std::string OdbcGateway::TableOf(const std::string& database, const std::string& table) {
+  RequireOpen();
+  const bool current = IsCurrentDatabase(database);
+  if (!current && dialect_->Engine() == SqlEngine::kSqlite) {
+    Fail("no database " + database + ": only the connected SQLite file is reachable through ODBC");
+  }
+  const CatalogPlace place = current ? CatalogPlace{} : dialect_->PlaceOf(database);
+  SQLHSTMT stmt = nullptr;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) Fail(Diagnostics(SQL_HANDLE_DBC, dbc_));
+  auto text = [](const std::string& s) {
+    std::vector<SQLCHAR> out(s.begin(), s.end());
+    out.push_back('\0');
+    return out;
+  };
+  auto catalog = text(place.catalog), schema = text(place.schema), name = text(table), kinds = text("TABLE,VIEW");
+  SQLRETURN rc = SQLTables(stmt, place.catalog.empty() ? nullptr : catalog.data(), place.catalog.empty() ? 0 : SQL_NTS,
+                           place.schema.empty() ? nullptr : schema.data(), place.schema.empty() ? 0 : SQL_NTS,
+                           name.data(), SQL_NTS, kinds.data(), SQL_NTS);
+  bool found = false;
+  if (Succeeded(rc)) {
+    // The name is a search pattern ("_" matches any letter): only an exact
+    // name counts.
+    while (!found && Succeeded(SQLFetch(stmt))) {
+      char buffer[512];
+      SQLLEN indicator = 0;
+      if (Succeeded(SQLGetData(stmt, 3, SQL_C_CHAR, buffer, sizeof buffer, &indicator)) && indicator >= 0 &&
+          indicator < static_cast<SQLLEN>(sizeof buffer)) {
+        found = std::string(buffer, static_cast<size_t>(indicator)) == table;
+      }
+    }
+  }
+  const std::string cause = Succeeded(rc) ? "" : Diagnostics(SQL_HANDLE_STMT, stmt);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  if (!cause.empty()) Fail(cause);
+  if (!found) Fail("no such table: " + (database.empty() ? table : database + "." + table));
+  return current ? dialect_->QuoteIdentifier(table) : dialect_->TableIn(database, table);
+}
+
+void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
+  RequireOpen();
+  if (in_transaction_) {
+    work();  // joins the transaction already begun
+    return;
+  }
+  if (!Begin(true)) Fail("the write lock cannot be taken: " + last_error_);
+  in_transaction_ = true;
+  try {
+    work();
+  } catch (...) {
+    in_transaction_ = false;
+    Rollback();
+    throw;
+  }
+  in_transaction_ = false;
+  if (!Commit()) {
+    const std::string cause = last_error_;
+    Rollback();
+    Fail("the changes cannot be saved: " + cause);
+  }
+}
+
+GatewayRef CreateServerGateway() { return std::make_shared<OdbcGateway>(); }
+
+}  // namespace rovenna

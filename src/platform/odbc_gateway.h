@@ -1,0 +1,114 @@
+// The server backend: a database gateway over an ODBC connection (unixODBC),
+// speaking the dialect of the engine the driver reports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/gateway.h"
+#include "platform/sql_dialects.h"
+
+namespace rovenna {
+
+// Whether a "LingServerName" names a database server (reached through ODBC)
+// rather than the embedded SQLite file: any name but "" and "sqlite".
+bool NamesDatabaseServer(const std::string& server);
+
+// The pieces of an ODBC connection string ("KEY=value;…"), in order; a value
+// in braces keeps its semicolons.
+std::vector<std::pair<std::string, std::string>> SplitConnectionString(const std::string& text);
+
+// The ODBC connection string for the link values: `server` is a connection
+// string when it holds "=", otherwise a data source name, defined by the
+// section of that name in the odbc.ini-style file `ini_file` when it has one
+// and by the ODBC configuration otherwise. A non-empty database, user and
+// password become Database, UID and PWD (in place of any given).
+std::string ComposeConnectionString(const std::string& server, const std::string& database,
+                                    const std::string& user, const std::string& password,
+                                    const std::string& ini_file);
+
+// A connection string or data source name as messages show it: every
+// password value is masked.
+std::string ShownConnectionText(const std::string& text);
+
+class OdbcGateway : public DatabaseGateway {
+ public:
+  OdbcGateway();
+  ~OdbcGateway() override;
+  OdbcGateway(const OdbcGateway&) = delete;
+  OdbcGateway& operator=(const OdbcGateway&) = delete;
+
+  int16_t InitGateway() override;
+  void SetGatewayOption(int32_t option) override;
+  // Connects to the server (see ComposeConnectionString); "Vardo" and
+  // "VardoConnection" are not used. A failed connection, or an engine whose
+  // dialect the component does not speak, leaves the gateway unopened and
+  // its operations fail naming the server and the database, never the
+  // password.
+  int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
+                         std::string& password, std::string& vardo, std::string& vardo_connection,
+                         std::string& ini_file) override;
+  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option = 0) override;
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                    CollectionRef& types, CollectionRef& spare, const std::string& separator = " ") override;
+  int16_t ExecuteSql(const Statement& statement) override;
+  int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
+  const SqlDialect& Dialect() const override;
+  std::string TableOf(const std::string& database, const std::string& table) override;
+  // Takes the engine's write lock first: SQLite's BEGIN IMMEDIATE, an
+  // exclusive application lock on SQL Server, an advisory lock on PostgreSQL.
+  void RunWriteTransaction(const std::function<void()>& work) override;
+  void RefuseConnection(const std::string& reason) override;
+  bool IsOpen() const override { return dbc_ != nullptr; }
+  std::string LastError() const override { return last_error_; }
+
+  // The engine behind the open connection (null when not open).
+  const ServerDialect* ServerDialectOrNull() const { return dialect_.get(); }
+  // The number of statements prepared and kept for reuse.
+  size_t PreparedCount() const { return cache_.size(); }
+
+ private:
+  struct Parameters;
+
+  void Close();
+  int16_t NotOpened(const std::string& reason);
+  void RequireOpen();
+  // Fails the call; `what` is cleared of the password first.
+  [[noreturn]] void Fail(const std::string& what);
+  // The diagnostics of a handle, cleared of the password.
+  std::string Diagnostics(int16_t handle_type, void* handle) const;
+  std::string Scrubbed(std::string text) const;
+  // A prepared statement with its values bound into `parameters`, executed.
+  void* Execute(const Statement& statement, Parameters& parameters, bool& ok);
+  // Runs one statement to its end; false (with last_error_) on failure.
+  bool Run(const Statement& statement);
+  // Runs a statement of transaction control or locking, unprepared.
+  bool RunDirect(const std::string& sql);
+  bool SetAutocommit(bool on);
+  // Begins a transaction, with `write` taking the write lock; false (with
+  // last_error_) when it cannot.
+  bool Begin(bool write);
+  bool Commit();
+  void Rollback();
+  bool IsCurrentDatabase(const std::string& database) const;
+
+  void* env_ = nullptr;
+  void* dbc_ = nullptr;
+  std::unique_ptr<ServerDialect> dialect_;
+  std::unordered_map<std::string, void*> cache_;
+  std::string database_;
+  std::string reported_database_;
+  std::string secret_;
+  std::string last_error_;
+  std::string closed_reason_;
+  bool in_transaction_ = false;
+};
+
+// A new, unopened ODBC gateway.
+GatewayRef CreateServerGateway();
+
+}  // namespace rovenna

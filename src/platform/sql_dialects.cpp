@@ -1,0 +1,145 @@
+#include "platform/sql_dialects.h"
+
+#include "platform/text_rules.h"
+
+namespace rovenna {
+namespace {
+
+// `name` between `open` and `close`, a `close` inside written twice.
+std::string Delimited(const std::string& name, char open, char close) {
+  std::string out(1, open);
+  for (char c : name) {
+    if (c == close) out += close;
+    out += c;
+  }
+  return out + close;
+}
+
+// A moment truncated to its minute, as SQLite's seconds since 1970.
+std::string SqliteMinuteSeconds(const std::string& moment) {
+  return "strftime('%s', strftime('%Y-%m-%d %H:%M:00', " + moment + "))";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- embedded SQLite
+
+std::string SqliteDialect::Now() const { return "getdate()"; }
+
+std::string SqliteDialect::MinutesBetween(const std::string& from, const std::string& to) const {
+  return "minutes_between(" + from + ", " + to + ")";
+}
+
+std::string SqliteDialect::SelectFirstRow(const std::string& rest) const { return "SELECT " + rest + " LIMIT 1"; }
+
+std::string SqliteDialect::QuoteIdentifier(const std::string& name) const { return Delimited(name, '"', '"'); }
+
+// ---------------------------------------------------------------- SQLite through ODBC
+
+std::string SqliteOdbcDialect::Now() const { return "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"; }
+
+// Both moments truncated to the minute: their difference is a whole number
+// of minutes, the minute boundaries crossed.
+std::string SqliteOdbcDialect::MinutesBetween(const std::string& from, const std::string& to) const {
+  return "((" + SqliteMinuteSeconds(to) + " - " + SqliteMinuteSeconds(from) + ") / 60)";
+}
+
+std::string SqliteOdbcDialect::SelectFirstRow(const std::string& rest) const { return sqlite_.SelectFirstRow(rest); }
+
+std::string SqliteOdbcDialect::QuoteIdentifier(const std::string& name) const { return sqlite_.QuoteIdentifier(name); }
+
+std::string SqliteOdbcDialect::TableIn(const std::string& database, const std::string& table) const {
+  return QuoteIdentifier(database) + "." + QuoteIdentifier(table);
+}
+
+CatalogPlace SqliteOdbcDialect::PlaceOf(const std::string&) const { return {}; }
+
+std::vector<std::string> SqliteOdbcDialect::BeginStatements(bool write) const {
+  return {write ? "BEGIN IMMEDIATE" : "BEGIN"};
+}
+
+std::string SqliteOdbcDialect::Savepoint(const std::string& name) const { return "SAVEPOINT " + name; }
+std::string SqliteOdbcDialect::ReleaseSavepoint(const std::string& name) const { return "RELEASE " + name; }
+std::string SqliteOdbcDialect::RollbackToSavepoint(const std::string& name) const { return "ROLLBACK TO " + name; }
+
+// ---------------------------------------------------------------- SQL Server
+
+std::string SqlServerDialect::Now() const { return "getdate()"; }
+
+std::string SqlServerDialect::MinutesBetween(const std::string& from, const std::string& to) const {
+  return "datediff(mi, " + from + ", " + to + ")";
+}
+
+std::string SqlServerDialect::SelectFirstRow(const std::string& rest) const { return "SELECT TOP 1 " + rest; }
+
+std::string SqlServerDialect::QuoteIdentifier(const std::string& name) const { return Delimited(name, '[', ']'); }
+
+std::string SqlServerDialect::TableIn(const std::string& database, const std::string& table) const {
+  return QuoteIdentifier(database) + ".dbo." + QuoteIdentifier(table);
+}
+
+CatalogPlace SqlServerDialect::PlaceOf(const std::string& database) const {
+  if (database.empty()) return {};
+  return {database, "dbo"};
+}
+
+// sp_getapplock answers a timeout with a negative status instead of an
+// error: the batch raises it.
+std::vector<std::string> SqlServerDialect::WriteLockStatements() const {
+  return {"DECLARE @status int; "
+          "EXEC @status = sp_getapplock @Resource = 'rovenna write', @LockMode = 'Exclusive', "
+          "@LockOwner = 'Transaction', @LockTimeout = 30000; "
+          "IF @status < 0 RAISERROR('the write lock cannot be taken: another terminal holds it', 16, 1)"};
+}
+
+std::string SqlServerDialect::Savepoint(const std::string& name) const { return "SAVE TRANSACTION " + name; }
+std::string SqlServerDialect::ReleaseSavepoint(const std::string&) const { return ""; }
+std::string SqlServerDialect::RollbackToSavepoint(const std::string& name) const {
+  return "ROLLBACK TRANSACTION " + name;
+}
+
+// ---------------------------------------------------------------- PostgreSQL
+
+std::string PostgreSqlDialect::Now() const { return "now()"; }
+
+// date_trunc floors a moment to its minute (also before 1970); the epoch
+// difference of two floored moments is a whole number of minutes.
+std::string PostgreSqlDialect::MinutesBetween(const std::string& from, const std::string& to) const {
+  return "CAST((extract(epoch FROM date_trunc('minute', CAST(" + to +
+         " AS timestamp))) - extract(epoch FROM date_trunc('minute', CAST(" + from +
+         " AS timestamp)))) / 60 AS bigint)";
+}
+
+std::string PostgreSqlDialect::SelectFirstRow(const std::string& rest) const { return "SELECT " + rest + " LIMIT 1"; }
+
+std::string PostgreSqlDialect::QuoteIdentifier(const std::string& name) const { return Delimited(name, '"', '"'); }
+
+std::string PostgreSqlDialect::TableIn(const std::string& database, const std::string& table) const {
+  return QuoteIdentifier(database) + "." + QuoteIdentifier(table);
+}
+
+CatalogPlace PostgreSqlDialect::PlaceOf(const std::string& database) const { return {"", database}; }
+
+std::vector<std::string> PostgreSqlDialect::WriteLockStatements() const {
+  return {"SET LOCAL lock_timeout = '30s'", "SELECT pg_advisory_xact_lock(hashtext('rovenna write'))"};
+}
+
+std::string PostgreSqlDialect::Savepoint(const std::string& name) const { return "SAVEPOINT " + name; }
+std::string PostgreSqlDialect::ReleaseSavepoint(const std::string& name) const {
+  return "RELEASE SAVEPOINT " + name;
+}
+std::string PostgreSqlDialect::RollbackToSavepoint(const std::string& name) const {
+  return "ROLLBACK TO SAVEPOINT " + name;
+}
+
+// ---------------------------------------------------------------- choice
+
+std::unique_ptr<ServerDialect> DialectForEngine(std::string_view dbms_name) {
+  const std::string name = UpperCase(std::string(dbms_name));
+  if (name.find("SQLITE") != std::string::npos) return std::make_unique<SqliteOdbcDialect>();
+  if (name.find("SQL SERVER") != std::string::npos) return std::make_unique<SqlServerDialect>();
+  if (name.find("POSTGRES") != std::string::npos) return std::make_unique<PostgreSqlDialect>();
+  return nullptr;
+}
+
+}  // namespace rovenna
