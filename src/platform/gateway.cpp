@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "rovenna/error.h"
+
 namespace rovenna {
 namespace {
 
@@ -37,6 +39,26 @@ bool InCallScope() { return ThreadCallScope().depth > 0; }
 
 void AtCallScopeEnd(std::function<void()> action) {
   if (InCallScope()) ThreadCallScope().at_end.push_back(std::move(action));
+}
+
+void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
+  if (!rows) rows = Collection::New();
+  if (!names) names = Collection::New();
+  if (!types) types = Collection::New();
+  if (!spare) spare = Collection::New();
+}
+
+bool RunStatementList(const std::vector<Statement>& statements, const std::function<bool(const Statement&)>& run,
+                      std::string& error) {
+  try {
+    for (const Statement& s : statements) {
+      if (!run(s)) return false;
+    }
+  } catch (const CallError& e) {
+    error = e.description();
+    return false;
+  }
+  return true;
 }
 
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {

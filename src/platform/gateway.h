@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
@@ -39,6 +41,17 @@ class CallScope {
 // that throws is not let out of the destructor).
 bool InCallScope();
 void AtCallScopeEnd(std::function<void()> action);
+
+// For gateways: the collections QueryRows fills, made where the caller
+// passed none.
+void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare);
+
+// For gateways: runs the statements of a list in order with `run`, which
+// returns false (having set the gateway's error) when one fails. Stops at the
+// first that fails or raises; a raised error's description goes to `error`.
+// True when every statement ran.
+bool RunStatementList(const std::vector<Statement>& statements, const std::function<bool(const Statement&)>& run,
+                      std::string& error);
 
 // Creates the gateways that binding uses. Tests and hosts may register their
 // own factory; the default makes SQLite gateways.

@@ -455,10 +455,7 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
 
 int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                CollectionRef& types, CollectionRef& spare, const std::string&) {
-  if (!rows) rows = Collection::New();
-  if (!names) names = Collection::New();
-  if (!types) types = Collection::New();
-  if (!spare) spare = Collection::New();
+  EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
   Parameters parameters;
   bool ok = false;
@@ -623,18 +620,7 @@ int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   if (statements.empty()) return kGatewayOk;
   const bool nested = in_transaction_;
   if (nested ? !RunDirect(dialect_->Savepoint(kListSavepoint)) : !Begin(false)) return kGatewayFailed;
-  bool ok = true;
-  try {
-    for (const Statement& s : statements) {
-      if (!Run(s)) {
-        ok = false;
-        break;
-      }
-    }
-  } catch (const CallError& e) {
-    ok = false;
-    last_error_ = e.description();
-  }
+  const bool ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
   if (ok) {
     if (!nested && Commit()) return kGatewayOk;
     if (nested) {

@@ -482,10 +482,7 @@ int16_t SqliteGateway::QueryValue(const Statement& statement, std::string& value
 
 int16_t SqliteGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                  CollectionRef& types, CollectionRef& spare, const std::string&) {
-  if (!rows) rows = Collection::New();
-  if (!names) names = Collection::New();
-  if (!types) types = Collection::New();
-  if (!spare) spare = Collection::New();
+  EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
   sqlite3_stmt* stmt = Prepare(statement);
   int columns = sqlite3_column_count(stmt);
@@ -554,18 +551,7 @@ int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
     last_error_ = sqlite3_errmsg(db_);
     return kGatewayFailed;
   }
-  bool ok = true;
-  try {
-    for (const Statement& s : statements) {
-      if (!Run(s)) {
-        ok = false;
-        break;
-      }
-    }
-  } catch (const CallError& e) {
-    ok = false;
-    last_error_ = e.description();
-  }
+  const bool ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
   if (ok && exec("RELEASE rovenna_statement_list")) return kGatewayOk;
   std::string error = last_error_.empty() ? sqlite3_errmsg(db_) : last_error_;
   exec("ROLLBACK TO rovenna_statement_list");
