@@ -34,6 +34,12 @@ std::string SqliteDialect::SelectFirstRow(const std::string& rest) const { retur
 
 std::string SqliteDialect::QuoteIdentifier(const std::string& name) const { return Delimited(name, '"', '"'); }
 
+// ---------------------------------------------------------------- through ODBC
+
+std::vector<std::string> ServerDialect::BeginStatements(bool) const { return {}; }
+
+std::vector<std::string> ServerDialect::WriteLockStatements() const { return {}; }
+
 // ---------------------------------------------------------------- SQLite through ODBC
 
 std::string SqliteOdbcDialect::Now() const { return "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"; }
