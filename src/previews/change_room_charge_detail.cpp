@@ -12,28 +12,23 @@ namespace rovenna {
 
 int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
   const MoveInputs inputs = ReadMoveInputs(condition);
-  const std::string& target_room = inputs.target_room;
-  const std::string& mode = inputs.mode;
-  const std::string& now = inputs.now;
-  const std::string& batch = inputs.batch;
-  const std::string& bill = inputs.bill;
   const std::string old_room = ReadInput(condition, "原房间编号");
 
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();
   QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect() +
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 <> ?",
-                           {Value(batch), Value(bill), Value(old_room)}},
+                           {Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &rows, nullptr);
   QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "'00'"}, {"结束时间", "?"}}) +
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
-                           {Value(now), Value(batch), Value(bill), Value(old_room)}},
+                           {Value(inputs.now), Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &rows, &captions);
 
   CollectionRef old_segments = Collection::New();
   QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "'00'"}}) +
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
-                           {Value(batch), Value(bill), Value(old_room)}},
+                           {Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &old_segments, nullptr);
   const int16_t count = WalkCount(old_segments);
   for (int16_t i = 1; i <= count; ++i) {
@@ -41,17 +36,17 @@ int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
     // A copy never ends before it starts: one whose segment ended before the
     // change (or is still running) ends at the change.
     const std::string stored_end = row.Item("结束时间").ToText();
-    const std::string end = MomentText(stored_end) >= now ? stored_end : now;
-    rows->Add(Value(RecordFromRow(row, {{"房间编号", Value(target_room)},
+    const std::string end = MomentText(stored_end) >= inputs.now ? stored_end : inputs.now;
+    rows->Add(Value(RecordFromRow(row, {{"房间编号", Value(inputs.target_room)},
                                         {"计费单号", Value("000000")},
-                                        {"发生时间", Value(now)},
-                                        {"模式编号", Value(mode)},
-                                        {"开始时间", Value(now)},
+                                        {"发生时间", Value(inputs.now)},
+                                        {"模式编号", Value(inputs.mode)},
+                                        {"开始时间", Value(inputs.now)},
                                         {"结束时间", Value(end)}})));
   }
 
   // The chosen mode at the change; none in force leaves both texts empty.
-  const std::optional<RunModeRecord> record = FindPreviewMode(now, mode);
+  const std::optional<RunModeRecord> record = FindPreviewMode(inputs.now, inputs.mode);
   const std::string slot_price = record ? ModeSlotPriceText(*record) : std::string();
   const std::string min_amount = record ? ModeMinAmountText(*record) : std::string();
   AddChargePreview(condition, rows, captions, slot_price, min_amount);

@@ -1,5 +1,7 @@
 #include "previews/plan_mode_list.h"
 
+#include <functional>
+
 #include "common/record_view.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"
@@ -32,83 +34,82 @@ std::string PlannedField(const Value& segment, const std::string& key) {
 
 int16_t PlannedCount(const CollectionRef& plan) { return ToInt16(static_cast<double>(plan->Count())); }
 
-int16_t PlanModeList(DictionaryRef& condition) {
-  const CollectionRef plan = PlannedSegments(condition);
+namespace {
+
+struct PlannedRows {
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();
-  std::string last_mode;
+};
+
+// The rows `statement_of` selects for each planned segment (given its place
+// from 1, the number of segments and the segment), in plan order; the
+// captions are those of the last query.
+PlannedRows QueryPlannedRows(const CollectionRef& plan,
+                             const std::function<Statement(int16_t, int16_t, const Value&)>& statement_of) {
+  PlannedRows found;
   const int16_t count = PlannedCount(plan);
   for (int16_t i = 1; i <= count; ++i) {
-    last_mode = PlannedField(plan->Item(i), "模式编号");
-    captions = Collection::New();
-    QueryEntryRows(Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 模式编号 = ?", {Value(last_mode)}},
-                   &rows, &captions);
+    const Statement statement = statement_of(i, count, plan->Item(i));
+    found.captions = Collection::New();
+    QueryEntryRows(statement, &found.rows, &found.captions);
   }
-  if (!HoldsDefaultMode(rows)) AppendDefaultModesByType(last_mode, rows);
-  AddEntry(condition, "模式列表", Value(MakeResultEntry(rows, captions)));
+  return found;
+}
+
+}  // namespace
+
+int16_t PlanModeList(DictionaryRef& condition) {
+  std::string last_mode;
+  PlannedRows found = QueryPlannedRows(PlannedSegments(condition), [&](int16_t, int16_t, const Value& segment) {
+    last_mode = PlannedField(segment, "模式编号");
+    return Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 模式编号 = ?", {Value(last_mode)}};
+  });
+  if (!HoldsDefaultMode(found.rows)) AppendDefaultModesByType(last_mode, found.rows);
+  AddEntry(condition, "模式列表", Value(MakeResultEntry(found.rows, found.captions)));
   return 0;
 }
 
 int16_t PlanPositionDetail(DictionaryRef& condition) {
   const CollectionRef plan = PlannedSegments(condition);
   const std::string head_count = NumberText(LeadingNumber(ReadInput(condition, "人数")));
-  CollectionRef rows = Collection::New();
-  CollectionRef captions = Collection::New();
-  const int16_t count = PlannedCount(plan);
-  for (int16_t i = 1; i <= count; ++i) {
-    const Value& segment = plan->Item(i);
+  const PlannedRows found = QueryPlannedRows(plan, [&](int16_t, int16_t, const Value& segment) {
     const std::string start = MomentText(PlannedField(segment, "开始时间"));
     const std::string end = MomentText(PlannedField(segment, "结束时间"));
     const std::string room = PlannedField(segment, "房间编号");
     const std::string charge_no = PlannedField(segment, "计费单号");
-    captions = Collection::New();
-    QueryEntryRows(Statement{"SELECT ? AS 房间编号, ? AS 计费单号, ? AS 进房时间, ? AS 出房时间, "
-                             "'开房' AS 操作类型, '1' AS 是否首次开房, ? AS 进场人数",
-                             {Value(room), Value(charge_no), Value(start), Value(end), Value(head_count)}},
-                   &rows, &captions);
-  }
-  AddEntry(condition, "消费位置明细表", Value(MakeResultEntry(rows, captions)));
+    return Statement{"SELECT ? AS 房间编号, ? AS 计费单号, ? AS 进房时间, ? AS 出房时间, "
+                     "'开房' AS 操作类型, '1' AS 是否首次开房, ? AS 进场人数",
+                     {Value(room), Value(charge_no), Value(start), Value(end), Value(head_count)}};
+  });
+  AddEntry(condition, "消费位置明细表", Value(MakeResultEntry(found.rows, found.captions)));
   return 0;
 }
 
 int16_t PlanRoomTable(DictionaryRef& condition) {
-  const CollectionRef plan = PlannedSegments(condition);
-  CollectionRef rows = Collection::New();
-  CollectionRef captions = Collection::New();
-  const int16_t count = PlannedCount(plan);
-  for (int16_t i = 1; i <= count; ++i) {
-    const std::string room = PlannedField(plan->Item(i), "房间编号");
-    captions = Collection::New();
-    QueryEntryRows(Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, '3' AS 房间状态编号, c.房间类型名称 "
-                             "FROM 房间表 b JOIN 房间类型表 c ON b.房间类型编号 = c.房间类型编号 "
-                             "WHERE b.房间编号 = ?",
-                             {Value(room)}},
-                   &rows, &captions);
-  }
-  AddEntry(condition, "房间表", Value(MakeResultEntry(rows, captions)));
+  const PlannedRows found = QueryPlannedRows(PlannedSegments(condition), [](int16_t, int16_t, const Value& segment) {
+    return Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, '3' AS 房间状态编号, c.房间类型名称 "
+                     "FROM 房间表 b JOIN 房间类型表 c ON b.房间类型编号 = c.房间类型编号 "
+                     "WHERE b.房间编号 = ?",
+                     {Value(PlannedField(segment, "房间编号"))}};
+  });
+  AddEntry(condition, "房间表", Value(MakeResultEntry(found.rows, found.captions)));
   return 0;
 }
 
 int16_t PlanRoomBaseInfo(DictionaryRef& condition) {
-  const CollectionRef plan = PlannedSegments(condition);
-  CollectionRef rows = Collection::New();
-  CollectionRef captions = Collection::New();
-  const int16_t count = PlannedCount(plan);
-  for (int16_t i = 1; i <= count; ++i) {
-    const Value& segment = plan->Item(i);
-    const std::string start = MomentText(PlannedField(segment, "开始时间"));
-    const std::string room = PlannedField(segment, "房间编号");
-    const std::string batch = PlannedField(segment, "批次号");
-    const std::string bill = PlannedField(segment, "买单号");
-    const std::string charge_no = PlannedField(segment, "计费单号");
-    captions = Collection::New();
-    QueryEntryRows(Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, ? AS 结帐房间, ? AS 开始时间, "
-                             "? AS 计费单号",
-                             {Value(batch), Value(bill), Value(room), Value(i == count ? "1" : "0"),
-                              Value(start), Value(charge_no)}},
-                   &rows, &captions);
-  }
-  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
+  const PlannedRows found =
+      QueryPlannedRows(PlannedSegments(condition), [](int16_t i, int16_t count, const Value& segment) {
+        const std::string start = MomentText(PlannedField(segment, "开始时间"));
+        const std::string room = PlannedField(segment, "房间编号");
+        const std::string batch = PlannedField(segment, "批次号");
+        const std::string bill = PlannedField(segment, "买单号");
+        const std::string charge_no = PlannedField(segment, "计费单号");
+        return Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, ? AS 结帐房间, ? AS 开始时间, "
+                         "? AS 计费单号",
+                         {Value(batch), Value(bill), Value(room), Value(i == count ? "1" : "0"), Value(start),
+                          Value(charge_no)}};
+      });
+  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(found.rows, found.captions)));
   return 0;
 }
 
