@@ -1,25 +1,16 @@
 #include "functions/charge_detail_table.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
-
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::TestDatabase;
 
 const std::vector<std::string> kCaptions = {
     "批次号", "买单号", "房间编号", "计费单号", "发生时间", "计费类型", "模式编号", "开始时间", "结束时间", "是否整体计时",
     "最低消费", "房费基价", "人数", "让时时间", "位置类型", "是否自动续房", "房间费应收", "是否打折", "是否补时",
     "是否续房", "计费分组"};
 
-class ChargeDetailTableTest : public ::testing::Test {
+class ChargeDetailTableTest : public ProviderTest {
  protected:
   void SetUp() override {
     // Every column set, so a row shows each of the 21 values in its place.
@@ -45,8 +36,6 @@ class ChargeDetailTableTest : public ::testing::Test {
                const std::string& start) {
     db_.Insert(table, {{"批次号", batch}, {"计费单号", charge_no}, {"开始时间", start}, {"结束时间", start}});
   }
-
-  TestDatabase db_;
 };
 
 TEST_F(ChargeDetailTableTest, ListsTheBatchSegmentsByStartFromItsTable) {
@@ -100,4 +89,4 @@ TEST_F(ChargeDetailTableTest, ASecondAddOrAFailingStatementThrowsAndKeepsTheEarl
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing

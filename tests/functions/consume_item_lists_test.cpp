@@ -1,18 +1,9 @@
 #include "functions/consume_item_lists.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
-
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::TestDatabase;
 
 const std::vector<std::string> kCaptions = {"酒水编号", "酒水区域编号", "酒水区域名称", "酒水区域量词", "是否组合",
                                             "组合方案编号", "组合顺序", "酒水价格", "酒水数量", "酒水金额",
@@ -24,7 +15,7 @@ struct Item {
   std::string combined = "0", scheme = "", order = "0";
 };
 
-class ConsumeItemListsTest : public ::testing::Test {
+class ConsumeItemListsTest : public ProviderTest {
  protected:
   void SetUp() override {
     const std::vector<Item> live = {
@@ -58,12 +49,10 @@ class ConsumeItemListsTest : public ::testing::Test {
                        {"酒水金额", item.price * item.quantity},
                        {"消费类型", item.type}});
   }
-
-  TestDatabase db_;
 };
 
 // "酒水区域编号/消费类型" of each row.
-std::vector<std::string> Brief(const testing::EntryTexts& entry) {
+std::vector<std::string> Brief(const EntryTexts& entry) {
   std::vector<std::string> out;
   const auto drinks = entry.Column("酒水区域编号");
   const auto types = entry.Column("消费类型");
@@ -142,4 +131,4 @@ TEST_F(ConsumeItemListsTest, TheHistoryTwinsReadNoLiveTableAndFailuresThrow) {
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing

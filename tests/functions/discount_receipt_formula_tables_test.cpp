@@ -1,21 +1,12 @@
 #include "functions/discount_receipt_formula_tables.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
-
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::TestDatabase;
 using Rows = std::vector<std::vector<std::string>>;
 
-class DiscountReceiptFormulaTablesTest : public ::testing::Test {
+class DiscountReceiptFormulaTablesTest : public ProviderTest {
  protected:
   void SetUp() override {
     db_.Insert("消费优惠表", {{"批次号", "P1"},     {"买单号", "B1"},     {"优惠编号", "Y1"},   {"优惠名称", "九折卡"},
@@ -39,8 +30,6 @@ class DiscountReceiptFormulaTablesTest : public ::testing::Test {
     db_.Insert("系统公式结果表", {{"公式编号", "G1"}, {"表达式结果", "1"}, {"公式", "房费 + 酒水"}, {"是否默认使用", "1"}});
     db_.Bind();
   }
-
-  TestDatabase db_;
 };
 
 TEST_F(DiscountReceiptFormulaTablesTest, EachProviderAddsItsTableUnderItsKey) {
@@ -103,4 +92,4 @@ TEST_F(DiscountReceiptFormulaTablesTest, APresentKeyOrAFailingStatementThrows) {
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing

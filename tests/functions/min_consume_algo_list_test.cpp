@@ -1,21 +1,11 @@
 #include "functions/min_consume_algo_list.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
 
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::FixedClock;
-using testing::TestDatabase;
-
-class MinConsumeAlgoListTest : public ::testing::Test {
+class MinConsumeAlgoListTest : public ProviderTest {
  protected:
   void SetUp() override {
     // Finished segments of 30 and 90 minutes, and one running since 20:00.
@@ -47,8 +37,6 @@ class MinConsumeAlgoListTest : public ::testing::Test {
     db_.Insert(table, {{"批次号", batch}, {"房间编号", room}, {"操作类型", kind}, {"是否首次开房", first},
                        {"进场人数", guests}});
   }
-
-  TestDatabase db_;
 };
 
 TEST_F(MinConsumeAlgoListTest, EachCodeWithTheMinimumItsRuleGives) {
@@ -114,4 +102,4 @@ TEST_F(MinConsumeAlgoListTest, TheHistoryTwinReadsNoLiveTableAndFailuresThrow) {
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing

@@ -1,22 +1,13 @@
 #include "functions/paid_list_room_base_info.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
-
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::TestDatabase;
 using Rows = std::vector<std::vector<std::string>>;
 using Keys = std::vector<std::string>;
 
-class PaidListRoomBaseInfoTest : public ::testing::Test {
+class PaidListRoomBaseInfoTest : public ProviderTest {
  protected:
   void SetUp() override {
     db_.Insert("支付方式表", {{"支付方式编号", "01"}, {"支付方式名称", "现金"}, {"支付类型编号", "T1"},
@@ -49,8 +40,6 @@ class PaidListRoomBaseInfoTest : public ::testing::Test {
     db_.Insert(table, {{"批次号", batch}, {"买单号", "B1"}, {"房间编号", room}, {"计费单号", charge_no},
                        {"开始时间", start}, {"结束时间", start}});
   }
-
-  TestDatabase db_;
 };
 
 TEST_F(PaidListRoomBaseInfoTest, ThePaidListOfTheBatchOrOfTheOriginalPrepaidBatch) {
@@ -147,4 +136,4 @@ TEST_F(PaidListRoomBaseInfoTest, APresentKeyOrAFailingStatementThrows) {
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing

@@ -1,25 +1,16 @@
 #include "functions/position_room_tables.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
-
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::TestDatabase;
 using Rows = std::vector<std::vector<std::string>>;
 
 const std::vector<std::string> kPositionCaptions = {"房间编号", "计费单号", "进房时间", "出房时间",
                                                     "操作类型", "是否首次开房", "进场人数"};
 const std::vector<std::string> kRoomCaptions = {"房间编号", "房间名称", "房间类型编号", "房间状态编号", "房间类型名称"};
 
-class PositionRoomTablesTest : public ::testing::Test {
+class PositionRoomTablesTest : public ProviderTest {
  protected:
   void SetUp() override {
     db_.Insert("房间类型表", {{"房间类型编号", "T1"}, {"房间类型名称", "小包"}});
@@ -49,8 +40,6 @@ class PositionRoomTablesTest : public ::testing::Test {
                const std::string& charge_no) {
     db_.Insert(table, {{"批次号", batch}, {"房间编号", room}, {"计费单号", charge_no}});
   }
-
-  TestDatabase db_;
 };
 
 TEST_F(PositionRoomTablesTest, MovementsAndRoomsOfTheBatch) {
@@ -105,4 +94,4 @@ TEST_F(PositionRoomTablesTest, TheHistoryTwinsReadNoLiveBatchTable) {
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing

@@ -1,20 +1,11 @@
 #include "functions/room_fee_algo_list.h"
 
-#include <gtest/gtest.h>
+#include "functions/provider_test.h"
 
-#include "functions/provider_entry.h"
-#include "rovenna/error.h"
-#include "support/test_support.h"
-
-namespace rovenna {
+namespace rovenna::testing {
 namespace {
 
-using testing::ConditionOf;
-using testing::EntryOf;
-using testing::ErrorOf;
-using testing::TestDatabase;
-
-class RoomFeeAlgoListTest : public ::testing::Test {
+class RoomFeeAlgoListTest : public ProviderTest {
  protected:
   void SetUp() override {
     Segment("消费计费明细表", "P1", "A01", 30);
@@ -36,8 +27,6 @@ class RoomFeeAlgoListTest : public ::testing::Test {
   void Opening(const std::string& table, const std::string& batch, const std::string& room, const std::string& first) {
     db_.Insert(table, {{"批次号", batch}, {"房间编号", room}, {"操作类型", "开房"}, {"是否首次开房", first}});
   }
-
-  TestDatabase db_;
 };
 
 TEST_F(RoomFeeAlgoListTest, EachCodeWithTheFeeItsRuleGives) {
@@ -108,4 +97,4 @@ TEST_F(RoomFeeAlgoListTest, TheHistoryTwinReadsNoLiveTableAndFailuresThrow) {
 }
 
 }  // namespace
-}  // namespace rovenna
+}  // namespace rovenna::testing
