@@ -40,6 +40,11 @@ std::vector<std::string> ServerDialect::BeginStatements(bool) const { return {};
 
 std::vector<std::string> ServerDialect::WriteLockStatements() const { return {}; }
 
+std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
+  const std::string release = traits_.release_savepoint;
+  return release.empty() ? "" : release + name;
+}
+
 // ---------------------------------------------------------------- SQLite through ODBC
 
 std::string SqliteOdbcDialect::Now() const { return "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"; }
@@ -63,10 +68,6 @@ CatalogPlace SqliteOdbcDialect::PlaceOf(const std::string&) const { return {}; }
 std::vector<std::string> SqliteOdbcDialect::BeginStatements(bool write) const {
   return {write ? "BEGIN IMMEDIATE" : "BEGIN"};
 }
-
-std::string SqliteOdbcDialect::Savepoint(const std::string& name) const { return "SAVEPOINT " + name; }
-std::string SqliteOdbcDialect::ReleaseSavepoint(const std::string& name) const { return "RELEASE " + name; }
-std::string SqliteOdbcDialect::RollbackToSavepoint(const std::string& name) const { return "ROLLBACK TO " + name; }
 
 // ---------------------------------------------------------------- SQL Server
 
@@ -98,12 +99,6 @@ std::vector<std::string> SqlServerDialect::WriteLockStatements() const {
           "IF @status < 0 RAISERROR('the write lock cannot be taken: another terminal holds it', 16, 1)"};
 }
 
-std::string SqlServerDialect::Savepoint(const std::string& name) const { return "SAVE TRANSACTION " + name; }
-std::string SqlServerDialect::ReleaseSavepoint(const std::string&) const { return ""; }
-std::string SqlServerDialect::RollbackToSavepoint(const std::string& name) const {
-  return "ROLLBACK TRANSACTION " + name;
-}
-
 // ---------------------------------------------------------------- PostgreSQL
 
 std::string PostgreSqlDialect::Now() const { return "now()"; }
@@ -128,14 +123,6 @@ CatalogPlace PostgreSqlDialect::PlaceOf(const std::string& database) const { ret
 
 std::vector<std::string> PostgreSqlDialect::WriteLockStatements() const {
   return {"SET LOCAL lock_timeout = '30s'", "SELECT pg_advisory_xact_lock(hashtext('rovenna write'))"};
-}
-
-std::string PostgreSqlDialect::Savepoint(const std::string& name) const { return "SAVEPOINT " + name; }
-std::string PostgreSqlDialect::ReleaseSavepoint(const std::string& name) const {
-  return "RELEASE SAVEPOINT " + name;
-}
-std::string PostgreSqlDialect::RollbackToSavepoint(const std::string& name) const {
-  return "ROLLBACK TO SAVEPOINT " + name;
 }
 
 // ---------------------------------------------------------------- choice

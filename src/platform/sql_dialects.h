@@ -43,6 +43,11 @@ struct ServerTraits {
   // component does not write (a fraction of a second), so that they are
   // rewritten "yyyy-mm-dd hh:mm:ss".
   bool rewrites_moments;
+  // The statements on a savepoint, each the start the savepoint's name
+  // follows; release_savepoint is "" when the engine has no release.
+  const char* savepoint;
+  const char* release_savepoint;
+  const char* rollback_to_savepoint;
 };
 
 // The dialect of an engine reached through ODBC: the shared constructs, and
@@ -66,10 +71,10 @@ class ServerDialect : public SqlDialect {
   // autocommit switch, taking the write lock before anything is read. None
   // by default.
   virtual std::vector<std::string> WriteLockStatements() const;
-  virtual std::string Savepoint(const std::string& name) const = 0;
+  std::string Savepoint(const std::string& name) const { return traits_.savepoint + name; }
   // "" when the engine has no release.
-  virtual std::string ReleaseSavepoint(const std::string& name) const = 0;
-  virtual std::string RollbackToSavepoint(const std::string& name) const = 0;
+  std::string ReleaseSavepoint(const std::string& name) const;
+  std::string RollbackToSavepoint(const std::string& name) const { return traits_.rollback_to_savepoint + name; }
 
  protected:
   explicit ServerDialect(ServerTraits traits) : traits_(traits) {}
@@ -84,7 +89,14 @@ class ServerDialect : public SqlDialect {
 // database is not reachable.
 class SqliteOdbcDialect : public ServerDialect {
  public:
-  SqliteOdbcDialect() : ServerDialect({SqlEngine::kSqlite, "SQLite", true, false}) {}
+  SqliteOdbcDialect()
+      : ServerDialect({.engine = SqlEngine::kSqlite,
+                       .name = "SQLite",
+                       .transactions_by_statement = true,
+                       .rewrites_moments = false,
+                       .savepoint = "SAVEPOINT ",
+                       .release_savepoint = "RELEASE ",
+                       .rollback_to_savepoint = "ROLLBACK TO "}) {}
   std::string Now() const override;
   std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
@@ -92,9 +104,6 @@ class SqliteOdbcDialect : public ServerDialect {
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> BeginStatements(bool write) const override;
-  std::string Savepoint(const std::string& name) const override;
-  std::string ReleaseSavepoint(const std::string& name) const override;
-  std::string RollbackToSavepoint(const std::string& name) const override;
 
  private:
   SqliteDialect sqlite_;
@@ -104,7 +113,14 @@ class SqliteOdbcDialect : public ServerDialect {
 // the write lock is an exclusive application lock owned by the transaction.
 class SqlServerDialect : public ServerDialect {
  public:
-  SqlServerDialect() : ServerDialect({SqlEngine::kSqlServer, "SQL Server", false, true}) {}
+  SqlServerDialect()
+      : ServerDialect({.engine = SqlEngine::kSqlServer,
+                       .name = "SQL Server",
+                       .transactions_by_statement = false,
+                       .rewrites_moments = true,
+                       .savepoint = "SAVE TRANSACTION ",
+                       .release_savepoint = "",
+                       .rollback_to_savepoint = "ROLLBACK TRANSACTION "}) {}
   std::string Now() const override;
   std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
@@ -112,9 +128,6 @@ class SqlServerDialect : public ServerDialect {
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> WriteLockStatements() const override;
-  std::string Savepoint(const std::string& name) const override;
-  std::string ReleaseSavepoint(const std::string& name) const override;
-  std::string RollbackToSavepoint(const std::string& name) const override;
 };
 
 // PostgreSQL: now(), minute boundaries crossed from the moments truncated to
@@ -122,7 +135,14 @@ class SqlServerDialect : public ServerDialect {
 // the write lock is a transaction-scoped advisory lock.
 class PostgreSqlDialect : public ServerDialect {
  public:
-  PostgreSqlDialect() : ServerDialect({SqlEngine::kPostgreSql, "PostgreSQL", false, true}) {}
+  PostgreSqlDialect()
+      : ServerDialect({.engine = SqlEngine::kPostgreSql,
+                       .name = "PostgreSQL",
+                       .transactions_by_statement = false,
+                       .rewrites_moments = true,
+                       .savepoint = "SAVEPOINT ",
+                       .release_savepoint = "RELEASE SAVEPOINT ",
+                       .rollback_to_savepoint = "ROLLBACK TO SAVEPOINT "}) {}
   std::string Now() const override;
   std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
@@ -130,9 +150,6 @@ class PostgreSqlDialect : public ServerDialect {
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> WriteLockStatements() const override;
-  std::string Savepoint(const std::string& name) const override;
-  std::string ReleaseSavepoint(const std::string& name) const override;
-  std::string RollbackToSavepoint(const std::string& name) const override;
 };
 
 // The dialect of the engine an ODBC driver reports (SQLGetInfo
