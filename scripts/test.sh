@@ -32,11 +32,6 @@ cmake --build "$prefix/host" -j "$jobs" >/dev/null
 grep -q "^实收总额	" "$prefix/figures.txt"
 echo "install: a host built against the installed package settled the demo bill ($(grep -c '	' "$prefix/figures.txt") lines)"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export ROVENNA_LANGUAGE=en
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 120
-
 # ThreadSanitizer cannot share a build with AddressSanitizer: the concurrency
 # tests (and the command they start) get a build directory of their own.
 tsan_dir=${ROVENNA_TSAN_BUILD_DIR:-${build_dir}-tsan}
@@ -45,3 +40,9 @@ cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_TSAN=ON -DROVENNA_W
 cmake --build "$tsan_dir" -j "$jobs" --target rovenna_concurrency_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" --timeout 300 -R '^OneBill\.'
+
+# The whole suite last, so that its summary closes the run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export ROVENNA_LANGUAGE=en
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 120
