@@ -44,8 +44,8 @@ std::string AlgorithmList::FirstOpenedRoomValue() const {
   return QueryText(Statement{"SELECT c." + column_ + " AS " + figure_name_ + " FROM " + tables_.charge +
                                  " c INNER JOIN " + tables_.position +
                                  " p ON c.批次号 = p.批次号 AND c.房间编号 = p.房间编号"
-                                 " WHERE p.批次号 = ? AND p.是否首次开房 = '1'",
-                             {Value(batch_code_)}});
+                                 " WHERE p.批次号 = ? AND p.是否首次开房 = ?",
+                             {Value(batch_code_), Value("1")}});
 }
 
 std::string AlgorithmList::Aggregate(const char* aggregate) const {

@@ -20,8 +20,8 @@ inline constexpr std::array<std::string_view, 21> kChargeDetailFields = {
     "位置类型", "是否自动续房", "房间费应收", "是否打折", "是否补时", "是否续房", "计费分组"};
 
 // The select list of the 21 fields: each from its column, except those named
-// in `replaced`, which select the given SQL expression (a literal or "?")
-// under the field's name.
+// in `replaced`, which select the given SQL expression under the field's name
+// (a constant is "?", its value bound by the caller).
 std::string ChargeSegmentSelect(std::initializer_list<std::pair<std::string_view, std::string_view>> replaced = {});
 
 // Reads "批次号" and adds, under "消费计费明细表", the batch's segments of

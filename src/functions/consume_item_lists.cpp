@@ -1,7 +1,10 @@
 #include "functions/consume_item_lists.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "functions/batch_tables.h"
 
@@ -10,17 +13,27 @@ namespace {
 
 // The "消费类型" codes of the lists: sales and exchanges, gifts and returned
 // gifts, and all four.
-constexpr const char* kAllTypes = "'0', '1', '2', '3'";
-constexpr const char* kSaleTypes = "'0', '2'";
-constexpr const char* kGiftTypes = "'1', '3'";
+using TypeCodes = std::initializer_list<const char*>;
+constexpr TypeCodes kAllTypes = {"0", "1", "2", "3"};
+constexpr TypeCodes kSaleTypes = {"0", "2"};
+constexpr TypeCodes kGiftTypes = {"1", "3"};
+
+// The bound values of `types`, in order, for an IN list of Placeholders.
+std::vector<Value> TypeValues(TypeCodes types) {
+  std::vector<Value> values;
+  for (const char* type : types) values.emplace_back(type);
+  return values;
+}
 
 // Lists A, B and C: the stored rows of the batch whose "消费类型" is one of
-// `types` (an SQL list of the fixed type codes).
-int16_t ItemList(DictionaryRef& condition, const BatchTables& tables, const char* key, const char* types) {
+// `types` (the fixed type codes).
+int16_t ItemList(DictionaryRef& condition, const BatchTables& tables, const char* key, TypeCodes types) {
   const std::string batch_code = ReadInput(condition, "批次号");
+  std::vector<Value> params = TypeValues(types);
+  params.emplace_back(batch_code);
   const Statement statement{"SELECT " + SelectList(kItemListFields) + " FROM " + tables.items +
-                                " WHERE 消费类型 IN (" + types + ") AND 批次号 = ?",
-                            {Value(batch_code)}};
+                                " WHERE 消费类型 IN (" + Placeholders(types.size()) + ") AND 批次号 = ?",
+                            std::move(params)};
   AddEntry(condition, key, Value(QueryResultEntry(statement)));
   return 0;
 }
@@ -28,17 +41,21 @@ int16_t ItemList(DictionaryRef& condition, const BatchTables& tables, const char
 // One group of list D: the batch's main items of `types`, one row per area
 // drink, at the average price with quantities and amounts summed, and
 // "消费类型" the group's code.
-Statement ItemGroup(const BatchTables& tables, const char* group, const char* types, const std::string& batch_code) {
+Statement ItemGroup(const BatchTables& tables, const char* group, TypeCodes types, const std::string& batch_code) {
+  std::vector<Value> params{Value(group)};
+  for (Value& type : TypeValues(types)) params.push_back(std::move(type));
+  params.emplace_back("0");
+  params.emplace_back(batch_code);
   return Statement{"SELECT " +
                        SelectList(kItemListFields, {{"酒水价格", "avg(酒水价格)"},
                                                     {"酒水数量", "sum(酒水数量)"},
                                                     {"酒水金额", "sum(酒水金额)"},
                                                     {"消费类型", "?"}}) +
-                       " FROM " + tables.items + " WHERE 消费类型 IN (" + types +
-                       ") AND 组合顺序 = '0' AND 批次号 = ?"
+                       " FROM " + tables.items + " WHERE 消费类型 IN (" + Placeholders(types.size()) +
+                       ") AND 组合顺序 = ? AND 批次号 = ?"
                        " GROUP BY 酒水编号, 酒水区域编号, 酒水区域名称, 酒水区域量词, 是否组合, 组合方案编号,"
                        " 组合顺序, 是否最低消费, 是否打折",
-                   {Value(group), Value(batch_code)}};
+                   std::move(params)};
 }
 
 int16_t ItemListD(DictionaryRef& condition, const BatchTables& tables) {

@@ -29,8 +29,8 @@ Statement LongestUseMinimum(const BatchTables& tables, const std::string& batch_
 // The guests who entered the batch's first-opened room.
 Statement FirstOpenedRoomGuests(const BatchTables& tables, const std::string& batch_code) {
   return Statement{std::string("SELECT 进场人数 FROM ") + tables.position +
-                       " WHERE 批次号 = ? AND 操作类型 IN ('开房', '转出', '并出', '续单') AND 是否首次开房 = '1'",
-                   {Value(batch_code)}};
+                       " WHERE 批次号 = ? AND 操作类型 IN (?, ?, ?, ?) AND 是否首次开房 = ?",
+                   {Value(batch_code), Value("开房"), Value("转出"), Value("并出"), Value("续单"), Value("1")}};
 }
 
 int16_t MinConsumeAlgoList(DictionaryRef& condition, const BatchTables& tables) {

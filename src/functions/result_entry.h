@@ -8,6 +8,7 @@
 // (the whole ChamberLain call fails, or only the entry is left out).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -60,6 +61,10 @@ void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionR
 // The text that QueryValue gives for `statement` on the thread's gateway:
 // the first column of the first row, "" when there is no row or a null.
 std::string QueryText(const Statement& statement);
+
+// The comma-separated list of `count` placeholders ("?, ?, ?") for an IN
+// list whose values are bound.
+std::string Placeholders(size_t count);
 
 // The usual entry of one statement: its rows and its column names.
 CollectionRef QueryResultEntry(const Statement& statement);

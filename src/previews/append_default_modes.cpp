@@ -7,12 +7,6 @@ namespace rovenna {
 
 namespace {
 
-std::string Placeholders(size_t count) {
-  std::string list;
-  for (size_t i = 0; i < count; ++i) list += i == 0 ? "?" : ", ?";
-  return list;
-}
-
 CollectionRef RoomTypesOf(const std::vector<std::string>& modes) {
   std::vector<Value> params(modes.begin(), modes.end());
   CollectionRef types = Collection::New();
@@ -31,8 +25,10 @@ void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, Collection
   const int16_t count = WalkCount(types);
   for (int16_t i = 1; i <= count; ++i) params.push_back(Value(types->Item(i).Item("房间类型编号").ToText()));
   if (params.empty()) params.push_back(Value(""));
+  const size_t type_count = params.size();
+  params.push_back(Value("1"));
   QueryEntryRows(Statement{"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 房间类型编号 IN (" +
-                               Placeholders(params.size()) + ") AND 是否默认使用 = '1'",
+                               Placeholders(type_count) + ") AND 是否默认使用 = ?",
                            params},
                  &rows, nullptr);
 }

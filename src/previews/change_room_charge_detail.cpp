@@ -20,15 +20,15 @@ int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 <> ?",
                            {Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &rows, nullptr);
-  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "'00'"}, {"结束时间", "?"}}) +
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "?"}, {"结束时间", "?"}}) +
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
-                           {Value(inputs.now), Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
+                           {Value("00"), Value(inputs.now), Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &rows, &captions);
 
   CollectionRef old_segments = Collection::New();
-  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "'00'"}}) +
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"模式编号", "?"}}) +
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
-                           {Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
+                           {Value("00"), Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &old_segments, nullptr);
   const int16_t count = WalkCount(old_segments);
   for (int16_t i = 1; i <= count; ++i) {

@@ -50,14 +50,14 @@ int16_t CutRoomBaseInfo(DictionaryRef& condition) {
 
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT DISTINCT 批次号, 买单号, 房间编号, '0' AS 结帐房间, 开始时间, 计费单号 "
+  QueryEntryRows(Statement{"SELECT DISTINCT 批次号, 买单号, 房间编号, ? AS 结帐房间, 开始时间, 计费单号 "
                            "FROM 消费计费明细表 WHERE 批次号 = ? AND 房间编号 <> ? ORDER BY 开始时间",
-                           {Value(batch), Value(room)}},
+                           {Value("0"), Value(batch), Value(room)}},
                  &rows, nullptr);
-  QueryEntryRows(Statement{"SELECT DISTINCT 批次号, 买单号, 房间编号, '1' AS 结帐房间, 开始时间, 计费单号 "
+  QueryEntryRows(Statement{"SELECT DISTINCT 批次号, 买单号, 房间编号, ? AS 结帐房间, 开始时间, 计费单号 "
                            "FROM 消费计费明细表 WHERE 批次号 = ? AND 房间编号 = ? AND 开始时间 < ? "
                            "ORDER BY 开始时间",
-                           {Value(batch), Value(room), Value(now)}},
+                           {Value("1"), Value(batch), Value(room), Value(now)}},
                  &rows, &captions);
   AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
   return 0;

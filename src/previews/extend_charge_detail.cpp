@@ -24,9 +24,9 @@ int16_t ExtendChargeDetail(DictionaryRef& condition) {
 
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"是否补时", "'0'"}}) +
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"是否补时", "?"}}) +
                                " FROM 消费计费明细表 WHERE 批次号 = ?",
-                           {Value(batch)}},
+                           {Value("0"), Value(batch)}},
                  &rows, &captions);
 
   // The mode in force just after the start: a start on a slot boundary takes

@@ -44,14 +44,14 @@ int16_t ExtendRoomBaseInfo(DictionaryRef& condition) {
 
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT 批次号, 买单号, 房间编号, '0' AS 结帐房间, MIN(开始时间) AS 开始时间, 计费单号 "
+  QueryEntryRows(Statement{"SELECT 批次号, 买单号, 房间编号, ? AS 结帐房间, MIN(开始时间) AS 开始时间, 计费单号 "
                            "FROM 消费计费明细表 WHERE 批次号 = ? GROUP BY 批次号, 买单号, 房间编号, 计费单号 "
                            "ORDER BY MIN(开始时间)",
-                           {Value(batch)}},
+                           {Value("0"), Value(batch)}},
                  &rows, &captions);
-  QueryEntryRows(Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, '1' AS 结帐房间, ? AS 开始时间, "
-                           "'000000' AS 计费单号",
-                           {Value(batch), Value(bill), Value(room), Value(now)}},
+  QueryEntryRows(Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, ? AS 结帐房间, ? AS 开始时间, "
+                           "? AS 计费单号",
+                           {Value(batch), Value(bill), Value(room), Value("1"), Value(now), Value("000000")}},
                  &rows, nullptr);
   AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
   return 0;

@@ -78,8 +78,9 @@ int16_t PlanPositionDetail(DictionaryRef& condition) {
     const std::string room = PlannedField(segment, "房间编号");
     const std::string charge_no = PlannedField(segment, "计费单号");
     return Statement{"SELECT ? AS 房间编号, ? AS 计费单号, ? AS 进房时间, ? AS 出房时间, "
-                     "'开房' AS 操作类型, '1' AS 是否首次开房, ? AS 进场人数",
-                     {Value(room), Value(charge_no), Value(start), Value(end), Value(head_count)}};
+                     "? AS 操作类型, ? AS 是否首次开房, ? AS 进场人数",
+                     {Value(room), Value(charge_no), Value(start), Value(end), Value("开房"), Value("1"),
+                      Value(head_count)}};
   });
   AddEntry(condition, "消费位置明细表", Value(MakeResultEntry(found.rows, found.captions)));
   return 0;
@@ -87,10 +88,10 @@ int16_t PlanPositionDetail(DictionaryRef& condition) {
 
 int16_t PlanRoomTable(DictionaryRef& condition) {
   const PlannedRows found = QueryPlannedRows(PlannedSegments(condition), [](int16_t, int16_t, const Value& segment) {
-    return Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, '3' AS 房间状态编号, c.房间类型名称 "
+    return Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, ? AS 房间状态编号, c.房间类型名称 "
                      "FROM 房间表 b JOIN 房间类型表 c ON b.房间类型编号 = c.房间类型编号 "
                      "WHERE b.房间编号 = ?",
-                     {Value(PlannedField(segment, "房间编号"))}};
+                     {Value("3"), Value(PlannedField(segment, "房间编号"))}};
   });
   AddEntry(condition, "房间表", Value(MakeResultEntry(found.rows, found.captions)));
   return 0;

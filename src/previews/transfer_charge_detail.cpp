@@ -65,9 +65,9 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
 
   CollectionRef stored = Collection::New();
   CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"是否补时", "'0'"}}) +
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"是否补时", "?"}}) +
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间, 序号",
-                           {Value(batch), Value(bill)}},
+                           {Value("0"), Value(batch), Value(bill)}},
                  &stored, &captions);
 
   CollectionRef rows = Collection::New();

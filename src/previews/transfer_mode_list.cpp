@@ -68,10 +68,10 @@ int16_t TransferRoomTable(DictionaryRef& condition) {
                            "JOIN 房间类型表 c ON b.房间类型编号 = c.房间类型编号 WHERE a.批次号 = ?",
                            {Value(batch)}},
                  &rows, nullptr);
-  QueryEntryRows(Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, '3' AS 房间状态编号, c.房间类型名称 "
+  QueryEntryRows(Statement{"SELECT b.房间编号, b.房间名称, b.房间类型编号, ? AS 房间状态编号, c.房间类型名称 "
                            "FROM 房间表 b JOIN 房间类型表 c ON b.房间类型编号 = c.房间类型编号 "
                            "WHERE b.房间编号 = ?",
-                           {Value(target_room)}},
+                           {Value("3"), Value(target_room)}},
                  &rows, &captions);
   AddEntry(condition, "房间表", Value(MakeResultEntry(rows, captions)));
   return 0;
@@ -86,10 +86,10 @@ int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
 
   CollectionRef movements = Collection::New();
   CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT 批次号, 买单号, 房间编号, '0' AS 结帐房间, MIN(开始时间) AS 开始时间, "
+  QueryEntryRows(Statement{"SELECT 批次号, 买单号, 房间编号, ? AS 结帐房间, MIN(开始时间) AS 开始时间, "
                            "MIN(结束时间) AS 结束时间, 计费单号 FROM 消费计费明细表 WHERE 批次号 = ? "
                            "GROUP BY 批次号, 买单号, 房间编号, 计费单号 ORDER BY MIN(开始时间)",
-                           {Value(batch)}},
+                           {Value("0"), Value(batch)}},
                  &movements, &captions);
 
   CollectionRef rows = Collection::New();
@@ -101,9 +101,9 @@ int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
     const std::string end = MomentText(movement.Item("结束时间").ToText());
     if (MomentText(movement.Item("开始时间").ToText()) < now && end >= now) {
       QueryEntryRows(Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, ? AS 结帐房间, ? AS 开始时间, "
-                               "? AS 结束时间, '000000' AS 计费单号",
+                               "? AS 结束时间, ? AS 计费单号",
                                {Value(batch), Value(bill), Value(target_room), Value(settled), Value(now),
-                                Value(end)}},
+                                Value(end), Value("000000")}},
                      &rows, nullptr);
     }
   }
