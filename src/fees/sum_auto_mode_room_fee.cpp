@@ -30,9 +30,7 @@ struct AutoModePiece {
 // `moment` plus `minutes` (a fraction of a minute as seconds), written
 // "yyyy-mm-dd hh:mm:ss".
 std::string AddMinutesText(const std::string& moment, double minutes) {
-  const double seconds = std::round(CheckFinite(minutes) * 60);
-  if (std::fabs(seconds) > 1e12) RaiseError(kErrOverflow);
-  return FormatMoment(AddSeconds(ToMoment(moment), static_cast<int64_t>(seconds)), kMomentPattern);
+  return FormatMoment(AddFractionalMinutes(ToMoment(moment), CheckFinite(minutes)), kMomentPattern);
 }
 
 // The first slot row (`columns`) of the mode for the day of `now_time`: the

@@ -1,6 +1,7 @@
 #include "platform/moment.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "platform/settings.h"
 #include "platform/text_rules.h"
@@ -230,6 +231,12 @@ int64_t DaysBetween(const Moment& from, const Moment& to) {
 Moment AddSeconds(const Moment& moment, int64_t seconds) { return Moment{moment.seconds + seconds}; }
 Moment AddMinutes(const Moment& moment, int64_t minutes) { return Moment{moment.seconds + minutes * 60}; }
 Moment AddDays(const Moment& moment, int64_t days) { return Moment{moment.seconds + days * kSecondsPerDay}; }
+
+Moment AddFractionalMinutes(const Moment& moment, double minutes) {
+  const double seconds = std::round(minutes * 60);
+  if (!std::isfinite(seconds) || std::fabs(seconds) > 1e11) RaiseError(kErrOverflow);
+  return AddSeconds(moment, static_cast<int64_t>(seconds));
+}
 
 Moment DateOf(const Moment& moment) {
   return Moment{FloorDiv(moment.seconds, kSecondsPerDay) * kSecondsPerDay};

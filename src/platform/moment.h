@@ -68,6 +68,10 @@ int64_t DaysBetween(const Moment& from, const Moment& to);
 Moment AddSeconds(const Moment& moment, int64_t seconds);
 Moment AddMinutes(const Moment& moment, int64_t minutes);
 Moment AddDays(const Moment& moment, int64_t days);
+// `moment` moved by `minutes` that may hold a fraction (kept to the nearest
+// second); a shift that is no number or of more than some three thousand
+// years fails with an overflow.
+Moment AddFractionalMinutes(const Moment& moment, double minutes);
 
 // The date alone (00:00:00 of that day) and the time of day alone.
 Moment DateOf(const Moment& moment);

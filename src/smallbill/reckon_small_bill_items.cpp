@@ -315,10 +315,7 @@ bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::ve
 }  // namespace
 
 std::string MinutesAfter(const std::string& start, double minutes) {
-  const double seconds = std::round(minutes * 60);
-  // Beyond some three thousand years a moment cannot be written.
-  if (!std::isfinite(seconds) || std::fabs(seconds) > 1e11) RaiseError(kErrOverflow);
-  return FormatMoment(AddSeconds(ToMoment(start), static_cast<int64_t>(seconds)), kMomentPattern);
+  return FormatMoment(AddFractionalMinutes(ToMoment(start), minutes), kMomentPattern);
 }
 
 int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
