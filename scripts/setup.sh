@@ -14,6 +14,7 @@ packages=(
   libpugixml-dev
   unixodbc-dev
   libsqliteodbc
+  tdsodbc
 )
 
 missing=()

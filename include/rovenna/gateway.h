@@ -46,6 +46,20 @@ inline constexpr int16_t kAdoVarChar = 200;
 inline constexpr int16_t kAdoDateTime = 135;
 inline constexpr int16_t kAdoChar = 129;
 inline constexpr int16_t kAdoNVarChar = 202;
+inline constexpr int16_t kAdoBoolean = 11;
+// Further number types a host's own gateway may report.
+inline constexpr int16_t kAdoSmallInt = 2;
+inline constexpr int16_t kAdoSingle = 4;
+inline constexpr int16_t kAdoDouble = 5;
+inline constexpr int16_t kAdoCurrency = 6;
+inline constexpr int16_t kAdoDecimal = 14;
+inline constexpr int16_t kAdoTinyInt = 16;
+inline constexpr int16_t kAdoUnsignedTinyInt = 17;
+inline constexpr int16_t kAdoUnsignedSmallInt = 18;
+inline constexpr int16_t kAdoUnsignedInt = 19;
+inline constexpr int16_t kAdoBigInt = 20;
+inline constexpr int16_t kAdoUnsignedBigInt = 21;
+inline constexpr int16_t kAdoVarNumeric = 139;
 
 class DatabaseGateway {
  public:

@@ -17,12 +17,35 @@ struct SourceColumn {
   int16_t type;
 };
 
+// A bit as the number it stores: 1 for "True" (a host's own gateway may
+// write a boolean so) or any number but 0, otherwise (a null too) 0.
+double BitNumber(const Value& value) {
+  if (value.kind() == ValueKind::kBool) return value.ToBool() ? 1 : 0;
+  const std::string text = Trim(value.ToText());
+  return SameTextIgnoringCase(text, "True") || LeadingNumber(text) != 0 ? 1 : 0;
+}
+
 // The value a source column hands to the target, or nothing for a column
-// whose type is not copied.
+// whose type is not copied. A number column of any width or kind is written
+// as a number (the leading number of its text, to 15 digits), a bit as 1 or 0,
+// so the target gets the number itself whatever engine is behind it.
 bool CopiedValue(const SourceColumn& column, const Value& value, Value& out) {
   switch (column.type) {
+    case kAdoSmallInt:
     case kAdoInteger:
-    case kAdoNumeric: out = Value(NumberText(LeadingNumber(value.ToText()))); return true;
+    case kAdoSingle:
+    case kAdoDouble:
+    case kAdoCurrency:
+    case kAdoDecimal:
+    case kAdoTinyInt:
+    case kAdoUnsignedTinyInt:
+    case kAdoUnsignedSmallInt:
+    case kAdoUnsignedInt:
+    case kAdoBigInt:
+    case kAdoUnsignedBigInt:
+    case kAdoNumeric:
+    case kAdoVarNumeric: out = Value(Round15(LeadingNumber(value.ToText()))); return true;
+    case kAdoBoolean: out = Value(BitNumber(value)); return true;
     case kAdoVarChar:
     case kAdoChar: out = Value(value.ToText()); return true;
     case kAdoDateTime: out = Value(MomentText(value.ToText())); return true;

@@ -13,10 +13,11 @@ namespace rovenna {
 // query `data_fountain` and inserts each of its rows into table `cause_table`
 // of database `cause_date_base` (of `now_date_base` when that is empty),
 // column by column under the query's column names: the first integer column
-// "序号" is left out (the target numbers its rows itself); integer and numeric
-// columns are written as numbers (the leading number of the value, 0 for none),
-// texts unchanged, date-and-time values as "yyyy-mm-dd hh:mm:ss", and columns
-// of any other type not at all. The database and table must exist (checked
+// "序号" is left out (the target numbers its rows itself); number columns of
+// every kind (integers of any width, floating-point, money, decimal) are
+// written as numbers (the leading number of the value, 0 for none), bits as
+// 1 or 0, texts unchanged, date-and-time values as "yyyy-mm-dd hh:mm:ss", and
+// columns of any other type (wide texts among them) not at all. The database and table must exist (checked
 // against the catalogue, never spliced into a statement) and the table must
 // have every copied column. All rows go in one transaction. 0, or -1 on any
 // failure, with nothing inserted.

@@ -1,5 +1,6 @@
 #include "platform/odbc_gateway.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
@@ -93,6 +95,51 @@ std::vector<std::pair<std::string, std::string>> IniSection(const std::string& p
   return keys;
 }
 
+// The value of the first piece under `key` (compared without case), or
+// nullopt when there is none.
+std::optional<std::string> PieceValue(const std::vector<std::pair<std::string, std::string>>& pieces,
+                                      const std::string& key) {
+  for (const auto& [name, value] : pieces) {
+    if (UpperCase(Trimmed(name)) == key) return value;
+  }
+  return std::nullopt;
+}
+
+// Key `key` of section `section` of the ODBC configuration file `file`
+// ("odbc.ini" or "odbcinst.ini") as unixODBC finds it (user, then system
+// settings); "" when it has none.
+std::string OdbcSetting(const std::string& section, const std::string& key, const char* file) {
+  char value[1024] = {};
+  if (SQLGetPrivateProfileString(section.c_str(), key.c_str(), "", value, sizeof value, file) <= 0) return "";
+  return value;
+}
+
+// Whether a driver, named as the ODBC configuration registers it or by the
+// path of its library, is FreeTDS.
+bool IsFreeTdsDriver(const std::string& driver) {
+  auto names_freetds = [](const std::string& text) {
+    const std::string upper = UpperCase(text);
+    return upper.find("FREETDS") != std::string::npos || upper.find("TDSODBC") != std::string::npos;
+  };
+  if (driver.empty()) return false;
+  return names_freetds(driver) || names_freetds(OdbcSetting(driver, "Driver", "odbcinst.ini"));
+}
+
+// FreeTDS hands texts over in the client character set its configuration
+// names (a single-byte one by default): the component's texts are UTF-8, so
+// a FreeTDS connection that names none is given UTF-8. The driver is read
+// from the connection string, or from the configuration of its data source.
+void AddFreeTdsCharset(std::vector<std::pair<std::string, std::string>>& pieces) {
+  bool named = PieceValue(pieces, "CLIENTCHARSET").has_value();
+  std::string driver = PieceValue(pieces, "DRIVER").value_or("");
+  const std::string source = PieceValue(pieces, "DSN").value_or("");
+  if (driver.empty() && !source.empty()) {
+    driver = OdbcSetting(source, "Driver", "odbc.ini");
+    named = named || !OdbcSetting(source, "ClientCharset", "odbc.ini").empty();
+  }
+  if (!named && IsFreeTdsDriver(driver)) pieces.emplace_back("ClientCharset", "UTF-8");
+}
+
 // ADO data type numbers from an ODBC SQL type.
 int16_t AdoTypeOf(SQLSMALLINT type) {
   switch (type) {
@@ -103,8 +150,8 @@ int16_t AdoTypeOf(SQLSMALLINT type) {
     case SQL_TINYINT:
     case SQL_SMALLINT:
     case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_BIT: return kAdoInteger;
+    case SQL_BIGINT: return kAdoInteger;
+    case SQL_BIT: return kAdoBoolean;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
     case SQL_FLOAT:
@@ -214,6 +261,7 @@ std::string ComposeConnectionString(const std::string& server, const std::string
   if (!database.empty()) SetPiece(pieces, "Database", database, IsDatabaseKey);
   if (!user.empty()) SetPiece(pieces, "UID", user, IsUserKey);
   if (!password.empty()) SetPiece(pieces, "PWD", password, IsPasswordKey);
+  AddFreeTdsCharset(pieces);
   return JoinConnectionString(pieces);
 }
 
@@ -576,8 +624,11 @@ bool OdbcGateway::SetAutocommit(bool on) {
 
 bool OdbcGateway::Begin(bool write) {
   if (dialect_->TransactionsByStatement()) {
-    for (const std::string& sql : dialect_->BeginStatements(write)) {
-      if (!RunDirect(sql)) return false;
+    const std::vector<std::string> statements = dialect_->BeginStatements(write);
+    for (size_t i = 0; i < statements.size(); ++i) {
+      if (RunDirect(statements[i])) continue;
+      if (i > 0) Rollback();  // the transaction the first one began is not left open
+      return false;
     }
     return true;
   }

@@ -26,7 +26,10 @@ std::vector<std::pair<std::string, std::string>> SplitConnectionString(const std
 // string when it holds "=", otherwise a data source name, defined by the
 // section of that name in the odbc.ini-style file `ini_file` when it has one
 // and by the ODBC configuration otherwise. A non-empty database, user and
-// password become Database, UID and PWD (in place of any given).
+// password become Database, UID and PWD (in place of any given). A FreeTDS
+// connection (its driver named in the string, the settings file or the ODBC
+// configuration of its data source) that names no ClientCharset gets
+// ClientCharset=UTF-8, so Chinese names and texts travel intact.
 std::string ComposeConnectionString(const std::string& server, const std::string& database,
                                     const std::string& user, const std::string& password,
                                     const std::string& ini_file);

@@ -77,7 +77,14 @@ std::string SqlServerDialect::MinutesBetween(const std::string& from, const std:
   return "datediff(mi, " + from + ", " + to + ")";
 }
 
-std::string SqlServerDialect::SelectFirstRow(const std::string& rest) const { return "SELECT TOP 1 " + rest; }
+// TOP follows DISTINCT in a select list.
+std::string SqlServerDialect::SelectFirstRow(const std::string& rest) const {
+  constexpr std::string_view kDistinct = "DISTINCT ";
+  if (rest.size() > kDistinct.size() && UpperCase(rest.substr(0, kDistinct.size())) == kDistinct) {
+    return "SELECT DISTINCT TOP 1 " + rest.substr(kDistinct.size());
+  }
+  return "SELECT TOP 1 " + rest;
+}
 
 std::string SqlServerDialect::QuoteIdentifier(const std::string& name) const { return Delimited(name, '[', ']'); }
 
@@ -92,8 +99,10 @@ CatalogPlace SqlServerDialect::PlaceOf(const std::string& database) const {
 
 // sp_getapplock answers a timeout with a negative status instead of an
 // error: the batch raises it.
-std::vector<std::string> SqlServerDialect::WriteLockStatements() const {
-  return {"DECLARE @status int; "
+std::vector<std::string> SqlServerDialect::BeginStatements(bool write) const {
+  if (!write) return {"BEGIN TRANSACTION"};
+  return {"BEGIN TRANSACTION",
+          "DECLARE @status int; "
           "EXEC @status = sp_getapplock @Resource = 'rovenna write', @LockMode = 'Exclusive', "
           "@LockOwner = 'Transaction', @LockTimeout = 30000; "
           "IF @status < 0 RAISERROR('the write lock cannot be taken: another terminal holds it', 16, 1)"};

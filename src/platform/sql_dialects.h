@@ -110,13 +110,16 @@ class SqliteOdbcDialect : public ServerDialect {
 };
 
 // T-SQL: getdate(), datediff(mi, …), TOP 1, [D].dbo.[T], bracket quoting;
+// transactions are begun by BEGIN TRANSACTION (the driver's manual-commit
+// mode would leave the transaction to begin implicitly with the first
+// statement that reads a table, after the write lock, which needs one), and
 // the write lock is an exclusive application lock owned by the transaction.
 class SqlServerDialect : public ServerDialect {
  public:
   SqlServerDialect()
       : ServerDialect({.engine = SqlEngine::kSqlServer,
                        .name = "SQL Server",
-                       .transactions_by_statement = false,
+                       .transactions_by_statement = true,
                        .rewrites_moments = true,
                        .savepoint = "SAVE TRANSACTION ",
                        .release_savepoint = "",
@@ -127,7 +130,7 @@ class SqlServerDialect : public ServerDialect {
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
-  std::vector<std::string> WriteLockStatements() const override;
+  std::vector<std::string> BeginStatements(bool write) const override;
 };
 
 // PostgreSQL: now(), minute boundaries crossed from the moments truncated to

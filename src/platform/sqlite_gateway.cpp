@@ -80,6 +80,7 @@ int16_t AdoTypeOf(const char* declared, int storage_class) {
         t.find("FLOA") != std::string::npos || t.find("DOUB") != std::string::npos) {
       return kAdoNumeric;
     }
+    if (t.find("BIT") != std::string::npos || t.find("BOOL") != std::string::npos) return kAdoBoolean;
     if (!t.empty()) return kAdoVarChar;
   }
   switch (storage_class) {

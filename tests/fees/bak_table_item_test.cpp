@@ -8,12 +8,15 @@
 #include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
+#include "support/forwarding_gateway.h"
+#include "support/odbc_support.h"
 #include "support/test_support.h"
 
 namespace rovenna {
 namespace {
 
 using testing::FileRows;
+using testing::SqliteOdbcConnection;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -60,9 +63,11 @@ TEST_F(BakTableItemTest, CopiesIntoAnotherDatabaseColumnByColumn) {
   EXPECT_EQ(logic_.BakTableItem("SELECT * FROM 来源表 ORDER BY 序号", "venue", "备份表", "archive"), 0);
   // 序号 is the target's own; numbers go in by their leading number, texts
   // unchanged, moments as yyyy-mm-dd hh:mm:ss; the wide text is left out.
+  // The target's 金额 is a text column: SQLite writes the number 0 into it
+  // as a real number, "0.0".
   EXPECT_EQ(Archive("备份表"), (Rows{{"1", "O'Brien 的包厢", "12.5", "3", "2026-12-14 09:05:00", "A1", "默认"},
-                                     {"2", "", "0", "7", "2026-12-14 18:00:00", "B2", "默认"},
-                                     {"3", "", "0", "0", "", "", "默认"}}));
+                                     {"2", "", "0.0", "7", "2026-12-14 18:00:00", "B2", "默认"},
+                                     {"3", "", "0.0", "0", "", "", "默认"}}));
   EXPECT_TRUE(FileRows(venue_path_, "SELECT * FROM 备份表").empty());
 }
 
@@ -116,6 +121,141 @@ TEST_F(BakTableItemTest, FailuresCopyNothing) {
   EXPECT_EQ(FileRows(venue_path_, catalogue), venue_tables);
   EXPECT_EQ(FileRows(archive_path_, catalogue), archive_tables);
   EXPECT_EQ(FileRows(venue_path_, "SELECT count(*) FROM 来源表"), (Rows{{"3"}}));
+}
+
+// A host's own gateway: it reports the source query's one column under the
+// ADO type number its engine gives it, and notes the statements it runs.
+class TypeReportingGateway : public testing::ForwardingGateway {
+ public:
+  TypeReportingGateway(GatewayRef inner, std::string source, int16_t type)
+      : ForwardingGateway(std::move(inner)), source_(std::move(source)), type_(type) {}
+
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    const int16_t status = ForwardingGateway::QueryRows(statement, rows, names, types, spare, separator);
+    if (statement.sql == source_) {
+      types = Collection::New();
+      types->Add(Value(type_));
+    }
+    return status;
+  }
+  int16_t ExecuteSqlList(std::vector<Statement>& statements) override {
+    written = statements;
+    return ForwardingGateway::ExecuteSqlList(statements);
+  }
+
+  std::vector<Statement> written;
+
+ private:
+  std::string source_;
+  int16_t type_;
+};
+
+TEST_F(BakTableItemTest, EachColumnTypeIsWrittenInItsKind) {
+  SqliteGateway inner_gateway;
+  ASSERT_EQ(inner_gateway.OpenFile(venue_path_, false), 0);
+  // The target column has no declared type, so it keeps what was written.
+  ASSERT_EQ(inner_gateway.ExecuteScript("CREATE TABLE 值表 (序号 INTEGER PRIMARY KEY AUTOINCREMENT, 值);"), 0);
+  const GatewayRef inner(&inner_gateway, [](DatabaseGateway*) {});
+
+  enum class Written { kNumber, kText, kNothing };
+  struct Case {
+    int16_t type;
+    std::string source;
+    Written written;
+    double number;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {kAdoSmallInt, "7", Written::kNumber, 7, ""},
+      {kAdoInteger, "-12", Written::kNumber, -12, ""},
+      {kAdoSingle, "12.50", Written::kNumber, 12.5, ""},
+      {kAdoDouble, "0.1", Written::kNumber, 0.1, ""},
+      {kAdoCurrency, "1234567.8900", Written::kNumber, 1234567.89, ""},
+      {kAdoDecimal, "-3.25", Written::kNumber, -3.25, ""},
+      {kAdoTinyInt, "-8", Written::kNumber, -8, ""},
+      {kAdoUnsignedTinyInt, "255", Written::kNumber, 255, ""},
+      {kAdoUnsignedSmallInt, "65535", Written::kNumber, 65535, ""},
+      {kAdoUnsignedInt, "4294967295", Written::kNumber, 4294967295.0, ""},
+      {kAdoBigInt, "123456789012", Written::kNumber, 123456789012.0, ""},
+      {kAdoUnsignedBigInt, "1", Written::kNumber, 1, ""},
+      {kAdoNumeric, "12.50元", Written::kNumber, 12.5, ""},
+      {kAdoVarNumeric, "abc", Written::kNumber, 0, ""},
+      {kAdoDouble, "", Written::kNumber, 0, ""},
+      {kAdoBoolean, "1", Written::kNumber, 1, ""},
+      {kAdoBoolean, "0", Written::kNumber, 0, ""},
+      {kAdoBoolean, "True", Written::kNumber, 1, ""},
+      {kAdoBoolean, "False", Written::kNumber, 0, ""},
+      {kAdoBoolean, "-1", Written::kNumber, 1, ""},
+      {kAdoBoolean, "true", Written::kNumber, 1, ""},
+      {kAdoBoolean, "", Written::kNumber, 0, ""},
+      {kAdoVarChar, "12.50", Written::kText, 0, "12.50"},
+      {kAdoChar, "A1 ", Written::kText, 0, "A1 "},
+      {kAdoDateTime, "2026/12/14 9:05", Written::kText, 0, "2026-12-14 09:05:00"},
+      {kAdoNVarChar, "宽字符", Written::kNothing, 0, ""},
+      {201, "long text", Written::kNothing, 0, ""},
+      {128, "binary", Written::kNothing, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.type) + " '" + c.source + "'";
+    const std::string source = "SELECT '" + c.source + "' AS 值";
+    const auto gateway = std::make_shared<TypeReportingGateway>(inner, source, c.type);
+    BusinessLogic logic;
+    logic.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway))}}));
+    ASSERT_EQ(logic.BakTableItem(source, "venue", "值表"), 0) << label;
+    ASSERT_EQ(gateway->written.size(), 1u) << label;
+    const std::vector<Value>& params = gateway->written[0].params;
+    if (c.written == Written::kNothing) {
+      EXPECT_TRUE(params.empty()) << label;
+      continue;
+    }
+    ASSERT_EQ(params.size(), 1u) << label;
+    if (c.written == Written::kNumber) {
+      EXPECT_EQ(params[0].kind(), ValueKind::kDouble) << label;
+      EXPECT_EQ(params[0].number(), c.number) << label;
+    } else {
+      EXPECT_EQ(params[0].kind(), ValueKind::kText) << label;
+      EXPECT_EQ(params[0].ToText(), c.text) << label;
+    }
+  }
+  // What reached the database: numbers as numbers, texts as texts.
+  const Rows stored = FileRows(venue_path_, "SELECT typeof(值), count(*) FROM 值表 GROUP BY typeof(值) ORDER BY 1");
+  EXPECT_EQ(stored, (Rows{{"null", "3"}, {"real", "22"}, {"text", "3"}}));
+}
+
+// Through the SQLite ODBC driver: the number columns its tables declare
+// reach the target as numbers.
+TEST(BakTableItemOdbc, NumberColumnsOfEveryKindAreCopiedAsNumbers) {
+  TempDir dir;
+  const std::string path = dir.File("venue.db");
+  {
+    SqliteGateway creator;
+    ASSERT_EQ(creator.OpenFile(path, true), 0);
+    ASSERT_EQ(creator.ExecuteScript(R"sql(
+        CREATE TABLE 来源表 (序号 INTEGER PRIMARY KEY, 单价 REAL, 金额 MONEY, 比例 FLOAT, 折扣 DOUBLE,
+                             人数 SMALLINT, 启用 BIT, 会员 BOOLEAN, 总额 DECIMAL(10, 2), 次数 BIGINT, 名称 TEXT,
+                             备注 NVARCHAR(20));
+        INSERT INTO 来源表 VALUES (1, 12.5, 88.8, 0.25, 1.5, 4, 1, 0, 123.45, 9876543210, '一号', '不复制');
+        INSERT INTO 来源表 VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+        CREATE TABLE 备份表 (序号 INTEGER PRIMARY KEY AUTOINCREMENT, 单价, 金额, 比例, 折扣, 人数, 启用, 会员,
+                             总额, 次数, 名称, 备注 DEFAULT '默认');
+      )sql"),
+              0)
+        << creator.LastError();
+  }
+  BusinessLogic logic;
+  logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("1")},
+                                         {"LingServerName", Value(SqliteOdbcConnection(path))},
+                                         {"LinkDataName", Value("")}}));
+  ASSERT_EQ(logic.BakTableItem("SELECT * FROM 来源表 ORDER BY 序号", "", "备份表"), 0);
+  EXPECT_EQ(FileRows(path, "SELECT 序号, 单价, 金额, 比例, 折扣, 人数, 启用, 会员, 总额, 次数, 名称, 备注 "
+                           "FROM 备份表 ORDER BY 序号"),
+            (Rows{{"1", "12.5", "88.8", "0.25", "1.5", "4", "1", "0", "123.45", "9876543210", "一号", "默认"},
+                  {"2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "", "默认"}}));
+  // The untyped target keeps the kind of what was written: numbers.
+  EXPECT_EQ(FileRows(path, "SELECT DISTINCT typeof(单价), typeof(金额), typeof(比例), typeof(折扣), typeof(人数), "
+                           "typeof(启用), typeof(会员), typeof(总额), typeof(次数) FROM 备份表"),
+            (Rows{{"real", "real", "real", "real", "real", "real", "real", "real", "real"}}));
 }
 
 TEST_F(BakTableItemTest, IsCallableByName) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,6 +241,63 @@ TEST(OdbcGateway, ConnectionStringFromTheLinkValues) {
   EXPECT_TRUE(NamesDatabaseServer("venue-dsn"));
   EXPECT_FALSE(NamesDatabaseServer(""));
   EXPECT_FALSE(NamesDatabaseServer("sqlite"));
+}
+
+// Sets an environment variable for the life of the object.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentScope() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(OdbcGateway, AFreeTdsConnectionTalksUtf8UnlessItNamesACharacterSet) {
+  // An ODBC configuration of its own: a driver registered under another
+  // name, and data sources on FreeTDS and on SQLite.
+  TempDir dir;
+  std::ofstream(dir.File("odbcinst.ini")) << "[SQL Server]\nDriver=libtdsodbc.so\n[SQLite3]\nDriver=libsqlite3odbc.so\n";
+  std::ofstream(dir.File("odbc.ini")) << "[总店]\nDriver=SQL Server\nServer=db\n"
+                                         "[分店]\nDriver=FreeTDS\nServer=db\nClientCharset=GB18030\n"
+                                         "[本地]\nDriver=SQLite3\nDatabase=/srv/venue.db\n";
+  const std::string ini = dir.File("rovenna.ini");
+  std::ofstream(ini) << "[前台]\nDriver = FreeTDS\nServer = db\n[旧前台]\nDriver=FreeTDS\nClientCharset=CP936\n";
+  const EnvironmentScope configuration("ODBCSYSINI", dir.path());
+
+  struct Case {
+    std::string server, ini_file, expected;
+  };
+  const Case cases[] = {
+      {"Driver={FreeTDS};Server=db;Port=1433", "", "Driver=FreeTDS;Server=db;Port=1433;Database=ktv;ClientCharset=UTF-8;"},
+      {"DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;Server=db", "",
+       "DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;Server=db;Database=ktv;ClientCharset=UTF-8;"},
+      {"Driver=SQL Server;Server=db", "", "Driver=SQL Server;Server=db;Database=ktv;ClientCharset=UTF-8;"},
+      {"Driver=FreeTDS;Server=db;clientcharset=GB18030", "", "Driver=FreeTDS;Server=db;clientcharset=GB18030;Database=ktv;"},
+      {"Driver={PostgreSQL Unicode};Server=db", "", "Driver=PostgreSQL Unicode;Server=db;Database=ktv;"},
+      {"Driver=SQLite3", "", "Driver=SQLite3;Database=ktv;"},
+      {"总店", "", "DSN=总店;Database=ktv;ClientCharset=UTF-8;"},
+      {"分店", "", "DSN=分店;Database=ktv;"},
+      {"本地", "", "DSN=本地;Database=ktv;"},
+      {"没有的数据源", "", "DSN=没有的数据源;Database=ktv;"},
+      {"前台", ini, "Driver=FreeTDS;Server=db;Database=ktv;ClientCharset=UTF-8;"},
+      {"旧前台", ini, "Driver=FreeTDS;ClientCharset=CP936;Database=ktv;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComposeConnectionString(c.server, "ktv", "", "", c.ini_file), c.expected) << c.server;
+  }
 }
 
 TEST(OdbcGateway, OpensADataSourceDefinedInTheSettingsFile) {

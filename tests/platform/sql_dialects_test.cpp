@@ -44,20 +44,59 @@ TEST(SqlDialects, EachEngineSaysTheSharedConstructsInItsOwnForms) {
   EXPECT_EQ(SqliteDialect().QuoteIdentifier("a\"b"), "\"a\"\"b\"");
 }
 
-TEST(SqlDialects, TransactionsLocksAndSavepointsPerEngine) {
+// Every statement text the T-SQL dialect produces; SQL Server itself is not
+// reached by the tests, so these texts are its whole check.
+TEST(SqlDialects, TransactSqlStatementTexts) {
   const SqlServerDialect tsql;
-  EXPECT_FALSE(tsql.TransactionsByStatement());
-  ASSERT_EQ(tsql.WriteLockStatements().size(), 1u);
-  EXPECT_NE(tsql.WriteLockStatements()[0].find("sp_getapplock @Resource = 'rovenna write', @LockMode = 'Exclusive', "
-                                               "@LockOwner = 'Transaction'"),
-            std::string::npos);
-  EXPECT_NE(tsql.WriteLockStatements()[0].find("IF @status < 0 RAISERROR("), std::string::npos);
-  EXPECT_EQ(tsql.Savepoint("s"), "SAVE TRANSACTION s");
-  EXPECT_EQ(tsql.ReleaseSavepoint("s"), "");
-  EXPECT_EQ(tsql.RollbackToSavepoint("s"), "ROLLBACK TRANSACTION s");
-  EXPECT_EQ(tsql.PlaceOf("备份库").catalog, "备份库");
-  EXPECT_EQ(tsql.PlaceOf("备份库").schema, "dbo");
+  const std::vector<std::string> write_begin = tsql.BeginStatements(true);
+  ASSERT_EQ(write_begin.size(), 2u);
+  struct Case {
+    const char* construct;
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"now", tsql.Now(), "getdate()"},
+      {"minutes", tsql.MinutesBetween("进房时间", "?"), "datediff(mi, 进房时间, ?)"},
+      {"minutes to now", tsql.MinutesBetween("进房时间", tsql.Now()), "datediff(mi, 进房时间, getdate())"},
+      {"first row", tsql.SelectFirstRow("结果 FROM 参数表 WHERE 参数关键字 = ? ORDER BY 发生时间 DESC"),
+       "SELECT TOP 1 结果 FROM 参数表 WHERE 参数关键字 = ? ORDER BY 发生时间 DESC"},
+      {"first row of all columns", tsql.SelectFirstRow("* FROM 时段价格表"), "SELECT TOP 1 * FROM 时段价格表"},
+      {"first distinct row", tsql.SelectFirstRow("DISTINCT 模式编号 FROM 消费计费明细表"),
+       "SELECT DISTINCT TOP 1 模式编号 FROM 消费计费明细表"},
+      {"first distinct row, lower case", tsql.SelectFirstRow("distinct 模式编号 FROM 消费计费明细表"),
+       "SELECT DISTINCT TOP 1 模式编号 FROM 消费计费明细表"},
+      {"a column named like the keyword", tsql.SelectFirstRow("DISTINCTION FROM t"), "SELECT TOP 1 DISTINCTION FROM t"},
+      {"quoted", tsql.QuoteIdentifier("消费计费明细表"), "[消费计费明细表]"},
+      {"quoted with ]", tsql.QuoteIdentifier("a]; DROP TABLE t; --"), "[a]]; DROP TABLE t; --]"},
+      {"quoted with [", tsql.QuoteIdentifier("[x"), "[[x]"},
+      {"table of another database", tsql.TableIn("备份库", "消费表"), "[备份库].dbo.[消费表]"},
+      {"names holding ]", tsql.TableIn("备]库", "消]表"), "[备]]库].dbo.[消]]表]"},
+      {"begin", tsql.BeginStatements(false).at(0), "BEGIN TRANSACTION"},
+      {"begin to write", write_begin[0], "BEGIN TRANSACTION"},
+      {"write lock", write_begin[1],
+       "DECLARE @status int; EXEC @status = sp_getapplock @Resource = 'rovenna write', @LockMode = 'Exclusive', "
+       "@LockOwner = 'Transaction', @LockTimeout = 30000; "
+       "IF @status < 0 RAISERROR('the write lock cannot be taken: another terminal holds it', 16, 1)"},
+      {"savepoint", tsql.Savepoint("rovenna_statement_list"), "SAVE TRANSACTION rovenna_statement_list"},
+      {"release", tsql.ReleaseSavepoint("rovenna_statement_list"), ""},
+      {"back to savepoint", tsql.RollbackToSavepoint("rovenna_statement_list"),
+       "ROLLBACK TRANSACTION rovenna_statement_list"},
+      {"catalogue of another database", tsql.PlaceOf("备份库").catalog + "|" + tsql.PlaceOf("备份库").schema,
+       "备份库|dbo"},
+      {"catalogue of the current database", tsql.PlaceOf("").catalog + "|" + tsql.PlaceOf("").schema, "|"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.construct;
+  EXPECT_EQ(tsql.BeginStatements(false).size(), 1u);
+  // Transactions are said in statements ("COMMIT", "ROLLBACK"), so the lock
+  // runs inside the transaction BEGIN TRANSACTION opened; moments come back
+  // with fractions of a second and are rewritten.
+  EXPECT_TRUE(tsql.TransactionsByStatement());
+  EXPECT_TRUE(tsql.WriteLockStatements().empty());
+  EXPECT_TRUE(tsql.RewritesMoments());
+  EXPECT_EQ(tsql.EngineName(), "SQL Server");
+}
 
+TEST(SqlDialects, TransactionsLocksAndSavepointsPerEngine) {
   const PostgreSqlDialect pg;
   EXPECT_FALSE(pg.TransactionsByStatement());
   EXPECT_EQ(pg.WriteLockStatements(),

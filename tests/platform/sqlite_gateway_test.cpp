@@ -66,6 +66,22 @@ TEST_F(SqliteGatewayTest, ReportsColumnNamesAndAdoTypesAlsoForAnEmptyResult) {
   EXPECT_EQ(Texts(types), (std::vector<std::string>{"3", "200", "131", "131", "200", "135", "129", "202"}));
 }
 
+TEST(SqliteGateway, DeclaredTypesReadAsAdoTypeNumbers) {
+  struct Case {
+    const char* declared;
+    int16_t type;
+  };
+  const Case cases[] = {
+      {"INTEGER", kAdoInteger},     {"SMALLINT", kAdoInteger},    {"BIGINT", kAdoInteger},
+      {"NUMERIC", kAdoNumeric},     {"DECIMAL(10,2)", kAdoNumeric}, {"REAL", kAdoNumeric},
+      {"MONEY", kAdoNumeric},       {"FLOAT", kAdoNumeric},       {"DOUBLE PRECISION", kAdoNumeric},
+      {"BIT", kAdoBoolean},         {"boolean", kAdoBoolean},     {"TEXT", kAdoVarChar},
+      {"VARCHAR(20)", kAdoVarChar}, {"CHAR(4)", kAdoChar},        {"NVARCHAR(10)", kAdoNVarChar},
+      {"DATETIME", kAdoDateTime},   {"BLOB", kAdoVarChar},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AdoTypeOfDeclaredType(c.declared), c.type) << c.declared;
+}
+
 TEST_F(SqliteGatewayTest, StatementListIsAllOrNothing) {
   std::vector<Statement> list = {
       {"INSERT INTO t (名称) VALUES (?)", {Value("a")}},
