@@ -395,6 +395,9 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return NotOpened(cannot_open + "its engine '" + engine_name +
                      "' is not supported (SQLite, SQL Server and PostgreSQL are)");
   }
+  for (const std::string& sql : dialect_->SessionStatements()) {
+    if (!RunDirect(sql)) return NotOpened(cannot_open + last_error_);
+  }
   SQLCHAR current[256] = {};
   SQLSMALLINT current_length = 0;
   SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);

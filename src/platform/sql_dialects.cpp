@@ -36,6 +36,8 @@ std::string SqliteDialect::QuoteIdentifier(const std::string& name) const { retu
 
 // ---------------------------------------------------------------- through ODBC
 
+std::vector<std::string> ServerDialect::SessionStatements() const { return {}; }
+
 std::vector<std::string> ServerDialect::BeginStatements(bool) const { return {}; }
 
 std::vector<std::string> ServerDialect::WriteLockStatements() const { return {}; }
@@ -96,6 +98,8 @@ CatalogPlace SqlServerDialect::PlaceOf(const std::string& database) const {
   if (database.empty()) return {};
   return {database, "dbo"};
 }
+
+std::vector<std::string> SqlServerDialect::SessionStatements() const { return {"SET DATEFORMAT ymd"}; }
 
 // sp_getapplock answers a timeout with a negative status instead of an
 // error: the batch raises it.

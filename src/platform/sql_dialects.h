@@ -64,6 +64,9 @@ class ServerDialect : public SqlDialect {
   // Where the catalogue looks for a table of `database` ("" for the current
   // database).
   virtual CatalogPlace PlaceOf(const std::string& database) const = 0;
+  // Statements run once on a new connection, before anything else. None by
+  // default.
+  virtual std::vector<std::string> SessionStatements() const;
   // Statements that begin a transaction by statement; with `write` it takes
   // the write lock before anything is read. None by default.
   virtual std::vector<std::string> BeginStatements(bool write) const;
@@ -114,6 +117,8 @@ class SqliteOdbcDialect : public ServerDialect {
 // mode would leave the transaction to begin implicitly with the first
 // statement that reads a table, after the write lock, which needs one), and
 // the write lock is an exclusive application lock owned by the transaction.
+// Moment texts "yyyy-mm-dd hh:mm:ss" are read year, month, day whatever the
+// login's language (some read them year, day, month).
 class SqlServerDialect : public ServerDialect {
  public:
   SqlServerDialect()
@@ -130,6 +135,7 @@ class SqlServerDialect : public ServerDialect {
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
+  std::vector<std::string> SessionStatements() const override;
   std::vector<std::string> BeginStatements(bool write) const override;
 };
 

@@ -71,6 +71,7 @@ TEST(SqlDialects, TransactSqlStatementTexts) {
       {"quoted with [", tsql.QuoteIdentifier("[x"), "[[x]"},
       {"table of another database", tsql.TableIn("备份库", "消费表"), "[备份库].dbo.[消费表]"},
       {"names holding ]", tsql.TableIn("备]库", "消]表"), "[备]]库].dbo.[消]]表]"},
+      {"session", tsql.SessionStatements().at(0), "SET DATEFORMAT ymd"},
       {"begin", tsql.BeginStatements(false).at(0), "BEGIN TRANSACTION"},
       {"begin to write", write_begin[0], "BEGIN TRANSACTION"},
       {"write lock", write_begin[1],
@@ -87,6 +88,9 @@ TEST(SqlDialects, TransactSqlStatementTexts) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.construct;
   EXPECT_EQ(tsql.BeginStatements(false).size(), 1u);
+  EXPECT_EQ(tsql.SessionStatements().size(), 1u);
+  EXPECT_TRUE(PostgreSqlDialect().SessionStatements().empty());
+  EXPECT_TRUE(SqliteOdbcDialect().SessionStatements().empty());
   // Transactions are said in statements ("COMMIT", "ROLLBACK"), so the lock
   // runs inside the transaction BEGIN TRANSACTION opened; moments come back
   // with fractions of a second and are rewritten.
