@@ -467,6 +467,7 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
          " given: " + statement.sql);
   }
   parameters.values.resize(statement.params.size());
+  const SQLSMALLINT text_type = dialect_->NationalTexts() ? SQL_WVARCHAR : SQL_VARCHAR;
   for (size_t i = 0; i < statement.params.size(); ++i) {
     const Value& v = statement.params[i];
     Parameters::One& p = parameters.values[i];
@@ -489,7 +490,8 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
         p.text = v.ToText();
         p.indicator = static_cast<SQLLEN>(p.text.size());
         const auto size = static_cast<SQLULEN>(std::max<size_t>(p.text.size(), 1));
-        rc = SQLBindParameter(stmt, index, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size, 0, p.text.data(),
+        // The size in bytes bounds the size in characters of a national text.
+        rc = SQLBindParameter(stmt, index, SQL_PARAM_INPUT, SQL_C_CHAR, text_type, size, 0, p.text.data(),
                               p.indicator, &p.indicator);
       }
     }

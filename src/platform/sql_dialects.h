@@ -43,6 +43,9 @@ struct ServerTraits {
   // component does not write (a fraction of a second), so that they are
   // rewritten "yyyy-mm-dd hh:mm:ss".
   bool rewrites_moments;
+  // Whether text values are bound as national (Unicode) texts, so that they
+  // reach the engine intact whatever code page its database keeps texts in.
+  bool national_texts;
   // The statements on a savepoint, each the start the savepoint's name
   // follows; release_savepoint is "" when the engine has no release.
   const char* savepoint;
@@ -59,6 +62,7 @@ class ServerDialect : public SqlDialect {
   std::string EngineName() const { return traits_.name; }
   bool TransactionsByStatement() const { return traits_.transactions_by_statement; }
   bool RewritesMoments() const { return traits_.rewrites_moments; }
+  bool NationalTexts() const { return traits_.national_texts; }
   // The delimited name of `table` in the other database `database`.
   virtual std::string TableIn(const std::string& database, const std::string& table) const = 0;
   // Where the catalogue looks for a table of `database` ("" for the current
@@ -97,6 +101,7 @@ class SqliteOdbcDialect : public ServerDialect {
                        .name = "SQLite",
                        .transactions_by_statement = true,
                        .rewrites_moments = false,
+                       .national_texts = false,
                        .savepoint = "SAVEPOINT ",
                        .release_savepoint = "RELEASE ",
                        .rollback_to_savepoint = "ROLLBACK TO "}) {}
@@ -126,6 +131,7 @@ class SqlServerDialect : public ServerDialect {
                        .name = "SQL Server",
                        .transactions_by_statement = true,
                        .rewrites_moments = true,
+                       .national_texts = true,
                        .savepoint = "SAVE TRANSACTION ",
                        .release_savepoint = "",
                        .rollback_to_savepoint = "ROLLBACK TRANSACTION "}) {}
@@ -149,6 +155,7 @@ class PostgreSqlDialect : public ServerDialect {
                        .name = "PostgreSQL",
                        .transactions_by_statement = false,
                        .rewrites_moments = true,
+                       .national_texts = false,
                        .savepoint = "SAVEPOINT ",
                        .release_savepoint = "RELEASE SAVEPOINT ",
                        .rollback_to_savepoint = "ROLLBACK TO SAVEPOINT "}) {}

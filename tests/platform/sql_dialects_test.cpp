@@ -97,6 +97,11 @@ TEST(SqlDialects, TransactSqlStatementTexts) {
   EXPECT_TRUE(tsql.TransactionsByStatement());
   EXPECT_TRUE(tsql.WriteLockStatements().empty());
   EXPECT_TRUE(tsql.RewritesMoments());
+  // Texts travel as national texts: a database whose code page has no
+  // Chinese still receives them intact.
+  EXPECT_TRUE(tsql.NationalTexts());
+  EXPECT_FALSE(PostgreSqlDialect().NationalTexts());
+  EXPECT_FALSE(SqliteOdbcDialect().NationalTexts());
   EXPECT_EQ(tsql.EngineName(), "SQL Server");
 }
 
