@@ -508,8 +508,12 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
   }
   SQLFreeStmt(stmt, SQL_CLOSE);
   // SQLite's driver reports a column by its declared type, which the
-  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
-  const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
+  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR);
+  // PostgreSQL's names its types ("text", "numeric", "int4") so that the same
+  // rule gives the embedded backend's numbers for the same schema (its driver
+  // reports text as a wide long text).
+  const bool declared_types =
+      dialect_->Engine() == SqlEngine::kSqlite || dialect_->Engine() == SqlEngine::kPostgreSql;
   for (const Column& c : columns) {
     names->Add(Value(c.name));
     types->Add(Value(declared_types && !c.type_name.empty() ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
