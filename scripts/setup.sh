@@ -14,6 +14,8 @@ packages=(
   libpugixml-dev
   unixodbc-dev
   libsqliteodbc
+  postgresql
+  odbc-postgresql
 )
 
 missing=()

@@ -122,6 +122,10 @@ bool IsFractionalType(SQLSMALLINT type) {
   return type == SQL_DECIMAL || type == SQL_NUMERIC || type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
 }
 
+bool IsWideTextType(SQLSMALLINT type) {
+  return type == SQL_WCHAR || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+}
+
 bool IsTimestampType(SQLSMALLINT type) {
   return type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP || type == SQL_DATETIME;
 }
@@ -508,15 +512,15 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
   }
   SQLFreeStmt(stmt, SQL_CLOSE);
   // SQLite's driver reports a column by its declared type, which the
-  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR);
-  // PostgreSQL's names its types ("text", "numeric", "int4") so that the same
-  // rule gives the embedded backend's numbers for the same schema (its driver
-  // reports text as a wide long text).
-  const bool declared_types =
-      dialect_->Engine() == SqlEngine::kSqlite || dialect_->Engine() == SqlEngine::kPostgreSql;
+  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
+  // PostgreSQL's reports every text as a wide one: its type name ("text",
+  // "varchar", "bpchar") tells them apart as the same rule does.
+  const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
+  const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
   for (const Column& c : columns) {
     names->Add(Value(c.name));
-    types->Add(Value(declared_types && !c.type_name.empty() ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
+    const bool declared = !c.type_name.empty() && (declared_types || (declared_texts && IsWideTextType(c.type)));
+    types->Add(Value(declared ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
   }
   return kGatewayOk;
 }

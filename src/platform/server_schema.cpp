@@ -15,9 +15,9 @@ constexpr const char* kPostgreSqlNoCase = "rovenna_nocase";
 constexpr const char* kSqlServerNoCase = "Latin1_General_100_CI_AS";
 
 std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
+  const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(" \t\r");
+  const size_t last = text.find_last_not_of(" \t\r\n");
   return std::string(text.substr(first, last - first + 1));
 }
 
