@@ -244,23 +244,116 @@ struct OdbcGateway::Parameters {
   std::vector<One> values;
 };
 
+namespace {
+
+void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& cache) {
+  for (auto& [sql, stmt] : cache) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  cache.clear();
+  if (dbc) {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  }
+  if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+// A server connection between two gateways of one thread, with its prepared
+// statements: a call opens its gateway anew, and a server's connection costs
+// far more than the call's statements.
+struct IdleConnection {
+  std::string connection;
+  void* env = nullptr;
+  void* dbc = nullptr;
+  std::unordered_map<std::string, void*> cache;
+  std::unique_ptr<ServerDialect> dialect;
+  std::string reported_database;
+};
+
+// The idle server connections of one thread, the most recently used last.
+class IdleConnections {
+ public:
+  static constexpr size_t kLimit = 4;
+
+  ~IdleConnections() {
+    gone = true;
+    for (IdleConnection& idle : idle_) Disconnect(idle.env, idle.dbc, idle.cache);
+  }
+
+  bool Take(const std::string& connection, IdleConnection& out) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+      if (it->connection != connection) continue;
+      out = std::move(*it);
+      idle_.erase(std::next(it).base());
+      return true;
+    }
+    return false;
+  }
+
+  void Give(IdleConnection idle) {
+    if (idle_.size() >= kLimit) {
+      Disconnect(idle_.front().env, idle_.front().dbc, idle_.front().cache);
+      idle_.erase(idle_.begin());
+    }
+    idle_.push_back(std::move(idle));
+  }
+
+  // Set once the thread's connections are closed (the thread ending), after
+  // which connections are closed rather than kept.
+  static thread_local bool gone;
+
+ private:
+  std::vector<IdleConnection> idle_;
+};
+
+thread_local bool IdleConnections::gone = false;
+
+IdleConnections* ThreadIdleConnections() {
+  if (IdleConnections::gone) return nullptr;
+  thread_local IdleConnections idle;
+  return &idle;
+}
+
+}  // namespace
+
 OdbcGateway::OdbcGateway() : closed_reason_(kNeverOpened) {}
 
 OdbcGateway::~OdbcGateway() { Close(); }
 
-void OdbcGateway::Close() {
-  for (auto& [sql, stmt] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  cache_.clear();
-  if (dbc_) {
-    if (in_transaction_) Rollback();
-    SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+void OdbcGateway::Close(bool keep) {
+  if (dbc_ && in_transaction_) {
+    Rollback();
+    keep = false;
   }
-  if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  in_transaction_ = false;
+  // SQLite files are not kept: a file may be replaced under its name.
+  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite && !connection_.empty()
+                              ? ThreadIdleConnections()
+                              : nullptr;
+  if (idle) {
+    idle->Give({connection_, env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_});
+  } else {
+    Disconnect(env_, dbc_, cache_);
+  }
+  cache_.clear();
   dbc_ = nullptr;
   env_ = nullptr;
   dialect_.reset();
-  in_transaction_ = false;
+  connection_.clear();
+}
+
+bool OdbcGateway::TakeIdle(const std::string& connection) {
+  IdleConnections* idle = ThreadIdleConnections();
+  IdleConnection found;
+  if (!idle || !idle->Take(connection, found)) return false;
+  env_ = found.env;
+  dbc_ = found.dbc;
+  cache_ = std::move(found.cache);
+  dialect_ = std::move(found.dialect);
+  reported_database_ = found.reported_database;
+  connection_ = connection;
+  // A server that went away meanwhile leaves a dead connection.
+  if (RunDirect("SELECT 1")) return true;
+  Close(false);
+  return false;
 }
 
 int16_t OdbcGateway::InitGateway() { return kGatewayOk; }
@@ -319,6 +412,12 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   const std::string cannot_open =
       "database '" + shown_database + "' on server '" + shown_server + "' cannot be opened: ";
   if (server.empty()) return NotOpened(cannot_open + "no server named");
+  if (TakeIdle(connection)) {
+    database_ = shown_database;
+    closed_reason_ = kNeverOpened;
+    last_error_.clear();
+    return kGatewayOk;
+  }
 
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = nullptr;
@@ -356,6 +455,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
   reported_database_ = reinterpret_cast<const char*>(current);
   database_ = shown_database;
+  connection_ = connection;
   closed_reason_ = kNeverOpened;
   last_error_.clear();
   // A SQLite file with no table is no venue's database (the driver creates
@@ -373,7 +473,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
 }
 
 int16_t OdbcGateway::NotOpened(const std::string& reason) {
-  Close();
+  Close(false);
   last_error_ = Scrubbed(reason);
   closed_reason_ = last_error_;
   return kGatewayFailed;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -211,11 +212,58 @@ TEST_P(OdbcGatewayTest, TableOfChecksTheCatalogue) {
   EXPECT_EQ(Count(), "0");
 }
 
+// A call opens its gateway anew: the thread keeps a server's connection
+// between calls, but never hands out one the server has ended.
+TEST_P(OdbcGatewayTest, AKeptConnectionIsHandedOutOnlyWhileItLives) {
+  if (OnSqlite()) GTEST_SKIP() << "SQLite files are not kept (see AReplacedSqliteFileIsOpenedAnew)";
+  std::string first_pid;
+  {
+    OdbcGateway first;
+    ASSERT_EQ(Open(first, connection_), 0) << first.LastError();
+    first.QueryValue({"SELECT pg_backend_pid()", {}}, first_pid);
+  }
+  {
+    OdbcGateway again;  // takes the kept connection
+    ASSERT_EQ(Open(again, connection_), 0) << again.LastError();
+    std::string pid;
+    again.QueryValue({"SELECT pg_backend_pid()", {}}, pid);
+    EXPECT_EQ(pid, first_pid);
+  }
+  std::string ended;
+  gateway_.QueryValue({"SELECT pg_terminate_backend(CAST(? AS integer))", {Value(first_pid)}}, ended);
+  EXPECT_EQ(ended, "1");
+  OdbcGateway after;
+  ASSERT_EQ(Open(after, connection_), 0) << after.LastError();
+  std::string pid;
+  EXPECT_NO_THROW(after.QueryValue({"SELECT pg_backend_pid()", {}}, pid));
+  EXPECT_NE(pid, first_pid);
+  EXPECT_FALSE(pid.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcGatewayTest,
                          ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
                          [](const ::testing::TestParamInfo<OdbcBackend>& info) {
                            return testing::BackendName(info.param);
                          });
+
+TEST(OdbcGateway, AReplacedSqliteFileIsOpenedAnew) {
+  TempDir dir;
+  const std::string path = dir.File("venue.db");
+  for (const char* name : {"first", "second"}) {
+    std::filesystem::remove(path);
+    {
+      SqliteGateway creator;
+      ASSERT_EQ(creator.OpenFile(path, true), 0);
+      ASSERT_EQ(creator.ExecuteScript("CREATE TABLE t (名称 TEXT); INSERT INTO t VALUES ('" + std::string(name) + "');"),
+                0);
+    }
+    OdbcGateway gateway;
+    ASSERT_EQ(Open(gateway, SqliteOdbcConnection(path)), 0) << gateway.LastError();
+    std::string value;
+    gateway.QueryValue({"SELECT 名称 FROM t", {}}, value);
+    EXPECT_EQ(value, name);
+  }
+}
 
 TEST(OdbcGateway, AFailedOpenNamesServerAndDatabaseButNeverThePassword) {
   TempDir dir;
