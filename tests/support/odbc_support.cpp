@@ -129,3 +129,7 @@ std::string OdbcVenue::Run(const std::string& script) const {
 }
 
 }  // namespace rovenna::testing
+
+// The PostgreSQL ODBC driver keeps a few bytes per process that it never
+// frees; they are not the component's (read by LeakSanitizer at exit).
+extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbcw.so\n"; }
