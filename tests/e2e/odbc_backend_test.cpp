@@ -4,10 +4,8 @@
 // venue.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,7 +27,6 @@ using testing::FixedClock;
 using testing::MessageRecorder;
 using testing::OdbcBackend;
 using testing::OdbcVenue;
-using testing::RunCli;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -156,32 +153,17 @@ TEST_P(OdbcBackendTest, TerminalsRebuildingOneBillAtOnceLeaveTheRowsOfOneRebuild
   constexpr int kThreads = 6;
   constexpr int kProcesses = 2;
   const std::string arguments = std::string(R"([{"房间编号":"B01","关房时间":")") + kNow + R"("}])";
-  std::atomic<int> ready{0};
-  std::vector<int16_t> results(kThreads, -2);
-  std::vector<int> exit_codes(kProcesses, -2);
-  std::vector<std::thread> terminals;
-  for (int t = 0; t < kThreads; ++t) {
-    terminals.emplace_back([&, t] {
-      BusinessLogic logic;
-      logic.SetLocalConnect(venue_->Link());
-      ready.fetch_add(1);
-      while (ready.load() < kThreads + kProcesses) std::this_thread::yield();
-      results[static_cast<size_t>(t)] = logic.ForMatCharge(CloseAt(kNow));
-    });
-  }
-  for (int p = 0; p < kProcesses; ++p) {
-    terminals.emplace_back([&, p] {
-      ready.fetch_add(1);
-      while (ready.load() < kThreads + kProcesses) std::this_thread::yield();
-      const auto run = RunCli({"call", "--connection", venue_->Connection(), "ForMatCharge", arguments, "--now", kNow});
-      exit_codes[static_cast<size_t>(p)] = run.exit_code;
-      EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    });
-  }
-  for (std::thread& terminal : terminals) terminal.join();
+  const testing::TerminalResults results = testing::RunTerminalsAtOnce(
+      kThreads,
+      [&] {
+        BusinessLogic logic;
+        logic.SetLocalConnect(venue_->Link());
+        return logic.ForMatCharge(CloseAt(kNow));
+      },
+      kProcesses, {"call", "--connection", venue_->Connection(), "ForMatCharge", arguments, "--now", kNow});
 
-  EXPECT_EQ(results, std::vector<int16_t>(kThreads, 0));
-  EXPECT_EQ(exit_codes, std::vector<int>(kProcesses, 0));
+  EXPECT_EQ(results.statuses, std::vector<int16_t>(kThreads, 0));
+  for (const auto& command : results.commands) EXPECT_EQ(command.exit_code, 0) << command.out << command.err;
   EXPECT_EQ(venue_->Rows(kSegments), expected);
   EXPECT_EQ(Figures(*odbc_, status), expected_figures);
 }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace rovenna::testing {
 namespace {
@@ -53,6 +55,34 @@ CliResult RunCli(const std::vector<std::string>& args) {
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+TerminalResults RunTerminalsAtOnce(int threads, const std::function<int16_t()>& in_thread, int commands,
+                                   const std::vector<std::string>& args) {
+  TerminalResults results;
+  results.statuses.assign(static_cast<size_t>(threads), -2);
+  results.commands.resize(static_cast<size_t>(commands));
+  std::atomic<int> ready{0};
+  const int everyone = threads + commands;
+  auto wait_for_everyone = [&] {
+    ready.fetch_add(1);
+    while (ready.load() < everyone) std::this_thread::yield();
+  };
+  std::vector<std::thread> terminals;
+  for (size_t t = 0; t < results.statuses.size(); ++t) {
+    terminals.emplace_back([&, t] {
+      wait_for_everyone();
+      results.statuses[t] = in_thread();
+    });
+  }
+  for (size_t c = 0; c < results.commands.size(); ++c) {
+    terminals.emplace_back([&, c] {
+      wait_for_everyone();
+      results.commands[c] = RunCli(args);
+    });
+  }
+  for (std::thread& terminal : terminals) terminal.join();
+  return results;
 }
 
 }  // namespace rovenna::testing
