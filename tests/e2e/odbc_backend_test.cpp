@@ -27,6 +27,7 @@ using testing::FixedClock;
 using testing::MessageRecorder;
 using testing::OdbcBackend;
 using testing::OdbcVenue;
+using testing::RunCli;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -171,6 +172,30 @@ TEST_P(OdbcBackendTest, TerminalsRebuildingOneBillAtOnceLeaveTheRowsOfOneRebuild
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcBackendTest,
                          ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
                          [](const ::testing::TestParamInfo<OdbcBackend>& info) { return BackendName(info.param); });
+
+TEST(OdbcBackend, InitCreatesTheDemoVenueOnAServerOnce) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kPostgreSql); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  TempDir dir;
+  OdbcVenue venue(OdbcBackend::kPostgreSql, dir.path(), testing::VenueContent::kNothing);
+  ASSERT_EQ(venue.Failed(), "");
+  const auto created = RunCli({"init", "--connection", venue.Connection(), "--demo"});
+  EXPECT_EQ(created.exit_code, 0) << created.err;
+  EXPECT_EQ(created.out, "created the venue on PostgreSQL with the demo venue\n");
+  EXPECT_EQ(venue.Rows("SELECT 房间编号, 房间服务费, 标准人数 FROM 房间表 WHERE 房间编号 = 'B01'"),
+            (Rows{{"B01", "0.1", "12"}}));
+
+  // A second time the tables exist: nothing changes, and the message keeps
+  // the password out.
+  const auto again = RunCli({"init", "--connection", venue.Connection()});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_NE(again.err.find("cannot create the venue on"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("PWD=***"), std::string::npos) << again.err;
+  const std::string password_piece = venue.Connection().substr(venue.Connection().find("PWD="));
+  EXPECT_EQ(again.err.find(password_piece), std::string::npos);
+  EXPECT_EQ(venue.Rows("SELECT count(*) FROM 房间表"), (Rows{{"4"}}));
+}
 
 TEST(OdbcBackend, AServerThatCannotBeReachedFailsTheFirstCallWithoutThePassword) {
   auto logic = CreateObject("Rovenna.BusinessLogic");

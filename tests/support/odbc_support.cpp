@@ -61,7 +61,8 @@ std::string UnavailableReason(OdbcBackend backend) {
   return "";
 }
 
-OdbcVenue::OdbcVenue(OdbcBackend backend, const std::string& folder, bool demo) : backend_(backend) {
+OdbcVenue::OdbcVenue(OdbcBackend backend, const std::string& folder, VenueContent content) : backend_(backend) {
+  const bool demo = content == VenueContent::kDemo;
   if (backend == OdbcBackend::kSqliteDriver) {
     const std::string path = folder + "/" + UniqueDatabaseName() + ".db";
     SqliteGateway creator;
@@ -79,6 +80,7 @@ OdbcVenue::OdbcVenue(OdbcBackend backend, const std::string& folder, bool demo) 
   if (!failure_.empty()) return;
   database_ = name;
   connection_ = ComposeConnectionString(PostgreSqlTestConnection(), name, "", "", "");
+  if (content == VenueContent::kNothing) return;
   // The same statements as `rovenna init --connection`.
   OdbcGateway gateway;
   if (Open(gateway, connection_) != 0) {

@@ -28,13 +28,16 @@ std::string PostgreSqlTestConnection();
 // Why a test on `backend` cannot run here ("" when it can).
 std::string UnavailableReason(OdbcBackend backend);
 
+// What a new venue holds.
+enum class VenueContent { kNothing, kSchema, kDemo };
+
 // A venue of its own reached through ODBC: a new SQLite file in `folder`
 // through the SQLite driver, or a new database on the PostgreSQL test server
-// (dropped again when the venue dies), holding the schema and, with `demo`,
-// the demo venue. Failed() tells whether it could be made, and why not.
+// (dropped again when the venue dies), holding `content`. Failed() tells
+// whether it could be made, and why not.
 class OdbcVenue {
  public:
-  OdbcVenue(OdbcBackend backend, const std::string& folder, bool demo = true);
+  OdbcVenue(OdbcBackend backend, const std::string& folder, VenueContent content = VenueContent::kDemo);
   ~OdbcVenue();
   OdbcVenue(const OdbcVenue&) = delete;
   OdbcVenue& operator=(const OdbcVenue&) = delete;
