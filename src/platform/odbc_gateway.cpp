@@ -62,6 +62,13 @@ void SetPiece(std::vector<std::pair<std::string, std::string>>& pieces, const st
 }
 
 bool IsDatabaseKey(const std::string& key) { return UpperCase(Trimmed(key)) == "DATABASE"; }
+
+bool HasServerSidePrepareKey(const std::string& connection) {
+  for (const auto& [key, value] : SplitConnectionString(connection)) {
+    if (UpperCase(Trimmed(key)) == "USESERVERSIDEPREPARE") return true;
+  }
+  return false;
+}
 bool IsUserKey(const std::string& key) {
   const std::string k = UpperCase(Trimmed(key));
   return k == "UID" || k == "USER" || k == "USERNAME";
@@ -429,18 +436,21 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return NotOpened(cannot_open + Diagnostics(SQL_HANDLE_ENV, env_));
   }
   SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-  std::vector<SQLCHAR> text(connection.begin(), connection.end());
-  text.push_back('\0');
-  SQLCHAR completed[2048];
-  SQLSMALLINT completed_length = 0;
-  const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
-                                        &completed_length, SQL_DRIVER_NOPROMPT);
-  if (!Succeeded(rc)) {
+  auto connect = [this](const std::string& with) {
+    std::vector<SQLCHAR> text(with.begin(), with.end());
+    text.push_back('\0');
+    SQLCHAR completed[2048];
+    SQLSMALLINT completed_length = 0;
+    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
+                                      &completed_length, SQL_DRIVER_NOPROMPT));
+  };
+  auto refused = [&] {
     const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     dbc_ = nullptr;
     return NotOpened(cannot_open + cause);
-  }
+  };
+  if (!connect(connection)) return refused();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
   SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
@@ -449,6 +459,15 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   if (!dialect_) {
     return NotOpened(cannot_open + "its engine '" + engine_name +
                      "' is not supported (SQLite, SQL Server and PostgreSQL are)");
+  }
+  // PostgreSQL's driver prepares a statement on the server before its values
+  // are bound, and the server then types each value by its place alone (a
+  // fraction beside an integer fails to read). Put in by the driver, a value
+  // keeps the type its form says, as on the other engines; a connection
+  // string that decides this itself is left as it is.
+  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
+    SQLDisconnect(dbc_);
+    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
   }
   SQLCHAR current[256] = {};
   SQLSMALLINT current_length = 0;

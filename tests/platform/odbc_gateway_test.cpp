@@ -80,7 +80,8 @@ class OdbcGatewayTest : public ::testing::TestWithParam<OdbcBackend> {
 
 TEST_P(OdbcGatewayTest, ValuesTravelBoundAndReadBackAsText) {
   gateway_.ExecuteSql({"INSERT INTO t (名称, 金额, 单价, 时间) VALUES (?, ?, ?, ?)",
-                       {Value("O'Brien's \"room\"; --"), Value("30.0"), Value(12.5), Value("2026-12-14 20:00:00")}});
+                       {Value("O'Brien's \"room\" \\'; --"), Value("30.0"), Value(12.5),
+                        Value("2026-12-14 20:00:00")}});
   gateway_.ExecuteSql({"INSERT INTO t (名称, 单价) VALUES (?, ?)", {Value::Nothing(), Value(30.0)}});
   CollectionRef rows, names, types, spare;
   ASSERT_EQ(gateway_.QueryRows({"SELECT 名称, 金额, 单价, 时间, 单价 * 2 AS 两倍 FROM t ORDER BY 序号", {}}, rows,
@@ -88,7 +89,7 @@ TEST_P(OdbcGatewayTest, ValuesTravelBoundAndReadBackAsText) {
             0);
   ASSERT_EQ(rows->Count(), 2);
   auto first = rows->Item(1).AsDataRow();
-  EXPECT_EQ(first->Item("名称").ToText(), "O'Brien's \"room\"; --");
+  EXPECT_EQ(first->Item("名称").ToText(), "O'Brien's \"room\" \\'; --");
   EXPECT_EQ(first->Item("金额").ToText(), "30");
   EXPECT_EQ(first->Item("单价").ToText(), "12.5");
   EXPECT_EQ(first->Item("时间").ToText(), "2026-12-14 20:00:00");
@@ -100,10 +101,43 @@ TEST_P(OdbcGatewayTest, ValuesTravelBoundAndReadBackAsText) {
   std::string value = "untouched";
   EXPECT_EQ(gateway_.QueryValue({"SELECT 名称 FROM t WHERE 名称 = ?", {Value("nobody")}}, value), 0);
   EXPECT_EQ(value, "untouched");  // no row leaves the variable as it was
-  EXPECT_EQ(gateway_.QueryValue({"SELECT 名称 FROM t WHERE 名称 = ?", {Value("O'Brien's \"room\"; --")}}, value), 0);
-  EXPECT_EQ(value, "O'Brien's \"room\"; --");
+  EXPECT_EQ(gateway_.QueryValue({"SELECT 名称 FROM t WHERE 名称 = ?", {Value("O'Brien's \"room\" \\'; --")}}, value), 0);
+  EXPECT_EQ(value, "O'Brien's \"room\" \\'; --");
   EXPECT_EQ(gateway_.QueryValue({"SELECT 名称 FROM t WHERE 单价 = ?", {Value(30.0)}}, value), 0);
   EXPECT_EQ(value, "");
+}
+
+// Numbers read back as the embedded backend writes them, whatever scale or
+// form the engine gives them in.
+TEST_P(OdbcGatewayTest, NumberTextsAreThoseOfTheEmbeddedBackend) {
+  struct Case {
+    std::string sql;
+    std::vector<Value> params;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"SELECT CAST(? AS numeric(10, 2))", {Value("20")}, "20"},
+      {"SELECT CAST(? AS numeric(10, 2))", {Value("0.15")}, "0.15"},
+      {"SELECT CAST(? AS numeric(10, 2)) * 100", {Value("0.07")}, "7"},
+      {"SELECT CAST(? AS numeric(30, 20))", {Value("0.33333333333333333333")}, "0.333333333333333"},
+      {"SELECT CAST(? AS double precision)", {Value("1e20")}, "1E+20"},
+      {"SELECT CAST(? AS integer) / 4", {Value("10")}, "2"},
+      {"SELECT ? * 2", {Value(1.25)}, "2.5"},
+      {"SELECT ? * 2", {Value(3.0)}, "6"},
+      {"SELECT CAST(? AS integer) + ?", {Value("1"), Value(0.5)}, "1.5"},
+  };
+  testing::TestDatabase embedded;
+  for (const Case& c : cases) {
+    std::string text = "untouched";
+    gateway_.QueryValue({c.sql, c.params}, text);
+    EXPECT_EQ(text, c.text) << c.sql;
+    EXPECT_EQ(embedded.Scalar(c.sql, c.params), c.text) << c.sql << " (embedded)";
+  }
+  gateway_.ExecuteSql({"INSERT INTO t (金额) VALUES (?)", {Value("20.50")}});
+  gateway_.ExecuteSql({"INSERT INTO t (金额) VALUES (?)", {Value(0.5)}});
+  std::string sum;
+  gateway_.QueryValue({"SELECT sum(金额) FROM t", {}}, sum);
+  EXPECT_EQ(sum, "21");
 }
 
 TEST_P(OdbcGatewayTest, ReportsColumnNamesAndAdoTypesAlsoForAnEmptyResult) {

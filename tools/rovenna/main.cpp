@@ -3,7 +3,8 @@
 //   rovenna init DB [--demo]
 //   rovenna init --connection ODBC-CONNECTION-STRING [--demo]
 //   rovenna schema --dialect postgresql|sqlserver|sqlite
-//   rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N [--columns K1,K2,...] | --text N]
+//   rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"]
+//                [--table N [--columns K1,K2,...] | --text N]
 //   rovenna members
 #include <algorithm>
 #include <cstdint>
@@ -42,7 +43,8 @@ int Usage(const std::string& problem) {
                "  rovenna init DB [--demo]\n"
                "  rovenna init --connection ODBC-CONNECTION-STRING [--demo]\n"
                "  rovenna schema --dialect postgresql|sqlserver|sqlite\n"
-               "  rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N [--columns K1,K2,...] | --text N]\n"
+               "  rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS-JSON-ARRAY]\n"
+               "               [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N [--columns K1,K2,...] | --text N]\n"
                "  rovenna members\n";
   return kExitUsage;
 }
