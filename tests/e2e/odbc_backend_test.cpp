@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/visits.h"
 #include "json_values.h"
 #include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
@@ -123,23 +124,9 @@ TEST_P(OdbcBackendTest, TheSmallBillIsThatOfTheEmbeddedBackend) {
   EXPECT_EQ(bills[1], bills[0]);
 }
 
-// Visit V2: a package in B02 from 14:00 to 15:00, then a move to A01; its
-// B02 rows were written again since (a server may then keep them elsewhere
-// than where they were first written).
-constexpr char kMovedVisit[] = R"sql(
-INSERT INTO 模式说明表 (模式编号, 模式描述, 房间类型编号, 有效开始时间, 有效结束时间, 是否默认使用, 是否打折, 最低使用时间) VALUES
-  ('0103', '小包欢唱', '01', '10:00:00', '18:00:00', '0', '1', 40),
-  ('0203', '大包套餐', '02', '10:00:00', '18:00:00', '0', '0', 0);
-INSERT INTO 时段价格表 (模式编号, 日期, 开始时间, 结束时间, 基价类型, 基价, 折扣, 折后基价, 会员折后基价,
-                        最低消费金额, 会员最低消费, 最低消费时间, 时间类型, 标准消费时间) VALUES
-  ('0103', 'MONDAY', '10:00:00', '18:00:00', '0', 60, 1, 60, 48, 100, 80, 40, '3', 60),
-  ('0203', 'MONDAY', '10:00:00', '18:00:00', '1', 150, 1, 150, 120, 400, 320, 60, '1', 0);
-INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 进场人数, 操作类型, 是否首次开房, 进房时间, 出房时间) VALUES
-  ('V2', 'M2', 'B02', 5, '开房', '1', '2026-12-14 14:00:00', '2026-12-14 15:00:00'),
-  ('V2', 'M2', 'A01', 5, '转入', '0', '2026-12-14 15:00:00', '');
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 模式编号, 开始时间, 结束时间) VALUES
-  ('V2', 'M2', 'B02', '0203', '2026-12-14 14:00:00', '2026-12-14 15:00:00'),
-  ('V2', 'M2', 'A01', '0103', '2026-12-14 15:00:00', '2026-12-14 15:00:00');
+// Visit V2 (see visits.h), its B02 rows written again since (a server may
+// then keep them elsewhere than where they were first written).
+const std::string kMovedVisit = std::string(kVisit) + R"sql(
 UPDATE 消费位置明细表 SET 进场人数 = 6 WHERE 批次号 = 'V2' AND 房间编号 = 'B02';
 UPDATE 消费计费明细表 SET 房间费应收 = 150 WHERE 批次号 = 'V2' AND 房间编号 = 'B02';
 )sql";
