@@ -73,9 +73,10 @@ start() {
     exit 1
   fi
   trap - ERR
+  # In braces, a "}" of the password is written twice.
   printf 'export ROVENNA_PG_DIR=%q\n' "$dir"
   printf 'export ROVENNA_TEST_PG_CONNECTION=%q\n' \
-    "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=postgres;UID=rovenna;PWD={$password}"
+    "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=postgres;UID=rovenna;PWD={${password//\}/\}\}}}"
 }
 
 stop_quietly() {
