@@ -15,6 +15,8 @@ packages=(
   unixodbc-dev
   libsqliteodbc
   tdsodbc
+  postgresql
+  odbc-postgresql
 )
 
 missing=()

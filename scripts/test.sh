@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# the test suite; then builds the concurrency tests with ThreadSanitizer in a
+# the test suite (the ODBC backend suite also on a throw-away PostgreSQL
+# server); then builds the concurrency tests with ThreadSanitizer in a
 # second build directory and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,17 @@ cmake --build "$build_dir" -j "$jobs"
 # plain Debug build keeps this step short.
 install_build=${ROVENNA_INSTALL_BUILD_DIR:-build/install}
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+# The end-to-end suite runs on a PostgreSQL server too: a throw-away cluster
+# on a loopback port, stopped and removed when the run ends. A server that
+# cannot start fails the run.
+ROVENNA_PG_DIR=""
+trap 'rm -rf "$prefix"; if [ -n "$ROVENNA_PG_DIR" ]; then scripts/pg_cluster.sh stop "$ROVENNA_PG_DIR"; fi' EXIT
+if ! pg_env=$(scripts/pg_cluster.sh start); then
+  echo "test: the PostgreSQL test server cannot start" >&2
+  exit 1
+fi
+eval "$pg_env"
+unset pg_env
 cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=OFF -DROVENNA_TESTS=OFF \
   -DROVENNA_BENCH=OFF >/dev/null
 cmake --build "$install_build" -j "$jobs" >/dev/null

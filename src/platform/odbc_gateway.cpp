@@ -64,6 +64,13 @@ void SetPiece(std::vector<std::pair<std::string, std::string>>& pieces, const st
 }
 
 bool IsDatabaseKey(const std::string& key) { return UpperCase(Trimmed(key)) == "DATABASE"; }
+
+bool HasServerSidePrepareKey(const std::string& connection) {
+  for (const auto& [key, value] : SplitConnectionString(connection)) {
+    if (UpperCase(Trimmed(key)) == "USESERVERSIDEPREPARE") return true;
+  }
+  return false;
+}
 bool IsUserKey(const std::string& key) {
   const std::string k = UpperCase(Trimmed(key));
   return k == "UID" || k == "USER" || k == "USERNAME";
@@ -167,6 +174,10 @@ int16_t AdoTypeOf(SQLSMALLINT type) {
 
 bool IsFractionalType(SQLSMALLINT type) {
   return type == SQL_DECIMAL || type == SQL_NUMERIC || type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
+}
+
+bool IsWideTextType(SQLSMALLINT type) {
+  return type == SQL_WCHAR || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
 }
 
 bool IsTimestampType(SQLSMALLINT type) {
@@ -288,23 +299,116 @@ struct OdbcGateway::Parameters {
   std::vector<One> values;
 };
 
+namespace {
+
+void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& cache) {
+  for (auto& [sql, stmt] : cache) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  cache.clear();
+  if (dbc) {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  }
+  if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+// A server connection between two gateways of one thread, with its prepared
+// statements: a call opens its gateway anew, and a server's connection costs
+// far more than the call's statements.
+struct IdleConnection {
+  std::string connection;
+  void* env = nullptr;
+  void* dbc = nullptr;
+  std::unordered_map<std::string, void*> cache;
+  std::unique_ptr<ServerDialect> dialect;
+  std::string reported_database;
+};
+
+// The idle server connections of one thread, the most recently used last.
+class IdleConnections {
+ public:
+  static constexpr size_t kLimit = 4;
+
+  ~IdleConnections() {
+    gone = true;
+    for (IdleConnection& idle : idle_) Disconnect(idle.env, idle.dbc, idle.cache);
+  }
+
+  bool Take(const std::string& connection, IdleConnection& out) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+      if (it->connection != connection) continue;
+      out = std::move(*it);
+      idle_.erase(std::next(it).base());
+      return true;
+    }
+    return false;
+  }
+
+  void Give(IdleConnection idle) {
+    if (idle_.size() >= kLimit) {
+      Disconnect(idle_.front().env, idle_.front().dbc, idle_.front().cache);
+      idle_.erase(idle_.begin());
+    }
+    idle_.push_back(std::move(idle));
+  }
+
+  // Set once the thread's connections are closed (the thread ending), after
+  // which connections are closed rather than kept.
+  static thread_local bool gone;
+
+ private:
+  std::vector<IdleConnection> idle_;
+};
+
+thread_local bool IdleConnections::gone = false;
+
+IdleConnections* ThreadIdleConnections() {
+  if (IdleConnections::gone) return nullptr;
+  thread_local IdleConnections idle;
+  return &idle;
+}
+
+}  // namespace
+
 OdbcGateway::OdbcGateway() : closed_reason_(kNeverOpened) {}
 
 OdbcGateway::~OdbcGateway() { Close(); }
 
-void OdbcGateway::Close() {
-  for (auto& [sql, stmt] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  cache_.clear();
-  if (dbc_) {
-    if (in_transaction_) Rollback();
-    SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+void OdbcGateway::Close(bool keep) {
+  if (dbc_ && in_transaction_) {
+    Rollback();
+    keep = false;
   }
-  if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  in_transaction_ = false;
+  // SQLite files are not kept: a file may be replaced under its name.
+  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite && !connection_.empty()
+                              ? ThreadIdleConnections()
+                              : nullptr;
+  if (idle) {
+    idle->Give({connection_, env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_});
+  } else {
+    Disconnect(env_, dbc_, cache_);
+  }
+  cache_.clear();
   dbc_ = nullptr;
   env_ = nullptr;
   dialect_.reset();
-  in_transaction_ = false;
+  connection_.clear();
+}
+
+bool OdbcGateway::TakeIdle(const std::string& connection) {
+  IdleConnections* idle = ThreadIdleConnections();
+  IdleConnection found;
+  if (!idle || !idle->Take(connection, found)) return false;
+  env_ = found.env;
+  dbc_ = found.dbc;
+  cache_ = std::move(found.cache);
+  dialect_ = std::move(found.dialect);
+  reported_database_ = found.reported_database;
+  connection_ = connection;
+  // A server that went away meanwhile leaves a dead connection.
+  if (RunDirect("SELECT 1")) return true;
+  Close(false);
+  return false;
 }
 
 int16_t OdbcGateway::InitGateway() { return kGatewayOk; }
@@ -363,6 +467,12 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   const std::string cannot_open =
       "database '" + shown_database + "' on server '" + shown_server + "' cannot be opened: ";
   if (server.empty()) return NotOpened(cannot_open + "no server named");
+  if (TakeIdle(connection)) {
+    database_ = shown_database;
+    closed_reason_ = kNeverOpened;
+    last_error_.clear();
+    return kGatewayOk;
+  }
 
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = nullptr;
@@ -374,18 +484,21 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return NotOpened(cannot_open + Diagnostics(SQL_HANDLE_ENV, env_));
   }
   SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-  std::vector<SQLCHAR> text(connection.begin(), connection.end());
-  text.push_back('\0');
-  SQLCHAR completed[2048];
-  SQLSMALLINT completed_length = 0;
-  const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
-                                        &completed_length, SQL_DRIVER_NOPROMPT);
-  if (!Succeeded(rc)) {
+  auto connect = [this](const std::string& with) {
+    std::vector<SQLCHAR> text(with.begin(), with.end());
+    text.push_back('\0');
+    SQLCHAR completed[2048];
+    SQLSMALLINT completed_length = 0;
+    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
+                                      &completed_length, SQL_DRIVER_NOPROMPT));
+  };
+  auto refused = [&] {
     const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     dbc_ = nullptr;
     return NotOpened(cannot_open + cause);
-  }
+  };
+  if (!connect(connection)) return refused();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
   SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
@@ -395,6 +508,15 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return NotOpened(cannot_open + "its engine '" + engine_name +
                      "' is not supported (SQLite, SQL Server and PostgreSQL are)");
   }
+  // PostgreSQL's driver prepares a statement on the server before its values
+  // are bound, and the server then types each value by its place alone (a
+  // fraction beside an integer fails to read). Put in by the driver, a value
+  // keeps the type its form says, as on the other engines; a connection
+  // string that decides this itself is left as it is.
+  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
+    SQLDisconnect(dbc_);
+    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
+  }
   for (const std::string& sql : dialect_->SessionStatements()) {
     if (!RunDirect(sql)) return NotOpened(cannot_open + last_error_);
   }
@@ -403,6 +525,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
   reported_database_ = reinterpret_cast<const char*>(current);
   database_ = shown_database;
+  connection_ = connection;
   closed_reason_ = kNeverOpened;
   last_error_.clear();
   // A SQLite file with no table is no venue's database (the driver creates
@@ -420,7 +543,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
 }
 
 int16_t OdbcGateway::NotOpened(const std::string& reason) {
-  Close();
+  Close(false);
   last_error_ = Scrubbed(reason);
   closed_reason_ = last_error_;
   return kGatewayFailed;
@@ -562,10 +685,14 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
   SQLFreeStmt(stmt, SQL_CLOSE);
   // SQLite's driver reports a column by its declared type, which the
   // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
+  // PostgreSQL's reports every text as a wide one: its type name ("text",
+  // "varchar", "bpchar") tells them apart as the same rule does.
   const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
+  const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
   for (const Column& c : columns) {
     names->Add(Value(c.name));
-    types->Add(Value(declared_types && !c.type_name.empty() ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
+    const bool declared = !c.type_name.empty() && (declared_types || (declared_texts && IsWideTextType(c.type)));
+    types->Add(Value(declared ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
   }
   return kGatewayOk;
 }

@@ -77,7 +77,12 @@ class OdbcGateway : public DatabaseGateway {
  private:
   struct Parameters;
 
-  void Close();
+  // Ends the use of the connection: a server connection in a good state
+  // goes to the thread's idle connections when `keep`, any other is closed.
+  void Close(bool keep = true);
+  // The thread's idle connection opened with `connection`, checked alive;
+  // false when there is none.
+  bool TakeIdle(const std::string& connection);
   int16_t NotOpened(const std::string& reason);
   void RequireOpen();
   // Fails the call; `what` is cleared of the password first.
@@ -103,6 +108,7 @@ class OdbcGateway : public DatabaseGateway {
   void* dbc_ = nullptr;
   std::unique_ptr<ServerDialect> dialect_;
   std::unordered_map<std::string, void*> cache_;
+  std::string connection_;  // the connection string it was opened with
   std::string database_;
   std::string reported_database_;
   std::string secret_;

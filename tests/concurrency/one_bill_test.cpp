@@ -2,9 +2,7 @@
 // their own objects and separate processes, all on one database file.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/embedded_sql.h"
@@ -18,7 +16,6 @@ namespace {
 
 using testing::FileRows;
 using testing::FixedClock;
-using testing::RunCli;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -75,28 +72,13 @@ TEST(OneBill, TerminalsRebuildingOneBillAtOnceLeaveTheRowsAndFiguresOfOneRebuild
     const std::string shared = DemoFile(dir, "venue" + std::to_string(round) + ".db");
     constexpr int kThreads = 8;
     constexpr int kProcesses = 2;
-    std::atomic<int> ready{0};
-    std::vector<int16_t> results(kThreads, -2);
-    std::vector<int> exit_codes(kProcesses, -2);
-    std::vector<std::thread> terminals;
-    for (int t = 0; t < kThreads; ++t) {
-      terminals.emplace_back([&, t] {
-        ready.fetch_add(1);
-        while (ready.load() < kThreads + kProcesses) std::this_thread::yield();
-        results[static_cast<size_t>(t)] = Rebuild(shared);
-      });
-    }
-    for (int p = 0; p < kProcesses; ++p) {
-      terminals.emplace_back([&, p] {
-        ready.fetch_add(1);
-        while (ready.load() < kThreads + kProcesses) std::this_thread::yield();
-        exit_codes[static_cast<size_t>(p)] =
-            RunCli({"call", shared, "ForMatCharge", kRebuildArgs, "--now", kNow}).exit_code;
-      });
-    }
-    for (std::thread& terminal : terminals) terminal.join();
+    const testing::TerminalResults results = testing::RunTerminalsAtOnce(
+        kThreads, [&] { return Rebuild(shared); }, kProcesses,
+        {"call", shared, "ForMatCharge", kRebuildArgs, "--now", kNow});
+    std::vector<int> exit_codes;
+    for (const auto& command : results.commands) exit_codes.push_back(command.exit_code);
 
-    EXPECT_EQ(results, std::vector<int16_t>(kThreads, 0)) << "round " << round;
+    EXPECT_EQ(results.statuses, std::vector<int16_t>(kThreads, 0)) << "round " << round;
     EXPECT_EQ(exit_codes, std::vector<int>(kProcesses, 0)) << "round " << round;
     EXPECT_EQ(Segments(shared), expected) << "round " << round;
     EXPECT_EQ(Figures(shared), expected_figures) << "round " << round;

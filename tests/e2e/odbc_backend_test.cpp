@@ -1,6 +1,7 @@
-// The component on a database reached through ODBC (the SQLite ODBC driver):
-// connection type 1 with a server name, the same figures and effects as on
-// the embedded backend.
+// The component on databases reached through ODBC: connection type 1 with a
+// server name, on the SQLite ODBC driver and on a PostgreSQL server, gives
+// the figures, rows and messages of the embedded backend on the same demo
+// venue.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,69 +9,80 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/visits.h"
+#include "json_values.h"
 #include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
+#include "support/cli_runner.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
 
 namespace rovenna {
 namespace {
 
+using testing::BackendName;
 using testing::FileRows;
 using testing::FixedClock;
 using testing::MessageRecorder;
-using testing::SqliteOdbcConnection;
+using testing::OdbcBackend;
+using testing::OdbcVenue;
+using testing::RunCli;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr const char* kNow = "2026-12-14 20:00:00";
+constexpr const char* kSegments =
+    "SELECT 房间编号, 模式编号, 发生时间, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 "
+    "ORDER BY 开始时间, 模式编号";
 
-// Two copies of the demo venue, one opened as a file by the embedded
-// backend and one through the ODBC driver.
-class OdbcBackend : public ::testing::Test {
+DictionaryRef CloseAt(const std::string& moment) {
+  return Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value(moment)}});
+}
+
+// The demo checkout's figures of the open bill in B01, in their order.
+std::vector<std::pair<std::string, std::string>> Figures(BusinessLogic& logic, int16_t& status) {
+  DictionaryRef figures = Dictionary::New();
+  status = logic.RoomReckoning(
+      "P20261214001", "M20261214001", "B01",
+      Dictionary::New({{"是否会员消费", Value("0")}, {"现在时间", Value(kNow)}, {"预置时间", Value(kNow)}}),
+      figures);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [name, value] : figures->entries()) out.emplace_back(name, value.ToText());
+  return out;
+}
+
+// Two copies of the demo venue: one in a file the embedded backend opens,
+// one reached through ODBC on the backend under test.
+class OdbcBackendTest : public ::testing::TestWithParam<OdbcBackend> {
  protected:
   void SetUp() override {
-    for (const std::string& path : {embedded_path_, odbc_path_}) {
-      SqliteGateway creator;
-      ASSERT_EQ(creator.OpenFile(path, true), 0);
-      ASSERT_EQ(creator.ExecuteScript(kSchemaSql), 0) << creator.LastError();
-      ASSERT_EQ(creator.ExecuteScript(kDemoSql), 0) << creator.LastError();
-    }
-    embedded_->SetLocalConnect(Dictionary::New(
-        {{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(embedded_path_)}}));
-    odbc_->SetLocalConnect(Dictionary::New({{"连接类型", Value("1")},
-                                            {"LingServerName", Value(SqliteOdbcConnection(odbc_path_))},
-                                            {"LinkDataName", Value("")},
-                                            {"LinkUserName", Value("")},
-                                            {"LinkPassWord", Value("")},
-                                            {"Vardo", Value("")},
-                                            {"VardoConnection", Value("")},
-                                            {"IniFileName", Value("")}}));
+    if (const std::string reason = testing::UnavailableReason(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
+    venue_ = std::make_unique<OdbcVenue>(GetParam(), dir_.path());
+    ASSERT_EQ(venue_->Failed(), "");
+    SqliteGateway creator;
+    ASSERT_EQ(creator.OpenFile(embedded_path_, true), 0);
+    ASSERT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0)
+        << creator.LastError();
+    embedded_->SetLocalConnect(EmbeddedLink());
+    odbc_->SetLocalConnect(venue_->Link());
   }
 
-  static std::vector<std::pair<std::string, std::string>> Figures(BusinessLogic& logic, int16_t& status) {
-    DictionaryRef figures = Dictionary::New();
-    status = logic.RoomReckoning("P20261214001", "M20261214001", "B01",
-                                 Dictionary::New({{"是否会员消费", Value("0")},
-                                                  {"现在时间", Value(kNow)},
-                                                  {"预置时间", Value(kNow)}}),
-                                 figures);
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [name, value] : figures->entries()) out.emplace_back(name, value.ToText());
-    return out;
+  DictionaryRef EmbeddedLink() const {
+    return Dictionary::New(
+        {{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(embedded_path_)}});
   }
 
   TempDir dir_;
   std::string embedded_path_ = dir_.File("embedded.db");
-  std::string odbc_path_ = dir_.File("odbc.db");
+  FixedClock clock_{kNow};
+  std::unique_ptr<OdbcVenue> venue_;  // outlives the objects connected to it
   std::shared_ptr<BusinessLogic> embedded_ = CreateObject("Rovenna.BusinessLogic");
   std::shared_ptr<BusinessLogic> odbc_ = CreateObject("Rovenna.BusinessLogic");
-  FixedClock clock_{kNow};
 };
 
-TEST_F(OdbcBackend, TheDemoCheckoutFiguresAreThoseOfTheEmbeddedBackend) {
+TEST_P(OdbcBackendTest, TheDemoCheckoutFiguresAreThoseOfTheEmbeddedBackend) {
   int16_t embedded_status = -1, odbc_status = -1;
   const auto expected = Figures(*embedded_, embedded_status);
   const auto figures = Figures(*odbc_, odbc_status);
@@ -80,18 +92,14 @@ TEST_F(OdbcBackend, TheDemoCheckoutFiguresAreThoseOfTheEmbeddedBackend) {
   EXPECT_EQ(figures, expected);
 }
 
-TEST_F(OdbcBackend, ForMatChargeRebuildsTheSegmentsAsOnTheEmbeddedBackend) {
-  const std::string segments =
-      "SELECT 模式编号, 发生时间, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 ORDER BY 序号";
+TEST_P(OdbcBackendTest, ForMatChargeAndBakUpChargeLeaveTheRowsOfTheEmbeddedBackend) {
   MessageRecorder messages;
-  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
-    EXPECT_EQ(logic->ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value(kNow)}})), 0);
-  }
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) EXPECT_EQ(logic->ForMatCharge(CloseAt(kNow)), 0);
   EXPECT_TRUE(messages.messages().empty());
-  const Rows expected = {{"0201", kNow, "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
-                         {"0202", kNow, "2026-12-14 18:00:00", "2026-12-14 20:00:00", "360"}};
-  EXPECT_EQ(FileRows(embedded_path_, segments), expected);
-  EXPECT_EQ(FileRows(odbc_path_, segments), expected);
+  const Rows expected = {{"B01", "0201", kNow, "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+                         {"B01", "0202", kNow, "2026-12-14 18:00:00", "2026-12-14 20:00:00", "360"}};
+  EXPECT_EQ(FileRows(embedded_path_, kSegments), expected);
+  EXPECT_EQ(venue_->Rows(kSegments), expected);
 
   // Cut back to 19:00 on both.
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
@@ -99,10 +107,122 @@ TEST_F(OdbcBackend, ForMatChargeRebuildsTheSegmentsAsOnTheEmbeddedBackend) {
                   Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value("2026-12-14 19:00:00")}})),
               0);
   }
-  EXPECT_EQ(FileRows(odbc_path_, segments), FileRows(embedded_path_, segments));
+  const std::string every_column = "SELECT * FROM 消费计费明细表 ORDER BY 开始时间, 模式编号";
+  EXPECT_EQ(venue_->Rows(every_column), FileRows(embedded_path_, every_column));
 }
 
-TEST_F(OdbcBackend, AServerThatCannotBeReachedFailsTheFirstCallWithoutThePassword) {
+TEST_P(OdbcBackendTest, TheSmallBillIsThatOfTheEmbeddedBackend) {
+  std::vector<std::string> bills;
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+    DictionaryRef bill = Dictionary::New({{"kept", Value("1")}});
+    EXPECT_EQ(logic->SmallBillNew(
+                  Dictionary::New({{"批次号", Value("P20261214001")}, {"结束时间", Value(kNow)}}), bill),
+              0);
+    bills.push_back(cli::ToJson(Value(bill)).dump());
+  }
+  EXPECT_NE(bills[0].find("房间消费列表"), std::string::npos) << bills[0];
+  EXPECT_EQ(bills[1], bills[0]);
+}
+
+// Visit V2 (see visits.h), its B02 rows written again since (a server may
+// then keep them elsewhere than where they were first written).
+const std::string kMovedVisit = std::string(kVisit) + R"sql(
+UPDATE 消费位置明细表 SET 进场人数 = 6 WHERE 批次号 = 'V2' AND 房间编号 = 'B02';
+UPDATE 消费计费明细表 SET 房间费应收 = 150 WHERE 批次号 = 'V2' AND 房间编号 = 'B02';
+)sql";
+
+TEST_P(OdbcBackendTest, TheSmallBillOfAVisitThatMovedRoomsIsThatOfTheEmbeddedBackend) {
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(kMovedVisit), 0) << writer.LastError();
+  ASSERT_EQ(venue_->Run(kMovedVisit), "");
+  std::vector<std::string> bills;
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+    DictionaryRef bill = Dictionary::New();
+    EXPECT_EQ(logic->SmallBillNew(
+                  Dictionary::New({{"批次号", Value("V2")}, {"结束时间", Value("2026-12-14 16:10:00")}}), bill),
+              0);
+    bills.push_back(cli::ToJson(Value(bill)).dump());
+  }
+  EXPECT_NE(bills[0].find("\"房间编号\":\"B02\""), std::string::npos) << bills[0];
+  EXPECT_EQ(bills[1], bills[0]);
+}
+
+TEST_P(OdbcBackendTest, TheCheckoutScreenMessageIsThatOfTheEmbeddedBackend) {
+  std::vector<std::string> messages;
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+    std::string message;
+    EXPECT_EQ(logic->ChamberLain("P20261214001", "B01", message,
+                                 Dictionary::New({{"功能名称", Value("结账界面")},
+                                                  {"批次号", Value("P20261214001")},
+                                                  {"房间编号", Value("B01")},
+                                                  {"买单号", Value("M20261214001")},
+                                                  {"现在时间", Value(kNow)}})),
+              0);
+    messages.push_back(message);
+  }
+  EXPECT_NE(messages[0].find("<模式列表"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], messages[0]);
+}
+
+// Terminals (threads with their own objects, and `rovenna call` processes)
+// rebuilding the one open bill at once through the server leave the rows and
+// figures of one rebuild.
+TEST_P(OdbcBackendTest, TerminalsRebuildingOneBillAtOnceLeaveTheRowsOfOneRebuild) {
+  ASSERT_EQ(embedded_->ForMatCharge(CloseAt(kNow)), 0);
+  const Rows expected = FileRows(embedded_path_, kSegments);
+  ASSERT_EQ(expected.size(), 2u);
+  int16_t status = -1;
+  const auto expected_figures = Figures(*embedded_, status);
+  ASSERT_EQ(status, 0);
+
+  constexpr int kThreads = 6;
+  constexpr int kProcesses = 2;
+  const std::string arguments = std::string(R"([{"房间编号":"B01","关房时间":")") + kNow + R"("}])";
+  const testing::TerminalResults results = testing::RunTerminalsAtOnce(
+      kThreads,
+      [&] {
+        BusinessLogic logic;
+        logic.SetLocalConnect(venue_->Link());
+        return logic.ForMatCharge(CloseAt(kNow));
+      },
+      kProcesses, {"call", "--connection", venue_->Connection(), "ForMatCharge", arguments, "--now", kNow});
+
+  EXPECT_EQ(results.statuses, std::vector<int16_t>(kThreads, 0));
+  for (const auto& command : results.commands) EXPECT_EQ(command.exit_code, 0) << command.out << command.err;
+  EXPECT_EQ(venue_->Rows(kSegments), expected);
+  EXPECT_EQ(Figures(*odbc_, status), expected_figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcBackendTest,
+                         ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
+                         [](const ::testing::TestParamInfo<OdbcBackend>& info) { return BackendName(info.param); });
+
+TEST(OdbcBackend, InitCreatesTheDemoVenueOnAServerOnce) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kPostgreSql); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  TempDir dir;
+  OdbcVenue venue(OdbcBackend::kPostgreSql, dir.path(), testing::VenueContent::kNothing);
+  ASSERT_EQ(venue.Failed(), "");
+  const auto created = RunCli({"init", "--connection", venue.Connection(), "--demo"});
+  EXPECT_EQ(created.exit_code, 0) << created.err;
+  EXPECT_EQ(created.out, "created the venue on PostgreSQL with the demo venue\n");
+  EXPECT_EQ(venue.Rows("SELECT 房间编号, 房间服务费, 标准人数 FROM 房间表 WHERE 房间编号 = 'B01'"),
+            (Rows{{"B01", "0.1", "12"}}));
+
+  // A second time the tables exist: nothing changes, and the message keeps
+  // the password out.
+  const auto again = RunCli({"init", "--connection", venue.Connection()});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_NE(again.err.find("cannot create the venue on"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("PWD=***"), std::string::npos) << again.err;
+  const std::string password_piece = venue.Connection().substr(venue.Connection().find("PWD="));
+  EXPECT_EQ(again.err.find(password_piece), std::string::npos);
+  EXPECT_EQ(venue.Rows("SELECT count(*) FROM 房间表"), (Rows{{"4"}}));
+}
+
+TEST(OdbcBackend, AServerThatCannotBeReachedFailsTheFirstCallWithoutThePassword) {
   auto logic = CreateObject("Rovenna.BusinessLogic");
   logic->SetLocalConnect(Dictionary::New({{"连接类型", Value("1")},
                                           {"LingServerName", Value("NoSuchVenueServer")},
@@ -110,7 +230,7 @@ TEST_F(OdbcBackend, AServerThatCannotBeReachedFailsTheFirstCallWithoutThePasswor
                                           {"LinkUserName", Value("sa")},
                                           {"LinkPassWord", Value("pa55-word")}}));
   try {
-    logic->ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value(kNow)}}));
+    logic->ForMatCharge(CloseAt(kNow));
     ADD_FAILURE() << "the call did not fail";
   } catch (const CallError& e) {
     EXPECT_EQ(e.number(), kErrGateway);

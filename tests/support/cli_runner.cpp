@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace rovenna::testing {
 namespace {
@@ -21,23 +23,23 @@ std::string ReadAll(int fd) {
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args) {
+  // Everything the child needs is made before the fork: a child of a process
+  // whose other threads hold the allocator's lock must not allocate.
+  std::string program = ROVENNA_CLI_PATH;
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // Close-on-exec, so that a command started meanwhile from another thread
+  // does not hold these pipes open.
   int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    std::vector<char*> argv;
-    std::string program = ROVENNA_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -53,6 +55,34 @@ CliResult RunCli(const std::vector<std::string>& args) {
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+TerminalResults RunTerminalsAtOnce(int threads, const std::function<int16_t()>& in_thread, int commands,
+                                   const std::vector<std::string>& args) {
+  TerminalResults results;
+  results.statuses.assign(static_cast<size_t>(threads), -2);
+  results.commands.resize(static_cast<size_t>(commands));
+  std::atomic<int> ready{0};
+  const int everyone = threads + commands;
+  auto wait_for_everyone = [&] {
+    ready.fetch_add(1);
+    while (ready.load() < everyone) std::this_thread::yield();
+  };
+  std::vector<std::thread> terminals;
+  for (size_t t = 0; t < results.statuses.size(); ++t) {
+    terminals.emplace_back([&, t] {
+      wait_for_everyone();
+      results.statuses[t] = in_thread();
+    });
+  }
+  for (size_t c = 0; c < results.commands.size(); ++c) {
+    terminals.emplace_back([&, c] {
+      wait_for_everyone();
+      results.commands[c] = RunCli(args);
+    });
+  }
+  for (std::thread& terminal : terminals) terminal.join();
+  return results;
 }
 
 }  // namespace rovenna::testing

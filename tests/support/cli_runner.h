@@ -1,6 +1,8 @@
 // Runs the rovenna command and captures what it prints.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,17 @@ struct CliResult {
 
 // Runs the rovenna binary with the given arguments (no shell involved).
 CliResult RunCli(const std::vector<std::string>& args);
+
+// What terminals working at once gave back.
+struct TerminalResults {
+  std::vector<int16_t> statuses;  // of the threads
+  std::vector<CliResult> commands;  // of the commands
+};
+
+// Terminals working at the same moment: `threads` threads that each run
+// `in_thread`, and `commands` threads that each run the rovenna command with
+// `args`, all released together once every one has started.
+TerminalResults RunTerminalsAtOnce(int threads, const std::function<int16_t()>& in_thread, int commands,
+                                   const std::vector<std::string>& args);
 
 }  // namespace rovenna::testing

@@ -46,8 +46,6 @@ std::string TestDatabase::Scalar(const std::string& sql, std::vector<Value> para
   return value;
 }
 
-namespace {
-
 std::vector<std::vector<std::string>> RowTexts(DatabaseGateway& gateway, const Statement& statement) {
   const CollectionRef rows = QueryRowList(gateway, statement);
   std::vector<std::vector<std::string>> out;
@@ -58,8 +56,6 @@ std::vector<std::vector<std::string>> RowTexts(DatabaseGateway& gateway, const S
   }
   return out;
 }
-
-}  // namespace
 
 std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql, std::vector<Value> params) {
   return RowTexts(*gateway_, Statement{sql, std::move(params)});

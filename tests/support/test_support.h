@@ -80,6 +80,10 @@ class LanguageScope {
   std::string previous_;
 };
 
+// Every row of a query through `gateway`, each as its column texts in select
+// order.
+std::vector<std::vector<std::string>> RowTexts(DatabaseGateway& gateway, const Statement& statement);
+
 // Every row of a query on the database file at `path`, each as its column
 // texts in select order (as TestDatabase::Rows gives them).
 std::vector<std::vector<std::string>> FileRows(const std::string& path, const std::string& sql);

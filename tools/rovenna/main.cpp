@@ -1,7 +1,10 @@
 // rovenna: the command-line host.
 //
 //   rovenna init DB [--demo]
-//   rovenna call DB METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"] [--table N [--columns K1,K2,...] | --text N]
+//   rovenna init --connection ODBC-CONNECTION-STRING [--demo]
+//   rovenna schema --dialect postgresql|sqlserver|sqlite
+//   rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"]
+//                [--table N [--columns K1,K2,...] | --text N]
 //   rovenna members
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "json_values.h"
 #include "platform/embedded_sql.h"
 #include "platform/moment.h"
+#include "platform/odbc_gateway.h"
+#include "platform/server_schema.h"
 #include "platform/sqlite_gateway.h"
 #include "platform/text_rules.h"
 #include "rovenna/business_logic.h"
@@ -36,24 +41,72 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
   std::cerr << "usage:\n"
                "  rovenna init DB [--demo]\n"
-               "  rovenna call DB METHOD [ARGS-JSON-ARRAY] [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N [--columns K1,K2,...] | --text N]\n"
+               "  rovenna init --connection ODBC-CONNECTION-STRING [--demo]\n"
+               "  rovenna schema --dialect postgresql|sqlserver|sqlite\n"
+               "  rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS-JSON-ARRAY]\n"
+               "               [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N [--columns K1,K2,...] | --text N]\n"
                "  rovenna members\n";
   return kExitUsage;
 }
 
+// Creates the venue's tables (and the demo venue) in the database a
+// connection string names, all or nothing, in the forms of its engine.
+int InitOnServer(std::string connection, bool demo) {
+  rovenna::OdbcGateway gateway;
+  std::string none1, none2, none3, none4, none5, none6;
+  if (gateway.OpenConnection(connection, none1, none2, none3, none4, none5, none6) != 0) {
+    std::cerr << "rovenna: " << gateway.LastError() << "\n";
+    return kExitFailedCall;
+  }
+  const rovenna::SqlEngine engine = gateway.ServerDialectOrNull()->Engine();
+  std::vector<rovenna::Statement> statements = rovenna::VenueStatements(engine, demo);
+  std::string failure;
+  try {
+    if (gateway.ExecuteSqlList(statements) != 0) failure = gateway.LastError();
+  } catch (const rovenna::CallError& e) {
+    failure = e.description();
+  }
+  if (!failure.empty()) {
+    std::cerr << "rovenna: cannot create the venue on " << rovenna::ShownConnectionText(connection) << ": "
+              << failure << "\n";
+    return kExitFailedCall;
+  }
+  std::cout << "created the venue on " << gateway.ServerDialectOrNull()->EngineName()
+            << (demo ? " with the demo venue" : "") << "\n";
+  return 0;
+}
+
+int Schema(const std::vector<std::string>& args) {
+  rovenna::SqlEngine engine = rovenna::SqlEngine::kSqlite;
+  if (args.size() != 2 || args[0] != "--dialect" || !rovenna::EngineNamed(args[1], engine)) {
+    return Usage("schema needs --dialect postgresql, sqlserver or sqlite");
+  }
+  std::cout << rovenna::ServerSchema(rovenna::kSchemaSql, engine);
+  return 0;
+}
+
 int Init(const std::vector<std::string>& args) {
   std::string path;
+  std::string connection;
   bool demo = false;
-  for (const std::string& a : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--demo") {
       demo = true;
+    } else if (a == "--connection") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--connection needs an ODBC connection string");
+      connection = args[++i];
     } else if (path.empty()) {
       path = a;
     } else {
       return Usage("unexpected argument: " + a);
     }
   }
-  if (path.empty()) return Usage("init needs a database file");
+  if (!connection.empty()) {
+    if (!path.empty()) return Usage("init takes a database file or --connection, not both");
+    return InitOnServer(connection, demo);
+  }
+  if (path.empty()) return Usage("init needs a database file or --connection");
   if (std::filesystem::exists(path)) {
     std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
     return kExitUsage;
@@ -196,10 +249,15 @@ int Call(const std::vector<std::string>& raw) {
   int table = 0;  // print this argument as two columns
   int text_argument = 0;  // print this argument as the text it holds
   std::vector<std::string> columns;
+  std::string connection;  // a database server's, in place of the file
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == "--now") {
       if (i + 1 >= raw.size()) return Usage("--now needs a moment");
       now = raw[++i];
+    } else if (raw[i] == "--connection" && i == 0) {
+      if (i + 1 >= raw.size() || raw[i + 1].empty()) return Usage("--connection needs an ODBC connection string");
+      connection = raw[++i];
+      args.push_back("");
     } else if (raw[i] == "--columns") {
       if (i + 1 >= raw.size()) return Usage("--columns needs a comma-separated list of keys");
       std::string list = raw[++i];
@@ -221,7 +279,7 @@ int Call(const std::vector<std::string>& raw) {
   if (args.size() < 2 || args.size() > 3) return Usage("call needs a database, a method and optional arguments");
   const std::string& path = args[0];
   const std::string& method = args[1];
-  if (!std::filesystem::is_regular_file(path)) {
+  if (connection.empty() && !std::filesystem::is_regular_file(path)) {
     std::cerr << "rovenna: no database file at " << path << " (create one with: rovenna init " << path
               << " --demo)\n";
     return kExitUsage;
@@ -272,7 +330,7 @@ int Call(const std::vector<std::string>& raw) {
     for (const auto& a : json_args) values.push_back(rovenna::cli::FromJson(a));
     auto object = rovenna::CreateObject(rovenna::kBusinessLogicProgId);
     object->SetLocalConnect(rovenna::Dictionary::New({{"连接类型", rovenna::Value("1")},
-                                                      {"LingServerName", rovenna::Value("")},
+                                                      {"LingServerName", rovenna::Value(connection)},
                                                       {"LinkDataName", rovenna::Value(path)}}));
     rovenna::Value result = object->Invoke(method, values);
     if (table > 0 || text_argument > 0) {
@@ -334,6 +392,7 @@ int main(int argc, char** argv) {
     if (command == "init") return Init(args);
     if (command == "call") return Call(args);
     if (command == "members") return Members();
+    if (command == "schema") return Schema(args);
   } catch (const std::exception& e) {
     std::cerr << "rovenna: " << e.what() << "\n";
     return kExitFailedCall;
