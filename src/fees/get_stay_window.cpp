@@ -21,11 +21,11 @@ constexpr double kMaxLengtheningMinutes = 1e8;
 std::string OperationType(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code,
                           const std::string& room_code) {
   std::string kind;
-  gateway.QueryValue(
-      Statement{gateway.Dialect().SelectFirstRow(
-                    "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?"),
-                {Value(batch_code), Value(buy_code), Value(room_code)}},
-      kind);
+  QueryValueOnce(gateway,
+                 Statement{gateway.Dialect().SelectFirstRow(
+                               "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?"),
+                           {Value(batch_code), Value(buy_code), Value(room_code)}},
+                 kind);
   return kind;
 }
 
@@ -43,9 +43,10 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
   DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",
-                              {Value(batch_code)}},
-                    rows, names, types, spare);
+  QueryRowsOnce(
+      gateway,
+      Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间", {Value(batch_code)}}, rows,
+      names, types, spare);
   DictionaryRef keyed = Dictionary::New();
   RowsToDictionary(rows, names, keyed);
 

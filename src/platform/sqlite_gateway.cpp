@@ -297,6 +297,7 @@ void StartSqlite() {
 
 int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   StartSqlite();
+  ForgetCallReads();
   Close();
   const std::string cannot_open = "database '" + path + "' cannot be opened: ";
   const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
@@ -407,6 +408,9 @@ void SqliteGateway::JoinSnapshot() {
 }
 
 void SqliteGateway::EndSnapshot() {
+  // Every write ends the snapshot, and with it what the call's reads
+  // remembered.
+  ForgetCallReads();
   if (connection_) connection_->EndSnapshot();
 }
 
@@ -552,6 +556,7 @@ int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
     return kGatewayFailed;
   }
   const bool ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  ForgetCallReads();
   if (ok && exec("RELEASE rovenna_statement_list")) return kGatewayOk;
   std::string error = last_error_.empty() ? sqlite3_errmsg(db_) : last_error_;
   exec("ROLLBACK TO rovenna_statement_list");
@@ -603,9 +608,11 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
   try {
     work();
   } catch (...) {
+    ForgetCallReads();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  ForgetCallReads();
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const int code = sqlite3_extended_errcode(db_);
     const std::string message = sqlite3_errmsg(db_);
