@@ -1,6 +1,6 @@
 #include "platform/gateway.h"
 
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -10,12 +10,12 @@
 namespace rovenna {
 namespace {
 
-// What one read answered: the rows with their column names and types, or
-// the value (nullopt when no row came back).
+// What one read answered: the rows with their column names and types (lists
+// that no caller holds), or the value (nullopt when no row came back).
 struct RememberedRows {
-  std::vector<Value> rows;
-  std::vector<Value> names;
-  std::vector<Value> types;
+  CollectionRef rows;
+  CollectionRef names;
+  CollectionRef types;
 };
 
 struct CallScopeState {
@@ -127,31 +127,35 @@ std::optional<std::string> ReadKey(const DatabaseGateway& gateway, const Stateme
   return key;
 }
 
-void AppendAll(const std::vector<Value>& from, Collection& to) {
-  for (const Value& v : from) to.Add(v);
+// `to` with the items of `from` after it; a list not given is a copy.
+void AppendAll(const Collection& from, CollectionRef& to) {
+  if (!to) {
+    to = std::make_shared<Collection>(from);
+    return;
+  }
+  for (int i = 1; i <= from.Count(); ++i) to->Add(from.Item(i));
 }
 
-std::vector<Value> ItemsOf(const Collection& list, int from) {
-  std::vector<Value> items;
-  items.reserve(static_cast<size_t>(list.Count() - from));
-  for (int i = from + 1; i <= list.Count(); ++i) items.push_back(list.Item(i));
+// The items of `list` from position `from` + 1 on, in a list of their own.
+CollectionRef ItemsOf(const Collection& list, int from) {
+  if (from == 0) return std::make_shared<Collection>(list);
+  CollectionRef items = Collection::New();
+  for (int i = from + 1; i <= list.Count(); ++i) items->Add(list.Item(i));
   return items;
 }
 
-}  // namespace
-
-int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
-                      CollectionRef& types, CollectionRef& spare) {
-  const std::optional<std::string> key = ReadKey(gateway, statement);
-  if (!key) return gateway.QueryRows(statement, rows, names, types, spare);
+// The answer of a rows read remembered in this call, or null.
+const RememberedRows* RecalledRows(const std::optional<std::string>& key) {
+  if (!key) return nullptr;
   CallScopeState& state = ThreadCallScope();
-  if (auto found = state.rows.find(*key); found != state.rows.end()) {
-    EnsureRowCollections(rows, names, types, spare);
-    AppendAll(found->second.rows, *rows);
-    AppendAll(found->second.names, *names);
-    AppendAll(found->second.types, *types);
-    return kGatewayOk;
-  }
+  auto found = state.rows.find(*key);
+  return found == state.rows.end() ? nullptr : &found->second;
+}
+
+// Sends a rows read and remembers its answer under `key` (when there is one).
+int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const std::optional<std::string>& key,
+                     CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
+  if (!key) return gateway.QueryRows(statement, rows, names, types, spare);
   // The lists may come with items of the caller's: only what this read
   // appends is remembered.
   const int rows_before = rows ? rows->Count() : 0;
@@ -159,9 +163,24 @@ int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, Coll
   const int types_before = types ? types->Count() : 0;
   const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
   if (status != kGatewayOk || !rows || !names || !types) return status;
-  state.rows[*key] =
+  ThreadCallScope().rows[*key] =
       RememberedRows{ItemsOf(*rows, rows_before), ItemsOf(*names, names_before), ItemsOf(*types, types_before)};
   return status;
+}
+
+}  // namespace
+
+int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                      CollectionRef& types, CollectionRef& spare) {
+  const std::optional<std::string> key = ReadKey(gateway, statement);
+  if (const RememberedRows* recalled = RecalledRows(key)) {
+    AppendAll(*recalled->rows, rows);
+    AppendAll(*recalled->names, names);
+    AppendAll(*recalled->types, types);
+    if (!spare) spare = Collection::New();
+    return kGatewayOk;
+  }
+  return SendRowsRead(gateway, statement, key, rows, names, types, spare);
 }
 
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
@@ -199,8 +218,10 @@ int16_t ExecuteStatementList(DatabaseGateway& gateway, std::vector<Statement>& s
 }
 
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
+  const std::optional<std::string> key = ReadKey(gateway, statement);
+  if (const RememberedRows* recalled = RecalledRows(key)) return std::make_shared<Collection>(*recalled->rows);
   CollectionRef rows, names, types, spare;
-  QueryRowsOnce(gateway, statement, rows, names, types, spare);
+  SendRowsRead(gateway, statement, key, rows, names, types, spare);
   return rows ? rows : Collection::New();
 }
 
