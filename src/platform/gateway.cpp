@@ -23,6 +23,7 @@ struct CallScopeState {
   std::vector<std::function<void()>> at_end;
   std::unordered_map<std::string, RememberedRows> rows;
   std::unordered_map<std::string, std::optional<std::string>> values;
+  std::unordered_map<std::string, std::shared_ptr<const void>> worked_out;
 };
 
 CallScopeState& ThreadCallScope() {
@@ -87,6 +88,18 @@ void ForgetCallReads() {
   CallScopeState& state = ThreadCallScope();
   state.rows.clear();
   state.values.clear();
+  state.worked_out.clear();
+}
+
+std::shared_ptr<const void> FindWorkedOut(const std::string& key) {
+  if (!InCallScope()) return nullptr;
+  CallScopeState& state = ThreadCallScope();
+  auto found = state.worked_out.find(key);
+  return found == state.worked_out.end() ? nullptr : found->second;
+}
+
+void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result) {
+  if (InCallScope()) ThreadCallScope().worked_out[key] = std::move(result);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
 // transaction, and when they open or close; the component's own writes call
 // it too (so that a host's gateway is covered alike).
 void ForgetCallReads();
+
+// A result that a procedure works out from the call's reads and its
+// arguments alone, remembered and forgotten with the reads (see
+// QueryRowsOnce): within one call, `work` runs once per `key` (which names
+// the procedure and every input). A failure is not remembered.
+template <typename T, typename Work>
+T WorkedOutOnce(const std::string& key, Work work);
 
 // ExecuteSqlList of `gateway` for the component's own writes: what the call's
 // reads remembered is forgotten before and after the list, whichever gateway
@@ -77,6 +85,19 @@ void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionR
 // True when every statement ran.
 bool RunStatementList(const std::vector<Statement>& statements, const std::function<bool(const Statement&)>& run,
                       std::string& error);
+
+// For WorkedOutOnce: the result kept under `key` in this call (null when none
+// is, or outside a call), and keeping one.
+std::shared_ptr<const void> FindWorkedOut(const std::string& key);
+void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result);
+
+template <typename T, typename Work>
+T WorkedOutOnce(const std::string& key, Work work) {
+  if (std::shared_ptr<const void> kept = FindWorkedOut(key)) return *static_cast<const T*>(kept.get());
+  T result = work();
+  KeepWorkedOut(key, std::make_shared<const T>(result));
+  return result;
+}
 
 // Creates the gateways that binding uses. Tests and hosts may register their
 // own factory; the default makes SQLite gateways.

@@ -169,5 +169,32 @@ TEST(CallReads, TheNextCallSeesAChangeMadeBetweenCallsAndTheComponentsWritesAreS
   }
 }
 
+TEST_F(CallReadsTest, AResultWorkedOutFromTheReadsIsWorkedOutOncePerCallAndForgottenWithThem) {
+  int runs = 0;
+  auto work = [&] {
+    ++runs;
+    return ReadA() + "!";
+  };
+  EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "before!");
+  EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "before!");
+  EXPECT_EQ(runs, 2);  // outside a call, every time
+  {
+    CallScope call;
+    runs = 0;
+    EXPECT_THROW(WorkedOutOnce<std::string>("k", [&]() -> std::string { RaiseError(kErrInvalidCall); }), CallError);
+    EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "before!");  // a failure is not kept
+    EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "before!");
+    EXPECT_EQ(WorkedOutOnce<std::string>("other input", work), "before!");
+    EXPECT_EQ(runs, 2);
+    gateway_.ExecuteSql({"UPDATE t SET a = ?", {Value("after")}});
+    EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "after!");
+  }
+  gateway_.ExecuteSql({"UPDATE t SET a = ?", {Value("between")}});
+  CallScope next_call;
+  runs = 0;
+  EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "between!");
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
 }  // namespace rovenna
