@@ -281,6 +281,14 @@ void BM_CheckoutToFloor(benchmark::State& state) {
   }
   std::set<std::string> distinct;
   for (const Statement& s : statements) distinct.insert(s.sql);
+  // Statements sent again with the same values: look-ups repeated in one call.
+  std::set<std::string> sent;
+  int repeated = 0;
+  for (const Statement& s : statements) {
+    std::string read = s.sql;
+    for (const Value& v : s.params) read += '\x1f' + std::to_string(static_cast<int>(v.kind())) + v.ToText();
+    if (!sent.insert(read).second) ++repeated;
+  }
   Floor floor(db.path());
   floor.Run(statements);
 
@@ -306,6 +314,7 @@ void BM_CheckoutToFloor(benchmark::State& state) {
   state.counters["ratio"] = floor_time > 0 ? project / floor_time : 0;
   state.counters["statements"] = static_cast<double>(statements.size());
   state.counters["distinct"] = static_cast<double>(distinct.size());
+  state.counters["repeated"] = repeated;
   if (shape.segments > 0) state.counters["us_per_segment"] = project / shape.segments;
   if (shape.items > 0) state.counters["us_per_item"] = project / shape.items;
   state.SetLabel("collect " + rovenna::NumberText(collect));

@@ -21,7 +21,7 @@ double Factor(const Value& record, const std::string& field) { return NumberOf(r
 
 void SendBatch(std::vector<Statement>& batch) {
   // The status is not looked at: the figures stand as computed.
-  ThreadGateway()->ExecuteSqlList(batch);
+  ExecuteStatementList(*ThreadGateway(), batch);
 }
 
 // Marks the tickets used ("是否使用" set to `used`), in one batch.

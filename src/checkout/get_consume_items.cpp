@@ -31,7 +31,7 @@ void AppendRows(const Statement& statement, CollectionRef& rows) {
   CollectionRef names;
   CollectionRef types;
   CollectionRef spare;
-  ThreadGateway()->QueryRows(statement, rows, names, types, spare);
+  QueryRowsOnce(*ThreadGateway(), statement, rows, names, types, spare);
 }
 
 }  // namespace
@@ -97,10 +97,10 @@ int16_t GetPayments(const std::string& batch_code, const std::string& buy_code, 
                payments);
   }
   std::string sum;
-  ThreadGateway()->QueryValue(
-      {"SELECT SUM(换算金额) AS 费用 FROM 收银收款明细表 WHERE 买单号 = ? AND 批次号 = ?",
-       {Value(buy_code), Value(batch_code)}},
-      sum);
+  QueryValueOnce(*ThreadGateway(),
+                 {"SELECT SUM(换算金额) AS 费用 FROM 收银收款明细表 WHERE 买单号 = ? AND 批次号 = ?",
+                  {Value(buy_code), Value(batch_code)}},
+                 sum);
   total = LeadingNumber(sum);
   return 0;
 }

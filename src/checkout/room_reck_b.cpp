@@ -26,7 +26,7 @@ int16_t RoomReckB(const std::string& batch_code, const std::string& /*buy_code*/
   rounding_sum = CheckFinite(rounding_sum + CheckFinite(service_fee - RoundBySwitch("服务费应收抹零", service_fee)));
 
   std::vector<Statement> nothing;
-  ThreadGateway()->ExecuteSqlList(nothing);
+  ExecuteStatementList(*ThreadGateway(), nothing);
 
   DiscountStages stages(CheckoutRoad::kGivenFigures, batch_code, out_coll, condition_dic, favours);
   rounding_sum = CheckFinite(rounding_sum + stages.RoomGroup());

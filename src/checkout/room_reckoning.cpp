@@ -41,11 +41,10 @@ std::string ConditionMoment(Dictionary& condition, const std::string& key) {
   return FormatMoment(condition.Item(key).ToText(), kSlashMomentPattern);
 }
 
-// "酒水金额" summed over `rows` whose `flag_column` is `flag` (or empty);
+// "酒水金额" summed over the rows whose `flag_column` is `flag` (or empty);
 // every row without a flag column.
-double SumDrinks(CollectionRef& rows, const std::string& flag_column = "", const std::string& flag = "") {
-  std::string mode = "In";
-  return SumColumn(rows, "酒水金额", flag_column, flag, mode);
+double SumDrinks(ColumnSums& rows, const std::string& flag_column = "", const std::string& flag = "") {
+  return rows.Sum(flag_column, flag, "In");
 }
 
 }  // namespace
@@ -84,25 +83,27 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   GetConsumeItems(batch_code, buy_code, "", all_items, 0, "", "In");
   CollectionRef sale_items = Collection::New();
   GetConsumeItems(batch_code, buy_code, "", sale_items, 1, "", "In");
+  ColumnSums all_drinks(all_items, "酒水金额");
+  ColumnSums sale_drinks(sale_items, "酒水金额");
 
-  add("赠送", Value(SumDrinks(all_items, "消费类型", "1")));
-  add("零点", Value(SumDrinks(all_items, "消费类型", "0")));
-  add("退换", Value(SumDrinks(all_items, "消费类型", "2")));
-  add("退赠", Value(SumDrinks(all_items, "消费类型", "3")));
+  add("赠送", Value(SumDrinks(all_drinks, "消费类型", "1")));
+  add("零点", Value(SumDrinks(all_drinks, "消费类型", "0")));
+  add("退换", Value(SumDrinks(all_drinks, "消费类型", "2")));
+  add("退赠", Value(SumDrinks(all_drinks, "消费类型", "3")));
 
-  double drinks = SumDrinks(sale_items);
+  double drinks = SumDrinks(sale_drinks);
   add("酒水费应收", Value(drinks));
   drinks = Formula("酒水费应收", {{"酒水费应收", Value(drinks)}, {"最低消费", Value(min_consume)}});
   out_coll->Set("酒水费应收", Value(drinks));
 
-  const double inside = SumDrinks(sale_items, "是否最低消费", "1");
+  const double inside = SumDrinks(sale_drinks, "是否最低消费", "1");
   add("最低消费内", Value(inside));
-  const double outside = SumDrinks(sale_items, "是否最低消费", "0");
+  const double outside = SumDrinks(sale_drinks, "是否最低消费", "0");
   add("最低消费外", Value(outside));
   add("补齐消费", Value(Formula("补齐消费", {{"最低消费", Value(min_consume)}, {"最低消费内", Value(inside)}})));
 
-  add("允许打折酒水", Value(SumDrinks(sale_items, "是否打折", "1")));
-  const double outside_discount = SumDrinks(sale_items, "是否打折", "0");
+  add("允许打折酒水", Value(SumDrinks(sale_drinks, "是否打折", "1")));
+  const double outside_discount = SumDrinks(sale_drinks, "是否打折", "0");
   add("禁止打折酒水", Value(outside_discount));
   // The service fee follows the same flag as the minimum.
   const double with_service = inside;

@@ -3,21 +3,27 @@
 #include "checkout/room_reckoning.h"
 #include "checkout/show_me.h"
 #include "common/connect_data_base.h"
+#include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {
 
 int16_t BusinessLogic::RoomReckB(const std::string& batch_code, const std::string& buy_code,
                                  DictionaryRef condition_dic, DictionaryRef& out_coll) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::RoomReckB(batch_code, buy_code, std::move(condition_dic), out_coll);
 }
 
-Value BusinessLogic::ShowMe(CollectionRef& my_out, std::string& my_path) { return ::rovenna::ShowMe(my_out, my_path); }
+Value BusinessLogic::ShowMe(CollectionRef& my_out, std::string& my_path) {
+  CallScope scope;
+  return ::rovenna::ShowMe(my_out, my_path);
+}
 
 int16_t BusinessLogic::RoomReckoning(const std::string& batch_code, const std::string& buy_code,
                                      const std::string& room_code, DictionaryRef condition, DictionaryRef& out_coll,
                                      int16_t& reckoning_type) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::RoomReckoning(batch_code, buy_code, room_code, std::move(condition), out_coll, reckoning_type);
 }

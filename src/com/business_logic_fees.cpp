@@ -3,6 +3,7 @@
 #include "fees/bak_table_item.h"
 #include "fees/bak_up_charge.h"
 #include "fees/for_mat_charge.h"
+#include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {
@@ -21,27 +22,32 @@ bool BindOrFail(const DictionaryRef& local_connect) {
 }  // namespace
 
 int16_t BusinessLogic::ForMatCharge(DictionaryRef in_date) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::ForMatCharge(std::move(in_date));
 }
 
 int16_t BusinessLogic::BakUpCharge(DictionaryRef in_date) {
+  CallScope scope;
   if (!BindOrFail(LocalConnect())) return -1;
   return ::rovenna::BakUpCharge(std::move(in_date));
 }
 
 int16_t BusinessLogic::ConsumeQuery(DictionaryRef in_date) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::ConsumeQuery(std::move(in_date));
 }
 
 double BusinessLogic::AccountRoom(DictionaryRef in_date) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::AccountRoom(std::move(in_date));
 }
 
 int16_t BusinessLogic::BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                                     const std::string& cause_table, const std::string& cause_date_base) {
+  CallScope scope;
   if (!BindOrFail(LocalConnect())) return -1;
   return ::rovenna::BakTableItem(data_fountain, now_date_base, cause_table, cause_date_base);
 }

@@ -1,5 +1,6 @@
 // The small-bill methods of BusinessLogic; their work is in src/smallbill.
 #include "common/connect_data_base.h"
+#include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 #include "smallbill/small_bill_new.h"
 #include "smallbill/small_reckon.h"
@@ -11,11 +12,13 @@ namespace rovenna {
 // ForMatCharge.
 
 int16_t BusinessLogic::SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::SmallReckon(std::move(in_dic), out_dic);
 }
 
 int16_t BusinessLogic::SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
+  CallScope scope;
   ConnectDataBase(LocalConnect());
   return ::rovenna::SmallBillNew(std::move(in_dic), out_dic);
 }

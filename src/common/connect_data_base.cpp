@@ -8,6 +8,8 @@
 namespace rovenna {
 
 void ConnectDataBase(DictionaryRef local_connect) {
+  // A new binding may reach another database: nothing read before it holds.
+  ForgetCallReads();
   DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
   ThreadState& state = CurrentThread();
   double type = 0;
@@ -52,6 +54,12 @@ void ConnectDataBase(DictionaryRef local_connect) {
 int16_t RunUnderWriteLock(const std::function<int16_t()>& work) {
   int16_t result = -1;
   const GatewayRef held = ThreadGateway();
+  // The reads under the write lock are made anew, and what they remember
+  // ends with the transaction (whichever gateway runs it).
+  ForgetCallReads();
+  struct ForgetAfter {
+    ~ForgetAfter() { ForgetCallReads(); }
+  } forget_after;
   held->RunWriteTransaction([&] { result = work(); });
   return result;
 }

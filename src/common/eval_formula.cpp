@@ -20,7 +20,7 @@ enum class Outcome { kEvaluated, kNoCondition, kNoResultRow, kFailed };
 // false when the gateway reports a non-zero status.
 bool ReadValue(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
   value.clear();
-  return gateway.QueryValue(statement, value) == kGatewayOk;
+  return QueryValueOnce(gateway, statement, value) == kGatewayOk;
 }
 
 Outcome Evaluate(const std::string& formula_name, DictionaryRef& vars, std::string& result) {

@@ -23,7 +23,7 @@ std::string GetParameter(const std::string& param_key, int16_t mode, const std::
   // The status is not looked at: a query that only reports failure leaves
   // the value empty, as no row does.
   std::string value;
-  gateway.QueryValue(statement, value);
+  QueryValueOnce(gateway, statement, value);
   return value;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // "基价" of any row of the mode, into `price` (left as it is without a row).
 void AnyRowPrice(DatabaseGateway& gateway, const std::string& mode_code, std::string& price) {
-  gateway.QueryValue(Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
+  QueryValueOnce(gateway, Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
 }
 
 // A stored time of day written "hh:mm:ss" ("24:00:00" stays as stored).
@@ -84,7 +84,8 @@ CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_
 
 bool HasSlotRowsDated(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date) {
   std::string count;
-  gateway.QueryValue(
+  QueryValueOnce(
+      gateway,
       Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
       count);
   return LeadingNumber(count) != 0;
@@ -111,7 +112,8 @@ std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string&
   const Moment day = ToMoment(start);
   std::string price;
   for (const std::string& date : {FormatMoment(day, kDatePattern), SlotWeekday(day)}) {
-    gateway.QueryValue(
+    QueryValueOnce(
+        gateway,
         Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
         price);
     if (!price.empty()) return LeadingNumber(price);
@@ -140,11 +142,12 @@ std::string FlatPriceAt(DatabaseGateway& gateway, const std::string& mode_code, 
 
 std::string TimedModePriceType(DatabaseGateway& gateway, const std::string& mode_code) {
   std::string price_type;
-  gateway.QueryValue(Statement{"SELECT 时段价格表.基价类型 FROM 时段价格表 "
-                               "JOIN 模式说明表 ON 模式说明表.模式编号 = 时段价格表.模式编号 "
-                               "WHERE 时段价格表.模式编号 = ? AND 模式说明表.计算方式 = ?",
-                               {Value(mode_code), Value("0")}},
-                     price_type);
+  QueryValueOnce(gateway,
+                 Statement{"SELECT 时段价格表.基价类型 FROM 时段价格表 "
+                           "JOIN 模式说明表 ON 模式说明表.模式编号 = 时段价格表.模式编号 "
+                           "WHERE 时段价格表.模式编号 = ? AND 模式说明表.计算方式 = ?",
+                           {Value(mode_code), Value("0")}},
+                 price_type);
   return price_type;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "rovenna/value.h"
 
@@ -14,5 +16,21 @@ namespace rovenna {
 // row's `column` must be a number, also in rows the filter drops.
 double SumColumn(CollectionRef& rows, const std::string& column, const std::string& filter_column,
                  const std::string& filter_list, std::string& mode);
+
+// SumColumn of one column over the same rows, by several filters: each row's
+// number and each filter value is read from the row once, and every sum adds
+// the same numbers in the same order as SumColumn (the same figure to the last
+// digit, the same failure at the same row).
+class ColumnSums {
+ public:
+  ColumnSums(CollectionRef rows, std::string column);
+  double Sum(const std::string& filter_column, const std::string& filter_list, const std::string& mode);
+
+ private:
+  CollectionRef rows_;
+  std::string column_;
+  std::vector<double> numbers_;  // of the rows read so far, in order
+  std::unordered_map<std::string, std::vector<std::string>> filter_values_;
+};
 
 }  // namespace rovenna

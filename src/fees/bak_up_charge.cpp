@@ -56,7 +56,7 @@ int16_t CutBack(const DictionaryRef& in_date) {
     }
   }
   if (statements.empty()) return 0;
-  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : -1;
 }
 
 // The sum of the fees of the pieces the engine gives for one period.
@@ -81,7 +81,8 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   CurrentBill(room_code, batch_code, buy_code);
 
   std::string mode_code;
-  gateway.QueryValue(
+  QueryValueOnce(
+      gateway,
       Statement{gateway.Dialect().SelectFirstRow("模式编号 FROM 刷新表 WHERE 房间编号 = ?"), {Value(room_code)}},
       mode_code);
 
@@ -105,7 +106,7 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
     statements.push_back(Statement{"UPDATE 消费位置明细表 SET 历史房费 = ?, 历史房费时间 = ? WHERE 序号 = ?",
                                    {Value(NumberText(fee)), Value(now), RowId(row)}});
   }
-  if (!statements.empty() && gateway.ExecuteSqlList(statements) != kGatewayOk) {
+  if (!statements.empty() && ExecuteStatementList(gateway, statements) != kGatewayOk) {
     RaiseError(kErrGateway, "database: " + gateway.LastError());
   }
   return 0;

@@ -8,9 +8,10 @@
 namespace rovenna {
 double CountBillSegmentRows(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
   std::string count;
-  gateway.QueryValue(Statement{"SELECT count(*) AS 数量 FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ?",
-                               {Value(batch_code), Value(buy_code)}},
-                     count);
+  QueryValueOnce(gateway,
+                 Statement{"SELECT count(*) AS 数量 FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ?",
+                           {Value(batch_code), Value(buy_code)}},
+                 count);
   return LeadingNumber(count);
 }
 
@@ -39,7 +40,7 @@ double SlotMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const 
   const double amount = LeadingNumber(slot.min_amount);
   if (kind == "0") return amount;
   std::string count;
-  gateway.QueryValue(heads, count);
+  QueryValueOnce(gateway, heads, count);
   return CheckFinite(amount * LeadingNumber(count));
 }
 

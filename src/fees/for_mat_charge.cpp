@@ -100,7 +100,8 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     if (piece_count == 0) continue;
 
     std::string discount;
-    gateway.QueryValue(
+    QueryValueOnce(
+        gateway,
         Statement{gateway.Dialect().SelectFirstRow("打折方式 FROM 模式说明表 WHERE 模式编号 = ?"), {Value(mode_code)}},
         discount);
     for (int p = 1; p <= piece_count; ++p) insertions.push_back(NewRow(stored, ReadFeeRecord(pieces->Item(p)), occurred, discount));
@@ -113,7 +114,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
   // leaves the bill's former rows in place.
   std::vector<Statement> statements = std::move(removals);
   statements.insert(statements.end(), insertions.begin(), insertions.end());
-  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : -1;
 }
 
 }  // namespace

@@ -100,9 +100,9 @@ double GetBillMinConsume(const std::string& batch_code, const std::string& buy_c
   } else if (algorithm == MinimumAlgorithm::kPerGuestMinimum) {
     const double minimum = OpeningRoomMinimum(gateway, batch_code, buy_code);
     std::string guests;
-    gateway.QueryValue(Statement{std::string("SELECT 进场人数") + kOpeningRoomFilter,
-                                 {Value(buy_code), Value(batch_code)}},
-                       guests);
+    QueryValueOnce(gateway,
+                   Statement{std::string("SELECT 进场人数") + kOpeningRoomFilter, {Value(buy_code), Value(batch_code)}},
+                   guests);
     min_consume = CheckFinite(LeadingNumber(guests) * minimum);
   } else if (algorithm == MinimumAlgorithm::kBySegment) {
     min_consume = SegmentMinimum(batch_code, buy_code, room_code, now_time, preset_time, reckoning_type);

@@ -20,7 +20,7 @@ double FirstFee(DatabaseGateway& gateway, const Statement& statement) {
 // room movements.
 double StoredFeeOfMovement(DatabaseGateway& gateway, const Statement& lookup) {
   std::string charge_number;
-  gateway.QueryValue(lookup, charge_number);
+  QueryValueOnce(gateway, lookup, charge_number);
   return FirstFee(gateway, Statement{"SELECT 房间费应收 AS 房费 FROM 消费计费明细表 WHERE 计费单号 = ?",
                                      {Value(charge_number)}});
 }

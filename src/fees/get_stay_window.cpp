@@ -1,6 +1,8 @@
 #include "fees/get_stay_window.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "common/get_parameter.h"
 #include "common/rows_to_dictionary.h"
@@ -21,11 +23,11 @@ constexpr double kMaxLengtheningMinutes = 1e8;
 std::string OperationType(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code,
                           const std::string& room_code) {
   std::string kind;
-  gateway.QueryValue(
-      Statement{gateway.Dialect().SelectFirstRow(
-                    "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?"),
-                {Value(batch_code), Value(buy_code), Value(room_code)}},
-      kind);
+  QueryValueOnce(gateway,
+                 Statement{gateway.Dialect().SelectFirstRow(
+                               "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?"),
+                           {Value(batch_code), Value(buy_code), Value(room_code)}},
+                 kind);
   return kind;
 }
 
@@ -36,16 +38,64 @@ std::string StayMoment(const std::string& text) {
   return FormatMoment(FormatTime24(text), kSlashMomentPattern);
 }
 
+namespace {
+
+struct StayWindowAnswer {
+  int16_t result = 0;
+  std::string start;
+  std::string end;
+};
+
+int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                          const std::string& now_time, const std::string& preset_time, std::string& win_start,
+                          std::string& win_end, int16_t reckoning_type);
+
+}  // namespace
+
 int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                       const std::string& now_time, const std::string& preset_time, std::string& win_start,
                       std::string& win_end, int16_t reckoning_type) {
+  // A checkout asks for the same window several times: it is worked out
+  // once per call (the window given in counts as an input).
+  std::string key = "GetStayWindow";
+  const std::initializer_list<const std::string*> inputs = {&batch_code,  &buy_code,  &room_code, &now_time,
+                                                            &preset_time, &win_start, &win_end};
+  for (const std::string* input : inputs) {
+    key += '\0' + std::to_string(input->size()) + ':' + *input;
+  }
+  key += '\0' + std::to_string(reckoning_type);
+  StayWindowAnswer worked{0, win_start, win_end};
+  StayWindowAnswer answer;
+  try {
+    answer = WorkedOutOnce<StayWindowAnswer>(key, [&] {
+      worked.result = WorkOutStayWindow(batch_code, buy_code, room_code, now_time, preset_time, worked.start,
+                                        worked.end, reckoning_type);
+      return worked;
+    });
+  } catch (...) {
+    // A failure leaves the window as far as it was worked out, as ever.
+    win_start = worked.start;
+    win_end = worked.end;
+    throw;
+  }
+  win_start = answer.start;
+  win_end = answer.end;
+  return answer.result;
+}
+
+namespace {
+
+int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                          const std::string& now_time, const std::string& preset_time, std::string& win_start,
+                          std::string& win_end, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",
-                              {Value(batch_code)}},
-                    rows, names, types, spare);
+  QueryRowsOnce(
+      gateway,
+      Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间", {Value(batch_code)}}, rows,
+      names, types, spare);
   DictionaryRef keyed = Dictionary::New();
   RowsToDictionary(rows, names, keyed);
 
@@ -113,5 +163,7 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
   }
   return 0;
 }
+
+}  // namespace
 
 }  // namespace rovenna

@@ -16,10 +16,11 @@ int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy
   DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
-  gateway.QueryRows(Statement{"SELECT 计费单号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细表 "
-                              "WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
-                              {Value(batch_code), Value(buy_code)}},
-                    rows, names, types, spare);
+  QueryRowsOnce(gateway,
+                Statement{"SELECT 计费单号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细表 "
+                          "WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
+                          {Value(batch_code), Value(buy_code)}},
+                rows, names, types, spare);
   ToInt16(rows ? rows->Count() : 0);
   DictionaryRef keyed = Dictionary::New();
   RowsToDictionary(rows, names, keyed);

@@ -47,8 +47,12 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
   std::string slot_end;
   bool frozen = false;
   double total = 0;
-  for (int64_t k = 0; k < minutes; ++k) {
-    const std::string minute = FormatMoment(AddMinutes(start, k), kMomentPattern);
+  auto minute_text = [&start](int64_t k) { return FormatMoment(AddMinutes(start, k), kMomentPattern); };
+  // Minute texts of one width order as their moments do, so the first minute
+  // that reaches a slot's end can be searched for rather than walked to.
+  const bool ordered_texts = minutes > 0 && minute_text(0).size() == minute_text(minutes - 1).size();
+  for (int64_t k = 0; k < minutes;) {
+    const std::string minute = minute_text(k);
     // One slot's price serves until the minute reaches that slot's end (a
     // slot end at "24:00:00" orders before the next day's 00:00:00).
     if (!frozen && minute >= slot_end) {
@@ -61,7 +65,24 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
       }
       frozen = NumberOf(settings->Item("首段价格持续"), "", "首段价格持续") != 0;
     }
-    total += price / 60;
+    // The minutes priced alike: up to the first that reaches the slot's end.
+    int64_t next = k + 1;
+    if (frozen || ordered_texts) {
+      int64_t reached = minutes;
+      if (!frozen) {
+        while (next < reached) {
+          const int64_t middle = next + (reached - next) / 2;
+          if (minute_text(middle) >= slot_end) {
+            reached = middle;
+          } else {
+            next = middle + 1;
+          }
+        }
+      }
+      next = reached;
+    }
+    // Each minute adds its own share, as the walk minute by minute would.
+    for (; k < next; ++k) total += price / 60;
   }
   fee = LeadingNumber(FormatNumber(total, kAmountPattern));
   return 0;

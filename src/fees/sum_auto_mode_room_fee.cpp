@@ -42,11 +42,12 @@ DataRowRef TodaySlotRow(DatabaseGateway& gateway, const std::string& columns, co
 
 std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_code) {
   std::string room_type;
-  gateway.QueryValue(Statement{"SELECT 房间类型表.房间类型编号 FROM 房间表"
-                               " JOIN 房间类型表 ON 房间表.房间类型编号 = 房间类型表.房间类型编号"
-                               " WHERE 房间表.房间编号 = ?",
-                               {Value(room_code)}},
-                     room_type);
+  QueryValueOnce(gateway,
+                 Statement{"SELECT 房间类型表.房间类型编号 FROM 房间表"
+                           " JOIN 房间类型表 ON 房间表.房间类型编号 = 房间类型表.房间类型编号"
+                           " WHERE 房间表.房间编号 = ?",
+                           {Value(room_code)}},
+                 room_type);
   return room_type;
 }
 
@@ -102,7 +103,8 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         // one basic time unit is charged as one unit unless the bill's latest
         // movement is a continuation.
         std::string operation;
-        gateway.QueryValue(
+        QueryValueOnce(
+            gateway,
             Statement{gateway.Dialect().SelectFirstRow(
                           "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 发生时间 DESC"),
                       {Value(batch_code), Value(buy_code)}},

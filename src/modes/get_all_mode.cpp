@@ -112,7 +112,7 @@ ModeRequest ReadModeRequest(Dictionary& in) {
 
 std::string FirstValue(DatabaseGateway& gateway, const std::string& rest, std::vector<Value> params) {
   std::string value;
-  gateway.QueryValue(Statement{gateway.Dialect().SelectFirstRow(rest), std::move(params)}, value);
+  QueryValueOnce(gateway, Statement{gateway.Dialect().SelectFirstRow(rest), std::move(params)}, value);
   return value;
 }
 

@@ -21,7 +21,8 @@ std::string TagOfPieceStartingAt(const Collection& segments, const std::string& 
 
 std::string RoomTypeOfMode(DatabaseGateway& gateway, const std::string& mode_code) {
   std::string room_type;
-  gateway.QueryValue(Statement{"SELECT 房间类型编号 FROM 模式说明表 WHERE 模式编号 = ?", {Value(mode_code)}}, room_type);
+  QueryValueOnce(gateway, Statement{"SELECT 房间类型编号 FROM 模式说明表 WHERE 模式编号 = ?", {Value(mode_code)}},
+                 room_type);
   return room_type;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/gateway.h"
 
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "rovenna/error.h"
@@ -7,9 +10,20 @@
 namespace rovenna {
 namespace {
 
+// What one read answered: the rows with their column names and types (lists
+// that no caller holds), or the value (nullopt when no row came back).
+struct RememberedRows {
+  CollectionRef rows;
+  CollectionRef names;
+  CollectionRef types;
+};
+
 struct CallScopeState {
   int depth = 0;
   std::vector<std::function<void()>> at_end;
+  std::unordered_map<std::string, RememberedRows> rows;
+  std::unordered_map<std::string, std::optional<std::string>> values;
+  std::unordered_map<std::string, std::shared_ptr<const void>> worked_out;
 };
 
 CallScopeState& ThreadCallScope() {
@@ -24,6 +38,7 @@ CallScope::CallScope() { ++ThreadCallScope().depth; }
 CallScope::~CallScope() {
   CallScopeState& state = ThreadCallScope();
   if (--state.depth > 0) return;
+  ForgetCallReads();
   std::vector<std::function<void()>> actions = std::move(state.at_end);
   state.at_end.clear();
   for (auto& action : actions) {
@@ -50,20 +65,176 @@ void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionR
 
 bool RunStatementList(const std::vector<Statement>& statements, const std::function<bool(const Statement&)>& run,
                       std::string& error) {
+  // What the list changes is read anew after it, whether it ran or not.
+  if (statements.empty()) return true;
+  ForgetCallReads();
+  bool ran = true;
   try {
     for (const Statement& s : statements) {
-      if (!run(s)) return false;
+      if (!run(s)) {
+        ran = false;
+        break;
+      }
     }
   } catch (const CallError& e) {
     error = e.description();
-    return false;
+    ran = false;
   }
-  return true;
+  ForgetCallReads();
+  return ran;
+}
+
+void ForgetCallReads() {
+  CallScopeState& state = ThreadCallScope();
+  state.rows.clear();
+  state.values.clear();
+  state.worked_out.clear();
+}
+
+std::shared_ptr<const void> FindWorkedOut(const std::string& key) {
+  if (!InCallScope()) return nullptr;
+  CallScopeState& state = ThreadCallScope();
+  auto found = state.worked_out.find(key);
+  return found == state.worked_out.end() ? nullptr : found->second;
+}
+
+void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result) {
+  if (InCallScope()) ThreadCallScope().worked_out[key] = std::move(result);
+}
+
+namespace {
+
+// The key of a read: the gateway, the statement text and every bound value
+// as the gateway binds it (its kind and its exact content). nullopt for a
+// read that is not remembered: outside a scope, with a value that is an
+// object, or reading the database's clock, which moves on its own.
+std::optional<std::string> ReadKey(const DatabaseGateway& gateway, const Statement& statement) {
+  if (!InCallScope()) return std::nullopt;
+  if (statement.sql.find(gateway.Dialect().Now()) != std::string::npos) return std::nullopt;
+  std::string key;
+  const DatabaseGateway* address = &gateway;
+  key.append(reinterpret_cast<const char*>(&address), sizeof address);
+  key += statement.sql;
+  for (const Value& v : statement.params) {
+    key += '\0';
+    key += static_cast<char>('A' + static_cast<int>(v.kind()));
+    switch (v.kind()) {
+      case ValueKind::kObject:
+        return std::nullopt;
+      case ValueKind::kDouble:
+      case ValueKind::kInt16: {
+        const double number = v.number();
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+        break;
+      }
+      case ValueKind::kNothing:
+        break;
+      default: {
+        const std::string text = v.ToText();
+        const size_t size = text.size();
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key += text;
+      }
+    }
+  }
+  return key;
+}
+
+// `to` with the items of `from` after it; a list not given is a copy.
+void AppendAll(const Collection& from, CollectionRef& to) {
+  if (!to) {
+    to = std::make_shared<Collection>(from);
+    return;
+  }
+  for (int i = 1; i <= from.Count(); ++i) to->Add(from.Item(i));
+}
+
+// The items of `list` from position `from` + 1 on, in a list of their own.
+CollectionRef ItemsOf(const Collection& list, int from) {
+  if (from == 0) return std::make_shared<Collection>(list);
+  CollectionRef items = Collection::New();
+  for (int i = from + 1; i <= list.Count(); ++i) items->Add(list.Item(i));
+  return items;
+}
+
+// The answer of a rows read remembered in this call, or null.
+const RememberedRows* RecalledRows(const std::optional<std::string>& key) {
+  if (!key) return nullptr;
+  CallScopeState& state = ThreadCallScope();
+  auto found = state.rows.find(*key);
+  return found == state.rows.end() ? nullptr : &found->second;
+}
+
+// Sends a rows read and remembers its answer under `key` (when there is one).
+int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const std::optional<std::string>& key,
+                     CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
+  if (!key) return gateway.QueryRows(statement, rows, names, types, spare);
+  // The lists may come with items of the caller's: only what this read
+  // appends is remembered.
+  const int rows_before = rows ? rows->Count() : 0;
+  const int names_before = names ? names->Count() : 0;
+  const int types_before = types ? types->Count() : 0;
+  const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
+  if (status != kGatewayOk || !rows || !names || !types) return status;
+  ThreadCallScope().rows[*key] =
+      RememberedRows{ItemsOf(*rows, rows_before), ItemsOf(*names, names_before), ItemsOf(*types, types_before)};
+  return status;
+}
+
+}  // namespace
+
+int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                      CollectionRef& types, CollectionRef& spare) {
+  const std::optional<std::string> key = ReadKey(gateway, statement);
+  if (const RememberedRows* recalled = RecalledRows(key)) {
+    AppendAll(*recalled->rows, rows);
+    AppendAll(*recalled->names, names);
+    AppendAll(*recalled->types, types);
+    if (!spare) spare = Collection::New();
+    return kGatewayOk;
+  }
+  return SendRowsRead(gateway, statement, key, rows, names, types, spare);
+}
+
+int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
+  const std::optional<std::string> key = ReadKey(gateway, statement);
+  if (!key) return gateway.QueryValue(statement, value);
+  CallScopeState& state = ThreadCallScope();
+  if (auto found = state.values.find(*key); found != state.values.end()) {
+    if (found->second) value = *found->second;
+    return kGatewayOk;
+  }
+  // A sentinel that no database text equals tells "no row" from a row.
+  static const std::string kNoRow("\x01no row\x02", 9);
+  std::string answer = kNoRow;
+  const int16_t status = gateway.QueryValue(statement, answer);
+  if (status != kGatewayOk) {
+    if (answer != kNoRow) value = answer;
+    return status;
+  }
+  if (answer == kNoRow) {
+    state.values[*key] = std::nullopt;
+  } else {
+    value = answer;
+    state.values[*key] = std::move(answer);
+  }
+  return status;
+}
+
+int16_t ExecuteStatementList(DatabaseGateway& gateway, std::vector<Statement>& statements) {
+  if (statements.empty()) return gateway.ExecuteSqlList(statements);  // changes nothing
+  ForgetCallReads();
+  struct ForgetAfter {
+    ~ForgetAfter() { ForgetCallReads(); }
+  } forget_after;
+  return gateway.ExecuteSqlList(statements);
 }
 
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
+  const std::optional<std::string> key = ReadKey(gateway, statement);
+  if (const RememberedRows* recalled = RecalledRows(key)) return std::make_shared<Collection>(*recalled->rows);
   CollectionRef rows, names, types, spare;
-  gateway.QueryRows(statement, rows, names, types, spare);
+  SendRowsRead(gateway, statement, key, rows, names, types, spare);
   return rows ? rows : Collection::New();
 }
 

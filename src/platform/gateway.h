@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,42 @@ namespace rovenna {
 // The rows the statement returns (QueryRows without its names and types), as
 // a list that is empty when there are none. A gateway that is not open fails
 // the call (it raises); a status that only reports failure finds no row.
+// Within a call scope the answer is remembered (see QueryRowsOnce).
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement);
 
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);
+
+// QueryRows and QueryValue of `gateway`, read once per call: while a call
+// scope is open, the answer of a read is remembered under the gateway, the
+// statement text and its bound values, and the same read again gets it back
+// without a statement sent. The caller gets its own lists (the rows
+// themselves cannot be changed), so changing them changes nothing remembered.
+// Whatever is remembered is forgotten at every write (ForgetCallReads), at
+// every binding and when the outermost scope ends: the reads after a write
+// see it, and the next call sees every change. Outside a scope, a failed
+// status and a statement that reads the clock go straight to the gateway.
+int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                      CollectionRef& types, CollectionRef& spare);
+int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value);
+
+// Forgets every read remembered on this thread. Gateways call it before and
+// after each statement that changes data, statement list and write
+// transaction, and when they open or close; the component's own writes call
+// it too (so that a host's gateway is covered alike).
+void ForgetCallReads();
+
+// A result that a procedure works out from the call's reads and its
+// arguments alone, remembered and forgotten with the reads (see
+// QueryRowsOnce): within one call, `work` runs once per `key` (which names
+// the procedure and every input). A failure is not remembered.
+template <typename T, typename Work>
+T WorkedOutOnce(const std::string& key, Work work);
+
+// ExecuteSqlList of `gateway` for the component's own writes: what the call's
+// reads remembered is forgotten before and after the list, whichever gateway
+// runs it.
+int16_t ExecuteStatementList(DatabaseGateway& gateway, std::vector<Statement>& statements);
 
 // One public method call on the calling thread. While a scope lives, each
 // gateway of the thread reads from one snapshot of its database: the first
@@ -52,6 +85,19 @@ void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionR
 // True when every statement ran.
 bool RunStatementList(const std::vector<Statement>& statements, const std::function<bool(const Statement&)>& run,
                       std::string& error);
+
+// For WorkedOutOnce: the result kept under `key` in this call (null when none
+// is, or outside a call), and keeping one.
+std::shared_ptr<const void> FindWorkedOut(const std::string& key);
+void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result);
+
+template <typename T, typename Work>
+T WorkedOutOnce(const std::string& key, Work work) {
+  if (std::shared_ptr<const void> kept = FindWorkedOut(key)) return *static_cast<const T*>(kept.get());
+  T result = work();
+  KeepWorkedOut(key, std::make_shared<const T>(result));
+  return result;
+}
 
 // Creates the gateways that binding uses. Tests and hosts may register their
 // own factory; the default makes SQLite gateways.

@@ -130,9 +130,8 @@ Moment MakeMoment(int year, int month, int day, int hour, int minute, int second
 }
 
 std::optional<Moment> ParseMoment(std::string_view text) {
-  std::string s = Trim(text);
-  if (s.empty()) return std::nullopt;
-  std::string_view v(s);
+  std::string_view v = TrimmedView(text);
+  if (v.empty()) return std::nullopt;
   int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
   size_t blank = v.find(' ');
   if (blank == std::string_view::npos) {
@@ -182,22 +181,26 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern) {
   const bool time = pattern == kMomentPattern || pattern == kSlashMomentPattern || pattern == kTimePattern;
   if (!date && !time) RaiseError(kErrInvalidCall);
   const char separator = pattern == kSlashMomentPattern ? '/' : '-';
+  // Every field but the year has two digits; a year of four digits (all but
+  // moments far out of any venue's range) is written alike.
+  auto digit = [](int value) { return static_cast<char>('0' + value); };
   std::string out;
   out.reserve(pattern.size() + 4);
   if (date) {
-    AppendPadded(out, year, 4);
-    out += separator;
-    AppendPadded(out, month, 2);
-    out += separator;
-    AppendPadded(out, day, 2);
+    if (year >= 0 && year <= 9999) {
+      const char digits[4] = {digit(year / 1000), digit(year / 100 % 10), digit(year / 10 % 10), digit(year % 10)};
+      out.append(digits, 4);
+    } else {
+      AppendPadded(out, year, 4);
+    }
+    const char rest[6] = {separator, digit(month / 10), digit(month % 10), separator, digit(day / 10), digit(day % 10)};
+    out.append(rest, 6);
   }
   if (date && time) out += ' ';
   if (time) {
-    AppendPadded(out, hour, 2);
-    out += ':';
-    AppendPadded(out, minute, 2);
-    out += ':';
-    AppendPadded(out, second, 2);
+    const char clock[8] = {digit(hour / 10),   digit(hour % 10),  ':', digit(minute / 10), digit(minute % 10), ':',
+                           digit(second / 10), digit(second % 10)};
+    out.append(clock, 8);
   }
   return out;
 }

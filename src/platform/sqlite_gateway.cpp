@@ -58,8 +58,9 @@ void MinutesBetweenFunction(sqlite3_context* context, int, sqlite3_value** argv)
   sqlite3_result_int64(context, MinutesBetween(*from, *to));
 }
 
-// ADO data type numbers from a declared column type.
-int16_t AdoTypeOf(const char* declared, int storage_class) {
+// The ADO data type number that a declared column type names, or 0 when it
+// names none (no declared type).
+int16_t AdoTypeOfName(const char* declared) {
   if (declared) {
     std::string t = UpperCase(declared);
     if (t.find("NVARCHAR") != std::string::npos || t.find("NCHAR") != std::string::npos ||
@@ -82,6 +83,20 @@ int16_t AdoTypeOf(const char* declared, int storage_class) {
     }
     if (t.find("BIT") != std::string::npos || t.find("BOOL") != std::string::npos) return kAdoBoolean;
     if (!t.empty()) return kAdoVarChar;
+  }
+  return 0;
+}
+
+// ADO data type numbers from a declared column type, else from the storage
+// class of the value. The few declared types of a database are looked at once
+// per thread.
+int16_t AdoTypeOf(const char* declared, int storage_class) {
+  if (declared && *declared) {
+    thread_local std::unordered_map<std::string, int16_t> known;
+    if (known.size() >= 256) known.clear();
+    auto [it, added] = known.try_emplace(declared, int16_t{0});
+    if (added) it->second = AdoTypeOfName(declared);
+    if (it->second != 0) return it->second;
   }
   switch (storage_class) {
     case SQLITE_INTEGER: return kAdoInteger;
@@ -298,6 +313,7 @@ void StartSqlite() {
 
 int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   StartSqlite();
+  ForgetCallReads();
   Close();
   const std::string cannot_open = "database '" + path + "' cannot be opened: ";
   const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
@@ -330,13 +346,23 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   sqlite3_busy_timeout(db_, busy_timeout_ms.load());
   // A file that exists but is no database, is damaged or is locked fails
   // here rather than later; one with no table at all is no venue's database.
-  // A connection kept from before is checked alike.
+  // A connection kept from before is checked alike, by its statement kept
+  // from before; in a call, the check is the first read of the call's
+  // snapshot, so that both take the file's lock once.
+  JoinSnapshot();
+  static constexpr const char* kCheck = "SELECT count(*) FROM sqlite_master";
   sqlite3_stmt* check = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
+  int rc = SQLITE_OK;
+  if (auto kept = connection->cache.find(kCheck); kept != connection->cache.end()) {
+    check = kept->second;
+  } else {
+    rc = sqlite3_prepare_v2(db_, kCheck, -1, &check, nullptr);
+    if (rc == SQLITE_OK && check) connection->cache.emplace(kCheck, check);
+  }
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   const int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(check, 0) : 0;
   const std::string cause = rc == SQLITE_ROW ? "" : EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
-  sqlite3_finalize(check);
+  if (check) sqlite3_reset(check);
   if (rc != SQLITE_ROW || (tables == 0 && !create)) {
     connection->Close();  // a failed open is never kept
     return NotOpened(cannot_open + (rc != SQLITE_ROW ? cause : "it holds no tables"));
@@ -408,6 +434,9 @@ void SqliteGateway::JoinSnapshot() {
 }
 
 void SqliteGateway::EndSnapshot() {
+  // Every write ends the snapshot, and with it what the call's reads
+  // remembered.
+  ForgetCallReads();
   if (connection_) connection_->EndSnapshot();
 }
 
@@ -553,6 +582,7 @@ int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
     return kGatewayFailed;
   }
   const bool ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  ForgetCallReads();
   if (ok && exec("RELEASE rovenna_statement_list")) return kGatewayOk;
   std::string error = last_error_.empty() ? sqlite3_errmsg(db_) : last_error_;
   exec("ROLLBACK TO rovenna_statement_list");
@@ -604,9 +634,11 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
   try {
     work();
   } catch (...) {
+    ForgetCallReads();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  ForgetCallReads();
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const int code = sqlite3_extended_errcode(db_);
     const std::string message = sqlite3_errmsg(db_);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "rovenna/error.h"
 
@@ -110,6 +112,29 @@ std::string ScanNumber(std::string_view text, size_t& pos, bool skip_blanks) {
 // The 15 significant digits of |value| and its decimal exponent:
 // |value| = d.dddddddddddddd × 10^exponent.
 void SignificantDigits(double value, std::string& digits, int& exponent) {
+  // The shortest text that reads back as the value, when it has at most 15
+  // digits, is the value rounded to 15 digits (a normal double's spacing is
+  // finer than 15 digits can tell apart): no printf needed.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= std::numeric_limits<double>::min() && std::isfinite(magnitude)) {
+    char shortest[40];
+    const auto [end, error] =
+        std::to_chars(shortest, shortest + sizeof shortest, magnitude, std::chars_format::scientific);
+    const std::string_view text(shortest, static_cast<size_t>(end - shortest));
+    const size_t e = error == std::errc() ? text.find('e') : std::string_view::npos;
+    if (e != std::string_view::npos && (e == 1 ? 1 : e - 1) <= 15) {
+      std::string_view power = text.substr(e + 1);
+      if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+      int power_value = 0;
+      if (std::from_chars(power.data(), power.data() + power.size(), power_value).ec == std::errc()) {
+        digits.assign(1, text[0]);
+        if (e > 2) digits.append(text.substr(2, e - 2));
+        digits.resize(15, '0');
+        exponent = power_value;
+        return;
+      }
+    }
+  }
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
   std::string s(buf);
@@ -307,12 +332,14 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-std::string Trim(std::string_view text) {
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
+
+std::string_view TrimmedView(std::string_view text) {
   size_t b = 0;
   size_t e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
 }  // namespace rovenna

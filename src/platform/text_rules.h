@@ -69,5 +69,7 @@ std::string UpperCase(std::string_view text);
 
 // Removes leading and trailing blanks.
 std::string Trim(std::string_view text);
+// The same part of `text`, without a copy.
+std::string_view TrimmedView(std::string_view text);
 
 }  // namespace rovenna

@@ -16,7 +16,8 @@ int16_t ExtendModeList(DictionaryRef& condition) {
   const std::string batch = ReadInput(condition, "批次号");
 
   std::string latest_mode;
-  ThreadGateway()->QueryValue(
+  QueryValueOnce(
+      *ThreadGateway(),
       Statement{"SELECT 模式编号 FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 开始时间 DESC", {Value(batch)}},
       latest_mode);
 

@@ -68,7 +68,7 @@ int16_t DeliveryItemList(DictionaryRef& condition, const std::string& key, std::
     const std::string employee = ReadInput(condition, "员工编号");
     const std::string delivery = ReadInput(condition, "配送编号");
     std::string area;
-    ThreadGateway()->QueryValue({"SELECT 区域编号 FROM 员工表 WHERE 员工编号 = ?", {Value(employee)}}, area);
+    QueryValueOnce(*ThreadGateway(), {"SELECT 区域编号 FROM 员工表 WHERE 员工编号 = ?", {Value(employee)}}, area);
 
     CollectionRef items = Collection::New();
     if (!delivery.empty()) {

@@ -17,9 +17,10 @@ int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (start.empty() || end.empty()) return -1;
 
   if (mode_code.empty()) {
-    ThreadGateway()->QueryValue(
-        Statement{"SELECT 模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?", {Value(room_type), Value("1")}},
-        mode_code);
+    QueryValueOnce(*ThreadGateway(),
+                   Statement{"SELECT 模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?",
+                             {Value(room_type), Value("1")}},
+                   mode_code);
     if (mode_code.empty()) return -1;
   }
 

@@ -12,6 +12,7 @@
 #include "checkout/checkout_fixture.h"
 #include "common/thread_state.h"
 #include "platform/embedded_sql.h"
+#include "platform/text_rules.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
@@ -189,6 +190,55 @@ TEST_F(RoomReckoningTest, TheMemberFlagIsSetFirstAndStaysOnTheThread) {
     EXPECT_DOUBLE_EQ(figures_->Item("房间费应收").ToDouble(), c.room_fee) << c.flag;
     EXPECT_TRUE(condition->Exists("是否会员消费"));
   }
+}
+
+TEST_F(RoomReckoningTest, ALargeBillsDrinkFiguresAreItsRowByRowSumsToTheLastDigit) {
+  // Amounts whose sum depends on the order they are added in: the figures are
+  // the sums row by row in the order the rows are read, not merely close. An
+  // amount counts as it reads (a stored 0.1 + 0.2 reads "0.3").
+  const std::vector<double> amounts = {0.1, 0.7, 100000000.01, -99999999.99, 0.1 + 0.2, 33.33, 1e-5, 2.0 / 3};
+  constexpr int kItems = 2500;
+  db_.Execute("DELETE FROM 消费项目明细表 WHERE 买单号 = 'Y1'");
+  struct Sums {
+    double sold = 0, given = 0, inside = 0, outside = 0, discountable = 0, fixed = 0;
+  } expected, reversed;
+  std::vector<std::tuple<std::string, double, std::string, std::string>> items;
+  for (int i = 0; i < kItems; ++i) {
+    items.emplace_back(i % 7 == 3 ? "1" : "0", amounts[static_cast<size_t>(i) % amounts.size()], i % 2 ? "1" : "0",
+                       i % 3 ? "1" : "0");
+  }
+  auto add = [](Sums& sums, const auto& item) {
+    const auto& [type, stored, in_minimum, discountable] = item;
+    const double amount = StrictNumber(NumberText(stored));
+    (type == "1" ? sums.given : sums.sold) += amount;
+    if (type == "1") return;
+    (in_minimum == "1" ? sums.inside : sums.outside) += amount;
+    (discountable == "1" ? sums.discountable : sums.fixed) += amount;
+  };
+  for (const auto& item : items) {
+    const auto& [type, amount, in_minimum, discountable] = item;
+    db_.Insert("消费项目明细表", {{"批次号", "B1"},
+                                  {"买单号", "Y1"},
+                                  {"房间编号", "R1"},
+                                  {"消费类型", type},
+                                  {"酒水金额", amount},
+                                  {"是否最低消费", in_minimum},
+                                  {"是否打折", discountable}});
+    add(expected, item);
+  }
+  for (auto it = items.rbegin(); it != items.rend(); ++it) add(reversed, *it);
+  ASSERT_NE(expected.sold, reversed.sold);  // the amounts do tell the orders apart
+
+  EXPECT_EQ(Run(Condition()), 0);
+  const std::vector<std::pair<std::string, double>> figures = {{"零点", expected.sold},
+                                                               {"赠送", expected.given},
+                                                               {"最低消费内", expected.inside},
+                                                               {"最低消费外", expected.outside},
+                                                               {"允许打折酒水", expected.discountable},
+                                                               {"禁止打折酒水", expected.fixed},
+                                                               {"收服务费酒水", expected.inside},
+                                                               {"免服务费酒水", expected.outside}};
+  for (const auto& [name, value] : figures) EXPECT_EQ(figures_->Item(name).number(), value) << name;
 }
 
 TEST_F(RoomReckoningTest, TheHostsOwnEntriesStayAheadOfTheFigures) {
