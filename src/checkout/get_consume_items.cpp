@@ -1,8 +1,10 @@
 #include "checkout/get_consume_items.h"
 
+#include <utility>
 #include <vector>
 
 #include "common/thread_state.h"
+#include "platform/gateway.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -10,21 +12,36 @@ namespace {
 
 // The drinks listing of the items: name and unit word from the bar area.
 constexpr const char* kListingColumns =
-    "I.酒水编号, I.酒水区域编号, A.酒水区域名称, '' AS 酒水英文名称, A.酒水区域量词, "
+    "I.酒水编号, I.酒水区域编号, A.酒水区域名称, ? AS 酒水英文名称, A.酒水区域量词, "
     "I.酒水价格, I.酒水数量, I.酒水金额, I.发生时间, I.消费类型, A.是否组合, A.组合方案编号";
 constexpr const char* kAreaJoin =
     "FROM 消费项目明细表 AS I JOIN 酒水区域表 AS A "
     "ON A.区域编号 = I.区域编号 AND A.酒水区域编号 = I.酒水区域编号";
 
-// The items summed per drink of one group; `label` names the group.
-std::string GroupedStatement(const std::string& label, const std::string& types, const std::string& filter) {
-  return "SELECT I.酒水编号, I.酒水区域编号, A.酒水区域名称, '' AS 酒水英文名称, A.酒水区域量词, "
-         "AVG(I.酒水价格) AS 酒水价格, SUM(I.酒水数量) AS 酒水数量, SUM(I.酒水金额) AS 酒水金额, "
-         "'' AS 消费时间, '" +
-         label + "' AS 消费类型, A.是否组合, A.组合方案编号, I.组合顺序 " + kAreaJoin +
-         " WHERE I.消费类型 IN (" + types + ") AND I.组合顺序 = '0'" + filter +
-         " GROUP BY I.酒水编号, I.酒水区域编号, A.酒水区域名称, A.酒水区域量词, A.是否组合, A.组合方案编号, "
-         "I.组合顺序";
+// The items summed per drink of one group of consumption kinds; `label`
+// names the group. Every constant travels as a bound value, ahead of the
+// filter's.
+Statement GroupedStatement(const char* label, std::vector<Value> kinds, const std::string& filter,
+                           const std::vector<Value>& filter_params) {
+  std::vector<Value> params{Value(""), Value(""), Value(label)};
+  const std::string kind_marks = Placeholders(kinds.size());
+  params.insert(params.end(), kinds.begin(), kinds.end());
+  params.emplace_back("0");
+  params.insert(params.end(), filter_params.begin(), filter_params.end());
+  return {"SELECT I.酒水编号, I.酒水区域编号, A.酒水区域名称, ? AS 酒水英文名称, A.酒水区域量词, "
+          "AVG(I.酒水价格) AS 酒水价格, SUM(I.酒水数量) AS 酒水数量, SUM(I.酒水金额) AS 酒水金额, "
+          "? AS 消费时间, ? AS 消费类型, A.是否组合, A.组合方案编号, I.组合顺序 " +
+              std::string(kAreaJoin) + " WHERE I.消费类型 IN (" + kind_marks + ") AND I.组合顺序 = ?" + filter +
+              " GROUP BY I.酒水编号, I.酒水区域编号, A.酒水区域名称, A.酒水区域量词, A.是否组合, A.组合方案编号, "
+              "I.组合顺序",
+          std::move(params)};
+}
+
+// The item rows of the given consumption kinds.
+Statement ItemsOfKinds(std::vector<Value> kinds, const std::string& filter, const std::vector<Value>& filter_params) {
+  const std::string kind_marks = Placeholders(kinds.size());
+  kinds.insert(kinds.end(), filter_params.begin(), filter_params.end());
+  return {"SELECT I.* FROM 消费项目明细表 AS I WHERE I.消费类型 IN (" + kind_marks + ")" + filter, std::move(kinds)};
 }
 
 void AppendRows(const Statement& statement, CollectionRef& rows) {
@@ -65,21 +82,24 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
   items = Collection::New();
   switch (kind) {
     case 0:
-      AppendRows({"SELECT I.* FROM 消费项目明细表 AS I WHERE I.消费类型 IN ('0', '1', '2', '3')" + filter, params},
-                 items);
+      AppendRows(ItemsOfKinds({Value("0"), Value("1"), Value("2"), Value("3")}, filter, params), items);
       break;
     case 1:
-      AppendRows({"SELECT I.* FROM 消费项目明细表 AS I WHERE I.消费类型 IN ('0', '2')" + filter, params}, items);
+      AppendRows(ItemsOfKinds({Value("0"), Value("2")}, filter, params), items);
       break;
     case 2:
+    {
+      std::vector<Value> listing_params{Value("")};
+      listing_params.insert(listing_params.end(), params.begin(), params.end());
       AppendRows({std::string("SELECT ") + kListingColumns + " " + kAreaJoin + " WHERE 1 = 1" + filter +
                       " ORDER BY I.消费类型, I.发生时间",
-                  params},
+                  std::move(listing_params)},
                  items);
+    }
       break;
     case 3:
-      AppendRows({GroupedStatement("零点", "'0', '2'", filter), params}, items);
-      AppendRows({GroupedStatement("赠送", "'1', '3'", filter), params}, items);
+      AppendRows(GroupedStatement("零点", {Value("0"), Value("2")}, filter, params), items);
+      AppendRows(GroupedStatement("赠送", {Value("1"), Value("3")}, filter, params), items);
       break;
     default:
       break;

@@ -54,7 +54,7 @@ Outcome Evaluate(const std::string& formula_name, DictionaryRef& vars, std::stri
     return Outcome::kFailed;
   }
   if (expression.empty() &&
-      !ReadValue(gateway, {"SELECT 公式 FROM 系统公式结果表 WHERE 公式编号 = ? AND 是否默认使用 = '1'", {Value(code)}},
+      !ReadValue(gateway, {"SELECT 公式 FROM 系统公式结果表 WHERE 公式编号 = ? AND 是否默认使用 = ?", {Value(code), Value("1")}},
                  expression)) {
     return Outcome::kFailed;
   }

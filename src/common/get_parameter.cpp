@@ -12,8 +12,8 @@ std::string GetParameter(const std::string& param_key, int16_t mode, const std::
   DatabaseGateway& gateway = *held;
   Statement statement;
   if (mode == 0) {
-    statement.sql = gateway.Dialect().SelectFirstRow("结果 FROM 参数表 WHERE 参数关键字 = ? AND 条件类型 = '0'");
-    statement.params = {Value(param_key)};
+    statement.sql = gateway.Dialect().SelectFirstRow("结果 FROM 参数表 WHERE 参数关键字 = ? AND 条件类型 = ?");
+    statement.params = {Value(param_key), Value("0")};
   } else {
     // The expression and its source clause come from the calling code; every
     // value in them travels in `tail_params`.

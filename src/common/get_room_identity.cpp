@@ -46,12 +46,14 @@ int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::str
   const std::string sql =
       use_history != 0
           ? "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细历史表 "
-            "WHERE 操作类型 IN ('开房', '转入', '并入', '续单', '入房') AND 房间编号 = ? AND 买单号 = ? "
+            "WHERE 操作类型 IN (?, ?, ?, ?, ?) AND 房间编号 = ? AND 买单号 = ? "
             "ORDER BY 发生时间 DESC"
           : "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细表 "
-            "WHERE 操作类型 IN ('开房', '转入', '并入', '续单', '入房') AND 房间编号 = ? AND 买单号 = ? "
+            "WHERE 操作类型 IN (?, ?, ?, ?, ?) AND 房间编号 = ? AND 买单号 = ? "
             "ORDER BY 发生时间 DESC";
-  const DataRowRef newest = QueryFirstRow(gateway, Statement{sql, {Value(room_code), Value(current_buy_code)}});
+  const DataRowRef newest = QueryFirstRow(gateway, Statement{sql,
+                                                              {Value("开房"), Value("转入"), Value("并入"), Value("续单"),
+                                                               Value("入房"), Value(room_code), Value(current_buy_code)}});
   if (newest) {
     batch_code = newest->Item("批次号").ToText();
     entertain_no = newest->Item("娱乐号").ToText();

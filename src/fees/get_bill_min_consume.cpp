@@ -16,10 +16,13 @@
 namespace rovenna {
 namespace {
 
-// The movements of the bill in the room in which it was opened.
-constexpr const char* kOpeningRoomFilter =
-    " FROM 消费位置明细表 WHERE 买单号 = ? AND 批次号 = ? AND 操作类型 IN ('开房', '转出', '并出', '续单')"
-    " AND 是否首次开房 = '1'";
+// `columns` of the movements of the bill in the room in which it was opened.
+Statement OpeningRoomStatement(const char* columns, const std::string& batch_code, const std::string& buy_code) {
+  return {std::string("SELECT ") + columns +
+              " FROM 消费位置明细表 WHERE 买单号 = ? AND 批次号 = ? AND 操作类型 IN (?, ?, ?, ?)"
+              " AND 是否首次开房 = ?",
+          {Value(buy_code), Value(batch_code), Value("开房"), Value("转出"), Value("并出"), Value("续单"), Value("1")}};
+}
 
 // "最低消费" of the first row the statement returns, read as a number; 0
 // when there is none.
@@ -29,8 +32,7 @@ double FirstMinimum(DatabaseGateway& gateway, const Statement& statement) {
 
 // The minimum of the room in which the bill was opened.
 double OpeningRoomMinimum(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
-  return FirstMinimum(gateway, Statement{std::string("SELECT 当前最低消费 AS 最低消费") + kOpeningRoomFilter,
-                                         {Value(buy_code), Value(batch_code)}});
+  return FirstMinimum(gateway, OpeningRoomStatement("当前最低消费 AS 最低消费", batch_code, buy_code));
 }
 
 double AggregateMinimum(DatabaseGateway& gateway, const char* aggregate, const std::string& batch_code,
@@ -48,12 +50,12 @@ double LongestUseMinimum(DatabaseGateway& gateway, const std::string& batch_code
   const SqlDialect& dialect = gateway.Dialect();
   const std::string sql =
       "SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", dialect.Now()) +
-      " AS 使用时间 FROM 消费位置明细表 WHERE 出房时间 = '' AND 买单号 = ? AND 批次号 = ?"
+      " AS 使用时间 FROM 消费位置明细表 WHERE 出房时间 = ? AND 买单号 = ? AND 批次号 = ?"
       " UNION SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", "出房时间") +
       " AS 使用时间 FROM 消费位置明细表 WHERE 进房时间 <> 出房时间 AND 买单号 = ? AND 批次号 = ?"
       " ORDER BY 使用时间 DESC";
   return FirstMinimum(gateway,
-                      Statement{sql, {Value(buy_code), Value(batch_code), Value(buy_code), Value(batch_code)}});
+                      Statement{sql, {Value(""), Value(buy_code), Value(batch_code), Value(buy_code), Value(batch_code)}});
 }
 
 // The minimum worked out afresh from the bill's charge segments, cut to the
@@ -100,9 +102,7 @@ double GetBillMinConsume(const std::string& batch_code, const std::string& buy_c
   } else if (algorithm == MinimumAlgorithm::kPerGuestMinimum) {
     const double minimum = OpeningRoomMinimum(gateway, batch_code, buy_code);
     std::string guests;
-    QueryValueOnce(gateway,
-                   Statement{std::string("SELECT 进场人数") + kOpeningRoomFilter, {Value(buy_code), Value(batch_code)}},
-                   guests);
+    QueryValueOnce(gateway, OpeningRoomStatement("进场人数", batch_code, buy_code), guests);
     min_consume = CheckFinite(LeadingNumber(guests) * minimum);
   } else if (algorithm == MinimumAlgorithm::kBySegment) {
     min_consume = SegmentMinimum(batch_code, buy_code, room_code, now_time, preset_time, reckoning_type);

@@ -48,8 +48,8 @@ int16_t GetBillRoomFee(const std::string& batch_code, const std::string& buy_cod
                            {Value(batch_code), Value(buy_code), Value(room_code)}});
   } else if (algorithm == RoomFeeAlgorithm::kFirstMovementFee) {
     room_fee = StoredFeeOfMovement(
-        gateway, Statement{"SELECT 计费单号 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 是否首次开房 = '1'",
-                           {Value(batch_code), Value(buy_code)}});
+        gateway, Statement{"SELECT 计费单号 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 是否首次开房 = ?",
+                           {Value(batch_code), Value(buy_code), Value("1")}});
   } else if (algorithm == RoomFeeAlgorithm::kMaxSegmentFee) {
     room_fee = AggregateFee(gateway, "max", batch_code, buy_code);
   } else if (algorithm == RoomFeeAlgorithm::kSumSegmentFees) {

@@ -84,12 +84,6 @@ std::string QueryText(const Statement& statement) {
   return value;
 }
 
-std::string Placeholders(size_t count) {
-  std::string list;
-  for (size_t i = 0; i < count; ++i) list += i == 0 ? "?" : ", ?";
-  return list;
-}
-
 CollectionRef QueryResultEntry(const Statement& statement) {
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();

@@ -62,10 +62,6 @@ void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionR
 // the first column of the first row, "" when there is no row or a null.
 std::string QueryText(const Statement& statement);
 
-// The comma-separated list of `count` placeholders ("?, ?, ?") for an IN
-// list whose values are bound.
-std::string Placeholders(size_t count);
-
 // The usual entry of one statement: its rows and its column names.
 CollectionRef QueryResultEntry(const Statement& statement);
 

@@ -238,6 +238,12 @@ CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement)
   return rows ? rows : Collection::New();
 }
 
+std::string Placeholders(size_t count) {
+  std::string list;
+  for (size_t i = 0; i < count; ++i) list += i == 0 ? "?" : ", ?";
+  return list;
+}
+
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement) {
   const CollectionRef rows = QueryRowList(gateway, statement);
   if (rows->Count() == 0) return nullptr;

@@ -18,6 +18,10 @@ namespace rovenna {
 // Within a call scope the answer is remembered (see QueryRowsOnce).
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement);
 
+// The comma-separated list of `count` placeholders ("?, ?, ?") for an IN
+// list whose values are bound.
+std::string Placeholders(size_t count);
+
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);
 
