@@ -380,8 +380,10 @@ void OdbcGateway::Close(bool keep) {
     keep = false;
   }
   in_transaction_ = false;
-  // SQLite files are not kept: a file may be replaced under its name.
-  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite && !connection_.empty()
+  // SQLite files are not kept: a file may be replaced under its name. Nor
+  // is a connection whose autocommit could not be switched back on.
+  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
+                                  !connection_.empty() && InAutocommit()
                               ? ThreadIdleConnections()
                               : nullptr;
   if (idle) {

@@ -424,6 +424,19 @@ TEST_P(OdbcCallScopeTest, AFailedStatementInACallLeavesNothingOpen) {
   }
 }
 
+TEST_P(OdbcCallScopeTest, LeavesATransactionThatTheHostBeganAlone) {
+  if (!OnSqlite()) GTEST_SKIP() << "a host begins a transaction on PostgreSQL by the driver's autocommit switch";
+  gateway_.ExecuteSql({"BEGIN", {}});
+  gateway_.ExecuteSql({"UPDATE t SET 名称 = ?", {Value("host")}});
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway_), "host");
+  }
+  EXPECT_EQ(ReadElsewhere(), "before");  // still the host's transaction, unsaved
+  gateway_.ExecuteSql({"ROLLBACK", {}});
+  EXPECT_EQ(ValueIn(gateway_), "before");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcCallScopeTest,
                          ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
                          [](const ::testing::TestParamInfo<OdbcBackend>& info) {
