@@ -83,7 +83,6 @@ void AtCallScopeEnd(std::function<void()> action);
 // ended there by the action Join was given (unless this object is gone).
 class CallSnapshot {
  public:
-  bool open() const { return token_ != nullptr; }
   // Outside a call scope, or with a snapshot open, does nothing. Otherwise
   // runs `begin`, which begins the read transaction when the connection is
   // in none and says whether it did; only then is the snapshot open and
