@@ -1,5 +1,6 @@
 #include "platform/gateway.h"
 
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,37 @@ bool InCallScope() { return ThreadCallScope().depth > 0; }
 
 void AtCallScopeEnd(std::function<void()> action) {
   if (InCallScope()) ThreadCallScope().at_end.push_back(std::move(action));
+}
+
+void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end) {
+  if (!InCallScope() || token_) return;
+  // Should the transaction not begin, each read goes on by itself.
+  if (!begin()) return;
+  token_ = std::make_shared<int>(0);
+  AtCallScopeEnd([kept = std::weak_ptr<int>(token_), end = std::move(end)] {
+    if (auto alive = kept.lock()) end();
+  });
+}
+
+bool CallSnapshot::Release() {
+  if (!token_) return false;
+  token_.reset();
+  return true;
+}
+
+bool StartsAsRead(std::string_view sql) {
+  const size_t start = sql.find_first_not_of(" \t\r\n(");
+  if (start == std::string_view::npos) return false;
+  auto starts_with = [&](std::string_view word) {
+    if (sql.size() - start < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if ((sql[start + i] & ~0x20) != word[i]) return false;
+    }
+    // A whole word: "WITHOUT" or "SELECTED" is not one.
+    const size_t after = start + word.size();
+    return after == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[after])) || sql[after] == '_');
+  };
+  return starts_with("SELECT") || starts_with("WITH");
 }
 
 void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rovenna/gateway.h"
@@ -78,6 +79,31 @@ class CallScope {
 // that throws is not let out of the destructor).
 bool InCallScope();
 void AtCallScopeEnd(std::function<void()> action);
+
+// For gateways: the call scope's read snapshot on one connection (see
+// CallScope). Join begins it at the first read of a call; the gateway ends
+// its transaction itself, calling Release, before a write and when it lets
+// the connection go; what is still open when the outermost scope ends is
+// ended there by the action Join was given (unless this object is gone).
+class CallSnapshot {
+ public:
+  // Outside a call scope, or with a snapshot open, does nothing. Otherwise
+  // runs `begin`, which begins the read transaction when the connection is
+  // in none and says whether it did; only then is the snapshot open and
+  // `end` kept for the end of the scope.
+  void Join(const std::function<bool()>& begin, std::function<void()> end);
+  // Marks the snapshot ended; true when one was open (the gateway then ends
+  // its transaction).
+  bool Release();
+
+ private:
+  std::shared_ptr<int> token_;
+};
+
+// Whether a statement's text says that it only reads: a select, or one that
+// begins with a WITH clause. Statements that change the connection rather
+// than the data (transaction control, settings) do not count.
+bool StartsAsRead(std::string_view sql);
 
 // For gateways: the collections QueryRows fills, made where the caller
 // passed none.

@@ -374,13 +374,16 @@ OdbcGateway::OdbcGateway() : closed_reason_(kNeverOpened) {}
 OdbcGateway::~OdbcGateway() { Close(); }
 
 void OdbcGateway::Close(bool keep) {
+  EndSnapshot(true);  // a kept connection is never inside a transaction
   if (dbc_ && in_transaction_) {
     Rollback();
     keep = false;
   }
   in_transaction_ = false;
-  // SQLite files are not kept: a file may be replaced under its name.
-  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite && !connection_.empty()
+  // SQLite files are not kept: a file may be replaced under its name. Nor
+  // is a connection whose autocommit could not be switched back on.
+  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
+                                  !connection_.empty() && InAutocommit()
                               ? ThreadIdleConnections()
                               : nullptr;
   if (idle) {
@@ -558,11 +561,20 @@ void OdbcGateway::RequireOpen() {
 }
 
 void OdbcGateway::Fail(const std::string& what) {
+  // A failed statement ends the call's snapshot: a server aborts the
+  // transaction it failed in, and the reads after it begin a new one.
+  EndSnapshot(false);
   last_error_ = Scrubbed(what);
   RaiseError(kErrGateway, "database: " + last_error_);
 }
 
 void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
+  // A read joins the call's snapshot; anything else runs outside it.
+  if (StartsAsRead(statement.sql)) {
+    JoinSnapshot();
+  } else {
+    EndSnapshot(true);
+  }
   SQLHSTMT stmt = nullptr;
   auto it = cache_.find(statement.sql);
   if (it != cache_.end()) {
@@ -754,28 +766,53 @@ bool OdbcGateway::SetAutocommit(bool on) {
   return false;
 }
 
-bool OdbcGateway::Begin(bool write) {
-  if (dialect_->TransactionsByStatement()) {
-    const std::vector<std::string> statements = dialect_->BeginStatements(write);
-    for (size_t i = 0; i < statements.size(); ++i) {
-      if (RunDirect(statements[i])) continue;
-      if (i > 0) Rollback();  // the transaction the first one began is not left open
-      return false;
-    }
-    return true;
-  }
-  if (!SetAutocommit(false)) return false;
-  if (write) {
-    for (const std::string& sql : dialect_->WriteLockStatements()) {
-      if (!RunDirect(sql)) {
-        const std::string cause = last_error_;
-        Rollback();
-        last_error_ = cause;
-        return false;
-      }
-    }
+bool OdbcGateway::BeginWith(const std::vector<std::string>& statements) {
+  const bool by_statement = dialect_->TransactionsByStatement();
+  if (!by_statement && !SetAutocommit(false)) return false;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    if (RunDirect(statements[i])) continue;
+    // The transaction begun so far is not left open (the cause is kept).
+    if (!by_statement || i > 0) Rollback();
+    return false;
   }
   return true;
+}
+
+bool OdbcGateway::Begin(bool write) {
+  if (dialect_->TransactionsByStatement()) return BeginWith(dialect_->BeginStatements(write));
+  return BeginWith(write ? dialect_->WriteLockStatements() : std::vector<std::string>{});
+}
+
+bool OdbcGateway::InAutocommit() const {
+  SQLULEN mode = SQL_AUTOCOMMIT_ON;
+  if (!Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, &mode, 0, nullptr))) return false;
+  return mode == SQL_AUTOCOMMIT_ON;
+}
+
+void OdbcGateway::JoinSnapshot() {
+  if (in_transaction_ || in_list_ || !InCallScope()) return;
+  const std::vector<std::string> statements = dialect_->SnapshotStatements();
+  if (statements.empty()) return;
+  snapshot_.Join(
+      [&] {
+        // A transaction someone else began (SQLite's driver refuses a
+        // second BEGIN) is left alone; the reads then go on by themselves.
+        const std::string kept = last_error_;
+        if (InAutocommit() && BeginWith(statements)) return true;
+        last_error_ = kept;
+        return false;
+      },
+      [this] { EndSnapshot(true); });
+}
+
+void OdbcGateway::EndSnapshot(bool commit) {
+  // Every write ends the snapshot, and with it what the call's reads
+  // remembered.
+  ForgetCallReads();
+  if (!snapshot_.Release() || !dbc_) return;
+  const std::string kept = last_error_;
+  if (!commit || !Commit()) Rollback();
+  last_error_ = kept;
 }
 
 bool OdbcGateway::Commit() {
@@ -802,8 +839,18 @@ int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
   const bool nested = in_transaction_;
+  if (!nested) EndSnapshot(true);  // the list's transaction is a write
   if (nested ? !RunDirect(dialect_->Savepoint(kListSavepoint)) : !Begin(false)) return kGatewayFailed;
-  const bool ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  // The reads of the list are the list's own.
+  struct InList {
+    explicit InList(bool& flag) : flag_(flag) { flag_ = true; }
+    ~InList() { flag_ = false; }
+    bool& flag_;
+  };
+  const bool ok = [&] {
+    InList in_list(in_list_);
+    return RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  }();
   if (ok) {
     if (!nested && Commit()) return kGatewayOk;
     if (nested) {
@@ -873,6 +920,8 @@ void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
     work();  // joins the transaction already begun
     return;
   }
+  // A read snapshot is never carried into the write: it ends first.
+  EndSnapshot(true);
   if (!Begin(true)) Fail("the write lock cannot be taken: " + last_error_);
   in_transaction_ = true;
   try {

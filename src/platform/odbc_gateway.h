@@ -97,9 +97,22 @@ class OdbcGateway : public DatabaseGateway {
   // Runs a statement of transaction control or locking, unprepared.
   bool RunDirect(const std::string& sql);
   bool SetAutocommit(bool on);
+  // Begins a transaction with `statements` (see ServerDialect: the whole
+  // begin, or what runs first after the autocommit switch); false (with
+  // last_error_, and no transaction left open) when it cannot.
+  bool BeginWith(const std::vector<std::string>& statements);
   // Begins a transaction, with `write` taking the write lock; false (with
   // last_error_) when it cannot.
   bool Begin(bool write);
+  // Whether the connection is in autocommit (no transaction begun by its
+  // switch).
+  bool InAutocommit() const;
+  // Begins the call scope's read snapshot at a read when a scope is open, the
+  // engine takes one and no transaction is open; ends it (committing, or
+  // rolling back after a failure) before a write, at a failure, when the
+  // connection is let go and when the scope ends (see CallScope).
+  void JoinSnapshot();
+  void EndSnapshot(bool commit);
   bool Commit();
   void Rollback();
   bool IsCurrentDatabase(const std::string& database) const;
@@ -114,7 +127,9 @@ class OdbcGateway : public DatabaseGateway {
   std::string secret_;
   std::string last_error_;
   std::string closed_reason_;
-  bool in_transaction_ = false;
+  bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
+  bool in_list_ = false;         // a statement list runs in its transaction
+  CallSnapshot snapshot_;
 };
 
 // A new, unopened ODBC gateway.

@@ -42,6 +42,8 @@ std::vector<std::string> ServerDialect::BeginStatements(bool) const { return {};
 
 std::vector<std::string> ServerDialect::WriteLockStatements() const { return {}; }
 
+std::vector<std::string> ServerDialect::SnapshotStatements() const { return {}; }
+
 std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
   const std::string release = traits_.release_savepoint;
   return release.empty() ? "" : release + name;
@@ -70,6 +72,10 @@ CatalogPlace SqliteOdbcDialect::PlaceOf(const std::string&) const { return {}; }
 std::vector<std::string> SqliteOdbcDialect::BeginStatements(bool write) const {
   return {write ? "BEGIN IMMEDIATE" : "BEGIN"};
 }
+
+// A deferred transaction, as on the embedded backend: the file's read lock
+// is taken by the first read.
+std::vector<std::string> SqliteOdbcDialect::SnapshotStatements() const { return BeginStatements(false); }
 
 // ---------------------------------------------------------------- SQL Server
 
@@ -136,6 +142,12 @@ CatalogPlace PostgreSqlDialect::PlaceOf(const std::string& database) const { ret
 
 std::vector<std::string> PostgreSqlDialect::WriteLockStatements() const {
   return {"SET LOCAL lock_timeout = '30s'", "SELECT pg_advisory_xact_lock(hashtext('rovenna write'))"};
+}
+
+// The first statement of the transaction: its snapshot is taken by the
+// first read after it.
+std::vector<std::string> PostgreSqlDialect::SnapshotStatements() const {
+  return {"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"};
 }
 
 // ---------------------------------------------------------------- choice

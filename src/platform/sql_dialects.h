@@ -78,6 +78,11 @@ class ServerDialect : public SqlDialect {
   // autocommit switch, taking the write lock before anything is read. None
   // by default.
   virtual std::vector<std::string> WriteLockStatements() const;
+  // Statements that begin the read snapshot of a call: the whole begin
+  // where transactions are begun by statement, otherwise the statements run
+  // first in the transaction the autocommit switch began. None (the
+  // default) where the engine reads each statement by itself within a call.
+  virtual std::vector<std::string> SnapshotStatements() const;
   std::string Savepoint(const std::string& name) const { return traits_.savepoint + name; }
   // "" when the engine has no release.
   std::string ReleaseSavepoint(const std::string& name) const;
@@ -112,6 +117,7 @@ class SqliteOdbcDialect : public ServerDialect {
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> BeginStatements(bool write) const override;
+  std::vector<std::string> SnapshotStatements() const override;
 
  private:
   SqliteDialect sqlite_;
@@ -124,6 +130,11 @@ class SqliteOdbcDialect : public ServerDialect {
 // the write lock is an exclusive application lock owned by the transaction.
 // Moment texts "yyyy-mm-dd hh:mm:ss" are read year, month, day whatever the
 // login's language (some read them year, day, month).
+// A call takes no read snapshot here: snapshot isolation is off in a
+// database unless its owner turns it on, and the locking levels that remain
+// (REPEATABLE READ) would hold shared locks on every row a call reads until
+// its end, making other terminals' writes wait and a rebuild meeting them
+// end in a deadlock, where a statement read by itself does neither.
 class SqlServerDialect : public ServerDialect {
  public:
   SqlServerDialect()
@@ -147,7 +158,9 @@ class SqlServerDialect : public ServerDialect {
 
 // PostgreSQL: now(), minute boundaries crossed from the moments truncated to
 // the minute, LIMIT 1, another database as a schema, double-quote quoting;
-// the write lock is a transaction-scoped advisory lock.
+// the write lock is a transaction-scoped advisory lock; a call's reads share
+// one REPEATABLE READ snapshot (not READ ONLY: a select that writes through
+// a function works within a call as it does outside one).
 class PostgreSqlDialect : public ServerDialect {
  public:
   PostgreSqlDialect()
@@ -166,6 +179,7 @@ class PostgreSqlDialect : public ServerDialect {
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> WriteLockStatements() const override;
+  std::vector<std::string> SnapshotStatements() const override;
 };
 
 // The dialect of the engine an ODBC driver reports (SQLGetInfo

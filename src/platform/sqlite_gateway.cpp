@@ -172,8 +172,7 @@ struct SqliteConnection {
   }
   // Ends the read transaction of a call scope, if one is open.
   void EndSnapshot() {
-    if (!snapshot) return;
-    snapshot = false;
+    if (!snapshot.Release()) return;
     if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -192,8 +191,8 @@ struct SqliteConnection {
   std::optional<FileIdentity> identity;
   std::unordered_map<std::string, sqlite3_stmt*> cache;
   std::set<std::string> attached;
-  // A read transaction begun for a call scope is open.
-  bool snapshot = false;
+  // The read transaction begun for a call scope.
+  CallSnapshot snapshot;
 };
 
 namespace {
@@ -407,30 +406,19 @@ namespace {
 // Statements that change the connection rather than the data (ATTACH,
 // transaction control, pragmas) do not count, though SQLite calls them
 // read-only.
-bool ReadsOnly(sqlite3_stmt* stmt, std::string_view sql) {
-  if (!sqlite3_stmt_readonly(stmt)) return false;
-  const size_t start = sql.find_first_not_of(" \t\r\n(");
-  if (start == std::string_view::npos) return false;
-  auto starts_with = [&](std::string_view word) {
-    if (sql.size() - start < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-      if ((sql[start + i] & ~0x20) != word[i]) return false;
-    }
-    return true;
-  };
-  return starts_with("SELECT") || starts_with("WITH");
-}
+bool ReadsOnly(sqlite3_stmt* stmt, std::string_view sql) { return sqlite3_stmt_readonly(stmt) && StartsAsRead(sql); }
 
 }  // namespace
 
 void SqliteGateway::JoinSnapshot() {
-  if (!InCallScope() || connection_->snapshot || !sqlite3_get_autocommit(db_)) return;
-  // Should the transaction not begin, each read goes on by itself.
-  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-  connection_->snapshot = true;
-  AtCallScopeEnd([connection = std::weak_ptr<SqliteConnection>(connection_)] {
-    if (auto open = connection.lock()) open->EndSnapshot();
-  });
+  // The connection owns the snapshot: while it is open, so is the
+  // connection.
+  SqliteConnection* connection = connection_.get();
+  connection->snapshot.Join(
+      [this] {
+        return sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+      },
+      [connection] { connection->EndSnapshot(); });
 }
 
 void SqliteGateway::EndSnapshot() {

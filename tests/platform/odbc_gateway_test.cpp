@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sqlite_gateway.h"
@@ -275,6 +276,172 @@ TEST_P(OdbcGatewayTest, AKeptConnectionIsHandedOutOnlyWhileItLives) {
   EXPECT_NE(pid, first_pid);
   EXPECT_FALSE(pid.empty());
 }
+
+// One public method call: its reads share one snapshot of the database.
+class OdbcCallScopeTest : public OdbcGatewayTest {
+ protected:
+  void SetUp() override {
+    OdbcGatewayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (OnSqlite()) {
+      // With a write-ahead log a reader's snapshot lets a writer commit.
+      SqliteGateway wal;
+      ASSERT_EQ(wal.OpenFile(file_, false), 0);
+      ASSERT_EQ(wal.ExecuteScript("PRAGMA journal_mode = WAL;"), 0);
+    }
+    gateway_.ExecuteSql({"INSERT INTO t (名称) VALUES (?)", {Value("before")}});
+  }
+
+  static std::string ValueIn(OdbcGateway& gateway) {
+    std::string value;
+    gateway.QueryValue({"SELECT 名称 FROM t", {}}, value);
+    return value;
+  }
+
+  // Another terminal (a thread with a connection of its own, outside this
+  // thread's call) writes `value`; whether it could.
+  bool WriteElsewhere(const std::string& value) {
+    bool written = false;
+    std::thread([&] {
+      OdbcGateway elsewhere;
+      if (Open(elsewhere, connection_) != 0) return;
+      try {
+        elsewhere.ExecuteSql({"UPDATE t SET 名称 = ?", {Value(value)}});
+        written = true;
+      } catch (const CallError&) {
+      }
+    }).join();
+    return written;
+  }
+
+  std::string ReadElsewhere() {
+    std::string value;
+    std::thread([&] {
+      OdbcGateway elsewhere;
+      if (Open(elsewhere, connection_) == 0) value = ValueIn(elsewhere);
+    }).join();
+    return value;
+  }
+};
+
+TEST_P(OdbcCallScopeTest, ACallReadsOneSnapshotAndTheNextCallSeesEveryChange) {
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway_), "before");
+    ASSERT_TRUE(WriteElsewhere("after"));
+    {
+      CallScope nested;
+      EXPECT_EQ(ValueIn(gateway_), "before");
+    }
+    EXPECT_EQ(ValueIn(gateway_), "before");  // the same snapshot to the end of the call
+  }
+  EXPECT_EQ(ValueIn(gateway_), "after");
+  {
+    CallScope next_call;
+    EXPECT_EQ(ValueIn(gateway_), "after");
+    // A gateway let go during the call ends its snapshot: its connection,
+    // kept for the next gateway, is handed out in no transaction.
+    {
+      OdbcGateway short_lived;
+      ASSERT_EQ(Open(short_lived, connection_), 0) << short_lived.LastError();
+      EXPECT_EQ(ValueIn(short_lived), "after");
+    }
+    ASSERT_TRUE(WriteElsewhere("later"));
+    OdbcGateway next;
+    ASSERT_EQ(Open(next, connection_), 0) << next.LastError();
+    EXPECT_EQ(ValueIn(next), "later");
+  }
+}
+
+// Each way of writing ends the snapshot first: the write is saved at once,
+// and the reads after it see it (and what others wrote before it).
+TEST_P(OdbcCallScopeTest, AWriteInACallIsSavedAtOnceAndSeenByTheNextRead) {
+  struct Case {
+    const char* way;
+    std::function<void(const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"statement", [&](const std::string& v) { gateway_.ExecuteSql({"UPDATE t SET 名称 = ?", {Value(v)}}); }},
+      {"statement list",
+       [&](const std::string& v) {
+         std::vector<Statement> list = {{"UPDATE t SET 名称 = ?", {Value(v)}}};
+         EXPECT_EQ(gateway_.ExecuteSqlList(list), 0) << gateway_.LastError();
+       }},
+      {"write transaction",
+       [&](const std::string& v) {
+         gateway_.RunWriteTransaction([&] {
+           EXPECT_EQ(ValueIn(gateway_), "others' " + v);
+           gateway_.ExecuteSql({"UPDATE t SET 名称 = ?", {Value(v)}});
+         });
+       }},
+  };
+  CallScope call;
+  for (const Case& c : cases) {
+    const std::string seen = ValueIn(gateway_);
+    ASSERT_TRUE(WriteElsewhere(std::string("others' ") + c.way));
+    EXPECT_EQ(ValueIn(gateway_), seen) << c.way;  // within the snapshot
+    c.write(c.way);
+    EXPECT_EQ(ReadElsewhere(), c.way) << c.way;
+    EXPECT_EQ(ValueIn(gateway_), c.way) << c.way;
+  }
+  // A list that fails changes nothing, and the call reads on.
+  std::vector<Statement> failing = {{"UPDATE t SET 名称 = ?", {Value("listed")}}, {"INSERT INTO nowhere VALUES (1)", {}}};
+  EXPECT_NE(gateway_.ExecuteSqlList(failing), 0);
+  EXPECT_EQ(ValueIn(gateway_), "write transaction");
+}
+
+// A failed statement leaves no transaction open: on a server it aborts the
+// snapshot's transaction, which is rolled back, so the call reads on and the
+// connection kept after it is clean.
+TEST_P(OdbcCallScopeTest, AFailedStatementInACallLeavesNothingOpen) {
+  // PostgreSQL's driver, unless told otherwise, mends a failed statement
+  // itself; here it is told to leave that to the gateway.
+  if (!OnSqlite()) ASSERT_EQ(Open(gateway_, connection_ + ";Protocol=7.4-0"), 0) << gateway_.LastError();
+  const Statement failing[] = {
+      {"SELECT nonsense FROM t", {}},
+      {"SELECT 名称 FROM t WHERE 名称 = ? AND 备注 = ?", {Value("before")}},
+      {"SELECT 名称 FROM nowhere", {}},
+  };
+  for (const Statement& statement : failing) {
+    {
+      CallScope call;
+      EXPECT_EQ(ValueIn(gateway_), "before");
+      std::string value;
+      EXPECT_THROW(gateway_.QueryValue(statement, value), CallError) << statement.sql;
+      EXPECT_EQ(ValueIn(gateway_), "before") << statement.sql;
+      ASSERT_TRUE(WriteElsewhere("after")) << statement.sql;
+      EXPECT_EQ(ValueIn(gateway_), "before") << statement.sql;  // a new snapshot, held again
+    }
+    EXPECT_EQ(ValueIn(gateway_), "after") << statement.sql;
+    ASSERT_TRUE(WriteElsewhere("before")) << statement.sql;
+    if (OnSqlite()) continue;
+    std::string open;
+    gateway_.QueryValue({"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                         "state LIKE 'idle in transaction%'",
+                         {}},
+                        open);
+    EXPECT_EQ(open, "0") << statement.sql;
+  }
+}
+
+TEST_P(OdbcCallScopeTest, LeavesATransactionThatTheHostBeganAlone) {
+  if (!OnSqlite()) GTEST_SKIP() << "a host begins a transaction on PostgreSQL by the driver's autocommit switch";
+  gateway_.ExecuteSql({"BEGIN", {}});
+  gateway_.ExecuteSql({"UPDATE t SET 名称 = ?", {Value("host")}});
+  {
+    CallScope call;
+    EXPECT_EQ(ValueIn(gateway_), "host");
+  }
+  EXPECT_EQ(ReadElsewhere(), "before");  // still the host's transaction, unsaved
+  gateway_.ExecuteSql({"ROLLBACK", {}});
+  EXPECT_EQ(ValueIn(gateway_), "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcCallScopeTest,
+                         ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
+                         [](const ::testing::TestParamInfo<OdbcBackend>& info) {
+                           return testing::BackendName(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcGatewayTest,
                          ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),

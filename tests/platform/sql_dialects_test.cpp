@@ -96,6 +96,8 @@ TEST(SqlDialects, TransactSqlStatementTexts) {
   // with fractions of a second and are rewritten.
   EXPECT_TRUE(tsql.TransactionsByStatement());
   EXPECT_TRUE(tsql.WriteLockStatements().empty());
+  // A call reads statement by statement: no snapshot is begun.
+  EXPECT_TRUE(tsql.SnapshotStatements().empty());
   EXPECT_TRUE(tsql.RewritesMoments());
   // Texts travel as national texts: a database whose code page has no
   // Chinese still receives them intact.
@@ -111,6 +113,9 @@ TEST(SqlDialects, TransactionsLocksAndSavepointsPerEngine) {
   EXPECT_EQ(pg.WriteLockStatements(),
             (std::vector<std::string>{"SET LOCAL lock_timeout = '30s'",
                                       "SELECT pg_advisory_xact_lock(hashtext('rovenna write'))"}));
+  // Run first in the transaction the autocommit switch begins.
+  EXPECT_EQ(pg.SnapshotStatements(),
+            (std::vector<std::string>{"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"}));
   EXPECT_EQ(pg.Savepoint("s"), "SAVEPOINT s");
   EXPECT_EQ(pg.ReleaseSavepoint("s"), "RELEASE SAVEPOINT s");
   EXPECT_EQ(pg.RollbackToSavepoint("s"), "ROLLBACK TO SAVEPOINT s");
@@ -121,6 +126,7 @@ TEST(SqlDialects, TransactionsLocksAndSavepointsPerEngine) {
   EXPECT_TRUE(sqlite.TransactionsByStatement());
   EXPECT_EQ(sqlite.BeginStatements(true), (std::vector<std::string>{"BEGIN IMMEDIATE"}));
   EXPECT_EQ(sqlite.BeginStatements(false), (std::vector<std::string>{"BEGIN"}));
+  EXPECT_EQ(sqlite.SnapshotStatements(), (std::vector<std::string>{"BEGIN"}));  // deferred
   EXPECT_EQ(sqlite.Savepoint("s"), "SAVEPOINT s");
   EXPECT_EQ(sqlite.ReleaseSavepoint("s"), "RELEASE s");
   EXPECT_EQ(sqlite.RollbackToSavepoint("s"), "ROLLBACK TO s");
