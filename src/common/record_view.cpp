@@ -9,8 +9,12 @@
 namespace rovenna {
 
 const Value* FindField(const Value& record, std::string_view key) {
-  if (record.IsCollection()) return record.AsCollection()->Find(std::string(key));
-  if (record.IsDictionary()) return record.AsDictionary()->Find(std::string(key));
+  if (record.IsCollection() || record.IsDictionary()) {
+    // The key as a text of its own, in a buffer the thread keeps.
+    thread_local std::string key_text;
+    key_text.assign(key);
+    return record.IsCollection() ? record.AsCollection()->Find(key_text) : record.AsDictionary()->Find(key_text);
+  }
   if (record.IsDataRow()) {
     // The first column of that name, compared in place.
     const DataRowRef row = record.AsDataRow();
