@@ -1,23 +1,39 @@
 #include "common/record_view.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 
-const Value* FindField(const Value& record, const std::string& key) {
-  if (record.IsCollection()) return record.AsCollection()->Find(key);
-  if (record.IsDictionary()) return record.AsDictionary()->Find(key);
-  if (record.IsDataRow()) return record.AsDataRow()->Find(key);
+const Value* FindField(const Value& record, std::string_view key) {
+  if (record.IsCollection() || record.IsDictionary()) {
+    // The key as a text of its own, in a buffer the thread keeps.
+    thread_local std::string key_text;
+    key_text.assign(key);
+    return record.IsCollection() ? record.AsCollection()->Find(key_text) : record.AsDictionary()->Find(key_text);
+  }
+  if (record.IsDataRow()) {
+    // The first column of that name, compared in place.
+    const DataRowRef row = record.AsDataRow();
+    const std::vector<std::string>& names = row->names();
+    const std::vector<Value>& values = row->values();
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+      if (names[i] == key) return &values[i];
+    }
+    return nullptr;
+  }
   RaiseError(kErrObjectNotSet);
 }
 
-std::string FieldText(const Value& record, const std::string& key) {
+std::string FieldText(const Value& record, std::string_view key) {
   const Value* field = FindField(record, key);
   return field ? field->ToText() : std::string();
 }
 
-double FieldNumber(const Value& record, const std::string& key) {
+double FieldNumber(const Value& record, std::string_view key) {
   const Value* field = FindField(record, key);
   return field ? NumberOf(*field, "", key) : 0;
 }

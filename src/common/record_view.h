@@ -13,14 +13,14 @@ namespace rovenna {
 // The field under `key` of the record `record` holds (a keyed collection, a
 // dictionary or a data row), or null when it has none; nothing is added to a
 // dictionary. A value that holds no record fails the call (error 91).
-const Value* FindField(const Value& record, const std::string& key);
+const Value* FindField(const Value& record, std::string_view key);
 
 // The field as text; "" when absent.
-std::string FieldText(const Value& record, const std::string& key);
+std::string FieldText(const Value& record, std::string_view key);
 
 // The field as a number by the strict conversion (a text that is no number
 // fails the call naming the key and the text); 0 when absent.
-double FieldNumber(const Value& record, const std::string& key);
+double FieldNumber(const Value& record, std::string_view key);
 
 // The strict conversion of a value held under `name` (a "parameter",
 // "column" or "figure" by `kind`, a key when `kind` is empty): Empty is 0, a

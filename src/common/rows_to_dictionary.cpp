@@ -12,9 +12,17 @@ void RowsToDictionary(const CollectionRef& rows, const CollectionRef& names, Dic
     const Value& row = rows->Item(i);
     DictionaryRef row_dic = Dictionary::New();
     const int columns = row.Count();
+    // A query row's values are read in place; a name that is a text is not
+    // copied on the way.
+    const DataRow* data_row = row.IsDataRow() ? row.AsDataRow().get() : nullptr;
     for (int j = 1; j <= columns; ++j) {
       if (!names) RaiseError(kErrObjectNotSet);
-      row_dic->Add(names->Item(j).ToText(), row.Item(j));
+      const Value& name = names->Item(j);
+      if (data_row != nullptr && name.IsText()) {
+        row_dic->Add(name.text(), data_row->Item(j));
+      } else {
+        row_dic->Add(name.ToText(), row.Item(j));
+      }
     }
     if (!out_dic) RaiseError(kErrObjectNotSet);
     out_dic->Add("K" + std::to_string(i), Value(row_dic));

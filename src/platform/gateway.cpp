@@ -144,6 +144,7 @@ std::optional<std::string> ReadKey(const DatabaseGateway& gateway, const Stateme
   if (!InCallScope()) return std::nullopt;
   if (statement.sql.find(gateway.Dialect().Now()) != std::string::npos) return std::nullopt;
   std::string key;
+  key.reserve(sizeof(const DatabaseGateway*) + statement.sql.size() + 24 * statement.params.size());
   const DatabaseGateway* address = &gateway;
   key.append(reinterpret_cast<const char*>(&address), sizeof address);
   key += statement.sql;
@@ -161,6 +162,13 @@ std::optional<std::string> ReadKey(const DatabaseGateway& gateway, const Stateme
       }
       case ValueKind::kNothing:
         break;
+      case ValueKind::kText: {
+        const std::string& text = v.text();
+        const size_t size = text.size();
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key += text;
+        break;
+      }
       default: {
         const std::string text = v.ToText();
         const size_t size = text.size();
@@ -198,8 +206,11 @@ const RememberedRows* RecalledRows(const std::optional<std::string>& key) {
 }
 
 // Sends a rows read and remembers its answer under `key` (when there is one).
+// With `names_unused` the caller drops the names and types lists after the
+// read: they are remembered as they are, not copied.
 int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const std::optional<std::string>& key,
-                     CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
+                     CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare,
+                     bool names_unused = false) {
   if (!key) return gateway.QueryRows(statement, rows, names, types, spare);
   // The lists may come with items of the caller's: only what this read
   // appends is remembered.
@@ -208,8 +219,12 @@ int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const
   const int types_before = types ? types->Count() : 0;
   const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
   if (status != kGatewayOk || !rows || !names || !types) return status;
-  ThreadCallScope().rows[*key] =
-      RememberedRows{ItemsOf(*rows, rows_before), ItemsOf(*names, names_before), ItemsOf(*types, types_before)};
+  if (names_unused && names_before == 0 && types_before == 0) {
+    ThreadCallScope().rows[*key] = RememberedRows{ItemsOf(*rows, rows_before), std::move(names), std::move(types)};
+  } else {
+    ThreadCallScope().rows[*key] =
+        RememberedRows{ItemsOf(*rows, rows_before), ItemsOf(*names, names_before), ItemsOf(*types, types_before)};
+  }
   return status;
 }
 
@@ -229,7 +244,7 @@ int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, Coll
 }
 
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
-  const std::optional<std::string> key = ReadKey(gateway, statement);
+  std::optional<std::string> key = ReadKey(gateway, statement);
   if (!key) return gateway.QueryValue(statement, value);
   CallScopeState& state = ThreadCallScope();
   if (auto found = state.values.find(*key); found != state.values.end()) {
@@ -245,10 +260,10 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
     return status;
   }
   if (answer == kNoRow) {
-    state.values[*key] = std::nullopt;
+    state.values.insert_or_assign(std::move(*key), std::nullopt);
   } else {
     value = answer;
-    state.values[*key] = std::move(answer);
+    state.values.insert_or_assign(std::move(*key), std::move(answer));
   }
   return status;
 }
@@ -266,7 +281,7 @@ CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement)
   const std::optional<std::string> key = ReadKey(gateway, statement);
   if (const RememberedRows* recalled = RecalledRows(key)) return std::make_shared<Collection>(*recalled->rows);
   CollectionRef rows, names, types, spare;
-  SendRowsRead(gateway, statement, key, rows, names, types, spare);
+  SendRowsRead(gateway, statement, key, rows, names, types, spare, true);
   return rows ? rows : Collection::New();
 }
 

@@ -205,7 +205,42 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern) {
   return out;
 }
 
+namespace {
+
+// Whether `text` is written exactly "yyyy-mm-dd hh:mm:ss", digits where the
+// form has letters.
+bool HasCanonicalShape(std::string_view text) {
+  constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+int TwoDigits(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
+
+// Whether a text of the canonical shape names a moment, by the rules of
+// ParseDate and ParseTime.
+bool IsCanonicalMoment(std::string_view text) {
+  const int year = TwoDigits(text, 0) * 100 + TwoDigits(text, 2);
+  const int month = TwoDigits(text, 5);
+  const int day = TwoDigits(text, 8);
+  return year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
+         TwoDigits(text, 11) <= 23 && TwoDigits(text, 14) <= 59 && TwoDigits(text, 17) <= 59;
+}
+
+}  // namespace
+
 std::string FormatMoment(std::string_view text, std::string_view pattern) {
+  // A moment already written "yyyy-mm-dd hh:mm:ss" is its own moment text,
+  // and its date and its time are the two parts of it: no need to work the
+  // moment out. A text of that shape that is no moment stays itself.
+  if (HasCanonicalShape(text) && (pattern == kMomentPattern || pattern == kDatePattern || pattern == kTimePattern)) {
+    if (pattern == kMomentPattern || !IsCanonicalMoment(text)) return std::string(text);
+    return std::string(pattern == kDatePattern ? text.substr(0, 10) : text.substr(11));
+  }
   auto m = ParseMoment(text);
   if (!m) return std::string(text);
   return FormatMoment(*m, pattern);

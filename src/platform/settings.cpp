@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 #include <iostream>
 #include <mutex>
@@ -13,12 +16,18 @@
 namespace rovenna {
 namespace {
 
+// The language as read: not yet, English or Chinese.
+enum LanguageState : int { kLanguageUnread, kLanguageEnglish, kLanguageChinese };
+
+// The clock and the language are read on every call and set rarely: they
+// are read without taking the mutex. A thread keeps the clock it last saw
+// until a setting gives it a new generation.
 struct Settings {
   std::mutex mutex;
   MessageSink sink;
-  ClockSource clock;
-  std::string language;
-  bool language_read = false;
+  std::shared_ptr<const ClockSource> clock;
+  std::atomic<uint64_t> clock_generation{1};
+  std::atomic<int> language{kLanguageUnread};
   ComputerNameProvider name_provider;
 };
 
@@ -60,7 +69,8 @@ void ShowMessage(const std::string& text, const std::string& title) {
 
 void SetClock(ClockSource source) {
   std::lock_guard lock(Global().mutex);
-  Global().clock = std::move(source);
+  Global().clock = source ? std::make_shared<const ClockSource>(std::move(source)) : nullptr;
+  Global().clock_generation.fetch_add(1, std::memory_order_release);
 }
 
 void SetFixedClock(const std::string& moment) {
@@ -71,28 +81,37 @@ void SetFixedClock(const std::string& moment) {
 void ResetClock() { SetClock(nullptr); }
 
 std::string ClockNow() {
-  ClockSource clock;
-  {
-    std::lock_guard lock(Global().mutex);
-    clock = Global().clock;
+  struct Seen {
+    uint64_t generation = 0;
+    std::shared_ptr<const ClockSource> clock;
+  };
+  thread_local Seen seen;
+  Settings& settings = Global();
+  if (settings.clock_generation.load(std::memory_order_acquire) != seen.generation) {
+    std::lock_guard lock(settings.mutex);
+    seen.clock = settings.clock;
+    seen.generation = settings.clock_generation.load(std::memory_order_relaxed);
   }
-  return clock ? clock() : SystemClock();
+  if (!seen.clock) return SystemClock();
+  // Each reading runs a copy of the source, as the source was set.
+  ClockSource clock = *seen.clock;
+  return clock();
 }
 
 void SetLanguage(const std::string& language) {
-  std::lock_guard lock(Global().mutex);
-  Global().language = language;
-  Global().language_read = true;
+  Global().language.store(language == "zh" ? kLanguageChinese : kLanguageEnglish, std::memory_order_release);
 }
 
 std::string Language() {
-  std::lock_guard lock(Global().mutex);
-  if (!Global().language_read) {
+  std::atomic<int>& state = Global().language;
+  int language = state.load(std::memory_order_acquire);
+  if (language == kLanguageUnread) {
     const char* env = std::getenv("ROVENNA_LANGUAGE");
-    Global().language = (env && std::string(env) == "zh") ? "zh" : "en";
-    Global().language_read = true;
+    const int read = (env && std::string(env) == "zh") ? kLanguageChinese : kLanguageEnglish;
+    // A language set meanwhile stands.
+    language = state.compare_exchange_strong(language, read, std::memory_order_acq_rel) ? read : language;
   }
-  return Global().language == "zh" ? "zh" : "en";
+  return language == kLanguageChinese ? "zh" : "en";
 }
 
 void RegisterComputerNameProvider(ComputerNameProvider provider) {

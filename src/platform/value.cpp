@@ -1,5 +1,6 @@
 #include "rovenna/value.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/text_rules.h"
@@ -142,6 +143,33 @@ int Value::Count() const {
 const std::string& Value::text() const { return text_; }
 double Value::number() const { return number_; }
 
+namespace {
+
+// Lists grow from eight items on: most lists built here (a query's rows and
+// columns) pass one or two items, and each growth moves every item.
+template <typename Items>
+void MakeRoomForOne(Items& items) {
+  constexpr size_t kFirstCapacity = 8;
+  if (items.size() == items.capacity()) items.reserve(std::max(kFirstCapacity, items.size() * 2));
+}
+
+// Appends `value` under `key` to `entries`, its position indexed by the key
+// (one look-up); a key already present fails with a duplicate-key error.
+template <typename Entries>
+void AddKeyed(std::unordered_map<std::string, size_t>& index, Entries& entries, const std::string& key, Value value) {
+  const auto [at, added] = index.try_emplace(key, entries.size());
+  if (!added) RaiseError(kErrDuplicateKey);
+  try {
+    MakeRoomForOne(entries);
+    entries.emplace_back(key, std::move(value));
+  } catch (...) {
+    index.erase(at);
+    throw;
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Dictionary
 
 DictionaryRef Dictionary::New() { return std::make_shared<Dictionary>(); }
@@ -152,11 +180,7 @@ DictionaryRef Dictionary::New(std::initializer_list<std::pair<std::string, Value
   return d;
 }
 
-void Dictionary::Add(const std::string& key, Value value) {
-  if (index_.count(key)) RaiseError(kErrDuplicateKey);
-  index_.emplace(key, entries_.size());
-  entries_.emplace_back(key, std::move(value));
-}
+void Dictionary::Add(const std::string& key, Value value) { AddKeyed(index_, entries_, key, std::move(value)); }
 
 Value& Dictionary::Item(const std::string& key) {
   auto it = index_.find(key);
@@ -212,13 +236,12 @@ int Dictionary::Count() const { return static_cast<int>(entries_.size()); }
 
 CollectionRef Collection::New() { return std::make_shared<Collection>(); }
 
-void Collection::Add(Value item) { items_.emplace_back(std::nullopt, std::move(item)); }
-
-void Collection::Add(Value item, const std::string& key) {
-  if (index_.count(key)) RaiseError(kErrDuplicateKey);
-  index_.emplace(key, items_.size());
-  items_.emplace_back(key, std::move(item));
+void Collection::Add(Value item) {
+  MakeRoomForOne(items_);
+  items_.emplace_back(std::nullopt, std::move(item));
 }
+
+void Collection::Add(Value item, const std::string& key) { AddKeyed(index_, items_, key, std::move(item)); }
 
 const Value& Collection::Item(int position) const {
   if (position < 1 || static_cast<size_t>(position) > items_.size()) RaiseError(kErrSubscript);
