@@ -315,7 +315,6 @@ void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& ca
 // statements: a call opens its gateway anew, and a server's connection costs
 // far more than the call's statements.
 struct IdleConnection {
-  std::string connection;
   void* env = nullptr;
   void* dbc = nullptr;
   std::unordered_map<std::string, void*> cache;
@@ -323,49 +322,10 @@ struct IdleConnection {
   std::string reported_database;
 };
 
-// The idle server connections of one thread, the most recently used last.
-class IdleConnections {
- public:
-  static constexpr size_t kLimit = 4;
+void DisconnectIdle(IdleConnection& idle) { Disconnect(idle.env, idle.dbc, idle.cache); }
 
-  ~IdleConnections() {
-    gone = true;
-    for (IdleConnection& idle : idle_) Disconnect(idle.env, idle.dbc, idle.cache);
-  }
-
-  bool Take(const std::string& connection, IdleConnection& out) {
-    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-      if (it->connection != connection) continue;
-      out = std::move(*it);
-      idle_.erase(std::next(it).base());
-      return true;
-    }
-    return false;
-  }
-
-  void Give(IdleConnection idle) {
-    if (idle_.size() >= kLimit) {
-      Disconnect(idle_.front().env, idle_.front().dbc, idle_.front().cache);
-      idle_.erase(idle_.begin());
-    }
-    idle_.push_back(std::move(idle));
-  }
-
-  // Set once the thread's connections are closed (the thread ending), after
-  // which connections are closed rather than kept.
-  static thread_local bool gone;
-
- private:
-  std::vector<IdleConnection> idle_;
-};
-
-thread_local bool IdleConnections::gone = false;
-
-IdleConnections* ThreadIdleConnections() {
-  if (IdleConnections::gone) return nullptr;
-  thread_local IdleConnections idle;
-  return &idle;
-}
+// The idle server connections of one thread, by connection string.
+using IdleConnections = ThreadIdleConnections<IdleConnection, DisconnectIdle>;
 
 }  // namespace
 
@@ -384,10 +344,10 @@ void OdbcGateway::Close(bool keep) {
   // is a connection whose autocommit could not be switched back on.
   IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
                                   !connection_.empty() && InAutocommit()
-                              ? ThreadIdleConnections()
+                              ? IdleConnections::OfThread()
                               : nullptr;
   if (idle) {
-    idle->Give({connection_, env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_});
+    idle->Give(connection_, {env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_});
   } else {
     Disconnect(env_, dbc_, cache_);
   }
@@ -399,14 +359,14 @@ void OdbcGateway::Close(bool keep) {
 }
 
 bool OdbcGateway::TakeIdle(const std::string& connection) {
-  IdleConnections* idle = ThreadIdleConnections();
-  IdleConnection found;
-  if (!idle || !idle->Take(connection, found)) return false;
-  env_ = found.env;
-  dbc_ = found.dbc;
-  cache_ = std::move(found.cache);
-  dialect_ = std::move(found.dialect);
-  reported_database_ = found.reported_database;
+  IdleConnections* idle = IdleConnections::OfThread();
+  std::optional<IdleConnection> found = idle ? idle->Take(connection) : std::nullopt;
+  if (!found) return false;
+  env_ = found->env;
+  dbc_ = found->dbc;
+  cache_ = std::move(found->cache);
+  dialect_ = std::move(found->dialect);
+  reported_database_ = found->reported_database;
   connection_ = connection;
   // A server that went away meanwhile leaves a dead connection.
   if (RunDirect("SELECT 1")) return true;

@@ -197,50 +197,12 @@ struct SqliteConnection {
 
 namespace {
 
-// Idle connections of one thread, by file, the most recently used last. A
-// connection is handed out only for the same path and the same file; one
-// that was left inside a transaction, has other databases attached or was
-// never fully opened is closed instead of kept.
-class ConnectionPool {
- public:
-  static constexpr size_t kLimit = 4;
-
-  ~ConnectionPool() { gone = true; }
-
-  std::shared_ptr<SqliteConnection> Take(const std::string& path, const FileIdentity& identity) {
-    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-      if ((*it)->path != path) continue;
-      std::shared_ptr<SqliteConnection> found = *it;
-      idle_.erase(std::next(it).base());
-      if (found->identity == identity) return found;
-      return nullptr;  // another file under that name now: closed as it goes
-    }
-    return nullptr;
-  }
-
-  void Give(std::shared_ptr<SqliteConnection> connection) {
-    for (auto& [sql, stmt] : connection->cache) sqlite3_reset(stmt);
-    connection->EndSnapshot();
-    if (!connection->identity || !connection->attached.empty() || !sqlite3_get_autocommit(connection->db)) return;
-    if (idle_.size() >= kLimit) idle_.erase(idle_.begin());
-    idle_.push_back(std::move(connection));
-  }
-
-  // Set once the thread's pool is destroyed (threads ending), after which
-  // connections are closed rather than kept.
-  static thread_local bool gone;
-
- private:
-  std::vector<std::shared_ptr<SqliteConnection>> idle_;
-};
-
-thread_local bool ConnectionPool::gone = false;
-
-ConnectionPool* ThreadPool() {
-  if (ConnectionPool::gone) return nullptr;
-  thread_local ConnectionPool pool;
-  return &pool;
-}
+// Idle connections of one thread, by path. A connection is handed out only
+// for the same path and the same file; one that was left inside a
+// transaction, has other databases attached or was never fully opened is
+// closed instead of kept (see Close).
+void DropConnection(std::shared_ptr<SqliteConnection>&) {}  // closed as the last holder lets go
+using ConnectionPool = ThreadIdleConnections<std::shared_ptr<SqliteConnection>, DropConnection>;
 
 }  // namespace
 
@@ -253,7 +215,13 @@ void SqliteGateway::Close() {
   if (!connection_) return;
   std::shared_ptr<SqliteConnection> connection = std::move(connection_);
   connection_.reset();
-  if (ConnectionPool* pool = ThreadPool(); pool && connection->db) pool->Give(std::move(connection));
+  ConnectionPool* pool = ConnectionPool::OfThread();
+  if (!pool || !connection->db) return;
+  for (auto& [sql, stmt] : connection->cache) sqlite3_reset(stmt);
+  connection->EndSnapshot();
+  if (!connection->identity || !connection->attached.empty() || !sqlite3_get_autocommit(connection->db)) return;
+  std::string path = connection->path;
+  pool->Give(std::move(path), std::move(connection));
 }
 
 int16_t SqliteGateway::InitGateway() { return kGatewayOk; }
@@ -319,7 +287,10 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
   const std::optional<FileIdentity> identity = plain_file ? IdentityOf(path) : std::nullopt;
   if (!create && plain_file && !identity) return NotOpened(cannot_open + "no such file");
   std::shared_ptr<SqliteConnection> connection;
-  if (ConnectionPool* pool = ThreadPool(); pool && identity) connection = pool->Take(path, *identity);
+  if (ConnectionPool* pool = ConnectionPool::OfThread(); pool && identity) {
+    // Another file under that name now: the kept one is closed as it goes.
+    if (auto kept = pool->Take(path); kept && (*kept)->identity == identity) connection = std::move(*kept);
+  }
   if (!connection) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
