@@ -49,6 +49,14 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
+// Reads the ODBC connection string that follows "--connection" at args[i]
+// into `connection`, moving i past it; false when none follows.
+bool TakeConnection(const std::vector<std::string>& args, size_t& i, std::string& connection) {
+  if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+  connection = args[++i];
+  return true;
+}
+
 // Creates the venue's tables (and the demo venue) in the database a
 // connection string names, all or nothing, in the forms of its engine.
 int InitOnServer(std::string connection, bool demo) {
@@ -94,8 +102,7 @@ int Init(const std::vector<std::string>& args) {
     if (a == "--demo") {
       demo = true;
     } else if (a == "--connection") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--connection needs an ODBC connection string");
-      connection = args[++i];
+      if (!TakeConnection(args, i, connection)) return Usage("--connection needs an ODBC connection string");
     } else if (path.empty()) {
       path = a;
     } else {
@@ -255,8 +262,7 @@ int Call(const std::vector<std::string>& raw) {
       if (i + 1 >= raw.size()) return Usage("--now needs a moment");
       now = raw[++i];
     } else if (raw[i] == "--connection" && i == 0) {
-      if (i + 1 >= raw.size() || raw[i + 1].empty()) return Usage("--connection needs an ODBC connection string");
-      connection = raw[++i];
+      if (!TakeConnection(raw, i, connection)) return Usage("--connection needs an ODBC connection string");
       args.push_back("");
     } else if (raw[i] == "--columns") {
       if (i + 1 >= raw.size()) return Usage("--columns needs a comma-separated list of keys");
