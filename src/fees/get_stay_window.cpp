@@ -60,10 +60,8 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
   std::string key = "GetStayWindow";
   const std::initializer_list<const std::string*> inputs = {&batch_code,  &buy_code,  &room_code, &now_time,
                                                             &preset_time, &win_start, &win_end};
-  for (const std::string* input : inputs) {
-    key += '\0' + std::to_string(input->size()) + ':' + *input;
-  }
-  key += '\0' + std::to_string(reckoning_type);
+  for (const std::string* input : inputs) AppendKeyText(key, *input);
+  AppendKeyText(key, std::to_string(reckoning_type));
   StayWindowAnswer worked{0, win_start, win_end};
   StayWindowAnswer answer;
   try {

@@ -123,6 +123,12 @@ void ForgetCallReads() {
   state.worked_out.clear();
 }
 
+void AppendKeyText(std::string& key, std::string_view text) {
+  const size_t size = text.size();
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key += text;
+}
+
 std::shared_ptr<const void> FindWorkedOut(const std::string& key) {
   if (!InCallScope()) return nullptr;
   CallScopeState& state = ThreadCallScope();
@@ -162,19 +168,11 @@ std::optional<std::string> ReadKey(const DatabaseGateway& gateway, const Stateme
       }
       case ValueKind::kNothing:
         break;
-      case ValueKind::kText: {
-        const std::string& text = v.text();
-        const size_t size = text.size();
-        key.append(reinterpret_cast<const char*>(&size), sizeof size);
-        key += text;
+      case ValueKind::kText:
+        AppendKeyText(key, v.text());
         break;
-      }
-      default: {
-        const std::string text = v.ToText();
-        const size_t size = text.size();
-        key.append(reinterpret_cast<const char*>(&size), sizeof size);
-        key += text;
-      }
+      default:
+        AppendKeyText(key, v.ToText());
     }
   }
   return key;

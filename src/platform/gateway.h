@@ -171,6 +171,10 @@ bool RunStatementList(const std::vector<Statement>& statements, const std::funct
 std::shared_ptr<const void> FindWorkedOut(const std::string& key);
 void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result);
 
+// Appends one text to a WorkedOutOnce key, its length first, so that no two
+// lists of texts make the same key.
+void AppendKeyText(std::string& key, std::string_view text);
+
 template <typename T, typename Work>
 T WorkedOutOnce(const std::string& key, Work work) {
   if (std::shared_ptr<const void> kept = FindWorkedOut(key)) return *static_cast<const T*>(kept.get());
