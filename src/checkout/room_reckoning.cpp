@@ -36,9 +36,10 @@ double ServiceFeeRatio(const std::string& column, const std::string& room_code) 
   return LeadingNumber(rate) / 100;
 }
 
-// The condition's moment, as the fee algorithms take it.
+// The condition's moment, as the fee algorithms take it ("" when the host
+// gave none).
 std::string ConditionMoment(Dictionary& condition, const std::string& key) {
-  return FormatMoment(condition.Item(key).ToText(), kSlashMomentPattern);
+  return HostMomentText(key, condition.Item(key).ToText(), kSlashMomentPattern);
 }
 
 // "酒水金额" summed over the rows whose `flag_column` is `flag` (or empty);
@@ -61,12 +62,17 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
     AddFigure(*out_coll, name, std::move(value));
   };
 
+  // Both moments are read before anything is worked out: one that is given
+  // and does not read fails the call whichever algorithm would use it.
+  const std::string now_time = ConditionMoment(*condition, "现在时间");
+  const std::string preset_time = ConditionMoment(*condition, "预置时间");
+
   // Room fee and minimum consumption by the venue's algorithms.
   double room_fee = 0;
   // A room fee that could not be priced to its end is no figure to settle a
   // bill with: the checkout fails rather than charge part of the stay.
-  if (GetBillRoomFee(batch_code, buy_code, room_code, ConditionMoment(*condition, "现在时间"),
-                     ConditionMoment(*condition, "预置时间"), room_fee, std::to_string(reckoning_type)) != 0) {
+  if (GetBillRoomFee(batch_code, buy_code, room_code, now_time, preset_time, room_fee,
+                     std::to_string(reckoning_type)) != 0) {
     RaiseError(kErrInvalidCall, "the room fee of bill " + buy_code +
                                     " cannot be priced: a charge segment has no start or end (is \"现在时间\" given?)");
   }
@@ -74,8 +80,7 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   add("欢唱费", Value(0.0));
 
   double min_consume = 0;
-  GetBillMinConsume(batch_code, buy_code, room_code, ConditionMoment(*condition, "现在时间"),
-                    ConditionMoment(*condition, "预置时间"), min_consume, reckoning_type);
+  GetBillMinConsume(batch_code, buy_code, room_code, now_time, preset_time, min_consume, reckoning_type);
   add("最低消费", Value(min_consume));
 
   // The bill's items: all of them, and the items sold.

@@ -30,10 +30,9 @@ int16_t CutBack(const DictionaryRef& in_date) {
   DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
-  const std::string now_text = in_date->Item("现在时间").ToText();
   // Without a moment every segment would count as starting after it.
-  if (!IsMoment(now_text)) return -1;
-  const std::string now = MomentText(now_text);
+  const std::string now = HostMomentText("现在时间", in_date->Item("现在时间").ToText());
+  if (now.empty()) return -1;
 
   std::string batch_code, buy_code;
   CurrentBill(room_code, batch_code, buy_code);
@@ -46,8 +45,8 @@ int16_t CutBack(const DictionaryRef& in_date) {
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
     const Value& row = rows->Item(i);
-    const std::string start = MomentText(row.Item("开始时间").ToText());
-    const std::string end = MomentText(row.Item("结束时间").ToText());
+    const std::string start = StoredMomentText("开始时间", row.Item("开始时间").ToText(), batch_code);
+    const std::string end = StoredMomentText("结束时间", row.Item("结束时间").ToText(), batch_code);
     if (start > now) {
       statements.push_back(Statement{"DELETE FROM 消费计费明细表 WHERE 序号 = ?", {RowId(row)}});
     } else if (end > now && start < now) {
@@ -74,8 +73,8 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   DatabaseGateway& gateway = *held;
   if (!in_date) RaiseError(kErrObjectNotSet);
   std::string room_code = in_date->Item("房间编号").ToText();
-  CheckMoment("现在时间", in_date->Item("现在时间").ToText());
-  const std::string now = MomentText(in_date->Item("现在时间").ToText());
+  const std::string now_text = in_date->Item("现在时间").ToText();
+  const std::string now = HostMomentText("现在时间", now_text);
 
   std::string batch_code, buy_code;
   CurrentBill(room_code, batch_code, buy_code);
@@ -95,11 +94,13 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
     const Value& row = rows->Item(i);
-    CheckMoment("进房时间", row.Item("进房时间").ToText());
-    CheckMoment("出房时间", row.Item("出房时间").ToText());
-    const std::string start = MomentText(row.Item("进房时间").ToText());
-    const std::string left = MomentText(row.Item("出房时间").ToText());
-    const std::string end = start > left ? now : left;  // still in the room
+    const std::string start = StoredMomentText("进房时间", row.Item("进房时间").ToText(), batch_code);
+    const std::string left = StoredMomentText("出房时间", row.Item("出房时间").ToText(), batch_code);
+    const bool still_in = start > left;
+    // A stay still in the room runs up to the current time, which must then
+    // be given.
+    if (still_in && now.empty()) RequireHostMoment("现在时间", now_text);
+    const std::string end = still_in ? now : left;
     int pieces = 0;
     const double fee = PeriodFee(mode_code, start, end, pieces);
     if (pieces == 0 || LeadingNumber(row.Item("序号").ToText()) == 0) continue;
@@ -128,10 +129,10 @@ int16_t ConsumeQuery(DictionaryRef in_date) {
 
 double AccountRoom(DictionaryRef in_date) {
   if (!in_date) RaiseError(kErrObjectNotSet);
-  const std::string start = in_date->Item("开始时间").ToText();
-  const std::string end = in_date->Item("结束时间").ToText();
-  CheckMoment("开始时间", start);
-  CheckMoment("结束时间", end);
+  const std::string start_text = in_date->Item("开始时间").ToText();
+  const std::string end_text = in_date->Item("结束时间").ToText();
+  const std::string start = FormatMoment(RequireHostMoment("开始时间", start_text), kMomentPattern);
+  const std::string end = FormatMoment(RequireHostMoment("结束时间", end_text), kMomentPattern);
   CheckSegmentPeriod(start, end);
   const std::string mode_code = in_date->Item("模式编号").ToText();
   int pieces = 0;

@@ -9,7 +9,6 @@
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
 #include "fees/reckon_segment_fee.h"
-#include "modes/get_mode_windows.h"
 #include "platform/moment.h"
 #include "platform/statement_builder.h"
 #include "platform/text_rules.h"
@@ -67,8 +66,8 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
   if (!in_date) RaiseError(kErrObjectNotSet);
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
-  const std::string close_time = FormatTime24(in_date->Item("关房时间").ToText());
-  if (!IsMoment(close_time)) CheckMoment("关房时间", in_date->Item("关房时间").ToText());
+  const std::string close_text = in_date->Item("关房时间").ToText();
+  const std::string close_time = HostMomentText("关房时间", close_text);
   std::string room_code = in_date->Item("房间编号").ToText();
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
@@ -84,11 +83,14 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     const Value& stored = rows->Item(i);
     // A time "24:00:00" (such as the end of a piece written earlier) is
     // midnight: the engine reads only real moments.
-    const std::string start = FormatTime24(Text(stored, "开始时间"));
-    const std::string end = FormatTime24(Text(stored, "结束时间"));
+    const std::string batch = Text(stored, "批次号");
+    const std::string start = StoredMomentText("开始时间", Text(stored, "开始时间"), batch);
+    const std::string end = StoredMomentText("结束时间", Text(stored, "结束时间"), batch);
     std::string period_end = end;
     if (start == end) {
-      period_end = close_time;  // still running
+      // Still running: it runs to the close time, which must then be given.
+      if (close_time.empty()) RequireHostMoment("关房时间", close_text);
+      period_end = close_time;
     } else if (!close_time.empty() && end < close_time && i == count) {
       period_end = close_time;  // the last segment is carried to the close
     }

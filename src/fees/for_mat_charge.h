@@ -20,7 +20,10 @@ namespace rovenna {
 // insertions run as one transaction: when it fails nothing changes and the
 // result is -1. A stored row that gives no piece stays as it is. 0 otherwise,
 // also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
-// next day. Pricing failures end the call with nothing written.
+// next day. Pricing failures end the call with nothing written, and so do a
+// close time that is no moment with a date (ReadHostMoment), an empty one when
+// a segment is still running, and a stored moment that does not read
+// (ReadStoredMoment).
 int16_t ForMatCharge(DictionaryRef in_date);
 
 }  // namespace rovenna

@@ -38,6 +38,10 @@ std::string StayMoment(const std::string& text) {
   return FormatMoment(FormatTime24(text), kSlashMomentPattern);
 }
 
+std::string StaySegmentMoment(Dictionary& row, const std::string& column, const std::string& batch_code) {
+  return StoredMomentText(column, row.Item(column).ToText(), batch_code, kSlashMomentPattern);
+}
+
 namespace {
 
 struct StayWindowAnswer {
@@ -99,13 +103,14 @@ int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_
 
   // Rows that end before they start take no part; running rows end at the
   // preset time (type 1) or at the current time.
-  const std::string& running_text = reckoning_type == 1 ? preset_time : now_time;
-  const std::string running_end = StayMoment(running_text);
-  if (!IsMoment(running_end)) CheckMoment(reckoning_type == 1 ? "预置时间" : "现在时间", running_text);
+  const std::string running_end = HostMomentText(reckoning_type == 1 ? "预置时间" : "现在时间",
+                                                 reckoning_type == 1 ? preset_time : now_time, kSlashMomentPattern);
   for (const std::string& key : keyed->Keys()) {
     DictionaryRef row = keyed->Item(key).AsDictionary();
-    const std::string start = StayMoment(row->Item("开始时间").ToText());
-    const std::string end = StayMoment(row->Item("结束时间").ToText());
+    // A stored moment that does not read fails here, before it can drop a
+    // row as one that ends before it starts.
+    const std::string start = StaySegmentMoment(*row, "开始时间", batch_code);
+    const std::string end = StaySegmentMoment(*row, "结束时间", batch_code);
     if (end < start) {
       keyed->Remove(key);
       continue;
@@ -138,7 +143,7 @@ int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_
       if (i == 1 || end > last_end) last_end = end;
     }
     win_start = first_start;
-    win_end = reckoning_type == 0 ? last_end : StayMoment(preset_time);
+    win_end = reckoning_type == 0 ? last_end : HostMomentText("预置时间", preset_time, kSlashMomentPattern);
     if (win_end.empty()) {
       RaiseError(kErrInvalidCall, "the stay of batch " + batch_code + " ends at 预置时间, and none was given");
     }
@@ -148,9 +153,8 @@ int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_
   if (OperationType(gateway, batch_code, buy_code, room_code) == "续单") return 0;
 
   if (win_start.empty() || win_end.empty()) return 0;
-  // A stored moment that does not read as one fails here, named.
-  const int64_t span = MinutesBetween(ToMoment(win_start, "开始时间"),
-                                      ToMoment(win_end, reckoning_type == 0 ? "结束时间" : "预置时间"));
+  // Both ends were read as moments above.
+  const int64_t span = MinutesBetween(ToMoment(win_start), ToMoment(win_end));
   if (span < 0) return 0;
   const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
   if (unit > static_cast<double>(span)) {

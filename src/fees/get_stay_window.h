@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rovenna/value.h"
+
 namespace rovenna {
 
 // Sets `win_start` and `win_end` ("yyyy/mm/dd hh:mm:ss") to the stay window of
@@ -20,7 +22,8 @@ namespace rovenna {
 // second) is lengthened at its end to one unit. A stored end "24:00:00"
 // counts as 00:00:00 of the next day. Always 0. Uses the thread's gateway; a
 // `now_time` or `preset_time` that is used and is neither empty nor a moment
-// fails the call.
+// with a date (ReadHostMoment), or a stored moment of the visit that does not
+// read (ReadStoredMoment), fails the call.
 int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                       const std::string& now_time, const std::string& preset_time, std::string& win_start,
                       std::string& win_end, int16_t reckoning_type);
@@ -30,5 +33,10 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
 // 00 of the next day; "" stays "" (it sorts before every moment); a text that
 // is no moment stays as it is.
 std::string StayMoment(const std::string& text);
+
+// The moment stored in `column` of a charge segment `row` of visit
+// `batch_code`, in the form of StayMoment; a stored text that does not read
+// as a moment fails the call naming the column, the batch and the text.
+std::string StaySegmentMoment(Dictionary& row, const std::string& column, const std::string& batch_code);
 
 }  // namespace rovenna

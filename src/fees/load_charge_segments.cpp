@@ -46,8 +46,8 @@ int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy
   // was given that end above).
   for (const std::string& key : keyed->Keys()) {
     DictionaryRef segment = keyed->Item(key).AsDictionary();
-    const std::string start = StayMoment(segment->Item("开始时间").ToText());
-    const std::string end = StayMoment(segment->Item("结束时间").ToText());
+    const std::string start = StaySegmentMoment(*segment, "开始时间", batch_code);
+    const std::string end = StaySegmentMoment(*segment, "结束时间", batch_code);
     if (end < start || end < window_start || (start > window_end && end > window_end)) keyed->Remove(key);
   }
 

@@ -33,11 +33,16 @@ std::string AddMinutesText(const std::string& moment, double minutes) {
   return FormatMoment(AddFractionalMinutes(ToMoment(moment), CheckFinite(minutes)), kMomentPattern);
 }
 
-// The first slot row (`columns`) of the mode for the day of `now_time`: the
-// rows dated that day, else the rows of its weekday; null when neither has one.
+// The first slot row (`columns`) of the mode for the day of `now`: the rows
+// dated that day, else the rows of its weekday; null when neither has one.
 DataRowRef TodaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                        const std::string& now_time) {
-  return DaySlotRow(gateway, columns, mode_code, ToMoment(now_time), false);
+                        const Moment& now) {
+  return DaySlotRow(gateway, columns, mode_code, now, false);
+}
+
+// A moment stored in `column` of a segment of the bill, "yyyy-mm-dd hh:mm:ss".
+std::string SegmentMomentText(const Value& segment, const char* column, const std::string& batch_code) {
+  return StoredMomentText(column, segment.Item(column).ToText(), batch_code);
 }
 
 std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_code) {
@@ -62,19 +67,24 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
                                       {Value(batch_code), Value(buy_code)}});
   const int count = rows->Count();
-  const std::string preset = MomentText(preset_time);
+  if (count == 0) return 0;
+  // The modes price by the day of the current time; the preset time ends the
+  // stay unless the type is 0.
+  const Moment now = RequireHostMoment("现在时间", now_time);
+  const std::string preset = reckoning_type != 0 ? FormatMoment(RequireHostMoment("预置时间", preset_time), kMomentPattern)
+                                                 : HostMomentText("预置时间", preset_time);
 
   // First pass: the bill's segments as the pieces that price them.
   std::vector<AutoModePiece> pieces;
   for (int i = 1; i <= count; ++i) {
     const Value& segment = rows->Item(i);
     const std::string mode_code = segment.Item("模式编号").ToText();
-    const DataRowRef basis_row = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now_time);
+    const DataRowRef basis_row = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now);
     if (!basis_row) continue;
     const SlotPriceRecord basis = ReadSlotPriceRecord(basis_row);
     const PriceType price_type = PriceTypeOfText(basis.price_type);
-    const std::string start = MomentText(segment.Item("开始时间").ToText());
-    const std::string end = MomentText(segment.Item("结束时间").ToText());
+    const std::string start = SegmentMomentText(segment, "开始时间", batch_code);
+    const std::string end = SegmentMomentText(segment, "结束时间", batch_code);
 
     if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
@@ -109,9 +119,9 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
                           "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 发生时间 DESC"),
                       {Value(batch_code), Value(buy_code)}},
             operation);
-        const std::string stay_start = MomentText(rows->Item(1).Item("开始时间").ToText());
+        const std::string stay_start = SegmentMomentText(rows->Item(1), "开始时间", batch_code);
         const std::string stay_end =
-            reckoning_type != 0 ? preset : MomentText(rows->Item(count).Item("结束时间").ToText());
+            reckoning_type != 0 ? preset : SegmentMomentText(rows->Item(count), "结束时间", batch_code);
         const double stay_minutes = static_cast<double>(MinutesBetween(stay_start, stay_end));
         const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
         piece_end = operation != "续单" && stay_minutes < unit ? AddMinutesText(stay_end, unit - stay_minutes)
@@ -124,7 +134,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
 
   // Second pass: each piece priced by its own mode.
   for (const AutoModePiece& piece : pieces) {
-    const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now_time);
+    const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now);
     if (!basis) continue;
     const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(basis).price_type);
     if (price_type == PriceType::kPerMinute) {

@@ -26,6 +26,21 @@ Statement LongestUseMinimum(const BatchTables& tables, const std::string& batch_
                    {Value(now_text), Value(batch_code), Value(batch_code)}};
 }
 
+// Every moment stored for the batch's segments reads (ReadStoredMoment): the
+// database's minute count has no answer for one that does not, and the
+// segment would drop out of the comparison.
+void CheckSegmentMoments(const BatchTables& tables, const std::string& batch_code) {
+  const CollectionRef rows =
+      QueryRowList(*ThreadGateway(), Statement{std::string("SELECT 开始时间, 结束时间 FROM ") + tables.charge +
+                                                   " WHERE 批次号 = ?",
+                                               {Value(batch_code)}});
+  for (int i = 1; i <= rows->Count(); ++i) {
+    for (const char* column : {"开始时间", "结束时间"}) {
+      ReadStoredMoment(column, rows->Item(i).Item(column).ToText(), batch_code);
+    }
+  }
+}
+
 // The guests who entered the batch's first-opened room.
 Statement FirstOpenedRoomGuests(const BatchTables& tables, const std::string& batch_code) {
   return Statement{std::string("SELECT 进场人数 FROM ") + tables.position +
@@ -45,6 +60,7 @@ int16_t MinConsumeAlgoList(DictionaryRef& condition, const BatchTables& tables) 
   list.Add("126", list.Aggregate("avg"), "低消平均");
   list.Add("130", list.Aggregate("min"), "低消最小");
   const std::string now_text = FormatMoment(Now(), kMomentPattern);
+  CheckSegmentMoments(tables, batch_code);
   list.Add("139", QueryText(LongestUseMinimum(tables, batch_code, now_text)), "使用时间最长");
   // The opening room's minimum is read afresh, then its head count.
   const std::string opening_minimum = list.FirstOpenedRoomValue();

@@ -104,9 +104,13 @@ ModeRequest ReadModeRequest(Dictionary& in) {
   const std::string day = in.Item("日期").ToText();
 
   if (request.start.empty()) request.start = FormatMoment(Now(), kMomentPattern);
+  // With a day given the start's own date is dropped, so a time of day alone
+  // does there.
   if (!day.empty()) request.start = FormatMoment(day, kDatePattern) + " " + FormatMoment(request.start, kTimePattern);
-  request.end = request.end.empty() ? FormatMoment(AddDays(ToMoment(request.start, "开始时间"), 1), kMomentPattern)
-                                    : FormatMoment(request.end, kMomentPattern);
+  const Moment start = RequireHostMoment("开始时间", request.start);
+  request.start = FormatMoment(start, kMomentPattern);
+  request.end = request.end.empty() ? FormatMoment(AddDays(start, 1), kMomentPattern)
+                                    : HostMomentText("结束时间", request.end);
   return request;
 }
 

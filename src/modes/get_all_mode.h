@@ -33,14 +33,16 @@ struct ModeRequest {
   std::string mode_code;       // "模式编号"
   std::string mode_name;       // "模式名称"
   std::string start;           // "开始时间", now when empty, moved to "日期" when one is given
-  std::string end;             // "结束时间" written as a moment, one day after the start when empty
+  std::string end;             // "结束时间", one day after the start when empty
   std::string fashion;         // "计算方式"
   std::string guests;          // "进场人数"
 };
 
 // Reads the keys in the order above and then "日期" (an absent key is added
-// with Empty) and settles the period. Without an end, a start that is no
-// moment fails the call.
+// with Empty) and settles the period, both ends written "yyyy-mm-dd
+// hh:mm:ss". The start (after "日期" has set its day) and a given end are
+// read by ReadHostMoment: one that is no moment with a date fails the call,
+// named.
 ModeRequest ReadModeRequest(Dictionary& in);
 
 // The first column of the first row of the select `rest` (everything after

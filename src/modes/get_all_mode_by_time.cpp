@@ -31,13 +31,11 @@ int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_
   // Only the room type and the period narrow the walk; the other keys are
   // read all the same.
   const ModeRequest request = ReadModeRequest(*in_data_dic);
+  // Both ends are moments: the request reads them so.
   const std::string& end = request.end;
-  // A requested end that is no moment cannot bound the walk: the first block
-  // is then the last.
-  const bool end_bounds = IsMoment(end);
   // Each block is a look-up of the modes in force: a period of more than a
   // month is refused rather than walked.
-  if (end_bounds && IsMoment(request.start) && MinutesBetween(request.start, end) > kMaxPeriodMinutes) {
+  if (MinutesBetween(request.start, end) > kMaxPeriodMinutes) {
     RaiseError(kErrInvalidCall, "mode period too long: " + request.start + " to " + end);
   }
 
@@ -70,7 +68,7 @@ int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_
     }
 
     last = true;
-    if (!failure && end_bounds && block_end < end) {
+    if (!failure && block_end < end) {
       const std::optional<Moment> ends_at = ParseMoment(FormatTime24(block_end));
       const std::optional<Moment> now_at = ParseMoment(moment);
       if (ends_at && now_at && *ends_at > *now_at) {

@@ -42,10 +42,8 @@ std::string FormatTime24(const std::string& text) {
   if (blank != std::string::npos) {
     const size_t time_at = text.find_first_not_of(' ', blank);
     if (time_at != std::string::npos && text.compare(time_at, 3, "24:") == 0) {
-      const std::optional<Moment> date = ParseMoment(std::string_view(text).substr(0, blank));
-      if (date && *date == DateOf(*date)) {
-        return FormatMoment(AddDays(*date, 1), kDatePattern) + " 00" + text.substr(time_at + 2);
-      }
+      const std::optional<Moment> moment = ParseMoment24(text);
+      return moment ? FormatMoment(*moment, kMomentPattern) : text;
     }
   }
   return FormatMoment(text, kMomentPattern);

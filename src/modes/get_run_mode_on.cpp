@@ -2,6 +2,7 @@
 
 #include "common/thread_state.h"
 #include "modes/run_mode_search.h"
+#include "platform/moment.h"
 
 namespace rovenna {
 
@@ -9,7 +10,7 @@ int16_t GetRunModeOn(const std::string& now_time, CollectionRef& run_mode_info,
                      const std::string& room_code, const std::string& mode_code, const std::string& account_fashion,
                      const std::string& room_type) {
   const GatewayRef gateway = ThreadGateway();
-  return SearchRunModes(RunModeSearch::kHost, *gateway, now_time, run_mode_info,
+  return SearchRunModes(RunModeSearch::kHost, *gateway, HostMomentText("NowTime", now_time), run_mode_info,
                         {room_code, mode_code, account_fashion, room_type});
 }
 

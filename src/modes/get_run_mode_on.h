@@ -16,7 +16,10 @@ namespace rovenna {
 // validity window holds `now_time` and that has a slot in force: the modes
 // with slot rows dated the moment's day first. Slots are looked for on the day
 // the window began; of the occurrences in force, the one that started last
-// wins. Returns 0.
+// wins. Returns 0. A `now_time` that is not empty is read by ReadHostMoment
+// (named "NowTime": a time of day without a date, or a text that is no
+// moment, fails the call); the empty text is searched as it is: no window
+// holds it, and one past midnight cannot be placed at it (a failed call).
 int16_t GetRunModeOn(const std::string& now_time, CollectionRef& run_mode_info,
                      const std::string& room_code, const std::string& mode_code, const std::string& account_fashion,
                      const std::string& room_type);

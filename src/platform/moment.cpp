@@ -165,8 +165,99 @@ Moment ToMoment(std::string_view text, std::string_view name) {
 
 bool IsMoment(std::string_view text) { return ParseMoment(text).has_value(); }
 
-void CheckMoment(std::string_view name, std::string_view text) {
-  if (!text.empty()) ToMoment(text, name);
+std::optional<Moment> ParseMoment24(std::string_view text) {
+  const std::string_view v = TrimmedView(text);
+  const size_t blank = v.find(' ');
+  if (blank != std::string_view::npos) {
+    const size_t time_at = v.find_first_not_of(' ', blank);
+    if (time_at != std::string_view::npos && v.substr(time_at, 3) == "24:") {
+      // The hour 24 of a day is the hour 00 of the next.
+      int year, month, day, hour, minute, second;
+      if (!ParseDate(v.substr(0, blank), year, month, day)) return std::nullopt;
+      if (!ParseTime(std::string("00") + std::string(v.substr(time_at + 2)), hour, minute, second)) {
+        return std::nullopt;
+      }
+      return AddDays(MakeMoment(year, month, day, hour, minute, second), 1);
+    }
+  }
+  return ParseMoment(v);
+}
+
+namespace {
+
+// How a text reads as the moment of a stay or a range.
+enum class DatedReading { kEmpty, kMoment, kTimeOfDay, kNoMoment };
+
+DatedReading ReadDated(std::string_view text, Moment& moment) {
+  if (text.empty()) return DatedReading::kEmpty;
+  const std::string_view v = TrimmedView(text);
+  if (!v.empty() && v.find(' ') == std::string_view::npos && v.find(':') != std::string_view::npos) {
+    // A time of day alone would lie on 1899-12-30.
+    return ParseMoment24(std::string("2000-01-01 ") + std::string(v)) ? DatedReading::kTimeOfDay
+                                                                       : DatedReading::kNoMoment;
+  }
+  const std::optional<Moment> read = ParseMoment24(v);
+  if (!read) return DatedReading::kNoMoment;
+  moment = *read;
+  return DatedReading::kMoment;
+}
+
+// What is wrong with a text that gives no moment of a stay.
+std::string_view DatedFault(DatedReading reading) {
+  return reading == DatedReading::kTimeOfDay ? " is a time of day without a date" : " is not a moment";
+}
+
+}  // namespace
+
+std::optional<Moment> ReadHostMoment(std::string_view name, std::string_view text) {
+  Moment moment;
+  const DatedReading reading = ReadDated(text, moment);
+  if (reading == DatedReading::kEmpty) return std::nullopt;
+  if (reading != DatedReading::kMoment) {
+    RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + std::string(DatedFault(reading)));
+  }
+  return moment;
+}
+
+Moment RequireHostMoment(std::string_view name, std::string_view text) {
+  const std::optional<Moment> moment = ReadHostMoment(name, text);
+  if (!moment) RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + " is not a moment");
+  return *moment;
+}
+
+std::string HostMomentText(std::string_view name, std::string_view text, std::string_view pattern) {
+  const std::optional<Moment> moment = ReadHostMoment(name, text);
+  return moment ? FormatMoment(*moment, pattern) : std::string();
+}
+
+namespace {
+
+[[noreturn]] void RaiseStoredMomentError(std::string_view column, std::string_view text, std::string_view batch_code,
+                                         DatedReading reading) {
+  RaiseNamedError(kErrTypeMismatch, NamedValue("column", column, text) + " in " + NamedValue("批次号", batch_code) +
+                                        std::string(DatedFault(reading)));
+}
+
+}  // namespace
+
+std::optional<Moment> ReadStoredMoment(std::string_view column, std::string_view text, std::string_view batch_code) {
+  Moment moment;
+  const DatedReading reading = ReadDated(text, moment);
+  if (reading == DatedReading::kEmpty) return std::nullopt;
+  if (reading != DatedReading::kMoment) RaiseStoredMomentError(column, text, batch_code, reading);
+  return moment;
+}
+
+Moment RequireStoredMoment(std::string_view column, std::string_view text, std::string_view batch_code) {
+  const std::optional<Moment> moment = ReadStoredMoment(column, text, batch_code);
+  if (!moment) RaiseStoredMomentError(column, text, batch_code, DatedReading::kNoMoment);
+  return *moment;
+}
+
+std::string StoredMomentText(std::string_view column, std::string_view text, std::string_view batch_code,
+                             std::string_view pattern) {
+  const std::optional<Moment> moment = ReadStoredMoment(column, text, batch_code);
+  return moment ? FormatMoment(*moment, pattern) : std::string();
 }
 
 std::string FormatMoment(const Moment& moment, std::string_view pattern) {

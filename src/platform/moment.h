@@ -30,13 +30,40 @@ std::optional<Moment> ParseMoment(std::string_view text);
 // As ParseMoment, but text that is no moment fails the call (type mismatch).
 Moment ToMoment(std::string_view text);
 // As ToMoment, for a text given under `name`: text that is no moment (the
-// empty text too) fails the call naming both, like CheckMoment.
+// empty text too) fails the call naming both.
 Moment ToMoment(std::string_view text, std::string_view name);
-// A moment that prices, cuts or ends a stay, given under `name`: a text that
-// is not empty and does not read as a moment fails the call with a type
-// mismatch naming `name` and the text. The empty text is left to the caller.
-void CheckMoment(std::string_view name, std::string_view text);
 bool IsMoment(std::string_view text);
+
+// Reads a moment as ParseMoment does, and also one whose time of day has the
+// hour 24: "2026-12-14 24:00:00" is 00:00:00 of 2026-12-15 (the end of a day
+// as slots and pieces write it), "2026-12-14 24:30:00" 00:30:00 of that day.
+std::optional<Moment> ParseMoment24(std::string_view text);
+
+// The one reading of a moment the host gives for a stay or a range
+// (现在时间, 预置时间, 关房时间, 开始时间, 结束时间, NowTime) under `name`: a
+// date, with or without a time of day, read by ParseMoment24. The empty text
+// gives no moment: what it means is the caller's. Any other text fails the
+// call with a type mismatch naming `name` and the text: a time of day
+// without a date (which would lie on 1899-12-30) as much as a text that is no
+// moment.
+std::optional<Moment> ReadHostMoment(std::string_view name, std::string_view text);
+// As ReadHostMoment, but the empty text fails the call too, named alike.
+Moment RequireHostMoment(std::string_view name, std::string_view text);
+// ReadHostMoment written with `pattern`; the empty text stays empty.
+std::string HostMomentText(std::string_view name, std::string_view text,
+                           std::string_view pattern = kMomentPattern);
+
+// The one reading of a moment stored in `column` of a row of visit
+// `batch_code` (批次号): the same forms as ReadHostMoment. The empty text
+// gives no moment (what it means is the caller's); any other text that does
+// not read fails the call with a type mismatch naming the column, the text
+// and the batch, so that no figure is worked out around it.
+std::optional<Moment> ReadStoredMoment(std::string_view column, std::string_view text, std::string_view batch_code);
+// As ReadStoredMoment, but the empty text fails the call too, named alike.
+Moment RequireStoredMoment(std::string_view column, std::string_view text, std::string_view batch_code);
+// ReadStoredMoment written with `pattern`; the empty text stays empty.
+std::string StoredMomentText(std::string_view column, std::string_view text, std::string_view batch_code,
+                             std::string_view pattern = kMomentPattern);
 
 // Writes a moment with one of the four patterns above (another pattern fails
 // the call).

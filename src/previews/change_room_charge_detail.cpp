@@ -36,7 +36,8 @@ int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
     // A copy never ends before it starts: one whose segment ended before the
     // change (or is still running) ends at the change.
     const std::string stored_end = row.Item("结束时间").ToText();
-    const std::string end = MomentText(stored_end) >= inputs.now ? stored_end : inputs.now;
+    const std::string end =
+        StoredMomentText("结束时间", stored_end, inputs.batch) >= inputs.now ? stored_end : inputs.now;
     rows->Add(Value(RecordFromRow(row, {{"房间编号", Value(inputs.target_room)},
                                         {"计费单号", Value("000000")},
                                         {"发生时间", Value(inputs.now)},

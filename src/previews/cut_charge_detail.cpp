@@ -7,9 +7,10 @@
 
 namespace rovenna {
 
-SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& stored_end, const std::string& now) {
-  const std::string start = MomentText(stored_start);
-  const std::string end = MomentText(stored_end);
+SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& stored_end, const std::string& now,
+                          const std::string& batch_code) {
+  const std::string start = StoredMomentText("开始时间", stored_start, batch_code);
+  const std::string end = StoredMomentText("结束时间", stored_end, batch_code);
   SegmentAtCut at_cut;
   at_cut.start = start > now ? now : stored_start;
   at_cut.end = end >= now ? now : stored_end;
@@ -25,17 +26,17 @@ int16_t CutChargeDetail(DictionaryRef& condition) {
   // Walked in time order, so that the same batch always cuts the same way.
   CollectionRef stored = Collection::New();
   CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect() +
-                               " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 开始时间, 序号",
+  QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect() + " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
                            {Value(batch)}},
                  &stored, &captions);
+  stored = InStartOrder(stored, batch);
 
   CollectionRef rows = Collection::New();
   const int16_t count = WalkCount(stored);
   for (int16_t i = 1; i <= count; ++i) {
     const Value& row = stored->Item(i);
     const SegmentAtCut at_cut =
-        CutSegmentAt(row.Item("开始时间").ToText(), row.Item("结束时间").ToText(), now);
+        CutSegmentAt(row.Item("开始时间").ToText(), row.Item("结束时间").ToText(), now, batch);
     rows->Add(Value(RecordFromRow(row, {{"开始时间", Value(at_cut.start)}, {"结束时间", Value(at_cut.end)}})));
     if (at_cut.cut) break;
   }

@@ -9,20 +9,22 @@
 
 namespace rovenna {
 
-// How a stored segment shows when the stay is cut at `now` (all three texts
-// "yyyy-mm-dd hh:mm:ss"; the stored ones are read in that form, a text that is
-// no moment as it is): a segment that starts after the cut starts at it, one
-// that ends at or after the cut ends at it, and the segment that started
-// before the cut and ends at or after it is the one cut.
+// How a stored segment of visit `batch_code` shows when the stay is cut at
+// `now` (all three compared written "yyyy-mm-dd hh:mm:ss"; a stored moment
+// that does not read fails the call, ReadStoredMoment): a segment that starts
+// after the cut starts at it, one that ends at or after the cut ends at it,
+// and the segment that started before the cut and ends at or after it is the
+// one cut. Times left alone keep their stored text.
 struct SegmentAtCut {
   std::string start;
   std::string end;
   bool cut = false;
 };
-SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& stored_end, const std::string& now);
+SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& stored_end, const std::string& now,
+                          const std::string& batch_code);
 
-// "消费计费明细表": the batch's stored segments in time order ("开始时间",
-// then the order they were stored in), each a keyed record of its stored
+// "消费计费明细表": the batch's stored segments in time order ("开始时间" as
+// a moment, then the order they were stored in), each a keyed record of its stored
 // values with the times at the cut "现在时间"; the walk stops after the
 // segment that is cut. Reads "现在时间", "批次号", "买单号" (the last takes
 // no part). Any failure throws.

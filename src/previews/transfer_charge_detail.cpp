@@ -66,9 +66,10 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
   CollectionRef stored = Collection::New();
   CollectionRef captions = Collection::New();
   QueryEntryRows(Statement{"SELECT " + ChargeSegmentSelect({{"是否补时", "?"}}) +
-                               " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间, 序号",
+                               " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
                            {Value("0"), Value(batch), Value(bill)}},
                  &stored, &captions);
+  stored = InStartOrder(stored, batch);
 
   CollectionRef rows = Collection::New();
   const int16_t count = WalkCount(stored);
@@ -76,14 +77,14 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
     const Value& row = stored->Item(i);
     const std::string stored_start = row.Item("开始时间").ToText();
     const std::string stored_end = row.Item("结束时间").ToText();
-    const std::string start = MomentText(stored_start);
-    std::string end = MomentText(stored_end);
+    const std::string start = StoredMomentText("开始时间", stored_start, batch);
+    std::string end = StoredMomentText("结束时间", stored_end, batch);
     // The last segment, still running, runs up to the cut.
     if (start == end && i == count && now >= end) end = now;
     std::string row_mode = row.Item("模式编号").ToText();
     if (start <= now && end >= now) row_mode = ModeAtCut(row_mode);
 
-    const SegmentAtCut at_cut = CutSegmentAt(stored_start, stored_end, now);
+    const SegmentAtCut at_cut = CutSegmentAt(stored_start, stored_end, now, batch);
     rows->Add(Value(RecordFromRow(row, {{"模式编号", Value(row_mode)},
                                         {"开始时间", Value(at_cut.start)},
                                         {"结束时间", Value(at_cut.end)}})));

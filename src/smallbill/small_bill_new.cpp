@@ -23,6 +23,12 @@ constexpr char kMinimumFromSegments[] = "387";
 
 std::string MomentF(const std::string& text) { return FormatMoment(ToMoment(text), kMomentPattern); }
 
+// A moment stored in `column` of a charge segment of the batch: every
+// segment billed must have its start and end.
+std::string SegmentMoment(const Value& row, const char* column, const std::string& batch_code) {
+  return FormatMoment(RequireStoredMoment(column, row.Item(column).ToText(), batch_code), kMomentPattern);
+}
+
 // A stretch that is not charged: a SmallBillItem of fee and minimum 0.
 CollectionRef MakeZeroItem(const std::string& start, const std::string& end, const std::string& room,
                            const std::string& mode) {
@@ -46,11 +52,11 @@ struct CyclePiece {
 
 // The position of the visit's latest segment (by start) among `rows`; the
 // last of equal starts.
-int LatestSegment(const CollectionRef& rows) {
+int LatestSegment(const CollectionRef& rows, const std::string& batch_code) {
   int latest = 0;
   std::string latest_start;
   for (int i = 1; i <= rows->Count(); ++i) {
-    const std::string start = MomentF(rows->Item(i).Item("开始时间").ToText());
+    const std::string start = SegmentMoment(rows->Item(i), "开始时间", batch_code);
     if (latest == 0 || start >= latest_start) {
       latest = i;
       latest_start = start;
@@ -66,9 +72,12 @@ class SegmentBiller {
   SegmentBiller(const CollectionRef& mode_rows, const std::string& batch_code, CollectionRef& items)
       : mode_rows_(mode_rows), batch_code_(batch_code), items_(items) {}
 
+  // `end_override`, when not empty, is a moment "yyyy-mm-dd hh:mm:ss".
   bool Bill(const Value& row, const std::string& end_override) {
-    const std::string start = MomentF(row.Item("开始时间").ToText());
-    std::string end = end_override.empty() ? MomentF(row.Item("结束时间").ToText()) : MomentF(end_override);
+    const std::string start = SegmentMoment(row, "开始时间", batch_code_);
+    // A stored end that the input end replaces must still read.
+    if (!end_override.empty()) ReadStoredMoment("结束时间", row.Item("结束时间").ToText(), batch_code_);
+    std::string end = end_override.empty() ? SegmentMoment(row, "结束时间", batch_code_) : end_override;
     const std::string mode = row.Item("模式编号").ToText();
     const std::string room = row.Item("房间编号").ToText();
     const double top_up_flag = row.Item("是否补时").LeadingNumber();
@@ -168,7 +177,8 @@ class SegmentBiller {
 int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallBillNew needs the dictionary InDic");
   const std::string batch_code = in_dic->Item("批次号").ToText();
-  const std::string input_end = in_dic->Item("结束时间").ToText();
+  // Empty: every segment is billed to its own end.
+  const std::string input_end = HostMomentText("结束时间", in_dic->Item("结束时间").ToText());
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
   const CollectionRef rows = QueryRowList(
@@ -186,7 +196,7 @@ int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   CollectionRef items = Collection::New();
   // Each segment's minimum, counted once however many items it gave.
   double minimum_sum = 0;
-  const int latest = input_end.empty() ? 0 : LatestSegment(rows);
+  const int latest = input_end.empty() ? 0 : LatestSegment(rows, batch_code);
   SegmentBiller biller(mode_rows, batch_code, items);
   for (int i = 1; i <= rows->Count(); ++i) {
     const int first_item = items->Count() + 1;

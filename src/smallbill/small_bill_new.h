@@ -24,8 +24,9 @@ namespace rovenna {
 // -1, with `out_dic` as the host passed it, when a segment cannot be priced
 // whole: no slot row in force at its start, a "标准消费时间" of 0 or less, no
 // default mode for a time-type-3 tail, or a refusal of ReckonSmallBillItems.
-// Fails the call, `out_dic` untouched, on a time that is no moment or an item
-// without "房间费用". The member pricing flag of the thread chooses the
+// Fails the call, `out_dic` untouched, on a "结束时间" that is neither empty
+// nor a moment with a date (ReadHostMoment), a stored start or end that does
+// not read (RequireStoredMoment), or an item without "房间费用". The member pricing flag of the thread chooses the
 // prices; it is not set here.
 int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic);
 

@@ -4,6 +4,7 @@
 
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
+#include "platform/moment.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -14,6 +15,9 @@ int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
   const std::string room_type = in_dic->Item("房间类型编号").ToText();
   const std::string start = in_dic->Item("开始时间").ToText();
   const std::string end = in_dic->Item("结束时间").ToText();
+  // Both are read before anything else; an empty one prices nothing.
+  const std::string start_moment = HostMomentText("开始时间", start);
+  const std::string end_moment = HostMomentText("结束时间", end);
   if (start.empty() || end.empty()) return -1;
 
   if (mode_code.empty()) {
@@ -26,7 +30,7 @@ int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
 
   double fee = 0;
   std::string fashion;
-  ReckonMinuteFee(mode_code, start, end, fee, fashion);
+  ReckonMinuteFee(mode_code, start_moment, end_moment, fee, fashion);
   out_dic = Dictionary::New(
       {{"模式编号", Value(mode_code)}, {"开始时间", Value(start)}, {"结束时间", Value(end)}, {"费用", Value(fee)}});
   return 0;

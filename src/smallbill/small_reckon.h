@@ -13,7 +13,8 @@ namespace rovenna {
 // ("是否默认使用" '1') of room type `in_dic`["房间类型编号"]. On success
 // `out_dic` is replaced by a new dictionary "模式编号", "开始时间", "结束时间"
 // (the input texts) and "费用", and the result is 0. An empty start or end, or
-// no mode, gives -1 with `out_dic` as the host passed it. Reading an absent
+// no mode, gives -1 with `out_dic` as the host passed it; any other start or
+// end that is no moment with a date fails the call (ReadHostMoment). Reading an absent
 // input key adds it to `in_dic` empty. The member pricing flag of the thread
 // chooses the prices; it is not set here.
 int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic);

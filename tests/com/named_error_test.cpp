@@ -65,17 +65,18 @@ std::vector<NamedErrorCase> Cases() {
       {"a stored segment start that is no moment (checkout)",
        "UPDATE 消费计费明细表 SET 开始时间 = '2026-13-14 18:00:00'",
        [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrTypeMismatch,
-       "Type mismatch: \"开始时间\" = \"2026-13-14 18:00:00\" is not a moment"},
+       "Type mismatch: column \"开始时间\" = \"2026-13-14 18:00:00\" in \"批次号\" = \"P20261214001\" is not a moment"},
       {"a stored segment start that is no moment (rebuild)",
        "UPDATE 消费计费明细表 SET 开始时间 = '2026-13-14 18:00:00'",
        [](BusinessLogic& logic) { logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}})); },
-       kErrTypeMismatch, "Type mismatch: \"开始时间\" = \"2026-13-14 18:00:00\" is not a moment"},
+       kErrTypeMismatch,
+       "Type mismatch: column \"开始时间\" = \"2026-13-14 18:00:00\" in \"批次号\" = \"P20261214001\" is not a moment"},
       {"a stored entering moment that is no moment", "UPDATE 消费位置明细表 SET 进房时间 = '18:61'",
        [](BusinessLogic& logic) {
          logic.ConsumeQuery(
              Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value("2026-12-14 20:00:00")}}));
        },
-       kErrTypeMismatch, "Type mismatch: \"进房时间\" = \"18:61\" is not a moment"},
+       kErrTypeMismatch, "Type mismatch: column \"进房时间\" = \"18:61\" in \"批次号\" = \"P20261214001\" is not a moment"},
       {"a mode look-up moment that is no moment", "",
        [](BusinessLogic& logic) {
          CollectionRef modes = Collection::New();

@@ -125,7 +125,7 @@ TEST_F(BakUpChargeTest, IsRefusedWithNothingChanged) {
   Segment("13:00:00", "14:00:00");
   const Rows before = Segments();
   // Without a moment every segment would count as starting after it.
-  for (const std::string now : {"", "soon", "2026-12-14 24:00:00"}) {
+  for (const std::string now : {"", "soon", "20:00:00"}) {
     EXPECT_EQ(logic_.BakUpCharge(In(now)), -1) << now;
   }
   EXPECT_EQ(logic_.BakUpCharge(nullptr), -1);

@@ -62,9 +62,13 @@ TEST_F(GetAllModeByTimeTest, WalksFromBlockToBlockUpToTheRequestedEnd) {
   // The common end equals the requested end: that block is the last.
   EXPECT_EQ(Walk({{"开始时间", Value("2024-05-01 11:00:00")}, {"结束时间", Value("2024/5/1 18:00")}, t1}),
             (Texts{"DAY | 2024-05-01 11:00:00-2024-05-01 18:00:00 成功 "}));
-  // A requested end not after the start, or no moment at all: one block.
+  // A requested end not after the start: one block. One that is no moment
+  // bounds nothing and is refused.
   EXPECT_EQ(Walk({{"开始时间", Value("2024-05-01 11:00:00")}, {"结束时间", Value("2024-05-01 08:00:00")}, t1}).size(), 1u);
-  EXPECT_EQ(Walk({{"开始时间", Value("2024-05-01 11:00:00")}, {"结束时间", Value("tomorrow")}, t1}).size(), 1u);
+  EXPECT_EQ(testing::ErrorOf([&] {
+              Walk({{"开始时间", Value("2024-05-01 11:00:00")}, {"结束时间", Value("tomorrow")}, t1});
+            }),
+            kErrTypeMismatch);
   // "日期" moves the start; the default end is one day later, past the gap
   // after 02:00, where no mode is in force and the walk ends as a failure.
   EXPECT_EQ(Walk({{"开始时间", Value("2024-01-01 11:00:00")}, {"日期", Value("2024-05-01")}, t1}),
