@@ -1,6 +1,11 @@
 #include "common/tagged_segment.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "common/record_view.h"
+#include "platform/moment.h"
 
 namespace rovenna {
 namespace {
@@ -26,6 +31,22 @@ TaggedSegment ReadTaggedSegment(const Value& record) {
   // record without one fails the call); the tag may be missing.
   return {record.Item(kStart).ToText(), record.Item(kEnd).ToText(), record.Item(kMode).ToText(),
           FieldText(record, kTag)};
+}
+
+CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_code) {
+  struct Placed {
+    std::optional<Moment> start;
+    int position;
+  };
+  std::vector<Placed> placed;
+  const int count = rows ? rows->Count() : 0;
+  for (int i = 1; i <= count; ++i) {
+    placed.push_back({ReadStoredMoment(kStart, rows->Item(i).Item(kStart).ToText(), batch_code), i});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+  CollectionRef ordered = Collection::New();
+  for (const Placed& row : placed) ordered->Add(rows->Item(row.position));
+  return ordered;
 }
 
 }  // namespace rovenna

@@ -25,4 +25,12 @@ CollectionRef WriteTaggedSegment(const TaggedSegment& segment);
 // the call, a dictionary adds the key); an absent "标识" reads as "".
 TaggedSegment ReadTaggedSegment(const Value& record);
 
+// The stored charge segments `rows` of visit `batch_code` (data rows or
+// records with "开始时间") in the order of their start read as a moment
+// (ReadStoredMoment: a start that does not read fails the call, an empty one
+// comes first), rows of the same moment in the order given, so that a walk
+// does not depend on the form each start is written in. A new collection;
+// `rows` is not changed.
+CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_code);
+
 }  // namespace rovenna

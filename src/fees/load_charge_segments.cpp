@@ -4,6 +4,7 @@
 
 #include "common/rows_to_dictionary.h"
 #include "common/stay_window.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "platform/text_rules.h"
@@ -18,12 +19,14 @@ int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy
   CollectionRef rows, names, types, spare;
   QueryRowsOnce(gateway,
                 Statement{"SELECT 计费单号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细表 "
-                          "WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
+                          "WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
                           {Value(batch_code), Value(buy_code)}},
                 rows, names, types, spare);
   ToInt16(rows ? rows->Count() : 0);
+  // In the order of their starts as moments, whatever form each is stored in:
+  // the last one takes the stay's end.
   DictionaryRef keyed = Dictionary::New();
-  RowsToDictionary(rows, names, keyed);
+  RowsToDictionary(InStartOrder(rows, batch_code), names, keyed);
 
   const StayWindow asked = ReadStayWindow(window);
   const std::string& now_time = asked.now_time;

@@ -9,6 +9,7 @@
 #include "common/get_parameter.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
@@ -63,9 +64,11 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
                            int16_t, CollectionRef&, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
-  const CollectionRef rows =
-      QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 开始时间",
-                                      {Value(batch_code), Value(buy_code)}});
+  // In the order of their starts as moments, whatever form each is stored in.
+  const CollectionRef rows = InStartOrder(
+      QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
+                                      {Value(batch_code), Value(buy_code)}}),
+      batch_code);
   const int count = rows->Count();
   if (count == 0) return 0;
   // The modes price by the day of the current time; the preset time ends the

@@ -1,11 +1,7 @@
 #include "previews/charge_segment_select.h"
 
-#include <algorithm>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/moment.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -29,23 +25,6 @@ CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<st
     for (int i = 1; i <= keyed->Count(); ++i) add(keyed->KeyAt(i).value_or(""), keyed->Item(i));
   }
   return record;
-}
-
-CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_code) {
-  struct Placed {
-    std::optional<Moment> start;
-    int position;
-  };
-  std::vector<Placed> placed;
-  const int count = rows ? rows->Count() : 0;
-  for (int i = 1; i <= count; ++i) {
-    placed.push_back({ReadStoredMoment("开始时间", rows->Item(i).Item("开始时间").ToText(), batch_code), i});
-  }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const Placed& a, const Placed& b) { return a.start < b.start; });
-  CollectionRef ordered = Collection::New();
-  for (const Placed& row : placed) ordered->Add(rows->Item(row.position));
-  return ordered;
 }
 
 int16_t WalkCount(const CollectionRef& rows) {

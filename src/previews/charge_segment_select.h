@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -18,12 +17,6 @@ namespace rovenna {
 // A keyed record of the fields of `row` (a DataRow or a keyed record), in its
 // order, each holding the row's value except those named in `replaced`.
 CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<std::string_view, Value>> replaced);
-
-// The charge segments `rows` of visit `batch_code` in the order of their
-// "开始时间" read as moments (ReadStoredMoment: a start that does not read
-// fails the call, an empty one comes first), rows of the same moment in the
-// order given. A new collection; `rows` is not changed.
-CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_code);
 
 // The number of rows a walk goes through, held in 16 bits: past 32767 the
 // walk fails with an overflow before it begins.

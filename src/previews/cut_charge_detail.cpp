@@ -1,5 +1,6 @@
 #include "previews/cut_charge_detail.h"
 
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"

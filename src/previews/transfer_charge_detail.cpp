@@ -4,6 +4,7 @@
 
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"
