@@ -22,8 +22,9 @@ namespace rovenna {
 //   预付金额, 抹零, 实收总额, 全额折扣 (16-bit 1), 全额折扣额 (16-bit 0).
 // The bracketed pairs are left out in first-record-only discount mode when no
 // record applies. The room fee and minimum use the condition's "现在时间" and
-// "预置时间" and `reckoning_type` (0: open segments end now, 1: at the preset
-// time); drinks figures come from the bill's items, six figures from named
+// "预置时间" (read first, by ReadHostMoment: either, when given and no moment
+// with a date, fails the call) and `reckoning_type` (0: open segments end now,
+// 1: at the preset time); drinks figures come from the bill's items, six figures from named
 // formulas, the stages from `favours`. A figure name already in `out_coll`
 // fails the call when it is added. Returns 0.
 int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code,

@@ -10,7 +10,8 @@ namespace rovenna {
 
 // Replaces `segments` with a new ChargeSegmentList: the rows of
 // "消费计费明细表" of visit `batch_code` and bill `buy_code` in order of their
-// start, each a dictionary "计费单号", "模式编号", "开始时间", "结束时间" under the
+// start read as a moment, then in stored order (InStartOrder; a stored moment
+// that does not read fails the call), each a dictionary "计费单号", "模式编号", "开始时间", "结束时间" under the
 // collection key "K1".."Kn". The last segment ends at the end of the bill's
 // own stay window (the window of GetStayWindow for `batch_code` and
 // `buy_code` from the "现在时间" and "预置时间" of `window`); then segments

@@ -29,7 +29,11 @@ namespace rovenna {
 // minute-priced piece of a day (1440 minutes) or longer fails the call, as it
 // cannot be priced and is no free stay. A package whose end has no default mode in force fails
 // the call, as does a 最低消费时间 that is not a number or a moment that cannot
-// be read. `room_code`, `min_sum`, `seg_mode` and `segments` are not read.
+// be read: a stored one (ReadStoredMoment), or a `now_time` (and, for a
+// `reckoning_type` other than 0, a `preset_time`) that a bill with segments
+// needs and that is empty or no moment with a date (RequireHostMoment). The
+// segments are taken in the order of their starts as moments (InStartOrder).
+// `room_code`, `min_sum`, `seg_mode` and `segments` are not read.
 // Uses the thread's gateway.
 int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                            const std::string& now_time, const std::string& preset_time, double& room_fee,

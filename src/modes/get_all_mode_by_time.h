@@ -22,8 +22,9 @@ inline constexpr const char* kEndUnusable = "结束时间无效";    // the comm
 // succeeds, and the next block's moment is one minute after that end while
 // the end is before the requested end. The walk ends with a failed block when
 // the ends differ, when no mode is in force (a block with the info alone), or
-// when the end cannot be walked past; a requested end that is no moment gives
-// the first block only. `out_coll` is replaced by the blocks. Returns 0.
+// when the end cannot be walked past. A start or end that is no moment with
+// a date fails the call (ReadModeRequest). `out_coll` is replaced by the
+// blocks. Returns 0.
 int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll);
 
 }  // namespace rovenna
