@@ -119,6 +119,61 @@ TEST(Moment, MidnightTextOrdersAfterEveryOtherMomentOfItsDay) {
   EXPECT_LT(end_of_day, FormatMoment(std::string_view("2024-05-02 00:00:00"), kMomentPattern));
 }
 
+// The moments of a stay, given by the host or stored: a date with or without
+// a time, the hour 24 as the next day's hour 00; a time alone or a text that
+// is no moment fails, naming what held it.
+TEST(Moment, MomentsOfAStayCarryADateAndReadTheHour24AsTheNextDay) {
+  struct Case {
+    const char* text;
+    const char* read;   // written "yyyy-mm-dd hh:mm:ss"; "" when refused
+    const char* fault;  // what the refusal says after the value
+  };
+  const Case cases[] = {
+      {"2026-12-14 20:00:00", "2026-12-14 20:00:00", ""},
+      {"2026/12/14 20:00", "2026-12-14 20:00:00", ""},
+      {"2026-12-14", "2026-12-14 00:00:00", ""},
+      {"2026-12-14 24:00:00", "2026-12-15 00:00:00", ""},
+      {" 2026/2/28 24:00 ", "2026-03-01 00:00:00", ""},
+      {"2026-12-31 24:30:00", "2027-01-01 00:30:00", ""},
+      {"20:00:00", "", " is a time of day without a date"},
+      {"24:00:00", "", " is a time of day without a date"},
+      {"2026-12-14 24:60:00", "", " is not a moment"},
+      {"2026-12-14 25:00:00", "", " is not a moment"},
+      {"2026-02-30 24:00:00", "", " is not a moment"},
+      {"abc", "", " is not a moment"},
+      {" ", "", " is not a moment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (*c.read != '\0') {
+      EXPECT_EQ(HostMomentText("现在时间", c.text), c.read);
+      EXPECT_EQ(StoredMomentText("结束时间", c.text, "P1"), c.read);
+      continue;
+    }
+    try {
+      ReadHostMoment("现在时间", c.text);
+      ADD_FAILURE() << "read";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrTypeMismatch);
+      EXPECT_EQ(e.description(), "Type mismatch: \"现在时间\" = \"" + std::string(c.text) + "\"" + c.fault);
+    }
+    try {
+      ReadStoredMoment("结束时间", c.text, "P1");
+      ADD_FAILURE() << "read";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrTypeMismatch);
+      EXPECT_EQ(e.description(), "Type mismatch: column \"结束时间\" = \"" + std::string(c.text) +
+                                     "\" in \"批次号\" = \"P1\"" + c.fault);
+    }
+  }
+  // The empty text is no moment; what it means is the caller's, unless one is
+  // required.
+  EXPECT_EQ(ReadHostMoment("现在时间", ""), std::nullopt);
+  EXPECT_EQ(StoredMomentText("结束时间", "", "P1"), "");
+  EXPECT_EQ(testing::ErrorOf([] { RequireHostMoment("关房时间", ""); }), kErrTypeMismatch);
+  EXPECT_EQ(testing::ErrorOf([] { RequireStoredMoment("开始时间", "", "P1"); }), kErrTypeMismatch);
+}
+
 TEST(Moment, CountsMinutesAsBoundariesCrossed) {
   struct Case {
     const char* from;
