@@ -19,7 +19,6 @@
 
 #include "floor_replay.h"
 #include "pg_wire_relay.h"
-#include "rovenna/error.h"
 #include "server_demo.h"
 
 namespace {
@@ -121,7 +120,7 @@ class LibpqFloor {
 };
 
 void BM_CheckoutOnPostgreSqlToFloor(benchmark::State& state) {
-  try {
+  bench::RunOnServer(state, [&] {
     bench::ServerDemo demo(bench::ServerConnectionSetting());
     bench::Surroundings surroundings(bench::kDemoNow);
     const bench::ServerCheckoutCount count = bench::CountServerCheckout(demo.connection());
@@ -154,11 +153,7 @@ void BM_CheckoutOnPostgreSqlToFloor(benchmark::State& state) {
     state.counters["ratio"] = floor_time > 0 ? checkout / floor_time : 0;
     state.counters["floor_round_trips"] = static_cast<double>(count.statements.size() + 2);
     bench::ReportServerCount(state, count);
-  } catch (const rovenna::CallError& e) {
-    state.SkipWithError(e.description().c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
+  });
 }
 
 const bool kRegistered = [] {

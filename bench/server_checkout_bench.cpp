@@ -16,7 +16,6 @@
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
-#include "rovenna/host.h"
 #include "server_demo.h"
 
 namespace {
@@ -72,7 +71,7 @@ void BM_CheckoutOnSqliteFile(benchmark::State& state) {
 }
 
 void BM_CheckoutOnPostgreSql(benchmark::State& state) {
-  try {
+  bench::RunOnServer(state, [&] {
     bench::ServerDemo demo(bench::ServerConnectionSetting());
     bench::ServerCheckoutCount count;
     {
@@ -81,11 +80,7 @@ void BM_CheckoutOnPostgreSql(benchmark::State& state) {
     }
     Checkout(state, bench::ServerLink(demo.connection()));
     bench::ReportServerCount(state, count);
-  } catch (const rovenna::CallError& e) {
-    state.SkipWithError(e.description().c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
+  });
 }
 
 const bool kRegistered = [] {

@@ -13,7 +13,8 @@
 #include "platform/odbc_gateway.h"
 #include "platform/server_schema.h"
 #include "platform/sql_dialects.h"
-#include "rovenna/host.h"
+#include "rovenna/error.h"
+#include "support/forwarding_gateway.h"
 
 namespace rovenna::bench {
 namespace {
@@ -27,44 +28,29 @@ void OpenOrThrow(OdbcGateway& gateway, std::string connection) {
 
 // A gateway that hands every operation to the server gateway it wraps and
 // keeps the statements sent through the interface.
-class CapturingGateway : public DatabaseGateway {
+class CapturingGateway : public testing::ForwardingGateway {
  public:
-  explicit CapturingGateway(std::vector<Statement>& into) : inner_(CreateServerGateway()), into_(into) {}
+  explicit CapturingGateway(std::vector<Statement>& into) : ForwardingGateway(CreateServerGateway()), into_(into) {}
 
-  int16_t InitGateway() override { return inner_->InitGateway(); }
-  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
-  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
-                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
-    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
-  }
   int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
     into_.push_back(statement);
-    return inner_->QueryValue(statement, value, option);
+    return ForwardingGateway::QueryValue(statement, value, option);
   }
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
                     CollectionRef& spare, const std::string& separator) override {
     into_.push_back(statement);
-    return inner_->QueryRows(statement, rows, names, types, spare, separator);
+    return ForwardingGateway::QueryRows(statement, rows, names, types, spare, separator);
   }
   int16_t ExecuteSql(const Statement& statement) override {
     into_.push_back(statement);
-    return inner_->ExecuteSql(statement);
+    return ForwardingGateway::ExecuteSql(statement);
   }
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override {
     into_.insert(into_.end(), statements.begin(), statements.end());
-    return inner_->ExecuteSqlList(statements);
+    return ForwardingGateway::ExecuteSqlList(statements);
   }
-  const SqlDialect& Dialect() const override { return inner_->Dialect(); }
-  std::string TableOf(const std::string& database, const std::string& table) override {
-    return inner_->TableOf(database, table);
-  }
-  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
-  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  std::string LastError() const override { return inner_->LastError(); }
 
  private:
-  GatewayRef inner_;
   std::vector<Statement>& into_;
 };
 
@@ -138,6 +124,16 @@ ServerCheckoutCount CountServerCheckout(const std::string& connection) {
   count.round_trips = relay.RoundTrips();
   count.wire_queries = relay.Queries();
   return count;
+}
+
+void RunOnServer(benchmark::State& state, const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const CallError& e) {
+    state.SkipWithError(e.description().c_str());
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
 
 void ReportServerCount(benchmark::State& state, const ServerCheckoutCount& count) {

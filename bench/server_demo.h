@@ -64,6 +64,10 @@ struct ServerCheckoutCount {
 };
 ServerCheckoutCount CountServerCheckout(const std::string& connection);
 
+// Runs `run`; a failure of the call or of the server skips the benchmark
+// with its description.
+void RunOnServer(benchmark::State& state, const std::function<void()>& run);
+
 // Sets the counters "round_trips" and "statements" from `count`, and lists
 // the wire texts as ROVENNA_BENCH_STATEMENTS asks (see floor_replay.h).
 void ReportServerCount(benchmark::State& state, const ServerCheckoutCount& count);
