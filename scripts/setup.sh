@@ -17,6 +17,7 @@ packages=(
   tdsodbc
   postgresql
   odbc-postgresql
+  libpq-dev
 )
 
 missing=()
