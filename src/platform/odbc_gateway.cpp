@@ -192,17 +192,18 @@ bool IsTimestampType(SQLSMALLINT type) {
 // I/O error (class 58), damaged data (XX001, XX002); SQL Server's numbers for
 // damaged pages (823-825), a full file or log (1105, 9002) and a lock
 // timeout (1222); through SQLite's driver, SQLite's own codes for the same.
-bool IsFaultRecord(std::string_view state, SQLINTEGER native, std::optional<SqlEngine> engine) {
+bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialect* dialect) {
   auto in_class = [&](std::string_view prefix) { return state.substr(0, prefix.size()) == prefix; };
   if (in_class("08") || in_class("53") || in_class("58") || in_class("57P") || state == "HYT00" ||
       state == "HYT01" || state == "40001" || state == "40P01" || state == "55P03" || state == "XX001" ||
       state == "XX002") {
     return true;
   }
-  if (engine == SqlEngine::kSqlServer) {
+  if (!dialect) return false;
+  if (dialect->Engine() == SqlEngine::kSqlServer) {
     return (native >= 823 && native <= 825) || native == 1105 || native == 9002 || native == 1222;
   }
-  if (engine == SqlEngine::kSqlite) {
+  if (dialect->Engine() == SqlEngine::kSqlite) {
     switch (native & 0xff) {
       case 5:    // SQLITE_BUSY
       case 6:    // SQLITE_LOCKED
@@ -438,7 +439,6 @@ std::string OdbcGateway::Scrubbed(std::string text) const {
 
 std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   last_fault_ = false;
-  const std::optional<SqlEngine> engine = dialect_ ? std::optional(dialect_->Engine()) : std::nullopt;
   std::string out;
   for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
     SQLCHAR state[6] = {};
@@ -450,7 +450,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
       break;
     }
     const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
-    if (IsFaultRecord(reinterpret_cast<const char*>(state), native, engine)) last_fault_ = true;
+    if (IsFaultRecord(reinterpret_cast<const char*>(state), native, dialect_.get())) last_fault_ = true;
     if (!out.empty()) out += "; ";
     out += std::string(reinterpret_cast<const char*>(message.data()), size) + " (" +
            reinterpret_cast<const char*>(state) + ")";
