@@ -901,6 +901,7 @@ void OdbcGateway::Rollback() {
 int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
+  last_fault_ = false;
   const bool nested = in_transaction_;
   if (!nested) EndSnapshot(true);  // the list's transaction is a write
   if (nested ? !RunDirect(dialect_->Savepoint(kListSavepoint)) : !Begin(false)) {

@@ -436,13 +436,13 @@ void SqliteGateway::NoteEngineError() {
 }
 
 void SqliteGateway::RaiseLastError(const std::string& what) {
-  const std::string description = what + last_error_;
+  last_error_ = what + last_error_;
   switch (last_failure_) {
-    case Failure::kFault: throw DatabaseFault(description);
-    case Failure::kFile: RaiseError(kErrGateway, description);
-    case Failure::kStatement: Fail(description);
+    case Failure::kFault: throw DatabaseFault(last_error_);
+    case Failure::kFile: RaiseError(kErrGateway, last_error_);
+    case Failure::kStatement: break;
   }
-  Fail(description);
+  Fail(last_error_);
 }
 
 namespace {
@@ -476,6 +476,7 @@ void SqliteGateway::EndSnapshot() {
 sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only) {
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
     last_error_ = refusal;
+    last_failure_ = Failure::kStatement;
     RaiseError(kErrTypeMismatch, refusal);
   }
   sqlite3_stmt* stmt = nullptr;
@@ -618,6 +619,7 @@ int16_t SqliteGateway::ExecuteSql(const Statement& statement) {
 int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
+  last_failure_ = Failure::kStatement;
   EndSnapshot();  // the list's savepoint begins the write transaction
   auto exec = [this](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
   // Undoes the list, keeping the cause (a full disk or an I/O error may
