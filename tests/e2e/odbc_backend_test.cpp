@@ -231,7 +231,7 @@ class OdbcRoadsTest : public OdbcBackendTest {
   }
 };
 
-TEST_P(OdbcRoadsTest, ACopysSourceThatWouldWriteIsRefusedBeforeItRunsWithNothingChanged) {
+TEST_P(OdbcRoadsTest, ACopySourceThatWouldWriteIsRefusedBeforeItRunsWithNothingChanged) {
   const std::string copy = dir_.File("copy.db");
   const std::string attached = dir_.File("attached.db");
   struct Case {
