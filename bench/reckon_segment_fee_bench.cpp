@@ -14,7 +14,7 @@ namespace {
 
 void BM_ReckonSegmentFeeSixHoursTwoModes(benchmark::State& state) {
   auto gateway = std::make_shared<rovenna::SqliteGateway>();
-  if (gateway->OpenFile(":memory:", true) != 0 || gateway->ExecuteScript(rovenna::kSchemaSql) != 0 ||
+  if (gateway->OpenMemory() != 0 || gateway->ExecuteScript(rovenna::kSchemaSql) != 0 ||
       gateway->ExecuteScript(rovenna::kDemoSql) != 0) {
     state.SkipWithError("cannot load the demo database");
     return;

@@ -58,7 +58,8 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
   DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
-  if (gateway.QueryRows(Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) return -1;
+  // The source only reads: anything else is refused before it runs.
+  if (QueryReadOnlyRows(gateway, Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) return -1;
 
   std::vector<SourceColumn> columns;
   bool identity_taken = false;

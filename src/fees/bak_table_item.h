@@ -10,7 +10,9 @@
 namespace rovenna {
 
 // On the thread's gateway (the object's method binds it first), runs the host's
-// query `data_fountain` and inserts each of its rows into table `cause_table`
+// query `data_fountain`, which must only read (a write, several statements,
+// anything but a SELECT or WITH … SELECT is refused before it runs: see
+// QueryReadOnlyRows), and inserts each of its rows into table `cause_table`
 // of database `cause_date_base` (of `now_date_base` when that is empty),
 // column by column under the query's column names: the first integer column
 // "序号" is left out (the target numbers its rows itself); number columns of
@@ -20,7 +22,7 @@ namespace rovenna {
 // columns of any other type (wide texts among them) not at all. The database and table must exist (checked
 // against the catalogue, never spliced into a statement) and the table must
 // have every copied column. All rows go in one transaction. 0, or -1 on any
-// failure, with nothing inserted.
+// failure, with nothing inserted; the LastError of the component's gateways says why.
 int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                      const std::string& cause_table, const std::string& cause_date_base);
 

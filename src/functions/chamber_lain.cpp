@@ -4,6 +4,7 @@
 #include "functions/function_codes.h"
 #include "functions/result_entry.h"
 #include "functions/write_result_xml.h"
+#include "platform/gateway.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -25,6 +26,8 @@ void RunProvider(const FunctionCodeEntry& entry, DictionaryRef& condition) {
   }
   try {
     entry.provider(condition);
+  } catch (const DatabaseFault&) {
+    throw;  // the database itself failed: no list is answered from it
   } catch (const CallError&) {
     // The entry is left out; the list goes on.
   }

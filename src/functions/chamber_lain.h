@@ -14,8 +14,9 @@ namespace rovenna {
 // by the caller) and appends every key of `condition` to `in_xml`.
 // Returns 0. A failure of the list (an unset `condition`, a failed list
 // statement, too many rows, a failure inside a provider whose guard is the
-// whole call) ends the call with that error, `in_xml` unchanged; the entries
-// added before it stay in `condition`. `batch_code`, `room_code` and
+// whole call, an error of the database itself inside any provider) ends the
+// call with that error, `in_xml` unchanged; the entries added before it stay
+// in `condition`. `batch_code`, `room_code` and
 // `reckoning_type` take no part.
 int16_t ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
                     DictionaryRef condition, int16_t& reckoning_type);
@@ -23,7 +24,8 @@ int16_t ChamberLain(const std::string& batch_code, const std::string& room_code,
 // The dispatcher: reads the valid rows of the list "功能名称" in "运算顺序"
 // order and runs, row by row, the provider of the row's function code (exact
 // comparison; a code without a provider is skipped). A provider whose guard
-// is the entry only that fails leaves its entry out and the list goes on.
+// is the entry only that fails leaves its entry out and the list goes on,
+// unless the database itself failed (a DatabaseFault), which ends the call.
 void CallFunctionList(DictionaryRef& condition);
 
 }  // namespace rovenna

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "rovenna/error.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -107,6 +108,63 @@ class CallSnapshot {
 // than the data (transaction control, settings) do not count.
 bool StartsAsRead(std::string_view sql);
 
+// How an engine delimits texts, names and comments, for reading a
+// statement's text without running it. Every engine knows '…' texts, "…"
+// names, -- and /* */ comments.
+struct SqlQuoting {
+  bool bracket_names = true;    // [name] (SQL Server, SQLite)
+  bool backtick_names = false;  // `name` (SQLite)
+  bool escape_texts = false;    // E'…' with backslash escapes (PostgreSQL)
+  bool dollar_texts = false;    // $tag$…$tag$ (PostgreSQL)
+};
+
+// Whether the text holds one statement: no ";" outside texts, names and
+// comments except those that end it. A comment does not nest (where an
+// engine nests them, what it reads as comment is read as statement, so a
+// ";" in it counts).
+bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting);
+
+// Whether the text is one statement that begins SELECT or WITH: as far as
+// the text alone can tell, a read-only query.
+bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting);
+
+// An error of the database itself rather than of the statement: damaged,
+// disk I/O failed, full, locked by another program past the wait, the file
+// gone after it was opened, the connection lost, or never opened. The
+// component's gateways raise it (with kErrGateway); a guard that turns a
+// failure into "no entry", "no row" or a status lets it through, so that the
+// call fails rather than answer from a database it could not read. (The
+// methods that answer -1 for any failure still do; the gateway's LastError
+// names the cause.)
+class DatabaseFault : public CallError {
+ public:
+  explicit DatabaseFault(std::string description);
+};
+
+// The component's own gateways: a query that must only read, checked in the
+// engine's own way before it runs.
+class ReadOnlyQuerying {
+ public:
+  virtual ~ReadOnlyQuerying() = default;
+  // QueryRows of `statement`, refused (the call fails, LastError saying why)
+  // before anything runs when it is no read-only query.
+  virtual int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                    CollectionRef& types, CollectionRef& spare) = 0;
+};
+
+// QueryRows of a statement that must be a read-only query: the component's
+// gateways make sure in their engine's way (see ReadOnlyQuerying); on a
+// host's own gateway it must be one statement that begins SELECT or WITH.
+// Anything else fails the call before it runs.
+int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
+                          CollectionRef& names, CollectionRef& types, CollectionRef& spare);
+
+// For gateways: "" when every text value of the statement can be bound, else
+// the description of the type mismatch that refuses it: a text holding NUL,
+// which one engine would cut short and another not match at all, named by
+// its position and its (shortened) value.
+std::string NulTextRefusal(const Statement& statement);
+
 // For gateways: the idle connections of one thread between two of its
 // gateways, under a key (what they were opened on), the most recently used
 // last. A call opens its gateway anew; the connection under it need not be.
@@ -161,7 +219,8 @@ void EnsureRowCollections(CollectionRef& rows, CollectionRef& names, CollectionR
 
 // For gateways: runs the statements of a list in order with `run`, which
 // returns false (having set the gateway's error) when one fails. Stops at the
-// first that fails or raises; a raised error's description goes to `error`.
+// first that fails or raises; a raised error's description goes to `error`,
+// except a DatabaseFault, which goes on (the gateway undoes the list first).
 // True when every statement ran.
 bool RunStatementList(const std::vector<Statement>& statements, const std::function<bool(const Statement&)>& run,
                       std::string& error);

@@ -184,6 +184,52 @@ bool IsTimestampType(SQLSMALLINT type) {
   return type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP || type == SQL_DATETIME;
 }
 
+// Whether a diagnostic record reports an error of the database itself (see
+// DatabaseFault) rather than of the statement: the connection lost or timed
+// out (class 08, HYT00, HYT01), a serialization failure or deadlock (40001,
+// 40P01), a lock not had in time (55P03), the server shutting down
+// (57P01-57P03), out of resources such as disk space (class 53), a system or
+// I/O error (class 58), damaged data (XX001, XX002); SQL Server's numbers for
+// damaged pages (823-825), a full file or log (1105, 9002) and a lock
+// timeout (1222); through SQLite's driver, SQLite's own codes for the same.
+bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialect* dialect) {
+  auto in_class = [&](std::string_view prefix) { return state.substr(0, prefix.size()) == prefix; };
+  if (in_class("08") || in_class("53") || in_class("58") || in_class("57P") || state == "HYT00" ||
+      state == "HYT01" || state == "40001" || state == "40P01" || state == "55P03" || state == "XX001" ||
+      state == "XX002") {
+    return true;
+  }
+  if (!dialect) return false;
+  if (dialect->Engine() == SqlEngine::kSqlServer) {
+    return (native >= 823 && native <= 825) || native == 1105 || native == 9002 || native == 1222;
+  }
+  if (dialect->Engine() == SqlEngine::kSqlite) {
+    switch (native & 0xff) {
+      case 5:    // SQLITE_BUSY
+      case 6:    // SQLITE_LOCKED
+      case 10:   // SQLITE_IOERR
+      case 11:   // SQLITE_CORRUPT
+      case 13:   // SQLITE_FULL
+      case 14:   // SQLITE_CANTOPEN
+      case 26:   // SQLITE_NOTADB
+        return true;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+// How each engine reached through ODBC delimits texts and names.
+SqlQuoting QuotingOf(SqlEngine engine) {
+  switch (engine) {
+    case SqlEngine::kSqlite: return {.bracket_names = true, .backtick_names = true};
+    case SqlEngine::kSqlServer: return {.bracket_names = true};
+    case SqlEngine::kPostgreSql:
+      return {.bracket_names = false, .backtick_names = false, .escape_texts = true, .dollar_texts = true};
+  }
+  return {};
+}
+
 struct Column {
   std::string name;
   SQLSMALLINT type = SQL_VARCHAR;
@@ -391,7 +437,8 @@ std::string OdbcGateway::Scrubbed(std::string text) const {
   return text;
 }
 
-std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) const {
+std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
+  last_fault_ = false;
   std::string out;
   for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
     SQLCHAR state[6] = {};
@@ -403,9 +450,15 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) const {
       break;
     }
     const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
+    if (IsFaultRecord(reinterpret_cast<const char*>(state), native, dialect_.get())) last_fault_ = true;
     if (!out.empty()) out += "; ";
     out += std::string(reinterpret_cast<const char*>(message.data()), size) + " (" +
            reinterpret_cast<const char*>(state) + ")";
+  }
+  // A connection the driver knows to be lost, whatever the record says.
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  if (dbc_ && Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE) {
+    last_fault_ = true;
   }
   return Scrubbed(out.empty() ? "the driver gave no reason" : out);
 }
@@ -517,18 +570,33 @@ void OdbcGateway::RefuseConnection(const std::string& reason) { NotOpened(reason
 void OdbcGateway::RequireOpen() {
   if (dbc_) return;
   last_error_ = closed_reason_;
-  RaiseError(kErrGateway, closed_reason_);
+  throw DatabaseFault(closed_reason_);
 }
 
 void OdbcGateway::Fail(const std::string& what) {
+  last_fault_ = false;
+  last_error_ = what;
+  FailLast();
+}
+
+void OdbcGateway::FailLast(const std::string& before) {
+  const std::string error = Scrubbed(before + last_error_);
+  const bool fault = last_fault_;
   // A failed statement ends the call's snapshot: a server aborts the
   // transaction it failed in, and the reads after it begin a new one.
   EndSnapshot(false);
-  last_error_ = Scrubbed(what);
-  RaiseError(kErrGateway, "database: " + last_error_);
+  last_error_ = error;
+  last_fault_ = fault;
+  if (fault) throw DatabaseFault("database '" + database_ + "': " + error);
+  RaiseError(kErrGateway, "database: " + error);
 }
 
 void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
+  if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
+    last_error_ = refusal;
+    last_fault_ = false;
+    RaiseError(kErrTypeMismatch, refusal);
+  }
   // A read joins the call's snapshot; anything else runs outside it.
   if (StartsAsRead(statement.sql)) {
     JoinSnapshot();
@@ -542,13 +610,16 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
   } else {
-    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) Fail(Diagnostics(SQL_HANDLE_DBC, dbc_));
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
+      last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
+      FailLast();
+    }
     std::vector<SQLCHAR> text(statement.sql.begin(), statement.sql.end());
     text.push_back('\0');
     if (!Succeeded(SQLPrepare(stmt, text.data(), SQL_NTS))) {
-      const std::string cause = Diagnostics(SQL_HANDLE_STMT, stmt);
+      last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt) + " in: " + statement.sql;
       SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-      Fail(cause + " in: " + statement.sql);
+      FailLast();
     }
     if (cache_.size() >= kStatementCacheLimit) {
       for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached);
@@ -590,7 +661,10 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
                               p.indicator, &p.indicator);
       }
     }
-    if (!Succeeded(rc)) Fail(Diagnostics(SQL_HANDLE_STMT, stmt));
+    if (!Succeeded(rc)) {
+      last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+      FailLast();
+    }
   }
   const SQLRETURN rc = SQLExecute(stmt);
   ok = Succeeded(rc) || rc == SQL_NO_DATA;
@@ -608,7 +682,7 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
   Parameters parameters;
   bool ok = false;
   SQLHSTMT stmt = Execute(statement, parameters, ok);
-  if (!ok) Fail(last_error_);
+  if (!ok) FailLast();
   const std::vector<Column> columns = ResultColumns(stmt);
   auto column_names = std::make_shared<std::vector<std::string>>();
   for (const Column& c : columns) column_names->push_back(c.name);
@@ -633,9 +707,9 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
         if (got == SQL_SUCCESS) break;
       }
       if (got == SQL_ERROR) {
-        const std::string cause = Diagnostics(SQL_HANDLE_STMT, stmt);
+        last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
         SQLFreeStmt(stmt, SQL_CLOSE);
-        Fail(cause);
+        FailLast();
       }
       const SQLSMALLINT type = columns[c].type;
       if (IsFractionalType(type) && text.find_first_of(".eE") != std::string::npos) {
@@ -650,9 +724,9 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
     rows->Add(Value(std::make_shared<DataRow>(column_names, std::move(values))));
   }
   if (rc != SQL_NO_DATA) {
-    const std::string cause = Diagnostics(SQL_HANDLE_STMT, stmt);
+    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
     SQLFreeStmt(stmt, SQL_CLOSE);
-    Fail(cause);
+    FailLast();
   }
   SQLFreeStmt(stmt, SQL_CLOSE);
   // SQLite's driver reports a column by its declared type, which the
@@ -713,9 +787,42 @@ bool OdbcGateway::RunDirect(const std::string& sql) {
   return ok;
 }
 
+int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                       CollectionRef& types, CollectionRef& spare) {
+  EnsureRowCollections(rows, names, types, spare);
+  RequireOpen();
+  if (!IsOneReadStatement(statement.sql, QuotingOf(dialect_->Engine()))) {
+    Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
+  }
+  if (in_transaction_) Fail("a read-only query cannot run inside a write transaction: " + statement.sql);
+  EndSnapshot(true);
+  // Undoes what the transaction's statements set, whatever happened.
+  auto end = [this] {
+    const KeptError kept(*this);
+    for (const std::string& sql : dialect_->ReadOnlyEndStatements()) RunDirect(sql);
+  };
+  if (!BeginWith(dialect_->ReadOnlyStatements())) {
+    end();
+    FailLast("the read-only transaction cannot begin: ");
+  }
+  in_read_only_ = true;
+  try {
+    QueryRows(statement, rows, names, types, spare);
+  } catch (...) {
+    in_read_only_ = false;
+    Rollback();
+    end();
+    throw;
+  }
+  in_read_only_ = false;
+  Rollback();
+  end();
+  return kGatewayOk;
+}
+
 int16_t OdbcGateway::ExecuteSql(const Statement& statement) {
   RequireOpen();
-  if (!Run(statement)) Fail(last_error_);
+  if (!Run(statement)) FailLast();
   return kGatewayOk;
 }
 
@@ -750,17 +857,15 @@ bool OdbcGateway::InAutocommit() const {
 }
 
 void OdbcGateway::JoinSnapshot() {
-  if (in_transaction_ || in_list_ || !InCallScope()) return;
+  if (in_transaction_ || in_list_ || in_read_only_ || !InCallScope()) return;
   const std::vector<std::string> statements = dialect_->SnapshotStatements();
   if (statements.empty()) return;
   snapshot_.Join(
       [&] {
         // A transaction someone else began (SQLite's driver refuses a
         // second BEGIN) is left alone; the reads then go on by themselves.
-        const std::string kept = last_error_;
-        if (InAutocommit() && BeginWith(statements)) return true;
-        last_error_ = kept;
-        return false;
+        const KeptError kept(*this);
+        return InAutocommit() && BeginWith(statements);
       },
       [this] { EndSnapshot(true); });
 }
@@ -770,9 +875,8 @@ void OdbcGateway::EndSnapshot(bool commit) {
   // remembered.
   ForgetCallReads();
   if (!snapshot_.Release() || !dbc_) return;
-  const std::string kept = last_error_;
+  const KeptError kept(*this);
   if (!commit || !Commit()) Rollback();
-  last_error_ = kept;
 }
 
 bool OdbcGateway::Commit() {
@@ -785,32 +889,49 @@ bool OdbcGateway::Commit() {
 }
 
 void OdbcGateway::Rollback() {
-  const std::string kept = last_error_;
+  const KeptError kept(*this);
   if (dialect_->TransactionsByStatement()) {
     RunDirect("ROLLBACK");
   } else {
     SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     SetAutocommit(true);
   }
-  last_error_ = kept;
 }
 
 int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
+  last_fault_ = false;
   const bool nested = in_transaction_;
   if (!nested) EndSnapshot(true);  // the list's transaction is a write
-  if (nested ? !RunDirect(dialect_->Savepoint(kListSavepoint)) : !Begin(false)) return kGatewayFailed;
+  if (nested ? !RunDirect(dialect_->Savepoint(kListSavepoint)) : !Begin(false)) {
+    if (last_fault_) FailLast();
+    return kGatewayFailed;
+  }
   // The reads of the list are the list's own.
   struct InList {
     explicit InList(bool& flag) : flag_(flag) { flag_ = true; }
     ~InList() { flag_ = false; }
     bool& flag_;
   };
-  const bool ok = [&] {
+  auto undo = [&] {
+    const KeptError kept(*this);
+    if (nested) {
+      RunDirect(dialect_->RollbackToSavepoint(kListSavepoint));
+      const std::string release = dialect_->ReleaseSavepoint(kListSavepoint);
+      if (!release.empty()) RunDirect(release);
+    } else {
+      Rollback();
+    }
+  };
+  bool ok = false;
+  try {
     InList in_list(in_list_);
-    return RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
-  }();
+    ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  } catch (const DatabaseFault&) {
+    undo();
+    throw;
+  }
   if (ok) {
     if (!nested && Commit()) return kGatewayOk;
     if (nested) {
@@ -818,15 +939,9 @@ int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
       if (release.empty() || RunDirect(release)) return kGatewayOk;
     }
   }
-  const std::string error = last_error_;
-  if (nested) {
-    RunDirect(dialect_->RollbackToSavepoint(kListSavepoint));
-    const std::string release = dialect_->ReleaseSavepoint(kListSavepoint);
-    if (!release.empty()) RunDirect(release);
-  } else {
-    Rollback();
-  }
-  last_error_ = error;
+  undo();
+  // An error of the database itself fails the call.
+  if (last_fault_) FailLast();
   return kGatewayFailed;
 }
 
@@ -844,7 +959,10 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
   }
   const CatalogPlace place = current ? CatalogPlace{} : dialect_->PlaceOf(database);
   SQLHSTMT stmt = nullptr;
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) Fail(Diagnostics(SQL_HANDLE_DBC, dbc_));
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
+    last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    FailLast();
+  }
   auto text = [](const std::string& s) {
     std::vector<SQLCHAR> out(s.begin(), s.end());
     out.push_back('\0');
@@ -869,7 +987,10 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
   }
   const std::string cause = Succeeded(rc) ? "" : Diagnostics(SQL_HANDLE_STMT, stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  if (!cause.empty()) Fail(cause);
+  if (!cause.empty()) {
+    last_error_ = cause;
+    FailLast();
+  }
   if (!found) Fail("no such table: " + (database.empty() ? table : database + "." + table));
   return current ? dialect_->QuoteIdentifier(table) : dialect_->TableIn(database, table);
 }
@@ -882,7 +1003,7 @@ void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
   }
   // A read snapshot is never carried into the write: it ends first.
   EndSnapshot(true);
-  if (!Begin(true)) Fail("the write lock cannot be taken: " + last_error_);
+  if (!Begin(true)) FailLast("the write lock cannot be taken: ");
   in_transaction_ = true;
   try {
     work();
@@ -893,9 +1014,8 @@ void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
   }
   in_transaction_ = false;
   if (!Commit()) {
-    const std::string cause = last_error_;
     Rollback();
-    Fail("the changes cannot be saved: " + cause);
+    FailLast("the changes cannot be saved: ");
   }
 }
 

@@ -38,7 +38,7 @@ std::string ComposeConnectionString(const std::string& server, const std::string
 // password value is masked.
 std::string ShownConnectionText(const std::string& text);
 
-class OdbcGateway : public DatabaseGateway {
+class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
  public:
   OdbcGateway();
   ~OdbcGateway() override;
@@ -58,6 +58,12 @@ class OdbcGateway : public DatabaseGateway {
   int16_t QueryValue(const Statement& statement, std::string& value, int32_t option = 0) override;
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                     CollectionRef& types, CollectionRef& spare, const std::string& separator = " ") override;
+  // Refuses, before it runs, a text that is not one statement beginning
+  // SELECT or WITH; runs the rest in a transaction that is rolled back
+  // after it, in which nothing can be written where the engine has one
+  // (PostgreSQL's READ ONLY, SQLite's query_only).
+  int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                            CollectionRef& types, CollectionRef& spare) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override;
@@ -85,10 +91,15 @@ class OdbcGateway : public DatabaseGateway {
   bool TakeIdle(const std::string& connection);
   int16_t NotOpened(const std::string& reason);
   void RequireOpen();
-  // Fails the call; `what` is cleared of the password first.
+  // Fails the call with `what`, an error of the statement; `what` is
+  // cleared of the password first.
   [[noreturn]] void Fail(const std::string& what);
-  // The diagnostics of a handle, cleared of the password.
-  std::string Diagnostics(int16_t handle_type, void* handle) const;
+  // Fails the call with last_error_ after `before`: an error of the
+  // database itself (last_fault_) as a DatabaseFault naming the database.
+  [[noreturn]] void FailLast(const std::string& before = "");
+  // The diagnostics of a handle, cleared of the password; last_fault_ notes
+  // whether they report an error of the database itself.
+  std::string Diagnostics(int16_t handle_type, void* handle);
   std::string Scrubbed(std::string text) const;
   // A prepared statement with its values bound into `parameters`, executed.
   void* Execute(const Statement& statement, Parameters& parameters, bool& ok);
@@ -117,6 +128,25 @@ class OdbcGateway : public DatabaseGateway {
   void Rollback();
   bool IsCurrentDatabase(const std::string& database) const;
 
+  // Keeps last_error_ and last_fault_ while it lives: undoing after a
+  // failure reports the failure, not the undoing.
+  class KeptError {
+   public:
+    explicit KeptError(OdbcGateway& gateway)
+        : gateway_(gateway), error_(gateway.last_error_), fault_(gateway.last_fault_) {}
+    ~KeptError() {
+      gateway_.last_error_ = std::move(error_);
+      gateway_.last_fault_ = fault_;
+    }
+    KeptError(const KeptError&) = delete;
+    KeptError& operator=(const KeptError&) = delete;
+
+   private:
+    OdbcGateway& gateway_;
+    std::string error_;
+    bool fault_;
+  };
+
   void* env_ = nullptr;
   void* dbc_ = nullptr;
   std::unique_ptr<ServerDialect> dialect_;
@@ -126,9 +156,11 @@ class OdbcGateway : public DatabaseGateway {
   std::string reported_database_;
   std::string secret_;
   std::string last_error_;
+  bool last_fault_ = false;
   std::string closed_reason_;
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
   bool in_list_ = false;         // a statement list runs in its transaction
+  bool in_read_only_ = false;    // a read-only query runs in its transaction
   CallSnapshot snapshot_;
 };
 

@@ -44,6 +44,10 @@ std::vector<std::string> ServerDialect::WriteLockStatements() const { return {};
 
 std::vector<std::string> ServerDialect::SnapshotStatements() const { return {}; }
 
+std::vector<std::string> ServerDialect::ReadOnlyStatements() const { return BeginStatements(false); }
+
+std::vector<std::string> ServerDialect::ReadOnlyEndStatements() const { return {}; }
+
 std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
   const std::string release = traits_.release_savepoint;
   return release.empty() ? "" : release + name;
@@ -76,6 +80,11 @@ std::vector<std::string> SqliteOdbcDialect::BeginStatements(bool write) const {
 // A deferred transaction, as on the embedded backend: the file's read lock
 // is taken by the first read.
 std::vector<std::string> SqliteOdbcDialect::SnapshotStatements() const { return BeginStatements(false); }
+
+// query_only refuses every change of a database file on the connection.
+std::vector<std::string> SqliteOdbcDialect::ReadOnlyStatements() const { return {"BEGIN", "PRAGMA query_only = 1"}; }
+
+std::vector<std::string> SqliteOdbcDialect::ReadOnlyEndStatements() const { return {"PRAGMA query_only = 0"}; }
 
 // ---------------------------------------------------------------- SQL Server
 
@@ -149,6 +158,8 @@ std::vector<std::string> PostgreSqlDialect::WriteLockStatements() const {
 std::vector<std::string> PostgreSqlDialect::SnapshotStatements() const {
   return {"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"};
 }
+
+std::vector<std::string> PostgreSqlDialect::ReadOnlyStatements() const { return {"SET TRANSACTION READ ONLY"}; }
 
 // ---------------------------------------------------------------- choice
 

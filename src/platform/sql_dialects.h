@@ -83,6 +83,13 @@ class ServerDialect : public SqlDialect {
   // first in the transaction the autocommit switch began. None (the
   // default) where the engine reads each statement by itself within a call.
   virtual std::vector<std::string> SnapshotStatements() const;
+  // Statements that begin a transaction for a query that must not write
+  // (the whole begin where transactions are begun by statement, otherwise
+  // what runs first after the autocommit switch), and those run after it
+  // ends to undo what they set. By default a plain transaction, which the
+  // gateway rolls back after the query.
+  virtual std::vector<std::string> ReadOnlyStatements() const;
+  virtual std::vector<std::string> ReadOnlyEndStatements() const;
   std::string Savepoint(const std::string& name) const { return traits_.savepoint + name; }
   // "" when the engine has no release.
   std::string ReleaseSavepoint(const std::string& name) const;
@@ -118,6 +125,8 @@ class SqliteOdbcDialect : public ServerDialect {
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> BeginStatements(bool write) const override;
   std::vector<std::string> SnapshotStatements() const override;
+  std::vector<std::string> ReadOnlyStatements() const override;
+  std::vector<std::string> ReadOnlyEndStatements() const override;
 
  private:
   SqliteDialect sqlite_;
@@ -180,6 +189,7 @@ class PostgreSqlDialect : public ServerDialect {
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> WriteLockStatements() const override;
   std::vector<std::string> SnapshotStatements() const override;
+  std::vector<std::string> ReadOnlyStatements() const override;
 };
 
 // The dialect of the engine an ODBC driver reports (SQLGetInfo

@@ -27,6 +27,36 @@ std::atomic<int> busy_timeout_ms{kDefaultBusyTimeoutMs};
 
 constexpr const char* kNeverOpened = "no database connection has been opened";
 
+// Whether an engine result is an error of the database itself rather than of
+// the statement (see DatabaseFault): the file damaged or no database, disk
+// I/O failed, the disk full, locked past the busy timeout, the file gone.
+bool IsFault(int extended_code) {
+  switch (extended_code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+  }
+}
+
+// Whether a failed statement failed for its file rather than for what it
+// says: a fault, or a file that cannot be written.
+bool IsFileFailure(int extended_code) { return IsFault(extended_code) || (extended_code & 0xff) == SQLITE_READONLY; }
+
+// What a database name is when it is not the path of a file ("" when it is
+// one): SQLite reads a name "file:…" as a URI, whose options can switch off
+// locking or reach another database, and ":memory:" as a database of no
+// file. Neither is a venue's database.
+std::string NotAFile(const std::string& name) {
+  if (name.rfind("file:", 0) == 0) return "a URI (\"file:…\")";
+  if (name == ":memory:") return "a memory database (\":memory:\")";
+  return "";
+}
+
 // The cause of a failed open or statement, in the caller's terms.
 std::string EngineCause(int extended_code, const char* message) {
   switch (extended_code & 0xff) {
@@ -186,8 +216,8 @@ struct SqliteConnection {
 
   sqlite3* db = nullptr;
   std::string path;
-  // The file it was opened on; none for memory databases and URIs, which
-  // are never kept.
+  // The file it was opened on; none for a memory database, which is never
+  // kept.
   std::optional<FileIdentity> identity;
   std::unordered_map<std::string, sqlite3_stmt*> cache;
   std::set<std::string> attached;
@@ -233,19 +263,28 @@ int16_t SqliteGateway::OpenConnection(std::string& server, std::string& database
                                       std::string& vardo_connection, std::string& ini_file) {
   bool all_empty = server.empty() && database.empty() && user.empty() && password.empty() &&
                    vardo.empty() && vardo_connection.empty() && ini_file.empty();
+  // A database named by a setting is a file path: never a URI, whose
+  // options could switch locking off, nor a database of no file.
+  auto open_named = [this](const std::string& path, const char* setting) {
+    if (const std::string what = NotAFile(path); !what.empty()) {
+      return NotOpened("database '" + path + "' cannot be opened: the setting " + setting + " names " + what +
+                       ", not a database file by its path");
+    }
+    return OpenFile(path, false);
+  };
   if (all_empty) {
     std::string path = DefaultDatabasePath();
     if (path.empty()) {
       return NotOpened("no database: the connection settings are empty and ROVENNA_DB is not set");
     }
-    return OpenFile(path, false);
+    return open_named(path, "ROVENNA_DB");
   }
   if (!server.empty() && server != "sqlite") {
     return NotOpened("database '" + database + "' cannot be opened: server '" + server +
                      "' cannot be reached by the embedded SQLite backend (binding opens servers through ODBC)");
   }
   if (database.empty()) return NotOpened("no database named in the connection settings");
-  return OpenFile(database, false);
+  return open_named(database, "\"LinkDataName\"");
 }
 
 int16_t SqliteGateway::NotOpened(const std::string& reason) {
@@ -260,7 +299,7 @@ void SqliteGateway::RefuseConnection(const std::string& reason) { NotOpened(reas
 void SqliteGateway::RequireOpen() {
   if (db_) return;
   last_error_ = closed_reason_;
-  RaiseError(kErrGateway, closed_reason_);
+  throw DatabaseFault(closed_reason_);
 }
 
 namespace {
@@ -279,20 +318,36 @@ void StartSqlite() {
 }  // namespace
 
 int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
+  if (const std::string what = NotAFile(path); !what.empty()) {
+    ForgetCallReads();
+    return NotOpened("database '" + path + "' cannot be opened: it names " + what +
+                     ", not a database file by its path");
+  }
+  return Open(path, create, false);
+}
+
+int16_t SqliteGateway::OpenFileForReading(const std::string& path) {
+  if (const std::string what = NotAFile(path); !what.empty()) return OpenFile(path, false);
+  return Open(path, false, true);
+}
+
+int16_t SqliteGateway::OpenMemory() { return Open(":memory:", true, false); }
+
+int16_t SqliteGateway::Open(const std::string& path, bool create, bool read_only) {
   StartSqlite();
   ForgetCallReads();
   Close();
   const std::string cannot_open = "database '" + path + "' cannot be opened: ";
-  const bool plain_file = path.rfind("file:", 0) != 0 && path != ":memory:";
+  const bool plain_file = path != ":memory:";
   const std::optional<FileIdentity> identity = plain_file ? IdentityOf(path) : std::nullopt;
   if (!create && plain_file && !identity) return NotOpened(cannot_open + "no such file");
   std::shared_ptr<SqliteConnection> connection;
-  if (ConnectionPool* pool = ConnectionPool::OfThread(); pool && identity) {
+  if (ConnectionPool* pool = ConnectionPool::OfThread(); pool && identity && !read_only) {
     // Another file under that name now: the kept one is closed as it goes.
     if (auto kept = pool->Take(path); kept && (*kept)->identity == identity) connection = std::move(*kept);
   }
   if (!connection) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -337,8 +392,9 @@ int16_t SqliteGateway::OpenFile(const std::string& path, bool create) {
     connection->Close();  // a failed open is never kept
     return NotOpened(cannot_open + (rc != SQLITE_ROW ? cause : "it holds no tables"));
   }
-  // The file as it is now open (also one this open has just made).
-  if (plain_file && !connection->identity) connection->identity = IdentityOf(path);
+  // The file as it is now open (also one this open has just made); a
+  // connection that only reads is not kept for others.
+  if (plain_file && !read_only && !connection->identity) connection->identity = IdentityOf(path);
   last_error_.clear();
   closed_reason_ = kNeverOpened;
   return kGatewayOk;
@@ -358,17 +414,35 @@ int16_t SqliteGateway::ExecuteScript(const std::string& script) {
 
 void SqliteGateway::Fail(const std::string& what) {
   last_error_ = what;
+  last_failure_ = Failure::kStatement;
   RaiseError(kErrGateway, "database: " + what);
 }
 
 void SqliteGateway::FailWithEngineError(const std::string& context) {
+  NoteEngineError();
+  if (last_failure_ == Failure::kStatement) last_error_ += context;
+  RaiseLastError();
+}
+
+void SqliteGateway::NoteEngineError() {
   const int code = sqlite3_extended_errcode(db_);
-  const int primary = code & 0xff;
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+  if (IsFileFailure(code)) {
     last_error_ = "database '" + path_ + "': " + EngineCause(code, sqlite3_errmsg(db_));
-    RaiseError(kErrGateway, last_error_);
+    last_failure_ = IsFault(code) ? Failure::kFault : Failure::kFile;
+  } else {
+    last_error_ = sqlite3_errmsg(db_);
+    last_failure_ = Failure::kStatement;
   }
-  Fail(std::string(sqlite3_errmsg(db_)) + context);
+}
+
+void SqliteGateway::RaiseLastError(const std::string& what) {
+  last_error_ = what + last_error_;
+  switch (last_failure_) {
+    case Failure::kFault: throw DatabaseFault(last_error_);
+    case Failure::kFile: RaiseError(kErrGateway, last_error_);
+    case Failure::kStatement: break;
+  }
+  Fail(last_error_);
 }
 
 namespace {
@@ -399,7 +473,12 @@ void SqliteGateway::EndSnapshot() {
   if (connection_) connection_->EndSnapshot();
 }
 
-sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
+sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only) {
+  if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
+    last_error_ = refusal;
+    last_failure_ = Failure::kStatement;
+    RaiseError(kErrTypeMismatch, refusal);
+  }
   sqlite3_stmt* stmt = nullptr;
   auto& cache = connection_->cache;
   auto it = cache.find(statement.sql);
@@ -421,8 +500,10 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement) {
     if (cache.size() >= kStatementCacheLimit) connection_->FinalizeStatements();
     cache.emplace(statement.sql, stmt);
   }
+  const bool reads_only = ReadsOnly(stmt, statement.sql);
+  if (read_only && !reads_only) Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
   // A read joins the call's snapshot; anything else runs outside it.
-  if (ReadsOnly(stmt, statement.sql)) {
+  if (reads_only) {
     JoinSnapshot();
   } else {
     EndSnapshot();
@@ -471,9 +552,19 @@ int16_t SqliteGateway::QueryValue(const Statement& statement, std::string& value
 
 int16_t SqliteGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                  CollectionRef& types, CollectionRef& spare, const std::string&) {
+  return ReadRows(statement, rows, names, types, spare, false);
+}
+
+int16_t SqliteGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                         CollectionRef& types, CollectionRef& spare) {
+  return ReadRows(statement, rows, names, types, spare, true);
+}
+
+int16_t SqliteGateway::ReadRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                CollectionRef& types, CollectionRef& spare, bool read_only) {
   EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
-  sqlite3_stmt* stmt = Prepare(statement);
+  sqlite3_stmt* stmt = Prepare(statement, read_only);
   int columns = sqlite3_column_count(stmt);
   auto column_names = std::make_shared<std::vector<std::string>>();
   for (int c = 0; c < columns; ++c) {
@@ -512,13 +603,7 @@ bool SqliteGateway::Run(const Statement& statement) {
   }
   if (rc != SQLITE_DONE) {
     sqlite3_reset(stmt);
-    const int primary = sqlite3_extended_errcode(db_) & 0xff;
-    // A file locked by another program or damaged is said as such.
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
-      last_error_ = "database '" + path_ + "': " + EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
-    } else {
-      last_error_ = sqlite3_errmsg(db_);
-    }
+    NoteEngineError();
     return false;
   }
   sqlite3_reset(stmt);
@@ -527,26 +612,43 @@ bool SqliteGateway::Run(const Statement& statement) {
 
 int16_t SqliteGateway::ExecuteSql(const Statement& statement) {
   RequireOpen();
-  if (!Run(statement)) Fail(last_error_);
+  if (!Run(statement)) RaiseLastError();
   return kGatewayOk;
 }
 
 int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
   if (statements.empty()) return kGatewayOk;
+  last_failure_ = Failure::kStatement;
   EndSnapshot();  // the list's savepoint begins the write transaction
   auto exec = [this](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  // Undoes the list, keeping the cause (a full disk or an I/O error may
+  // have undone the whole transaction already).
+  auto undo = [&] {
+    const std::string error = last_error_;
+    exec("ROLLBACK TO rovenna_statement_list");
+    exec("RELEASE rovenna_statement_list");
+    last_error_ = error;
+  };
   if (!exec("SAVEPOINT rovenna_statement_list")) {
-    last_error_ = sqlite3_errmsg(db_);
+    NoteEngineError();
+    if (last_failure_ == Failure::kFault) RaiseLastError();
     return kGatewayFailed;
   }
-  const bool ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  bool ok = false;
+  try {
+    ok = RunStatementList(statements, [this](const Statement& s) { return Run(s); }, last_error_);
+  } catch (const DatabaseFault&) {
+    undo();
+    throw;
+  }
   ForgetCallReads();
+  // Outside a transaction, the release saves the list.
   if (ok && exec("RELEASE rovenna_statement_list")) return kGatewayOk;
-  std::string error = last_error_.empty() ? sqlite3_errmsg(db_) : last_error_;
-  exec("ROLLBACK TO rovenna_statement_list");
-  exec("RELEASE rovenna_statement_list");
-  last_error_ = error;
+  if (ok) NoteEngineError();
+  undo();
+  // An error of the database itself fails the call, naming the file.
+  if (last_failure_ == Failure::kFault) RaiseLastError();
   return kGatewayFailed;
 }
 
@@ -561,8 +663,9 @@ std::string SqliteGateway::SchemaFor(const std::string& database) {
                                                  : std::filesystem::path(path_).parent_path();
   std::filesystem::path file = dir / (database + ".db");
   if (!std::filesystem::exists(file)) Fail("no database " + database + " (" + file.string() + ")");
-  if (!Run(Statement{"ATTACH DATABASE ? AS ?", {Value(file.string()), Value(database)}})) {
-    Fail("cannot attach database " + database + ": " + last_error_);
+  // An absolute path, which no engine setting reads as a URI.
+  if (!Run(Statement{"ATTACH DATABASE ? AS ?", {Value(std::filesystem::absolute(file).string()), Value(database)}})) {
+    RaiseLastError("cannot attach database " + database + ": ");
   }
   connection_->attached.insert(database);
   return database;
@@ -603,6 +706,7 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
     const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     last_error_ = "database '" + path_ + "': the changes cannot be saved: " + EngineCause(code, message.c_str());
+    if (IsFault(code)) throw DatabaseFault(last_error_);
     RaiseError(kErrGateway, last_error_);
   }
 }

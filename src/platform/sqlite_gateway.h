@@ -25,7 +25,7 @@ const SqlDialect& EmbeddedDialect();
 // SQLite table (a text type when it names none this backend knows).
 int16_t AdoTypeOfDeclaredType(const std::string& declared);
 
-class SqliteGateway : public DatabaseGateway {
+class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying {
  public:
   SqliteGateway();
   ~SqliteGateway() override;
@@ -35,15 +35,21 @@ class SqliteGateway : public DatabaseGateway {
   int16_t InitGateway() override;
   void SetGatewayOption(int32_t option) override;
   // An empty server (or "sqlite") opens the file named by `database`; seven
-  // empty texts open the file of the setting ROVENNA_DB. Other servers are
-  // database servers, which this backend cannot reach (binding opens them
-  // through the ODBC backend).
+  // empty texts open the file of the setting ROVENNA_DB. Either must be the
+  // path of a file: a URI ("file:…") or ":memory:" is not opened, and the
+  // operations fail naming the setting. Other servers are database servers,
+  // which this backend cannot reach (binding opens them through the ODBC
+  // backend).
   int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
                          std::string& password, std::string& vardo, std::string& vardo_connection,
                          std::string& ini_file) override;
   int16_t QueryValue(const Statement& statement, std::string& value, int32_t option = 0) override;
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                     CollectionRef& types, CollectionRef& spare, const std::string& separator = " ") override;
+  // Refuses, before it runs, a statement that SQLite does not call read-only
+  // or that is no SELECT (or WITH … SELECT), and more than one statement.
+  int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                            CollectionRef& types, CollectionRef& spare) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override { return dialect_; }
@@ -54,21 +60,35 @@ class SqliteGateway : public DatabaseGateway {
   bool IsOpen() const override { return db_ != nullptr; }
   std::string LastError() const override { return last_error_; }
 
-  // Opens (and, when `create` is set, creates) a database file directly.
-  // Without `create`, a file that is missing, is no database, is damaged,
-  // holds no table or stays locked by another program past the busy timeout
-  // is not opened, and the gateway's operations fail with the cause.
+  // Opens (and, when `create` is set, creates) a database file directly,
+  // named by its path (a URI or ":memory:" is not opened). Without `create`,
+  // a file that is missing, is no database, is damaged, holds no table or
+  // stays locked by another program past the busy timeout is not opened, and
+  // the gateway's operations fail with the cause.
   // A file that this thread opened before and that is still the same file
   // (same device and inode) gets the connection it had back, with its
   // prepared statements; the checks above are made again all the same.
   int16_t OpenFile(const std::string& path, bool create);
+  // Opens a database file for reading only: its writes fail as on a file
+  // that cannot be written (tests).
+  int16_t OpenFileForReading(const std::string& path);
+  // Opens a new, empty database in memory (tests and benchmarks: no setting
+  // reaches it).
+  int16_t OpenMemory();
   // Runs a script of several statements (schema and data loading).
   int16_t ExecuteScript(const std::string& script);
   // The number of statements sent since the connection was opened.
   int64_t StatementCount() const { return statement_count_; }
 
  private:
-  sqlite3_stmt* Prepare(const Statement& statement);
+  // The statement prepared with its values bound; with `read_only`, refused
+  // unless it only reads (see QueryRowsReadOnly).
+  sqlite3_stmt* Prepare(const Statement& statement, bool read_only = false);
+  int16_t ReadRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                   CollectionRef& spare, bool read_only);
+  // Opens the file at `path` (with `read_only`, for reading only) or, for
+  // ":memory:", a memory database.
+  int16_t Open(const std::string& path, bool create, bool read_only);
   // Begins the call scope's read snapshot on the connection when a scope is
   // open and no transaction is; ends it (see CallScope in gateway.h).
   void JoinSnapshot();
@@ -80,9 +100,16 @@ class SqliteGateway : public DatabaseGateway {
   // Fails the call when the gateway is not open.
   void RequireOpen();
   [[noreturn]] void Fail(const std::string& what);
-  // Fails the call with the engine's last error, saying so plainly when the
-  // file is locked by another program or damaged.
+  // Fails the call with the engine's last error (see NoteEngineError), the
+  // `context` after a statement's own.
   [[noreturn]] void FailWithEngineError(const std::string& context = "");
+  // Notes the engine's last error as last_error_: one of the file itself (it
+  // is damaged, locked by another program, full, cannot be written, …) names
+  // the file and says the cause plainly.
+  void NoteEngineError();
+  // Fails the call with last_error_ after `what`: an error of the database
+  // itself as a DatabaseFault.
+  [[noreturn]] void RaiseLastError(const std::string& what = "");
   // Runs one statement to its end; false (with last_error_) on failure.
   bool Run(const Statement& statement);
   std::string SchemaFor(const std::string& database);
@@ -93,6 +120,10 @@ class SqliteGateway : public DatabaseGateway {
   std::string base_name_;
   SqliteDialect dialect_;
   std::string last_error_;
+  // What last_error_ is an error of: the statement, the file, or the
+  // database itself (a fault).
+  enum class Failure { kStatement, kFile, kFault };
+  Failure last_failure_ = Failure::kStatement;
   std::string closed_reason_;
   int64_t statement_count_ = 0;
 };

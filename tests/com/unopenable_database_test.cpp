@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,125 @@ TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnAFileLockedByAnotherProgram) {
   ExpectEveryMethodFails("a locked file", path, "is locked by another program");
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
+}
+
+// The whole content of a file.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(UnopenableDatabaseTest, ADamagedTableFailsTheMethodThatReadsItThroughEveryGuard) {
+  auto in_date = [](const char* moment_key, const char* moment) {
+    return Value(Dictionary::New({{"房间编号", Value("B01")}, {moment_key, Value(moment)}}));
+  };
+  struct Case {
+    const char* method;
+    const char* damaged_table;
+    std::vector<Value> args;
+    bool answers_minus_one;
+  };
+  const std::vector<Case> cases = {
+      // The slot prices are the entry of a provider whose failure leaves
+      // only its entry out; a damaged table is no such failure.
+      {"ChamberLain",
+       "时段价格表",
+       {Value("P20261214001"), Value("B01"), Value("<PrgMsg/>"),
+        Value(Dictionary::New({{"功能名称", Value("结账界面")}, {"批次号", Value("P20261214001")}}))},
+       false},
+      {"RoomReckoning",
+       "时段价格表",
+       {Value("P20261214001"), Value("M20261214001"), Value("B01"), Value(Dictionary::New({{"现在时间", Value(kNow)}})),
+        Value(Dictionary::New())},
+       false},
+      {"ForMatCharge", "时段价格表", {in_date("关房时间", kNow)}, false},
+      {"BakUpCharge", "消费计费明细表", {in_date("现在时间", "2026-12-14 17:00:00")}, true},
+      {"BakTableItem", "时段价格表", {Value("SELECT * FROM 时段价格表"), Value(""), Value("时段价格表"), Value("")}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = DemoFile(std::string(c.method) + ".db");
+    testing::DamageTable(path, c.damaged_table);
+    const std::string damaged = FileBytes(path);
+    BusinessLogic logic;
+    logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(path)}}));
+    std::vector<Value> args = c.args;
+    std::string cause;
+    try {
+      const Value result = logic.Invoke(c.method, args);
+      EXPECT_TRUE(c.answers_minus_one) << c.method << " answered " << result.ToText();
+      EXPECT_EQ(result.ToText(), "-1") << c.method;
+      cause = CurrentThread().gateway->LastError();
+    } catch (const CallError& e) {
+      EXPECT_FALSE(c.answers_minus_one) << c.method << " raised " << e.description();
+      EXPECT_EQ(e.number(), kErrGateway) << c.method;
+      cause = e.description();
+    }
+    EXPECT_NE(cause.find("database '" + path + "': it is damaged"), std::string::npos) << c.method << ": " << cause;
+    if (std::string(c.method) == "ChamberLain") EXPECT_EQ(args[2].ToText(), "<PrgMsg/>");
+    EXPECT_EQ(FileBytes(path), damaged) << c.method;
+  }
+}
+
+// A venue file reached through a host's gateway (connection type 2), which a
+// test can open in ways no setting reaches.
+class HostGatewayTest : public UnopenableDatabaseTest {
+ protected:
+  void SetUp() override {
+    UnopenableDatabaseTest::SetUp();
+    path_ = DemoFile("venue.db");
+    logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway_))}}));
+  }
+  // The bill's rows, the row count of "参数表" and the file's integrity check.
+  std::vector<std::vector<std::string>> Holdings() {
+    auto held = testing::FileRows(path_, "SELECT * FROM 消费计费明细表 ORDER BY 序号");
+    held.push_back(testing::FileRows(path_, "SELECT count(*) FROM 参数表").at(0));
+    held.push_back(testing::FileRows(path_, "PRAGMA integrity_check").at(0));
+    return held;
+  }
+  static DictionaryRef InDate(const char* moment_key, const char* moment = kNow) {
+    return Dictionary::New({{"房间编号", Value("B01")}, {moment_key, Value(moment)}});
+  }
+
+  std::string path_;
+  std::shared_ptr<SqliteGateway> gateway_ = std::make_shared<SqliteGateway>();
+  BusinessLogic logic_;
+};
+
+TEST_F(HostGatewayTest, AFullDiskFailsTheRebuildNamingTheFileAndTheCause) {
+  ASSERT_EQ(gateway_->OpenFile(path_, false), 0);
+  // Each new row carries the mode's discount text, which no longer fits.
+  ASSERT_EQ(gateway_->ExecuteScript("UPDATE 模式说明表 SET 打折方式 = printf('%.8000c', 'x'); VACUUM;"), 0);
+  const std::string pages = testing::FileRows(path_, "PRAGMA page_count").at(0).at(0);
+  ASSERT_EQ(gateway_->ExecuteScript("PRAGMA max_page_count = " + pages), 0);
+  const auto before = Holdings();
+  try {
+    logic_.ForMatCharge(InDate("关房时间"));
+    ADD_FAILURE() << "the rebuild did not fail";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrGateway);
+    EXPECT_EQ(e.description(), "database '" + path_ + "': database or disk is full");
+  }
+  EXPECT_EQ(Holdings(), before);
+}
+
+TEST_F(HostGatewayTest, AFileThatCannotBeWrittenIsNamedWithTheCause) {
+  ASSERT_EQ(gateway_->OpenFileForReading(path_), 0);
+  const auto before = Holdings();
+  const std::string cause = "database '" + path_ + "': attempt to write a readonly database";
+  // The rebuild and the cut-back answer their failed statement list; the
+  // historic fees fail the call.
+  EXPECT_EQ(logic_.ForMatCharge(InDate("关房时间")), -1);
+  EXPECT_EQ(gateway_->LastError(), cause);
+  EXPECT_EQ(logic_.BakUpCharge(InDate("现在时间", "2026-12-14 17:00:00")), -1);
+  EXPECT_EQ(gateway_->LastError(), cause);
+  try {
+    logic_.ConsumeQuery(InDate("现在时间"));
+    ADD_FAILURE() << "ConsumeQuery did not fail";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.number(), kErrGateway);
+    EXPECT_NE(e.description().find(cause), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(Holdings(), before);
 }
 
 TEST_F(UnopenableDatabaseTest, AUsableFileOfTheSameVenueAnswers) {

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "common/thread_state.h"
+#include "platform/embedded_sql.h"
+#include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 #include "support/recording_gateway.h"
 #include "support/test_support.h"
@@ -138,6 +146,77 @@ TEST(Binding, TypeOneOpensARealSqliteFile) {
   EXPECT_EQ(ThreadGateway()->QueryValue({"SELECT 结果 FROM 参数表 WHERE 参数关键字 = ?", {Value("房费算法")}}, value), 0);
   EXPECT_EQ(value, "0");
   CurrentThread().gateway.reset();
+}
+
+// A demo venue "venue.db" and an archive "archive.db" beside it.
+class DatabaseNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [file, script] : {std::pair{venue_, std::string(kSchemaSql) + kDemoSql},
+                                       std::pair{dir_.File("archive.db"), std::string(kSchemaSql)}}) {
+      SqliteGateway creator;
+      ASSERT_EQ(creator.OpenFile(file, true), 0);
+      ASSERT_EQ(creator.ExecuteScript("BEGIN;" + script + ";COMMIT;"), 0) << creator.LastError();
+    }
+  }
+  void TearDown() override {
+    unsetenv("ROVENNA_DB");
+    CurrentThread().gateway.reset();
+  }
+
+  // Binds by the link value "LinkDataName" or, when `by_environment`, by
+  // ROVENNA_DB with no link values.
+  static void Bind(const std::string& name, bool by_environment) {
+    if (by_environment) {
+      setenv("ROVENNA_DB", name.c_str(), 1);
+      ConnectDataBase(Dictionary::New());
+    } else {
+      ConnectDataBase(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(name)}}));
+    }
+  }
+
+  testing::TempDir dir_;
+  std::string venue_ = dir_.File("venue.db");
+};
+
+TEST_F(DatabaseNameTest, ANameThatIsNoFilePathIsRefusedNamingTheSetting) {
+  const std::vector<std::string> names = {"file:" + venue_ + "?nolock=1", "file:" + venue_,
+                                          "file:" + venue_ + "?immutable=1", "file::memory:", ":memory:"};
+  const std::string venue_rows = "SELECT count(*) FROM 参数表";
+  const auto before = testing::FileRows(venue_, venue_rows);
+  for (const bool by_environment : {false, true}) {
+    const std::string setting = by_environment ? "the setting ROVENNA_DB" : "the setting \"LinkDataName\"";
+    for (const std::string& name : names) {
+      Bind(name, by_environment);
+      std::string value;
+      try {
+        ThreadGateway()->QueryValue({"SELECT count(*) FROM 参数表", {}}, value);
+        ADD_FAILURE() << name << " was opened";
+      } catch (const CallError& e) {
+        EXPECT_EQ(e.number(), kErrGateway);
+        EXPECT_EQ(e.description().rfind("database '" + name + "' cannot be opened: " + setting + " names a ", 0), 0)
+            << e.description();
+        EXPECT_NE(e.description().find(", not a database file by its path"), std::string::npos) << e.description();
+      }
+      EXPECT_FALSE(ThreadGateway()->IsOpen()) << name;
+    }
+  }
+  EXPECT_EQ(testing::FileRows(venue_, venue_rows), before);
+  EXPECT_EQ(testing::FileRows(venue_, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+  EXPECT_FALSE(std::filesystem::exists("file:" + venue_));
+}
+
+TEST_F(DatabaseNameTest, APlainPathOpensTheFileAndReachesTheArchiveBesideIt) {
+  const std::string relative = std::filesystem::relative(venue_).string();
+  ASSERT_EQ(relative.front(), '.');  // the test runs outside the temporary folder
+  for (const auto& [name, by_environment] : {std::pair{venue_, false}, std::pair{relative, false},
+                                             std::pair{venue_, true}, std::pair{relative, true}}) {
+    Bind(name, by_environment);
+    std::string value;
+    ThreadGateway()->QueryValue({"SELECT count(*) FROM 房间表", {}}, value);
+    EXPECT_EQ(value, "4") << name;
+    EXPECT_EQ(ThreadGateway()->TableOf("archive", "房间表"), "\"archive\".\"房间表\"") << name;
+  }
 }
 
 TEST(Binding, AThreadWithoutAGatewayGetsAnUnopenedOneThatFailsTheCall) {

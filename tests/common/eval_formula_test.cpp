@@ -12,6 +12,7 @@
 namespace rovenna {
 namespace {
 
+using testing::ErrorOf;
 using testing::Message;
 using testing::MessageRecorder;
 using testing::TestDatabase;
@@ -122,23 +123,21 @@ TEST_F(EvalFormulaTest, AnEvaluationFailureShowsTheEvaluatorsMessageThenZeroWith
   }
 }
 
-TEST_F(EvalFormulaTest, AFailedQueryShowsItsStatusOrItsError) {
+TEST_F(EvalFormulaTest, AFailedQueryShowsItsStatusOrItsErrorUnlessTheDatabaseFailed) {
   AddFormula("b > a", {{"1", "a", "1"}});
   std::string result = "untouched";
 
-  // An unopened gateway raises its cause like a failing statement.
+  // No database to read (here: never opened) fails the call, showing nothing.
   CurrentThread().gateway = std::make_shared<SqliteGateway>();
-  EXPECT_EQ(EvalFormula("公式", vars_, result), -1);
-  ASSERT_EQ(recorder_.messages().size(), 1u);
-  EXPECT_EQ(recorder_.messages().back(),
-            (Message{std::to_string(kErrGateway) + "(no database connection has been opened)", "提示"}));
+  EXPECT_EQ(ErrorOf([&] { EvalFormula("公式", vars_, result); }), kErrGateway);
+  EXPECT_TRUE(recorder_.messages().empty());
 
   // A failing statement raises the gateway's error: number(description).
   db_.Bind();
   db_.Execute("DROP TABLE 系统公式结果表");
   EXPECT_EQ(EvalFormula("公式", vars_, result), -1);
   EXPECT_EQ(result, "untouched");
-  ASSERT_EQ(recorder_.messages().size(), 2u);
+  ASSERT_EQ(recorder_.messages().size(), 1u);
   const Message& shown = recorder_.messages().back();
   EXPECT_EQ(shown.title, "提示");
   const std::string prefix = std::to_string(kErrGateway) + "(database: ";

@@ -4,6 +4,8 @@
 // venue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,10 +14,12 @@
 #include "e2e/visits.h"
 #include "json_values.h"
 #include "platform/embedded_sql.h"
+#include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
 #include "support/cli_runner.h"
+#include "support/forwarding_gateway.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
 
@@ -193,6 +197,196 @@ TEST_P(OdbcBackendTest, TerminalsRebuildingOneBillAtOnceLeaveTheRowsOfOneRebuild
   EXPECT_EQ(venue_->Rows(kSegments), expected);
   EXPECT_EQ(Figures(*odbc_, status), expected_figures);
 }
+
+// What a venue holds, to tell that nothing changed: the row count of every
+// table of the schema and, on a SQLite file, its integrity check.
+Rows Holdings(const std::function<Rows(const std::string&)>& query, bool sqlite_file, const std::string& schema_file) {
+  Rows held;
+  for (const auto& table : FileRows(schema_file, "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                                 "NOT LIKE 'sqlite%' ORDER BY name")) {
+    held.push_back({table[0], query("SELECT count(*) FROM \"" + table[0] + "\"").at(0).at(0)});
+  }
+  if (sqlite_file) held.push_back(query("PRAGMA integrity_check").at(0));
+  return held;
+}
+
+class OdbcRoadsTest : public OdbcBackendTest {
+ protected:
+  Rows EmbeddedHoldings() {
+    return Holdings([&](const std::string& sql) { return FileRows(embedded_path_, sql); }, true, embedded_path_);
+  }
+  Rows VenueHoldings() {
+    return Holdings([&](const std::string& sql) { return venue_->Rows(sql); }, OnSqliteDriver(), embedded_path_);
+  }
+  bool OnSqliteDriver() const { return GetParam() == OdbcBackend::kSqliteDriver; }
+  // The file of the venue on the SQLite driver.
+  std::string VenueFile() const {
+    const std::string& connection = venue_->Connection();
+    return connection.substr(connection.find("Database=") + 9);
+  }
+  // The last failure the calling thread's gateway reports.
+  static std::string LastError() { return CurrentThread().gateway ? CurrentThread().gateway->LastError() : ""; }
+  std::vector<std::pair<const char*, BusinessLogic*>> Objects() {
+    return {{"embedded", embedded_.get()}, {"ODBC", odbc_.get()}};
+  }
+};
+
+TEST_P(OdbcRoadsTest, ACopySourceThatWouldWriteIsRefusedBeforeItRunsWithNothingChanged) {
+  const std::string copy = dir_.File("copy.db");
+  const std::string attached = dir_.File("attached.db");
+  struct Case {
+    const char* name;
+    std::string source;
+  };
+  const std::vector<Case> cases = {
+      {"a removal", "DELETE FROM 参数表"},
+      {"a dropped table", "DROP TABLE 参数表"},
+      {"an insertion that returns its rows", "INSERT INTO 参数表 (参数关键字, 结果) VALUES ('新', '1') RETURNING *"},
+      {"a copy of the whole database", "VACUUM INTO '" + copy + "'"},
+      {"an insertion behind a WITH clause",
+       "WITH k AS (SELECT '新' AS v) INSERT INTO 参数表 (参数关键字, 结果) SELECT v, '1' FROM k"},
+      {"a removal inside a WITH clause", "WITH d AS (DELETE FROM 参数表 RETURNING *) SELECT * FROM d"},
+      {"a second statement", "SELECT * FROM 参数表; DELETE FROM 参数表"},
+      {"a second statement after a commit", "SELECT 1 AS 结果; COMMIT; DELETE FROM 参数表"},
+      {"a second statement after a text holding a semicolon", "SELECT ';' AS 结果; DELETE FROM 参数表"},
+      {"a transaction begun", "BEGIN"},
+      {"another database attached", "ATTACH DATABASE '" + attached + "' AS x"},
+  };
+  // Why a source was refused: the gateway's reading of its text, or the
+  // engine's refusal to write in the source's transaction.
+  auto names_why = [](const std::string& error) {
+    for (const char* why : {"not one read-only query", "more than one statement", "read-only transaction",
+                            "readonly database", "syntax error"}) {
+      if (error.find(why) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const Rows embedded_before = EmbeddedHoldings();
+  const Rows venue_before = VenueHoldings();
+  for (const Case& c : cases) {
+    for (const auto& [backend, logic] : Objects()) {
+      EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
+      EXPECT_TRUE(names_why(LastError())) << c.name << " on " << backend << ": " << LastError();
+    }
+  }
+  EXPECT_EQ(EmbeddedHoldings(), embedded_before);
+  EXPECT_EQ(VenueHoldings(), venue_before);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_FALSE(std::filesystem::exists(attached));
+}
+
+TEST_P(OdbcRoadsTest, AReadOnlyQueryIsCopied) {
+  const std::vector<std::string> sources = {
+      "SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'",
+      "WITH 账单 AS (SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001') SELECT * FROM 账单;",
+  };
+  const std::string copied = "SELECT 批次号, 买单号, 房间编号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细历史表 "
+                             "ORDER BY 开始时间, 序号";
+  for (const std::string& source : sources) {
+    for (const auto& [backend, logic] : Objects()) {
+      EXPECT_EQ(logic->BakTableItem(source, "", "消费计费明细历史表", ""), 0) << backend << ": " << LastError();
+    }
+  }
+  const Rows rows = FileRows(embedded_path_, copied);
+  EXPECT_EQ(rows.size(), 4u);
+  EXPECT_EQ(venue_->Rows(copied), rows);
+}
+
+TEST_P(OdbcRoadsTest, ATextHoldingNulIsRefusedOnEveryBackendWithNothingChanged) {
+  const Value room(std::string("B01\0junk", 8));
+  const Value batch(std::string("P20261214001\0", 13));
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    const char* shown;  // the value as the error shows it
+  };
+  const char* shown_room = R"("B01\0junk")";
+  const std::vector<Case> cases = {
+      {"ForMatCharge", {Value(Dictionary::New({{"房间编号", room}, {"关房时间", Value(kNow)}}))}, shown_room},
+      {"ConsumeQuery", {Value(Dictionary::New({{"房间编号", room}, {"现在时间", Value(kNow)}}))}, shown_room},
+      {"GetRunModeOn", {Value(kNow), Value(Collection::New()), room}, shown_room},
+      {"RoomReckoning",
+       {batch, Value("M20261214001"), Value("B01"), Value(Dictionary::New({{"现在时间", Value(kNow)}})),
+        Value(Dictionary::New())},
+       R"("P20261214001\0")"},
+  };
+  const Rows embedded_before = EmbeddedHoldings();
+  const Rows venue_before = VenueHoldings();
+  for (const Case& c : cases) {
+    for (const auto& [backend, logic] : Objects()) {
+      std::vector<Value> args = c.args;
+      try {
+        logic->Invoke(c.method, args);
+        ADD_FAILURE() << c.method << " on " << backend << " answered";
+      } catch (const CallError& e) {
+        EXPECT_EQ(e.number(), kErrTypeMismatch) << c.method << " on " << backend;
+        EXPECT_NE(e.description().find(std::string("bound value \"") + "1\" = " + c.shown + " holds a NUL character"),
+                  std::string::npos)
+            << c.method << " on " << backend << ": " << e.description();
+      }
+    }
+  }
+  EXPECT_EQ(EmbeddedHoldings(), embedded_before);
+  EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
+// A host's gateway on the venue whose server connection is cut (its server
+// process ended) just before the slot prices are read.
+class CutConnectionGateway : public testing::ForwardingGateway {
+ public:
+  CutConnectionGateway(std::shared_ptr<OdbcGateway> inner, const OdbcVenue& venue)
+      : ForwardingGateway(inner), venue_(venue) {
+    inner->QueryValue({"SELECT pg_backend_pid()", {}}, pid_);
+  }
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    if (statement.sql.find("时段价格表") != std::string::npos && !cut_) {
+      cut_ = true;
+      EXPECT_EQ(venue_.Rows("SELECT pg_terminate_backend(" + pid_ + ")"), (Rows{{"1"}}));
+    }
+    return ForwardingGateway::QueryRows(statement, rows, names, types, spare, separator);
+  }
+
+ private:
+  const OdbcVenue& venue_;
+  std::string pid_;
+  bool cut_ = false;
+};
+
+TEST_P(OdbcRoadsTest, ADatabaseThatFailsUnderAFunctionListFailsTheCallThroughEveryGuard) {
+  testing::DamageTable(embedded_path_, "时段价格表");
+  if (OnSqliteDriver()) {
+    testing::DamageTable(VenueFile(), "时段价格表");
+  } else {
+    auto server = std::make_shared<OdbcGateway>();
+    std::string connection = venue_->Connection(), database, user, password, vardo, vardo_connection, ini;
+    ASSERT_EQ(server->OpenConnection(connection, database, user, password, vardo, vardo_connection, ini), 0);
+    odbc_->SetLocalConnect(Dictionary::New(
+        {{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(std::make_shared<CutConnectionGateway>(server, *venue_)))}}));
+  }
+  for (const auto& [backend, logic] : Objects()) {
+    std::string message = "<PrgMsg/>";
+    DictionaryRef condition = Dictionary::New({{"功能名称", Value("结账界面")},
+                                               {"批次号", Value("P20261214001")},
+                                               {"房间编号", Value("B01")},
+                                               {"现在时间", Value(kNow)}});
+    try {
+      logic->ChamberLain("P20261214001", "B01", message, condition);
+      ADD_FAILURE() << backend << " answered " << message;
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrGateway) << backend;
+      const std::string cause = logic == odbc_.get() && !OnSqliteDriver() ? "connection" : "malformed";
+      EXPECT_NE(e.description().find(cause), std::string::npos) << backend << ": " << e.description();
+    }
+    EXPECT_EQ(message, "<PrgMsg/>") << backend;
+    EXPECT_TRUE(condition->Exists("模式列表")) << backend;
+    EXPECT_FALSE(condition->Exists("时段价格表")) << backend;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcRoadsTest,
+                         ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
+                         [](const ::testing::TestParamInfo<OdbcBackend>& info) { return BackendName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcBackendTest,
                          ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "functions/function_codes.h"
+#include "platform/gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
 #include "support/forwarding_gateway.h"
@@ -175,6 +177,60 @@ TEST_F(ChamberLainTest, AFailedStatementEndsAnEntryOnlyProviderOrTheWholeCall) {
 
   db_.Execute("DROP TABLE 功能函数调用表");
   EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, Condition()); }), kErrGateway);
+}
+
+// A host's gateway whose reads of one table fail, as a statement that fails
+// or as the database itself failing.
+class FailingTableGateway : public testing::ForwardingGateway {
+ public:
+  FailingTableGateway(GatewayRef inner, std::string table, bool database_fails)
+      : ForwardingGateway(std::move(inner)), table_(std::move(table)), database_fails_(database_fails) {}
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    FailOnTable(statement);
+    return ForwardingGateway::QueryRows(statement, rows, names, types, spare, separator);
+  }
+  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
+    FailOnTable(statement);
+    return ForwardingGateway::QueryValue(statement, value, option);
+  }
+
+ private:
+  void FailOnTable(const Statement& statement) const {
+    if (statement.sql.find(table_) == std::string::npos) return;
+    if (database_fails_) throw DatabaseFault("database 'venue.db': disk I/O error");
+    RaiseError(kErrGateway, "database: no such table: " + table_);
+  }
+
+  std::string table_;
+  bool database_fails_;
+};
+
+TEST_F(ChamberLainTest, AFailingDatabasePassesEveryGuardAndFailsTheCall) {
+  List("FB0000S", 1);
+  List("FB0001S", 2);  // entry only
+  List("FB1009S", 3);  // whole call
+  struct Case {
+    const char* name;
+    const char* table;
+    bool database_fails;
+    int32_t error;
+    std::vector<std::string> added_keys;
+  };
+  const std::vector<Case> cases = {
+      {"a failed statement of an entry-only provider", "时段价格表", false, 0, {"模式列表", "其它费用"}},
+      {"the database failing under an entry-only provider", "时段价格表", true, kErrGateway, {"模式列表"}},
+      {"the database failing under a whole-call provider", "消费结算表", true, kErrGateway, {"模式列表", "时段价格表"}},
+  };
+  for (const Case& c : cases) {
+    auto gateway = std::make_shared<FailingTableGateway>(db_.gateway(), c.table, c.database_fails);
+    logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(gateway))}}));
+    DictionaryRef condition = Condition();
+    std::string in_xml = "<earlier/>";
+    EXPECT_EQ(ErrorOf([&] { logic_.ChamberLain("", "", in_xml, condition); }), c.error) << c.name;
+    EXPECT_EQ(Keys(condition), HostKeysAnd(c.added_keys)) << c.name;
+    EXPECT_EQ(in_xml == "<earlier/>", c.error != 0) << c.name;
+  }
 }
 
 TEST_F(ChamberLainTest, ListsOf32767RowsOrMoreOverflow) {

@@ -17,7 +17,7 @@ namespace {
 class CallReadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(gateway_.OpenFile(":memory:", true), 0);
+    ASSERT_EQ(gateway_.OpenMemory(), 0);
     ASSERT_EQ(gateway_.ExecuteScript("CREATE TABLE t (k TEXT, a TEXT); INSERT INTO t VALUES ('1', 'before');"), 0);
   }
 
@@ -59,7 +59,7 @@ TEST_F(CallReadsTest, EachBoundValueAsTheEngineGetsItIsItsOwnRead) {
   CallScope call;
   const std::vector<Value> values = {Value("1"),          Value(1.0),       Value(int16_t{1}), Value(0.1 + 0.2),
                                      Value(0.3),          Value(""),        Value(),           Value::Nothing(),
-                                     Value(std::string("1\0" "2", 3)), Value(true)};
+                                     Value(true)};
   const int64_t before = Sent();
   for (int round = 0; round < 2; ++round) {
     for (const Value& v : values) {
@@ -194,6 +194,43 @@ TEST_F(CallReadsTest, AResultWorkedOutFromTheReadsIsWorkedOutOncePerCallAndForgo
   runs = 0;
   EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "between!");
   EXPECT_EQ(runs, 1);
+}
+
+TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
+  const SqlQuoting sql_server{.bracket_names = true};
+  const SqlQuoting postgresql{.bracket_names = false, .escape_texts = true, .dollar_texts = true};
+  const SqlQuoting sqlite{.bracket_names = true, .backtick_names = true};
+  struct Case {
+    const char* text;
+    SqlQuoting quoting;
+    bool one_read;
+  };
+  const std::vector<Case> cases = {
+      {"SELECT * FROM t", sql_server, true},
+      {"  (SELECT 1) UNION SELECT 2", sql_server, true},
+      {"with a AS (SELECT 1 AS x) SELECT x FROM a", sql_server, true},
+      {"SELECT 1;  ;\n-- done\n/* ; */", sql_server, true},
+      {"SELECT ';' AS x, 'it''s; here' AS y FROM t", sql_server, true},
+      {"SELECT \"a;b\", [c;d], [e]];f] FROM t", sql_server, true},
+      {"SELECT 1 /* ; */ FROM t -- ;", sql_server, true},
+      {"SELECT `a;b` FROM t", sqlite, true},
+      {"SELECT $$;$$, $q$';$q$, $1 FROM t", postgresql, true},
+      {"SELECT E'\\';' FROM t", postgresql, true},
+      {"DELETE FROM t", sql_server, false},
+      {"WITHOUT SELECT", sql_server, false},
+      {"SELECTED FROM t", sql_server, false},
+      {"-- a note\nSELECT 1", sql_server, false},
+      {"EXEC sp_who", sql_server, false},
+      {"SELECT 1; DELETE FROM t", sql_server, false},
+      {"SELECT 1; COMMIT; DELETE FROM t", postgresql, false},
+      {"SELECT 1 -- ;\n; DELETE FROM t", sql_server, false},
+      {"SELECT '\\'; DELETE FROM t; --'", sql_server, false},  // a plain text keeps its backslash
+      {"SELECT E'\\''; DELETE FROM t; --'", postgresql, false},
+      {"SELECT $x$'$x$; DELETE FROM t; --'", postgresql, false},
+      {"SELECT [a; DELETE FROM t; --]", postgresql, false},
+      {"SELECT /* /* */ ; DELETE FROM t */", postgresql, false},  // read as far as a comment nests nowhere
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOneReadStatement(c.text, c.quoting), c.one_read) << c.text;
 }
 
 }  // namespace

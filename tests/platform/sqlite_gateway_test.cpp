@@ -19,7 +19,7 @@ using testing::TempDir;
 class SqliteGatewayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(gateway_.OpenFile(":memory:", true), 0);
+    ASSERT_EQ(gateway_.OpenMemory(), 0);
     ASSERT_EQ(gateway_.ExecuteScript(
                   "CREATE TABLE t (序号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT, 金额 NUMERIC, 单价 REAL,"
                   " 备注 VARCHAR(20), 时间 DATETIME, 代码 CHAR(4), 宽名 NVARCHAR(10));"),
@@ -307,11 +307,11 @@ TEST(SqliteGatewayPool, KeepsNoConnectionThatFailedLeftATransactionOrIsInMemory)
   }
   {
     SqliteGateway memory;
-    ASSERT_EQ(memory.OpenFile(":memory:", true), 0);
+    ASSERT_EQ(memory.OpenMemory(), 0);
     ASSERT_EQ(memory.ExecuteScript("CREATE TABLE t (a TEXT);"), 0);
   }
   SqliteGateway memory;
-  ASSERT_EQ(memory.OpenFile(":memory:", true), 0);
+  ASSERT_EQ(memory.OpenMemory(), 0);
   EXPECT_THROW(ValueIn(memory), CallError);  // a new, empty database
 
   // A file that has no tables yet fails to open, and the next open finds
@@ -465,7 +465,7 @@ TEST_F(CallScopeTest, LeavesATransactionThatTheHostBeganAlone) {
 
 TEST(SqlStatementBuilder, ComposesOneInsertWithBoundValues) {
   SqliteGateway gateway;
-  ASSERT_EQ(gateway.OpenFile(":memory:", true), 0);
+  ASSERT_EQ(gateway.OpenMemory(), 0);
   ASSERT_EQ(gateway.ExecuteScript("CREATE TABLE \"消费计费明细表\" (序号 INTEGER PRIMARY KEY, 批次号 TEXT, 房间费应收 NUMERIC)"), 0);
   SqlStatementBuilder builder;
   builder.BeginStatement("消费计费明细表", "Table", "序号");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/embedded_sql.h"
@@ -11,7 +12,7 @@
 namespace rovenna::testing {
 
 TestDatabase::TestDatabase() : gateway_(std::make_shared<SqliteGateway>()) {
-  if (gateway_->OpenFile(":memory:", true) != 0 || gateway_->ExecuteScript(kSchemaSql) != 0) {
+  if (gateway_->OpenMemory() != 0 || gateway_->ExecuteScript(kSchemaSql) != 0) {
     throw std::runtime_error("cannot load the schema: " + gateway_->LastError());
   }
 }
@@ -99,6 +100,23 @@ int32_t ErrorOf(const std::function<void()>& call) {
     return e.number();
   }
   return 0;
+}
+
+void DamageTable(const std::string& path, const std::string& table) {
+  const auto root = FileRows(path, "SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
+  ASSERT_EQ(root.size(), 1u) << table;
+  const long page_size = std::stol(FileRows(path, "PRAGMA page_size").at(0).at(0));
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>((std::stol(root[0][0]) - 1) * page_size));
+  const std::string zeros(static_cast<size_t>(page_size), '\0');
+  file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  constexpr std::streamoff kChangeCounter = 24;  // 4 bytes, big-endian
+  char counter[4];
+  file.seekg(kChangeCounter);
+  file.read(counter, 4);
+  ++counter[3];
+  file.seekp(kChangeCounter);
+  file.write(counter, 4);
 }
 
 std::string SourcePath(const std::string& relative) { return std::string(ROVENNA_SOURCE_DIR) + "/" + relative; }

@@ -95,6 +95,11 @@ std::vector<std::string> FeeRecordLines(const CollectionRef& records);
 // The number of the CallError that `call` fails with; 0 when it returns.
 int32_t ErrorOf(const std::function<void()>& call);
 
+// Damages table `table` of the SQLite file at `path`: its root page all
+// zeros, written as another program would (the file's change counter moves
+// on, so no connection reads the page from what it kept).
+void DamageTable(const std::string& path, const std::string& table);
+
 // Path of a file in the source tree.
 std::string SourcePath(const std::string& relative);
 
