@@ -11,7 +11,8 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   nlohmann-json3-dev
-  libpugixml-dev
+  libxml2-dev
+  libexpat1-dev
   unixodbc-dev
   libsqliteodbc
   tdsodbc

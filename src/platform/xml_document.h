@@ -1,0 +1,72 @@
+// The XML document model of the platform: libxml2's tree, loaded safely from
+// a host's text and serialised back.
+//
+// Loading reads only the text it is given: no network, no DTD and no
+// external entity is ever read, no entity is substituted (a DOCTYPE and its
+// entities stay as written), libxml2's size and expansion limits hold, and
+// nothing is reported on standard error. Each load has its own parser
+// context, so documents may be loaded and built on many threads at once.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rovenna {
+
+class XmlDocument {
+ public:
+  // A new document without any node.
+  XmlDocument();
+
+  // `text` as a namespace-well-formed XML 1.0 document; nullopt when it does
+  // not load (empty, not well-formed, not UTF-8, an unbound prefix, a limit
+  // passed). The text is read as UTF-8 whatever encoding its declaration
+  // names, and names follow XML 1.0 before its fifth edition, as the strict
+  // parsers that read the message follow them.
+  static std::optional<XmlDocument> Load(std::string_view text);
+
+  xmlDoc* get() const { return document_.get(); }
+
+  // The root element; null when the document has none.
+  xmlNode* Root() const;
+
+  // The document as text, in UTF-8. The XML declaration it was loaded with
+  // (and the blanks after it) comes first as written; the serialiser writes
+  // none of its own. Nodes beside the root (DOCTYPE, comments, processing
+  // instructions) are separated by a line feed.
+  std::string Serialise() const;
+
+ private:
+  struct Free {
+    void operator()(xmlDoc* document) const;
+  };
+
+  explicit XmlDocument(xmlDoc* document) : document_(document) {}
+
+  std::unique_ptr<xmlDoc, Free> document_;
+  std::string declaration_;
+};
+
+// A qualified name resolved for an element: its namespace (null for no
+// prefix) and its local name.
+struct XmlElementName {
+  xmlNs* name_space = nullptr;
+  std::string local_name;
+};
+
+// How an element named `name` is created under `parent`: `name` must be an
+// XML name without a colon, or prefix ":" local name with the prefix bound in
+// the scope of `parent`. nullopt when the element would not be
+// namespace-well-formed there.
+std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_view name);
+
+// Whether `text` is UTF-8 whose every character XML 1.0 can carry (no
+// control characters but tab, line feed and carriage return, no surrogates,
+// no U+FFFE or U+FFFF), so that it may be set as an attribute value.
+bool IsXmlText(std::string_view text);
+
+}  // namespace rovenna
