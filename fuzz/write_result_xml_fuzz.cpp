@@ -67,6 +67,16 @@ Value AnyValue(FuzzedDataProvider& input) {
   }
 }
 
+// Any text, a plain name, or a prefixed one (bound when the earlier message
+// declares the prefix "p").
+std::string Key(FuzzedDataProvider& input, int i) {
+  switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: return input.ConsumeRandomLengthString(16);
+    case 1: return "p:k" + std::to_string(i);
+    default: return "k" + std::to_string(i);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rovenna::DictionaryRef condition = rovenna::Dictionary::New();
   const int keys = input.ConsumeIntegralInRange<int>(0, 8);
   for (int i = 0; i < keys; ++i) {
-    const std::string key = input.ConsumeBool() ? input.ConsumeRandomLengthString(16) : "k" + std::to_string(i);
+    const std::string key = Key(input, i);
     if (!condition->Exists(key)) condition->Add(key, AnyValue(input));
   }
   rovenna::WriteResultXml(condition, in_xml);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# Packages named as arguments are needed too (scripts/fuzz.sh names clang).
+#   scripts/setup.sh [package...]
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,7 @@ packages=(
   tdsodbc
   postgresql
   odbc-postgresql
+  "$@"
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #include "platform/xml_document.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/chvalid.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
@@ -20,20 +22,56 @@ namespace {
 constexpr int kLoadOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_OLD10 | XML_PARSE_IGNORE_ENC;
 
-// Marks the parser contexts of this file for the entity loader below.
-int own_parse_marker = 0;
+// What one load notes while libxml2 parses on this thread: where the root
+// element starts and ends in the text, and whether a namespace error was
+// reported (libxml2 2.9 does not count one in an entity's text against the
+// document).
+struct LoadState {
+  xmlParserCtxt* context = nullptr;
+  int depth = 0;
+  long root_start = -1;  // the end of the root's start tag
+  long root_end = -1;  // just after the root's end tag
+  bool namespace_error = false;
+};
+
+thread_local LoadState* current_load = nullptr;
+
 xmlExternalEntityLoader host_entity_loader = nullptr;
 
 // Our loads never need an external resource; the options above already keep
 // libxml2 from asking for one, and should it ever ask (a DTD, an external
-// entity, a catalogue entry) the answer is no. Parses of the host's own go to
-// the loader that was in place before.
+// entity, a catalogue entry) while a load runs on this thread, the answer is
+// no. Parses of the host's own go to the loader that was in place before.
 xmlParserInputPtr RefuseOwnLoads(const char* url, const char* id, xmlParserCtxtPtr context) {
-  if (context != nullptr && context->_private == &own_parse_marker) return nullptr;
+  if (current_load != nullptr) return nullptr;
   return host_entity_loader != nullptr ? host_entity_loader(url, id, context) : nullptr;
 }
 
-void IgnoreError(void* /*data*/, xmlErrorPtr /*error*/) {}
+// Errors of our parser contexts go nowhere (never to standard error); a
+// namespace error is noted.
+void NoteError(void* /*data*/, xmlErrorPtr error) {
+  if (current_load != nullptr && error != nullptr && error->domain == XML_FROM_NAMESPACE &&
+      error->level >= XML_ERR_ERROR) {
+    current_load->namespace_error = true;
+  }
+}
+
+void StartElement(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri,
+                  int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
+                  const xmlChar** attributes) {
+  xmlSAX2StartElementNs(context, local_name, prefix, uri, namespace_count, namespaces, attribute_count,
+                        defaulted_count, attributes);
+  if (current_load != nullptr && current_load->depth++ == 0) {
+    current_load->root_start = xmlByteConsumed(current_load->context);
+  }
+}
+
+void EndElement(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri) {
+  xmlSAX2EndElementNs(context, local_name, prefix, uri);
+  if (current_load != nullptr && --current_load->depth == 0) {
+    current_load->root_end = xmlByteConsumed(current_load->context);
+  }
+}
 
 // libxml2 is initialised once for the process, before the first document,
 // and from then on used by any thread.
@@ -44,22 +82,6 @@ void InitXmlLibrary() {
     host_entity_loader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(RefuseOwnLoads);
   });
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The XML declaration that starts a text that loaded (after a byte order mark,
-// kept too), with the blanks after it; the byte order mark alone, or "", when
-// the text has no declaration.
-std::string_view DeclarationOf(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  const size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  const std::string_view rest = text.substr(start);
-  if (rest.size() < 6 || !rest.starts_with("<?xml") || !IsBlank(rest[5])) return text.substr(0, start);
-  // The text loaded, so its declaration is closed.
-  size_t end = start + rest.find("?>") + 2;
-  while (end < text.size() && IsBlank(text[end])) ++end;
-  return text.substr(0, end);
 }
 
 const xmlChar* XmlChars(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
@@ -75,27 +97,52 @@ struct BufferFree {
 
 void XmlDocument::Free::operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 
-XmlDocument::XmlDocument() {
+XmlDocument::XmlDocument() : XmlDocument(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"))) {}
+
+XmlDocument::XmlDocument(xmlDoc* document) : document_(document) {
   InitXmlLibrary();
-  document_.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
   if (!document_) throw std::bad_alloc();
+  // Written as UTF-8: the serialiser writes other characters of attribute
+  // values as references when a document names no encoding.
+  xmlFree(const_cast<xmlChar*>(document_->encoding));
+  document_->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
 }
 
 std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   InitXmlLibrary();
-  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  // Read as UTF-8 only: libxml2 would take a text opening with a NUL or a
+  // UTF-16 byte order mark for another encoding, but no such text is UTF-8
+  // of XML characters.
+  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX) || !IsXmlText(text)) return std::nullopt;
   const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
   if (!context) return std::nullopt;
-  context->_private = &own_parse_marker;
-  context->sax->serror = IgnoreError;  // this context's errors go nowhere
-  XmlDocument document(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr,
-                                         "UTF-8", kLoadOptions));
+  context->sax->serror = NoteError;
+  context->sax->startElementNs = StartElement;
+  context->sax->endElementNs = EndElement;
+  LoadState state;
+  state.context = context.get();
+  current_load = &state;
+  xmlDoc* loaded =
+      xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, kLoadOptions);
+  current_load = nullptr;
+  if (loaded == nullptr) return std::nullopt;
+  XmlDocument document(loaded);
   // A namespace error (an unbound prefix, a repeated expanded attribute name)
   // leaves a document behind: it does not load either.
-  if (!document.document_ || !context->wellFormed || !context->nsWellFormed || document.Root() == nullptr) {
+  if (!context->wellFormed || !context->nsWellFormed || state.namespace_error || document.Root() == nullptr) {
     return std::nullopt;
   }
-  document.declaration_ = DeclarationOf(text);
+  // The root's start tag is the last "<" before the end of that tag (no "<"
+  // can stand inside a tag).
+  const size_t root_end = static_cast<size_t>(state.root_end);
+  const size_t root_start =
+      state.root_start < 0 ? std::string_view::npos : text.rfind('<', static_cast<size_t>(state.root_start));
+  if (state.root_end < 0 || root_start == std::string_view::npos || root_end <= root_start ||
+      root_end > text.size() || text[root_end - 1] != '>') {
+    return std::nullopt;
+  }
+  document.prolog_ = text.substr(0, root_start);
+  document.epilog_ = text.substr(root_end);
   return document;
 }
 
@@ -106,16 +153,13 @@ std::string XmlDocument::Serialise() const {
   if (!buffer) throw std::bad_alloc();
   xmlSaveCtxt* save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL);
   if (save == nullptr) throw std::bad_alloc();
-  xmlSaveDoc(save, document_.get());
+  xmlSaveTree(save, Root());
   xmlSaveClose(save);
-  std::string_view nodes(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                         static_cast<size_t>(xmlBufferLength(buffer.get())));
-  // libxml2 ends every node beside the root, and the root, with a line feed;
-  // the last one is not part of the message.
-  if (nodes.ends_with('\n')) nodes.remove_suffix(1);
+  const std::string_view root(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                              static_cast<size_t>(xmlBufferLength(buffer.get())));
   std::string out;
-  out.reserve(declaration_.size() + nodes.size());
-  out.append(declaration_).append(nodes);
+  out.reserve(prolog_.size() + root.size() + epilog_.size());
+  out.append(prolog_).append(root).append(epilog_);
   return out;
 }
 
@@ -135,17 +179,20 @@ bool IsXmlText(std::string_view text) {
   const auto* bytes = reinterpret_cast<const xmlChar*>(text.data());
   size_t at = 0;
   while (at < text.size()) {
-    if (bytes[at] < 0x80) {
-      if (!xmlIsChar_ch(bytes[at])) return false;
+    const xmlChar lead = bytes[at];
+    if (lead < 0x80) {
+      if (!xmlIsChar_ch(lead)) return false;
       ++at;
       continue;
     }
     int length = static_cast<int>(std::min<size_t>(4, text.size() - at));
     const int code = xmlGetUTF8Char(bytes + at, &length);
     if (code < 0 || !xmlIsCharQ(code)) return false;
-    // libxml2 decodes overlong forms as well; UTF-8 has only the shortest.
+    // libxml2 decodes by the lead byte's high bits and checks the continuation
+    // bytes, but takes a continuation byte as a lead and overlong forms too;
+    // UTF-8 leads with 11xxxxxx and has only the shortest form.
     const int shortest = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    if (length != shortest) return false;
+    if ((lead & 0xC0) != 0xC0 || length != shortest) return false;
     at += static_cast<size_t>(length);
   }
   return true;

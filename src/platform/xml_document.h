@@ -23,10 +23,10 @@ class XmlDocument {
   XmlDocument();
 
   // `text` as a namespace-well-formed XML 1.0 document; nullopt when it does
-  // not load (empty, not well-formed, not UTF-8, an unbound prefix, a limit
-  // passed). The text is read as UTF-8 whatever encoding its declaration
-  // names, and names follow XML 1.0 before its fifth edition, as the strict
-  // parsers that read the message follow them.
+  // not load (empty, not well-formed, not UTF-8, an unbound prefix, also in
+  // an entity's text, a limit passed). The text is read as UTF-8 whatever
+  // encoding its declaration names, and names follow XML 1.0 before its fifth
+  // edition, as the strict parsers that read the message follow them.
   static std::optional<XmlDocument> Load(std::string_view text);
 
   xmlDoc* get() const { return document_.get(); }
@@ -34,10 +34,10 @@ class XmlDocument {
   // The root element; null when the document has none.
   xmlNode* Root() const;
 
-  // The document as text, in UTF-8. The XML declaration it was loaded with
-  // (and the blanks after it) comes first as written; the serialiser writes
-  // none of its own. Nodes beside the root (DOCTYPE, comments, processing
-  // instructions) are separated by a line feed.
+  // The document as text, in UTF-8: the root element serialised, between
+  // what the loaded text held before and after it, as written (the XML
+  // declaration, DOCTYPE, comments, processing instructions and blanks). The
+  // serialiser writes no declaration of its own.
   std::string Serialise() const;
 
  private:
@@ -45,10 +45,11 @@ class XmlDocument {
     void operator()(xmlDoc* document) const;
   };
 
-  explicit XmlDocument(xmlDoc* document) : document_(document) {}
+  explicit XmlDocument(xmlDoc* document);
 
   std::unique_ptr<xmlDoc, Free> document_;
-  std::string declaration_;
+  std::string prolog_;  // the loaded text before the root element
+  std::string epilog_;  // and after it
 };
 
 // A qualified name resolved for an element: its namespace (null for no

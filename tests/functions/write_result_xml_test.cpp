@@ -95,6 +95,7 @@ TEST(WriteResultXml, EdgeCasesOfEntriesAndValues) {
       {"a NUL", Value(std::string("a\0z", 3)), ""},
       {"text that is not UTF-8", Value(std::string("a\xff")), ""},
       {"an overlong UTF-8 form", Value(std::string("\xC1\x81")), ""},
+      {"a continuation byte in a lead's place", Value(std::string("\x92\x92")), ""},
       {"a surrogate", Value(std::string("\xED\xA0\x80")), ""},
       {"U+FFFE", Value(std::string("\xEF\xBF\xBE")), ""},
       {"a caption XML cannot carry", Entry({"a", "\x02"}, {}), ""},
@@ -120,7 +121,7 @@ TEST(WriteResultXml, EdgeCasesOfEntriesAndValues) {
 
 TEST(WriteResultXml, KeysThatCannotNameAnElementAreLeftOut) {
   const std::vector<std::string> keys = {
-      "", "1st", "a b", "a<b", "-x", "a\x01", std::string("a\0b", 3), "a\xff",
+      "", "1st", "a b", "a<b", "-x", "a\x01", std::string("a\0b", 3), "a\xff", "\x92\x92",
       "a:b",      // a prefix bound to no namespace
       "xmlns:a",  // the reserved prefix
       "a:b:c", ":a", "a:",
@@ -150,7 +151,7 @@ TEST(WriteResultXml, AppendsToAnEarlierMessageWithoutReplacingAnything) {
             "<Msg a=\"1\"><k Type=\"0\" Value=\"old\"/><k Type=\"0\" Value=\"new\"/>\r\n</Msg>");
 }
 
-TEST(WriteResultXml, KeepsTheHostsDeclarationDoctypeCommentsAndProcessingInstructions) {
+TEST(WriteResultXml, KeepsWhatTheHostWroteBeforeAndAfterTheRoot) {
   struct Case {
     const char* in_xml;
     const char* out;
@@ -158,13 +159,14 @@ TEST(WriteResultXml, KeepsTheHostsDeclarationDoctypeCommentsAndProcessingInstruc
   const Case cases[] = {
       {"<?xml version=\"1.0\"?><Foo><!-- keep --><?pi x?></Foo>",
        "<?xml version=\"1.0\"?><Foo><!-- keep --><?pi x?><k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
-      {"<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c--><Foo/><?after?>",
-       "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c-->\n<Foo>\r\n<k Type=\"0\" "
+      {"<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c--> <Foo/>\n<?after?>",
+       "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c--> <Foo>\r\n<k Type=\"0\" "
        "Value=\"v\"/>\r\n</Foo>\n<?after?>"},
       {"\xEF\xBB\xBF<Foo/>", "\xEF\xBB\xBF<Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
-      {"<!DOCTYPE Foo><Foo/>", "<!DOCTYPE Foo>\n<Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
-      {"<!DOCTYPE Foo [<!ENTITY e \"1\">]><Foo a=\"&e;\">&e;<![CDATA[<x>]]></Foo>",
-       "<!DOCTYPE Foo [\n<!ENTITY e \"1\">\n]>\n<Foo a=\"&e;\">&e;<![CDATA[<x>]]><k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+      {"<!DOCTYPE Foo><Foo/>", "<!DOCTYPE Foo><Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+      {"<!DOCTYPE Foo [<!ENTITY e \"1\"><!ATTLIST Foo d CDATA '&#60;'>]><Foo a=\"&e;\">&e;<![CDATA[<x>]]></Foo>",
+       "<!DOCTYPE Foo [<!ENTITY e \"1\"><!ATTLIST Foo d CDATA '&#60;'>]><Foo a=\"&e;\">&e;<![CDATA[<x>]]><k "
+       "Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Write(Dictionary::New({{"k", Value("v")}}), c.in_xml), c.out) << c.in_xml;
@@ -177,6 +179,8 @@ TEST(WriteResultXml, ATextThatDoesNotLoadComesBackByteForByte) {
       R"(<a x="1" x="2"/>)", "abc<a/>", "<a/>abc", "<a/><b/>", "<a>&foo;</a>", R"(<a b="<"/>)", "<a>]]></a>",
       "<a>&#1;</a>", "<a:b/>", R"(<a xmlns:p="u" xmlns:q="u" p:x="1" q:x="2"/>)", R"(<a xmlns:p=""/>)",
       "<?xml version=\"1.0\"?>", "<\xE4\xB6\xAE/>",  // a name of XML 1.0's fifth edition only
+      "<!DOCTYPE a [<!ENTITY x \"<p:b/>\">]><a>&x;</a>",  // an unbound prefix in an entity's text
+      std::string("<\0?\0x\0m\0l\0 \0?\0>\0<\0a\0/\0>\0", 24),  // UTF-16
   };
   for (const std::string& original : texts) {
     DictionaryRef condition = Dictionary::New({{"k", Value("v")}, {"e", Entry({"a"}, {{"1"}})}});
@@ -253,12 +257,8 @@ TEST(WriteResultXml, SixteenBitCountsLeaveTheEntryOut) {
     const Value row(Texts({"1"}));
     for (int i = 1; i < c.rows; ++i) rows->Add(row);
     rows->Add(Value(Texts(std::vector<std::string>(static_cast<size_t>(c.values), "v"))));
-    // Written without the strict reading of Write: libxml2 2.9 reads an
-    // element's attributes in quadratic time.
-    DictionaryRef condition =
-        Dictionary::New({{"k", Value(MakeResultEntry(rows, Texts({captions.substr(0, captions.size() - 1)})))}});
-    std::string message;
-    WriteResultXml(condition, message);
+    const std::string message =
+        Write(Dictionary::New({{"k", Value(MakeResultEntry(rows, Texts({captions.substr(0, captions.size() - 1)})))}}));
     EXPECT_EQ(message.find("<k ") != std::string::npos, c.written) << c.captions << " " << c.rows << " " << c.values;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <expat.h>
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <climits>
@@ -14,19 +16,61 @@ namespace {
 
 void IgnoreError(void* /*data*/, xmlErrorPtr /*error*/) {}
 
+// Strict: no recovery, no network, no DTD or external entity read, no entity
+// substituted; only the size limits lifted. The text is UTF-8.
+constexpr int kStrictOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+
 struct DocumentFree {
   void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
 using Document = std::unique_ptr<xmlDoc, DocumentFree>;
 
-Document LoadWithLibxml2(std::string_view text) {
+struct ContextFree {
+  void operator()(xmlParserCtxt* context) const {
+    xmlFreeDoc(context->myDoc);
+    xmlFreeParserCtxt(context);
+  }
+};
+
+// libxml2's verdict without building the elements: libxml2 2.9 links each
+// attribute of an element after all the others, so a tree of an element with
+// thousands of captions takes seconds. The parser's own checks (names,
+// characters, entities, namespaces, repeated attributes) all run; the DTD is
+// still recorded, for the entities it declares.
+bool LoadsWithLibxml2(std::string_view text) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return false;
+  const std::unique_ptr<xmlParserCtxt, ContextFree> context(
+      xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+  if (!context) return false;
+  auto* handler = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
+  if (handler == nullptr) return false;
+  xmlSAXVersion(handler, 2);
+  handler->startElementNs = nullptr;
+  handler->endElementNs = nullptr;
+  handler->characters = nullptr;
+  handler->ignorableWhitespace = nullptr;
+  handler->cdataBlock = nullptr;
+  handler->comment = nullptr;
+  handler->processingInstruction = nullptr;
+  handler->reference = nullptr;
+  handler->serror = IgnoreError;
+  xmlFree(context->sax);
+  context->sax = handler;
+  xmlCtxtUseOptions(context.get(), kStrictOptions);
+  xmlSwitchEncoding(context.get(), XML_CHAR_ENCODING_UTF8);
+  xmlParseDocument(context.get());
+  return context->wellFormed && context->nsWellFormed;
+}
+
+// The document, for reading; null when libxml2 does not load it strictly.
+Document ReadWithLibxml2(std::string_view text) {
   if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return nullptr;
   xmlParserCtxt* context = xmlNewParserCtxt();
   if (context == nullptr) return nullptr;
   context->sax->serror = IgnoreError;
-  Document document(xmlCtxtReadMemory(
-      context, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE));
+  Document document(
+      xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", kStrictOptions));
   const bool loaded = document && context->wellFormed && context->nsWellFormed;
   xmlFreeParserCtxt(context);
   return loaded ? std::move(document) : nullptr;
@@ -65,7 +109,7 @@ XmlElement CopyElement(const xmlNode* node) {
 
 }  // namespace
 
-bool LoadsStrictly(std::string_view text) { return LoadWithLibxml2(text) != nullptr && LoadsWithExpat(text); }
+bool LoadsStrictly(std::string_view text) { return LoadsWithLibxml2(text) && LoadsWithExpat(text); }
 
 std::string XmlElement::Attribute(std::string_view attribute) const {
   for (const auto& [name, value] : attributes) {
@@ -89,8 +133,9 @@ std::vector<std::string> XmlElement::ChildAttributes(std::string_view attribute)
 }
 
 std::optional<XmlElement> ReadXmlMessage(std::string_view text) {
-  const Document document = LoadWithLibxml2(text);
-  if (!document || !LoadsWithExpat(text)) return std::nullopt;
+  if (!LoadsStrictly(text)) return std::nullopt;
+  const Document document = ReadWithLibxml2(text);
+  if (!document) return std::nullopt;
   return CopyElement(xmlDocGetRootElement(document.get()));
 }
 
