@@ -20,6 +20,7 @@ packages=(
   tdsodbc
   postgresql
   odbc-postgresql
+  libpq-dev
   "$@"
 )
 
