@@ -26,8 +26,6 @@ constexpr int16_t kXmlItemTable = 2;
 constexpr int kCountLimit = 32767;
 constexpr std::string_view kLineEnd = "\r\n";
 
-const xmlChar* XmlChars(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
-
 // What one key writes: a text (Type 0), or a table (Type 2) with its captions
 // joined, each followed by ";", and its rows.
 struct XmlItem {
@@ -40,8 +38,7 @@ struct XmlItem {
 // A text node CR LF, written out as it stands (the serialiser would write the
 // CR of an ordinary text node as a character reference).
 xmlNode* NewLineEnd(xmlDoc* document) {
-  xmlNode* node = xmlNewDocTextLen(document, XmlChars(kLineEnd), static_cast<int>(kLineEnd.size()));
-  if (node == nullptr) throw std::bad_alloc();
+  xmlNode* node = NewXmlText(document, kLineEnd);
   node->name = xmlStringTextNoenc;
   return node;
 }
@@ -50,8 +47,7 @@ xmlNode* NewLineEnd(xmlDoc* document) {
 // `parent` had no child yet and one after it. Returns the element.
 xmlNode* AppendXmlElement(xmlNode* parent, xmlNs* name_space, const std::string& local_name) {
   if (parent->children == nullptr) xmlAddChild(parent, NewLineEnd(parent->doc));
-  xmlNode* element = xmlNewDocNode(parent->doc, name_space, XmlChars(local_name), nullptr);
-  if (element == nullptr) throw std::bad_alloc();
+  xmlNode* element = NewXmlElement(parent->doc, name_space, local_name);
   xmlAddChild(parent, element);
   xmlAddChild(parent, NewLineEnd(parent->doc));
   return element;
@@ -68,15 +64,7 @@ class XmlAttributes {
   // holds characters XML cannot carry.
   bool Append(const std::string& name, std::string_view value) {
     if (!IsXmlText(value)) return false;
-    xmlAttr* attribute = xmlNewDocProp(element_->doc, XmlChars(name), nullptr);
-    if (attribute == nullptr) throw std::bad_alloc();
-    xmlNode* text = xmlNewDocTextLen(element_->doc, XmlChars(value), static_cast<int>(value.size()));
-    if (text == nullptr) {
-      xmlFreeProp(attribute);
-      throw std::bad_alloc();
-    }
-    attribute->children = attribute->last = text;
-    text->parent = reinterpret_cast<xmlNode*>(attribute);
+    xmlAttr* attribute = NewXmlAttribute(element_->doc, name, value);
     attribute->parent = element_;
     if (last_ == nullptr) {
       element_->properties = attribute;
@@ -97,8 +85,7 @@ class XmlAttributes {
 // order, and makes it the root of `document`.
 xmlNode* CreateXmlRoot(XmlDocument& document, const std::string& name, const std::string& program_name,
                        const std::string& command, const std::string& sub_command) {
-  xmlNode* root = xmlNewDocNode(document.get(), nullptr, XmlChars(name), nullptr);
-  if (root == nullptr) throw std::bad_alloc();
+  xmlNode* root = NewXmlElement(document.get(), nullptr, name);
   xmlDocSetRootElement(document.get(), root);
   XmlAttributes attributes(root);
   attributes.Append("PrgName", program_name);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -149,6 +150,7 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
 xmlNode* XmlDocument::Root() const { return xmlDocGetRootElement(document_.get()); }
 
 std::string XmlDocument::Serialise() const {
+  // Into libxml2's buffer, which grows in place, then copied once.
   const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
   if (!buffer) throw std::bad_alloc();
   xmlSaveCtxt* save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL);
@@ -161,6 +163,47 @@ std::string XmlDocument::Serialise() const {
   out.reserve(prolog_.size() + root.size() + epilog_.size());
   out.append(prolog_).append(root).append(epilog_);
   return out;
+}
+
+xmlNode* NewXmlElement(xmlDoc* document, xmlNs* name_space, const std::string& name) {
+  xmlNode* element = xmlNewNode(name_space, XmlChars(name));
+  if (element == nullptr) throw std::bad_alloc();
+  element->doc = document;
+  return element;
+}
+
+xmlNode* NewXmlText(xmlDoc* document, std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) throw std::bad_alloc();
+  xmlNode* node = xmlNewDocText(document, nullptr);
+  if (node == nullptr) throw std::bad_alloc();
+  if (text.size() < sizeof(node->properties) * 2) {
+    auto* inside = reinterpret_cast<xmlChar*>(&node->properties);
+    std::memcpy(inside, text.data(), text.size());
+    inside[text.size()] = 0;
+    node->content = inside;
+    return node;
+  }
+  node->content = xmlStrndup(reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+  if (node->content == nullptr) {
+    xmlFreeNode(node);
+    throw std::bad_alloc();
+  }
+  return node;
+}
+
+xmlAttr* NewXmlAttribute(xmlDoc* document, const std::string& name, std::string_view value) {
+  xmlAttr* attribute = xmlNewDocProp(nullptr, XmlChars(name), nullptr);
+  if (attribute == nullptr) throw std::bad_alloc();
+  attribute->doc = document;
+  try {
+    xmlNode* text = NewXmlText(document, value);
+    attribute->children = attribute->last = text;
+    text->parent = reinterpret_cast<xmlNode*>(attribute);
+  } catch (...) {
+    xmlFreeProp(attribute);
+    throw;
+  }
+  return attribute;
 }
 
 std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_view name) {

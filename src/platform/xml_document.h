@@ -52,6 +52,15 @@ class XmlDocument {
   std::string epilog_;  // and after it
 };
 
+// New nodes of `document`, not yet linked anywhere. Names are copied rather
+// than kept in the document's dictionary, which in libxml2 2.9 slows down past
+// some ten thousand names; a short text is kept in its node, as libxml2 keeps
+// the texts of a compact parse. The tree holding them is not modified after.
+xmlNode* NewXmlElement(xmlDoc* document, xmlNs* name_space, const std::string& name);
+xmlNode* NewXmlText(xmlDoc* document, std::string_view text);
+// An attribute `name` = `value` (its one child a text node).
+xmlAttr* NewXmlAttribute(xmlDoc* document, const std::string& name, std::string_view value);
+
 // A qualified name resolved for an element: its namespace (null for no
 // prefix) and its local name.
 struct XmlElementName {
