@@ -269,7 +269,10 @@ TEST(WriteResultXml, WritesOnManyThreadsAtOnceAndReportsNothing) {
     std::vector<std::string> out;
     for (const std::string& text : texts) {
       std::string in_xml = text;
-      DictionaryRef condition = Dictionary::New({{"k", Value("v")}, {"e", Entry({"a", "b"}, {{"1", "2"}})}});
+      DictionaryRef condition = Dictionary::New({{"k", Value("v")},
+                                                 {"e", Entry({"a", "b"}, {{"1", "2"}})},
+                                                 {"bad", Value(std::string("\xC1\x81"))},
+                                                 {"p:k", Value("v")}});
       WriteResultXml(condition, in_xml);
       out.push_back(in_xml);
     }
