@@ -5,15 +5,22 @@
 //   BM_ResultMessageTable/<columns>: one entry with that many captions and
 //     one row of as many values.
 //   BM_ResultMessageKeys/<keys>: that many keys, each holding a text.
+//   BM_CheckoutScreenMessage: the message of the demo's "结账界面" alone (the
+//     list is run once; its dictionary is written each iteration), beside
+//     BM_CheckoutScreenToFloor, which runs the whole call.
 //
 // The writer's cost is linear in the message; the goals: 32,000 captions and
 // 8,000 keys each under 50 ms. "bytes" is the size of the message.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
+#include "floor_replay.h"
 #include "functions/result_entry.h"
 #include "functions/write_result_xml.h"
+#include "rovenna/business_logic.h"
 #include "rovenna/value.h"
 
 namespace {
@@ -68,5 +75,24 @@ void BM_ResultMessageKeys(benchmark::State& state) {
   WriteEach(state, condition);
 }
 BENCHMARK(BM_ResultMessageKeys)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_CheckoutScreenMessage(benchmark::State& state) {
+  namespace bench = rovenna::bench;
+  const bench::Surroundings surroundings(bench::kDemoNow);
+  rovenna::BusinessLogic logic;
+  logic.SetLocalConnect(bench::LocalConnect(1, bench::DemoDatabasePath()));
+  DictionaryRef condition = Dictionary::New({{"功能名称", Value("结账界面")},
+                                             {"批次号", Value(bench::kBatch)},
+                                             {"房间编号", Value(bench::kRoom)},
+                                             {"买单号", Value(bench::kBill)},
+                                             {"现在时间", Value(bench::kDemoNow)}});
+  std::string in_xml;
+  int16_t reckoning_type = 0;
+  if (logic.ChamberLain(bench::kBatch, bench::kRoom, in_xml, condition, reckoning_type) != 0) {
+    throw std::runtime_error("ChamberLain failed");
+  }
+  WriteEach(state, condition);
+}
+BENCHMARK(BM_CheckoutScreenMessage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
