@@ -1,8 +1,10 @@
 // Feeds hostile keys and values to the result message writer: names that are
-// no XML names, control characters, "]]>", invalid UTF-8, huge texts, rows
-// longer than their captions, host objects that are no result entries, and
-// earlier messages. The writer must never fail, and every message it writes
-// must load as XML and hold only characters XML can carry.
+// no XML names or carry prefixes, control characters, "]]>", invalid UTF-8,
+// huge texts, rows longer than their captions, host objects that are no
+// result entries, and earlier messages or any text as InXml. The writer must
+// never fail, and every message it gives back is either the InXml it was
+// handed, byte for byte, or a document that two strict, namespace-aware
+// parsers (libxml2 and expat) load.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -10,11 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include <pugixml.hpp>
-
 #include "functions/result_entry.h"
 #include "functions/write_result_xml.h"
 #include "rovenna/value.h"
+#include "support/strict_xml.h"
 
 namespace {
 
@@ -66,10 +67,14 @@ Value AnyValue(FuzzedDataProvider& input) {
   }
 }
 
-bool LoadsAsXml(const std::string& message) {
-  pugi::xml_document document;
-  return document.load_buffer(message.data(), message.size(), pugi::parse_default, pugi::encoding_utf8) &&
-         document.document_element() && rovenna::IsXmlText(message);
+// Any text, a plain name, or a prefixed one (bound when the earlier message
+// declares the prefix "p").
+std::string Key(FuzzedDataProvider& input, int i) {
+  switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: return input.ConsumeRandomLengthString(16);
+    case 1: return "p:k" + std::to_string(i);
+    default: return "k" + std::to_string(i);
+  }
 }
 
 }  // namespace
@@ -82,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rovenna::DictionaryRef condition = rovenna::Dictionary::New();
   const int keys = input.ConsumeIntegralInRange<int>(0, 8);
   for (int i = 0; i < keys; ++i) {
-    const std::string key = input.ConsumeBool() ? input.ConsumeRandomLengthString(16) : "k" + std::to_string(i);
+    const std::string key = Key(input, i);
     if (!condition->Exists(key)) condition->Add(key, AnyValue(input));
   }
   rovenna::WriteResultXml(condition, in_xml);
   // What the writer produced must be a message; text it was handed and could
   // not load comes back as it was.
-  if (in_xml != original && !LoadsAsXml(in_xml)) std::abort();
-  if (original.empty() && !in_xml.empty() && !LoadsAsXml(in_xml)) std::abort();
+  if (in_xml != original && !rovenna::testing::LoadsStrictly(in_xml)) std::abort();
+  if (original.empty() && !in_xml.empty() && !rovenna::testing::LoadsStrictly(in_xml)) std::abort();
   return 0;
 }

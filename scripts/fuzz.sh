@@ -9,13 +9,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 only=${2:-}
 build_dir=${ROVENNA_FUZZ_BUILD_DIR:-build/fuzz}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ROVENNA_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-scripts/setup.sh
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ is needed (apt-get install clang)" >&2
-  exit 2
-fi
+# clang and its runtime (libFuzzer, the sanitizers) are needed here only.
+scripts/setup.sh clang libclang-rt-dev
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROVENNA_FUZZ=ON -DROVENNA_SANITIZE=ON -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
@@ -81,12 +78,26 @@ DICT
 }
 
 # The result message writer: keys and values built from the input bytes
-# (names that are no XML names, control characters, huge texts).
+# (names that are no XML names, control characters, huge texts) and any text
+# as the earlier message. The seeds hold earlier messages: the text up to the
+# first "\ " is InXml, the texts after it the values, and the bytes at the
+# end, read backwards, choose InXml, four keys (p:k0, k1, p:k2, k3) and
+# texts.
 run_write_result_xml() {
   local corpus="$build_dir/corpus/write_result_xml"
   local dict="$build_dir/write_result_xml.dict"
   mkdir -p "$corpus"
   printf '\001\003k\001]]>\002a b\000\r\n\t<&"' > "$corpus/seed-1"
+  local seed=1
+  for message in '<PrgMsg PrgName="x"><k Type="0" Value="v"/></PrgMsg>' \
+                 '<p:Msg xmlns:p="urn:p"><p:k/></p:Msg>' \
+                 '<?xml version="1.0" encoding="UTF-8"?><!-- c --><Msg><?pi x?></Msg>' \
+                 '<!DOCTYPE Msg [<!ENTITY e "1"><!ENTITY x SYSTEM "file:///etc/hostname">]><Msg a="&e;">&e;&x;</Msg>' \
+                 '<Msg xmlns="urn:d"><![CDATA[<x>]]>&#13;&#x10000;</Msg>'; do
+    seed=$((seed + 1))
+    printf '%s\\ v\\ w\\ x\\ y\\ \007\000\002\007\000\001\007\000\002\007\000\001\004\001' "$message" \
+      > "$corpus/seed-$seed"
+  done
   cat > "$dict" <<'DICT'
 "]]>"
 "<"
@@ -100,8 +111,27 @@ run_write_result_xml() {
 "<PrgMsg>"
 "</PrgMsg>"
 ";"
+":"
+"p:"
+"xmlns"
+"xmlns:p=\x22urn:p\x22"
+"<?xml version=\x221.0\x22?>"
+"encoding=\x22UTF-16\x22"
+"<!DOCTYPE "
+"<!ENTITY "
+"<!ATTLIST "
+" SYSTEM "
+"%"
+"<!--"
+"-->"
+"?>"
+"<![CDATA["
+"&#"
+"\xEF\xBB\xBF"
 DICT
-  "$build_dir/write_result_xml_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 -rss_limit_mb=4096 \
+  # A message must be written within two seconds, whatever the input.
+  "$build_dir/write_result_xml_fuzz" -max_total_time="$seconds" -timeout=2 -max_len=4096 -rss_limit_mb=4096 \
+    -artifact_prefix="$build_dir/" \
     -print_final_stats=1 -dict="$dict" "$corpus"
 }
 

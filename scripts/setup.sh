@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# Packages named as arguments are needed too (scripts/fuzz.sh names clang).
+#   scripts/setup.sh [package...]
 set -euo pipefail
 
 packages=(
@@ -11,13 +13,15 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   nlohmann-json3-dev
-  libpugixml-dev
+  libxml2-dev
+  libexpat1-dev
   unixodbc-dev
   libsqliteodbc
   tdsodbc
   postgresql
   odbc-postgresql
   libpq-dev
+  "$@"
 )
 
 missing=()

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "support/cli_runner.h"
+#include "support/strict_xml.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -19,14 +18,6 @@ constexpr const char* kCheckoutScreen =
     R"(["P20261214001", "B01", "", {"功能名称": "结账界面", "批次号": "P20261214001", "房间编号": "B01",)"
     R"( "买单号": "M20261214001", "现在时间": "2026-12-14 20:00:00"}])";
 
-std::vector<std::string> RowValues(pugi::xml_node element, const char* attribute) {
-  std::vector<std::string> out;
-  for (pugi::xml_node row = element.first_child(); row; row = row.next_sibling()) {
-    if (row.type() == pugi::node_element) out.push_back(row.attribute(attribute).value());
-  }
-  return out;
-}
-
 TEST(ChamberLainCli, RunsTheDemoCheckoutScreenAndPrintsTheMessage) {
   TempDir dir;
   const std::string file = dir.File("demo.db");
@@ -35,17 +26,18 @@ TEST(ChamberLainCli, RunsTheDemoCheckoutScreenAndPrintsTheMessage) {
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   ASSERT_EQ(r.out.rfind("<PrgMsg PrgName=\"计算_计算_Click\" PrgCmd=\"Succeed\" SubCmd=\"\">\r\n", 0), 0u) << r.out;
 
-  pugi::xml_document message;
-  ASSERT_TRUE(message.load_string(r.out.c_str())) << r.out;
-  const pugi::xml_node root = message.child("PrgMsg");
-  EXPECT_STREQ(root.first_element_by_path("功能名称").attribute("Value").value(), "结账界面");
-  EXPECT_EQ(RowValues(root.child("模式列表"), "Value1"), (std::vector<std::string>{"0201", "0202"}));
+  // The message itself, without the line feed the command ends its output with.
+  const auto root = testing::ReadXmlMessage(r.out.substr(0, r.out.size() - 1));
+  ASSERT_TRUE(root) << r.out;
+  EXPECT_EQ(root->name, "PrgMsg");
+  EXPECT_EQ(root->Child("功能名称").Attribute("Value"), "结账界面");
+  EXPECT_EQ(root->Child("模式列表").ChildAttributes("Value1"), (std::vector<std::string>{"0201", "0202"}));
   // Both modes on the five days from Saturday 12 to Wednesday 16 December.
-  EXPECT_EQ(RowValues(root.child("时段价格表"), "Value21").size(), 10u);
-  EXPECT_EQ(RowValues(root.child("模式说明表"), "Value2"), (std::vector<std::string>{"大包白天场", "大包夜场"}));
-  EXPECT_EQ(RowValues(root.child("变化表"), "Value1"), (std::vector<std::string>{"f", "z", "f", "z"}));
-  EXPECT_STREQ(root.child("其它费用").attribute("Type").value(), "0");
-  const std::vector<std::string> parameters = RowValues(root.child("参数列表"), "Value2");
+  EXPECT_EQ(root->Child("时段价格表").ChildAttributes("Value21").size(), 10u);
+  EXPECT_EQ(root->Child("模式说明表").ChildAttributes("Value2"), (std::vector<std::string>{"大包白天场", "大包夜场"}));
+  EXPECT_EQ(root->Child("变化表").ChildAttributes("Value1"), (std::vector<std::string>{"f", "z", "f", "z"}));
+  EXPECT_EQ(root->Child("其它费用").Attribute("Type"), "0");
+  const std::vector<std::string> parameters = root->Child("参数列表").ChildAttributes("Value2");
   ASSERT_EQ(parameters.size(), 15u);
   EXPECT_EQ(parameters.back(), "0.1");  // the drinks service-fee ratio of B01
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <pugixml.hpp>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/strict_xml.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -27,19 +27,18 @@ struct Message {
 
 Message ReadMessage(const std::string& xml) {
   Message message;
-  pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(xml.c_str()));
-  for (const pugi::xml_node element : document.document_element().children()) {
-    if (element.type() != pugi::node_element) continue;
-    if (std::string(element.attribute("Type").value()) == "0") {
-      message.values[element.name()] = element.attribute("Value").value();
+  const auto root = testing::ReadXmlMessage(xml);
+  EXPECT_TRUE(root) << xml;
+  if (!root) return message;
+  for (const testing::XmlElement& element : root->children) {
+    if (element.Attribute("Type") == "0") {
+      message.values[element.name] = element.Attribute("Value");
       continue;
     }
-    Rows& rows = message.entries[element.name()];
-    for (const pugi::xml_node row : element.children()) {
-      if (row.type() != pugi::node_element) continue;
+    Rows& rows = message.entries[element.name];
+    for (const testing::XmlElement& row : element.children) {
       Texts values;
-      for (const pugi::xml_attribute value : row.attributes()) values.push_back(value.value());
+      for (const auto& attribute : row.attributes) values.push_back(attribute.second);
       rows.push_back(values);
     }
   }

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "functions/result_entry.h"
+#include "support/strict_xml.h"
+#include "support/test_support.h"
 
 namespace rovenna {
 namespace {
+
+using testing::LoadsStrictly;
+using testing::ReadXmlMessage;
 
 CollectionRef Texts(const std::vector<std::string>& texts) {
   CollectionRef out = Collection::New();
@@ -30,19 +35,37 @@ Value Entry(const std::vector<std::string>& captions, const std::vector<std::vec
 
 constexpr const char* kRoot = R"(<PrgMsg PrgName="计算_计算_Click" PrgCmd="Succeed" SubCmd="")";
 
+// The message written into `in_xml`; whatever it is, it is the text the host
+// passed or a message that strict parsers load.
+std::string Write(DictionaryRef condition, const std::string& in_xml = "") {
+  std::string message = in_xml;
+  WriteResultXml(condition, message);
+  EXPECT_TRUE(message == in_xml || LoadsStrictly(message)) << message;
+  return message;
+}
+
+// The message for the key "k" holding `value` and the key "next" holding "1",
+// written into an empty text.
+std::string WriteKeyAndNext(const Value& value) {
+  return Write(Dictionary::New({{"k", value}, {"next", Value("1")}}));
+}
+
+std::string WithKeyAndNext(const std::string& element) {
+  return std::string(kRoot) + ">\r\n" + (element.empty() ? "" : element + "\r\n") +
+         "<next Type=\"0\" Value=\"1\"/>\r\n</PrgMsg>";
+}
+
 TEST(WriteResultXml, WritesTextsAndEntriesWithNumberedCaptionsRowsAndLineEnds) {
   DictionaryRef condition = Dictionary::New({{"功能名称", Value("结账")}});
   condition->Add("模式列表", Entry({"模式编号", "是否默认使用"}, {{"0201", "1"}, {"0202", "0"}}));
-  std::string in_xml;
-  WriteResultXml(condition, in_xml);
-  EXPECT_EQ(in_xml, std::string(kRoot) +
-                        ">\r\n"
-                        "<功能名称 Type=\"0\" Value=\"结账\"/>\r\n"
-                        "<模式列表 Type=\"2\" Caption1=\"模式编号\" Caption2=\"是否默认使用\">\r\n"
-                        "<模式列表List1 Value1=\"0201\" Value2=\"1\"/>\r\n"
-                        "<模式列表List2 Value1=\"0202\" Value2=\"0\"/>\r\n"
-                        "</模式列表>\r\n"
-                        "</PrgMsg>");
+  EXPECT_EQ(Write(condition), std::string(kRoot) +
+                                  ">\r\n"
+                                  "<功能名称 Type=\"0\" Value=\"结账\"/>\r\n"
+                                  "<模式列表 Type=\"2\" Caption1=\"模式编号\" Caption2=\"是否默认使用\">\r\n"
+                                  "<模式列表List1 Value1=\"0201\" Value2=\"1\"/>\r\n"
+                                  "<模式列表List2 Value1=\"0202\" Value2=\"0\"/>\r\n"
+                                  "</模式列表>\r\n"
+                                  "</PrgMsg>");
 }
 
 TEST(WriteResultXml, EdgeCasesOfEntriesAndValues) {
@@ -58,15 +81,25 @@ TEST(WriteResultXml, EdgeCasesOfEntriesAndValues) {
        "<k Type=\"2\" Caption1=\"a\" Caption2=\"b\">\r\n<kList1 Value1=\"1\" Value2=\"2\" Value3=\"3\"/>\r\n</k>"},
       {"a caption holding ';' counts as two", Entry({"a;b", "c"}, {}),
        R"(<k Type="2" Caption1="a" Caption2="b" Caption3="c"/>)"},
+      {"empty captions and empty fields between ';'", Entry({"", "a;;b"}, {}),
+       R"(<k Type="2" Caption1="" Caption2="a" Caption3="" Caption4="b"/>)"},
       {"a number in the general number form", Value(0.1), R"(<k Type="0" Value="0.1"/>)"},
       {"a whole number", Value(80.0), R"(<k Type="0" Value="80"/>)"},
       {"an empty value", Value(), R"(<k Type="0" Value=""/>)"},
-      {"markup characters are escaped", Value("a<b&c\"d]]>"), R"(<k Type="0" Value="a&lt;b&amp;c&quot;d]]>"/>)"},
+      {"markup characters are escaped", Value("a<b&c\"d]]>'"), R"(<k Type="0" Value="a&lt;b&amp;c&quot;d]]&gt;'"/>)"},
       {"line ends and tabs as character references", Value("1\r\n2\t3"),
-       R"(<k Type="0" Value="1&#13;&#10;2&#09;3"/>)"},
+       R"(<k Type="0" Value="1&#13;&#10;2&#9;3"/>)"},
+      {"characters beyond the basic plane", Value("\xF0\x9F\x8E\xA4"), "<k Type=\"0\" Value=\"\xF0\x9F\x8E\xA4\"/>"},
       {"an entry without captions is left out", Entry({}, {{"1"}}), ""},
       {"a control character XML cannot carry", Value(std::string("a\x01z")), ""},
+      {"a NUL", Value(std::string("a\0z", 3)), ""},
       {"text that is not UTF-8", Value(std::string("a\xff")), ""},
+      {"an overlong UTF-8 form", Value(std::string("\xC1\x81")), ""},
+      {"a continuation byte in a lead's place", Value(std::string("\x92\x92")), ""},
+      {"a surrogate", Value(std::string("\xED\xA0\x80")), ""},
+      {"U+FFFE", Value(std::string("\xEF\xBF\xBE")), ""},
+      {"a caption XML cannot carry", Entry({"a", "\x02"}, {}), ""},
+      {"a row value XML cannot carry, after good rows", Entry({"a"}, {{"1"}, {"2", "\x03"}}), ""},
       {"a list the host passed (no rows under 数据)", Value(Texts({"x"})), ""},
       {"a row value that is no text", Value(MakeResultEntry(
                                           [] {
@@ -80,125 +113,183 @@ TEST(WriteResultXml, EdgeCasesOfEntriesAndValues) {
        ""},
   };
   for (const Case& c : cases) {
-    DictionaryRef condition = Dictionary::New({{"k", c.value}, {"next", Value("1")}});
-    std::string in_xml;
-    WriteResultXml(condition, in_xml);
-    const std::string tail = "<next Type=\"0\" Value=\"1\"/>\r\n</PrgMsg>";
-    EXPECT_EQ(in_xml, std::string(kRoot) + ">\r\n" + (c.element.empty() ? "" : c.element + "\r\n") + tail)
-        << c.what;
+    // A key left out takes with it the CR LF nodes it added, also the one
+    // before the root's first child.
+    EXPECT_EQ(WriteKeyAndNext(c.value), WithKeyAndNext(c.element)) << c.what;
   }
 }
 
-TEST(WriteResultXml, KeysThatAreNoXmlNamesAreLeftOut) {
-  for (const char* key : {"", "1st", "a b", "a<b", "-x", "a\x01"}) {
+TEST(WriteResultXml, KeysThatCannotNameAnElementAreLeftOut) {
+  const std::vector<std::string> keys = {
+      "", "1st", "a b", "a<b", "-x", "a\x01", std::string("a\0b", 3), "a\xff", "\x92\x92",
+      "a:b",      // a prefix bound to no namespace
+      "xmlns:a",  // the reserved prefix
+      "a:b:c", ":a", "a:",
+      "\xE4\xB6\xAE",  // U+4DAE: a name character only since XML 1.0's fifth edition
+  };
+  for (const std::string& key : keys) {
     DictionaryRef condition = Dictionary::New({{key, Value("v")}, {"好_1.a-b", Value("w")}});
-    std::string in_xml;
-    WriteResultXml(condition, in_xml);
-    EXPECT_EQ(in_xml, std::string(kRoot) + ">\r\n<好_1.a-b Type=\"0\" Value=\"w\"/>\r\n</PrgMsg>") << key;
+    EXPECT_EQ(Write(condition), std::string(kRoot) + ">\r\n<好_1.a-b Type=\"0\" Value=\"w\"/>\r\n</PrgMsg>") << key;
   }
+}
+
+TEST(WriteResultXml, APrefixBoundInTheHostsMessageNamesElementsAndRows) {
+  DictionaryRef condition =
+      Dictionary::New({{"m:k", Value("v")}, {"m:e", Entry({"a"}, {{"1"}})}, {"x:k", Value("w")}, {"xml:k", Value("")}});
+  EXPECT_EQ(Write(condition, R"(<m:Msg xmlns:m="urn:m"/>)"),
+            "<m:Msg xmlns:m=\"urn:m\">\r\n<m:k Type=\"0\" Value=\"v\"/>\r\n"
+            "<m:e Type=\"2\" Caption1=\"a\">\r\n<m:eList1 Value1=\"1\"/>\r\n</m:e>\r\n"
+            "<xml:k Type=\"0\" Value=\"\"/>\r\n</m:Msg>");
 }
 
 TEST(WriteResultXml, AnEntryWithoutCaptionsAsTheFirstKeyLeavesTheBareRoot) {
-  DictionaryRef condition = Dictionary::New({{"k", Entry({}, {})}});
-  std::string in_xml;
-  WriteResultXml(condition, in_xml);
-  EXPECT_EQ(in_xml, std::string(kRoot) + "/>");
+  EXPECT_EQ(Write(Dictionary::New({{"k", Entry({}, {})}})), std::string(kRoot) + "/>");
 }
 
 TEST(WriteResultXml, AppendsToAnEarlierMessageWithoutReplacingAnything) {
-  std::string in_xml = "<Msg a=\"1\"><k Type=\"0\" Value=\"old\"/></Msg>";
-  DictionaryRef condition = Dictionary::New({{"k", Value("new")}});
-  WriteResultXml(condition, in_xml);
-  EXPECT_EQ(in_xml, "<Msg a=\"1\"><k Type=\"0\" Value=\"old\"/><k Type=\"0\" Value=\"new\"/>\r\n</Msg>");
+  EXPECT_EQ(Write(Dictionary::New({{"k", Value("new")}}), "<Msg a=\"1\"><k Type=\"0\" Value=\"old\"/></Msg>"),
+            "<Msg a=\"1\"><k Type=\"0\" Value=\"old\"/><k Type=\"0\" Value=\"new\"/>\r\n</Msg>");
 }
 
-TEST(WriteResultXml, ATextThatIsNotXmlComesBackUnchanged) {
-  for (const std::string& original : std::vector<std::string>{"not xml", "<a>", "<a>\x01</a>"}) {
-    std::string in_xml = original;
-    DictionaryRef condition = Dictionary::New({{"k", Value("v")}, {"e", Entry({"a"}, {{"1"}})}});
-    WriteResultXml(condition, in_xml);
-    EXPECT_EQ(in_xml, original);
+TEST(WriteResultXml, KeepsWhatTheHostWroteBeforeAndAfterTheRoot) {
+  struct Case {
+    const char* in_xml;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?><Foo><!-- keep --><?pi x?></Foo>",
+       "<?xml version=\"1.0\"?><Foo><!-- keep --><?pi x?><k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+      {"<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c--> <Foo/>\n<?after?>",
+       "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c--> <Foo>\r\n<k Type=\"0\" "
+       "Value=\"v\"/>\r\n</Foo>\n<?after?>"},
+      {"\xEF\xBB\xBF<Foo/>", "\xEF\xBB\xBF<Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+      {"<!DOCTYPE Foo><Foo/>", "<!DOCTYPE Foo><Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+      {"<!DOCTYPE Foo [<!ENTITY e \"1\"><!ATTLIST Foo d CDATA '&#60;'>]><Foo a=\"&e;\">&e;<![CDATA[<x>]]></Foo>",
+       "<!DOCTYPE Foo [<!ENTITY e \"1\"><!ATTLIST Foo d CDATA '&#60;'>]><Foo a=\"&e;\">&e;<![CDATA[<x>]]><k "
+       "Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Write(Dictionary::New({{"k", Value("v")}}), c.in_xml), c.out) << c.in_xml;
   }
+}
+
+TEST(WriteResultXml, ATextThatDoesNotLoadComesBackByteForByte) {
+  const std::vector<std::string> texts = {
+      "not xml", "<a>", "<a>\x01</a>", " ", "<a>\xff</a>", "<a>\xC1\x81</a>",
+      R"(<a x="1" x="2"/>)", "abc<a/>", "<a/>abc", "<a/><b/>", "<a>&foo;</a>", R"(<a b="<"/>)", "<a>]]></a>",
+      "<a>&#1;</a>", "<a:b/>", R"(<a xmlns:p="u" xmlns:q="u" p:x="1" q:x="2"/>)", R"(<a xmlns:p=""/>)",
+      "<?xml version=\"1.0\"?>", "<\xE4\xB6\xAE/>",  // a name of XML 1.0's fifth edition only
+      "<!DOCTYPE a [<!ENTITY x \"<p:b/>\">]><a>&x;</a>",  // an unbound prefix in an entity's text
+      std::string("<\0?\0x\0m\0l\0 \0?\0>\0<\0a\0/\0>\0", 24),  // UTF-16
+  };
+  for (const std::string& original : texts) {
+    DictionaryRef condition = Dictionary::New({{"k", Value("v")}, {"e", Entry({"a"}, {{"1"}})}});
+    EXPECT_EQ(Write(condition, original), original);
+  }
+}
+
+TEST(WriteResultXml, ReadsNothingOutsideTheMessageAndExpandsNoEntity) {
+  testing::TempDir dir;
+  const std::string secret = dir.File("secret.txt");
+  std::ofstream(secret) << "SECRET";
+  std::ofstream(dir.File("subset.dtd")) << "<!ENTITY x \"SECRET\">";
+  const std::string url = "file://" + secret;
+  std::string bomb = "<!DOCTYPE a [<!ENTITY a0 \"laugh\">";
+  for (int level = 1; level <= 10; ++level) {
+    const std::string below = "&a" + std::to_string(level - 1) + ";";
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += below;
+    bomb += "<!ENTITY a" + std::to_string(level) + " \"" + ten + "\">";
+  }
+  const std::vector<std::string> texts = {
+      "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + url + "\">]><a>&x;</a>",
+      "<!DOCTYPE a SYSTEM \"file://" + dir.File("subset.dtd") + "\"><a>&x;</a>",
+      "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + url + "\"> %p;]><a/>",
+      "<!DOCTYPE a [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]><a>&x;</a>",
+      bomb + "]><a>&a10;</a>",
+      bomb + "]><a b=\"&a10;\"/>",
+  };
+  for (const std::string& text : texts) {
+    const std::string message = Write(Dictionary::New({{"k", Value("v")}}), text);
+    EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+    EXPECT_EQ(message.find("laughlaugh"), std::string::npos) << message;
+  }
+  // An entity that is not read stays a reference.
+  EXPECT_NE(Write(Dictionary::New({{"k", Value("v")}}), texts[0]).find("<a>&x;<k "), std::string::npos);
+  // The bombs do not load.
+  EXPECT_EQ(Write(Dictionary::New({{"k", Value("v")}}), texts[4]), texts[4]);
 }
 
 TEST(WriteResultXml, ValuesSurviveTheReloadOfLaterKeys) {
-  const std::string value = "line1\r\nline2\tend \"q\" <&> ]]>";
+  const std::string value = "line1\r\nline2\tend \"q\" 'a' <&> ]]>";
   DictionaryRef condition = Dictionary::New({{"a", Value(value)}, {"b", Entry({"c"}, {{value}})}, {"z", Value("")}});
-  std::string in_xml;
-  WriteResultXml(condition, in_xml);
-  pugi::xml_document document;
-  ASSERT_TRUE(document.load_string(in_xml.c_str()));
-  EXPECT_EQ(std::string(document.child("PrgMsg").child("a").attribute("Value").value()), value);
-  EXPECT_EQ(std::string(document.child("PrgMsg").child("b").child("bList1").attribute("Value1").value()), value);
+  const auto message = ReadXmlMessage(Write(condition));
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->Child("a").Attribute("Value"), value);
+  EXPECT_EQ(message->Child("b").Child("bList1").Attribute("Value1"), value);
+  // The CR LF nodes between the elements, read back.
+  EXPECT_EQ(message->texts, (std::vector<std::string>(4, "\n")));
 }
 
 TEST(WriteResultXml, ADictionaryAskedForItsRowsGainsTheKey) {
-  DictionaryRef host_dictionary = Dictionary::New({{"x", Value("1")}});
-  DictionaryRef condition = Dictionary::New({{"d", Value(host_dictionary)}});
-  std::string in_xml;
-  WriteResultXml(condition, in_xml);
-  EXPECT_EQ(in_xml, "");
-  EXPECT_TRUE(host_dictionary->Exists("数据"));
+  for (const std::string& in_xml : {std::string(), std::string("not xml")}) {
+    DictionaryRef host_dictionary = Dictionary::New({{"x", Value("1")}});
+    EXPECT_EQ(Write(Dictionary::New({{"d", Value(host_dictionary)}}), in_xml), in_xml);
+    EXPECT_TRUE(host_dictionary->Exists("数据"));
+  }
 }
 
-TEST(WriteXmlItem, GivesUpWithoutCaptionsOrRowsAndOnAMessageWithoutRoot) {
-  std::string message = std::string(kRoot) + "/>";
-  const std::string before = message;
-  EXPECT_EQ(WriteXmlItem(message, kXmlItemTable, "k", "", "", Collection::New()), -1);
-  EXPECT_EQ(WriteXmlItem(message, kXmlItemTable, "k", "", "a;", nullptr), -1);
-  EXPECT_EQ(message, before);
-  std::string empty;
-  EXPECT_EQ(WriteXmlItem(empty, kXmlItemText, "k", "v", "", nullptr), -1);
-  EXPECT_EQ(empty, "");
-  EXPECT_EQ(WriteXmlItem(message, kXmlItemText, "k", "v", "", nullptr), 0);
-  EXPECT_EQ(message, std::string(kRoot) + ">\r\n<k Type=\"0\" Value=\"v\"/>\r\n</PrgMsg>");
-}
-
-TEST(WriteXmlItem, SixteenBitRowCountsLeaveTheEntryOut) {
-  CollectionRef rows = Collection::New();
-  const Value row(Texts({"1"}));
-  for (int i = 0; i < 32767; ++i) rows->Add(row);
-  std::string message = std::string(kRoot) + "/>";
-  EXPECT_EQ(WriteXmlItem(message, kXmlItemTable, "k", "", "a;", rows), -1);
-  rows->Remove(1);
-  EXPECT_EQ(WriteXmlItem(message, kXmlItemTable, "k", "", "a;", rows), 0);
-}
-
-TEST(XmlHelpers, CreateXmlHeaderWritesTheBareRoot) {
-  std::string message = "anything";
-  EXPECT_EQ(CreateXmlHeader(message, "P", "C", "S"), 0);
-  EXPECT_EQ(message, R"(<PrgMsg PrgName="P" PrgCmd="C" SubCmd="S"/>)");
-}
-
-TEST(XmlHelpers, SetXmlAttributeReplacesAnAttributeOfTheSameName) {
-  pugi::xml_document document;
-  pugi::xml_node node = document.append_child("n");
-  SetXmlAttribute(node, "a", "1");
-  SetXmlAttribute(node, "b", "2");
-  SetXmlAttribute(node, "a", "3");
-  EXPECT_EQ(std::string(node.attribute("a").value()), "3");
-  EXPECT_EQ(std::string(node.first_attribute().next_attribute().name()), "b");
-  EXPECT_FALSE(node.first_attribute().next_attribute().next_attribute());
-}
-
-TEST(XmlHelpers, DelimitedFields) {
+TEST(WriteResultXml, SixteenBitCountsLeaveTheEntryOut) {
   struct Case {
-    const char* text;
-    const char* separator;
-    int n;
-    const char* field;
+    int captions;
+    int rows;
+    int values;  // of the last row
+    bool written;
   };
   const Case cases[] = {
-      {"a;b;c;", ";", 1, "a"}, {"a;b;c;", ";", 3, "c"}, {"a;b;c;", ";", 4, ""}, {"a;b;c", ";", 3, ""},
-      {";;x;", ";", 2, ""},    {"a||b||", "||", 2, "b"}, {"abc", "", 1, ""},      {"a;", ";", 0, ""},
+      {32766, 1, 1, true}, {32767, 1, 1, false}, {1, 32766, 1, true}, {1, 32767, 1, false},
+      {1, 1, 32766, true}, {1, 1, 32767, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetDelimitedField(c.text, c.separator, c.n), c.field) << c.text << " " << c.n;
+    std::string captions;
+    for (int i = 0; i < c.captions; ++i) captions += "c;";
+    CollectionRef rows = Collection::New();
+    const Value row(Texts({"1"}));
+    for (int i = 1; i < c.rows; ++i) rows->Add(row);
+    rows->Add(Value(Texts(std::vector<std::string>(static_cast<size_t>(c.values), "v"))));
+    const std::string message =
+        Write(Dictionary::New({{"k", Value(MakeResultEntry(rows, Texts({captions.substr(0, captions.size() - 1)})))}}));
+    EXPECT_EQ(message.find("<k ") != std::string::npos, c.written) << c.captions << " " << c.rows << " " << c.values;
   }
-  EXPECT_EQ(CountDelimiters("a;b;c;", ";"), 3);
-  EXPECT_EQ(CountDelimiters("aaaa", "aa"), 2);
-  EXPECT_EQ(CountDelimiters("abc", ""), 0);
-  EXPECT_EQ(CountDelimiters("", ";"), 0);
+}
+
+TEST(WriteResultXml, WritesOnManyThreadsAtOnceAndReportsNothing) {
+  const std::vector<std::string> texts = {"", "<a>", "<Msg/>", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///x\">]><a>&x;</a>"};
+  auto write_all = [&] {
+    std::vector<std::string> out;
+    for (const std::string& text : texts) {
+      std::string in_xml = text;
+      DictionaryRef condition = Dictionary::New({{"k", Value("v")},
+                                                 {"e", Entry({"a", "b"}, {{"1", "2"}})},
+                                                 {"bad", Value(std::string("\xC1\x81"))},
+                                                 {"p:k", Value("v")}});
+      WriteResultXml(condition, in_xml);
+      out.push_back(in_xml);
+    }
+    return out;
+  };
+  const std::vector<std::string> expected = write_all();
+  ::testing::internal::CaptureStderr();
+  std::vector<std::vector<std::string>> results(8);
+  std::vector<std::thread> threads;
+  for (auto& result : results) {
+    threads.emplace_back([&result, &write_all] {
+      for (int i = 0; i < 50; ++i) result = write_all();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  for (const auto& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace

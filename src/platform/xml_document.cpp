@@ -1,0 +1,244 @@
+#include "platform/xml_document.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/chvalid.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlsave.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace rovenna {
+
+namespace {
+
+// No network, no DTD loaded, no entity substituted, no recovery, no
+// XML_PARSE_HUGE; names as XML 1.0 before its fifth edition; the text is UTF-8
+// whatever its declaration says; blanks and CDATA sections kept as written.
+constexpr int kLoadOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_OLD10 | XML_PARSE_IGNORE_ENC;
+
+// What one load notes while libxml2 parses on this thread: where the root
+// element starts and ends in the text, and whether a namespace error was
+// reported (libxml2 2.9 does not count one in an entity's text against the
+// document).
+struct LoadState {
+  xmlParserCtxt* context = nullptr;
+  int depth = 0;
+  long root_start = -1;  // the end of the root's start tag
+  long root_end = -1;  // just after the root's end tag
+  bool namespace_error = false;
+};
+
+thread_local LoadState* current_load = nullptr;
+
+xmlExternalEntityLoader host_entity_loader = nullptr;
+
+// Our loads never need an external resource; the options above already keep
+// libxml2 from asking for one, and should it ever ask (a DTD, an external
+// entity, a catalogue entry) while a load runs on this thread, the answer is
+// no. Parses of the host's own go to the loader that was in place before.
+xmlParserInputPtr RefuseOwnLoads(const char* url, const char* id, xmlParserCtxtPtr context) {
+  if (current_load != nullptr) return nullptr;
+  return host_entity_loader != nullptr ? host_entity_loader(url, id, context) : nullptr;
+}
+
+// Errors of our parser contexts go nowhere (never to standard error); a
+// namespace error is noted.
+void NoteError(void* /*data*/, xmlErrorPtr error) {
+  if (current_load != nullptr && error != nullptr && error->domain == XML_FROM_NAMESPACE &&
+      error->level >= XML_ERR_ERROR) {
+    current_load->namespace_error = true;
+  }
+}
+
+void StartElement(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri,
+                  int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
+                  const xmlChar** attributes) {
+  xmlSAX2StartElementNs(context, local_name, prefix, uri, namespace_count, namespaces, attribute_count,
+                        defaulted_count, attributes);
+  if (current_load != nullptr && current_load->depth++ == 0) {
+    current_load->root_start = xmlByteConsumed(current_load->context);
+  }
+}
+
+void EndElement(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri) {
+  xmlSAX2EndElementNs(context, local_name, prefix, uri);
+  if (current_load != nullptr && --current_load->depth == 0) {
+    current_load->root_end = xmlByteConsumed(current_load->context);
+  }
+}
+
+// libxml2 is initialised once for the process, before the first document,
+// and from then on used by any thread.
+void InitXmlLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    host_entity_loader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(RefuseOwnLoads);
+  });
+}
+
+const xmlChar* XmlChars(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+
+struct ContextFree {
+  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+struct BufferFree {
+  void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+}  // namespace
+
+void XmlDocument::Free::operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+
+XmlDocument::XmlDocument() : XmlDocument(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"))) {}
+
+XmlDocument::XmlDocument(xmlDoc* document) : document_(document) {
+  InitXmlLibrary();
+  if (!document_) throw std::bad_alloc();
+  // Written as UTF-8: the serialiser writes other characters of attribute
+  // values as references when a document names no encoding.
+  xmlFree(const_cast<xmlChar*>(document_->encoding));
+  document_->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+}
+
+std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
+  InitXmlLibrary();
+  // Read as UTF-8 only: libxml2 would take a text opening with a NUL or a
+  // UTF-16 byte order mark for another encoding, but no such text is UTF-8
+  // of XML characters.
+  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX) || !IsXmlText(text)) return std::nullopt;
+  const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+  if (!context) return std::nullopt;
+  context->sax->serror = NoteError;
+  context->sax->startElementNs = StartElement;
+  context->sax->endElementNs = EndElement;
+  LoadState state;
+  state.context = context.get();
+  current_load = &state;
+  xmlDoc* loaded =
+      xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, kLoadOptions);
+  current_load = nullptr;
+  if (loaded == nullptr) return std::nullopt;
+  XmlDocument document(loaded);
+  // A namespace error (an unbound prefix, a repeated expanded attribute name)
+  // leaves a document behind: it does not load either.
+  if (!context->wellFormed || !context->nsWellFormed || state.namespace_error || document.Root() == nullptr) {
+    return std::nullopt;
+  }
+  // The root's start tag is the last "<" before the end of that tag (no "<"
+  // can stand inside a tag).
+  const size_t root_end = static_cast<size_t>(state.root_end);
+  const size_t root_start =
+      state.root_start < 0 ? std::string_view::npos : text.rfind('<', static_cast<size_t>(state.root_start));
+  if (state.root_end < 0 || root_start == std::string_view::npos || root_end <= root_start ||
+      root_end > text.size() || text[root_end - 1] != '>') {
+    return std::nullopt;
+  }
+  document.prolog_ = text.substr(0, root_start);
+  document.epilog_ = text.substr(root_end);
+  return document;
+}
+
+xmlNode* XmlDocument::Root() const { return xmlDocGetRootElement(document_.get()); }
+
+std::string XmlDocument::Serialise() const {
+  // Into libxml2's buffer, which grows in place, then copied once.
+  const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+  if (!buffer) throw std::bad_alloc();
+  xmlSaveCtxt* save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL);
+  if (save == nullptr) throw std::bad_alloc();
+  xmlSaveTree(save, Root());
+  xmlSaveClose(save);
+  const std::string_view root(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                              static_cast<size_t>(xmlBufferLength(buffer.get())));
+  std::string out;
+  out.reserve(prolog_.size() + root.size() + epilog_.size());
+  out.append(prolog_).append(root).append(epilog_);
+  return out;
+}
+
+xmlNode* NewXmlElement(xmlDoc* document, xmlNs* name_space, const std::string& name) {
+  xmlNode* element = xmlNewNode(name_space, XmlChars(name));
+  if (element == nullptr) throw std::bad_alloc();
+  element->doc = document;
+  return element;
+}
+
+xmlNode* NewXmlText(xmlDoc* document, std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) throw std::bad_alloc();
+  xmlNode* node = xmlNewDocText(document, nullptr);
+  if (node == nullptr) throw std::bad_alloc();
+  if (text.size() < sizeof(node->properties) * 2) {
+    auto* inside = reinterpret_cast<xmlChar*>(&node->properties);
+    std::memcpy(inside, text.data(), text.size());
+    inside[text.size()] = 0;
+    node->content = inside;
+    return node;
+  }
+  node->content = xmlStrndup(reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+  if (node->content == nullptr) {
+    xmlFreeNode(node);
+    throw std::bad_alloc();
+  }
+  return node;
+}
+
+xmlAttr* NewXmlAttribute(xmlDoc* document, const std::string& name, std::string_view value) {
+  xmlAttr* attribute = xmlNewDocProp(nullptr, XmlChars(name), nullptr);
+  if (attribute == nullptr) throw std::bad_alloc();
+  attribute->doc = document;
+  try {
+    xmlNode* text = NewXmlText(document, value);
+    attribute->children = attribute->last = text;
+    text->parent = reinterpret_cast<xmlNode*>(attribute);
+  } catch (...) {
+    xmlFreeProp(attribute);
+    throw;
+  }
+  return attribute;
+}
+
+std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_view name) {
+  // libxml2 checks the name's characters, not its UTF-8.
+  if (!IsXmlText(name)) return std::nullopt;
+  const std::string text(name);
+  if (xmlValidateQName(XmlChars(text), 0) != 0) return std::nullopt;
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return XmlElementName{nullptr, text};
+  xmlNs* name_space = xmlSearchNs(parent->doc, parent, XmlChars(text.substr(0, colon)));
+  if (name_space == nullptr) return std::nullopt;
+  return XmlElementName{name_space, text.substr(colon + 1)};
+}
+
+bool IsXmlText(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const xmlChar*>(text.data());
+  size_t at = 0;
+  while (at < text.size()) {
+    const xmlChar lead = bytes[at];
+    if (lead < 0x80) {
+      if (!xmlIsChar_ch(lead)) return false;
+      ++at;
+      continue;
+    }
+    int length = static_cast<int>(std::min<size_t>(4, text.size() - at));
+    const int code = xmlGetUTF8Char(bytes + at, &length);
+    if (code < 0 || !xmlIsCharQ(code)) return false;
+    // libxml2 decodes by the lead byte's high bits and checks the continuation
+    // bytes, but takes a continuation byte as a lead and overlong forms too;
+    // UTF-8 leads with 11xxxxxx and has only the shortest form.
+    const int shortest = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if ((lead & 0xC0) != 0xC0 || length != shortest) return false;
+    at += static_cast<size_t>(length);
+  }
+  return true;
+}
+
+}  // namespace rovenna

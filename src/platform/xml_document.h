@@ -1,0 +1,82 @@
+// The XML document model of the platform: libxml2's tree, loaded safely from
+// a host's text and serialised back.
+//
+// Loading reads only the text it is given: no network, no DTD and no
+// external entity is ever read, no entity is substituted (a DOCTYPE and its
+// entities stay as written), libxml2's size and expansion limits hold, and
+// nothing is reported on standard error. Each load has its own parser
+// context, so documents may be loaded and built on many threads at once.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rovenna {
+
+class XmlDocument {
+ public:
+  // A new document without any node.
+  XmlDocument();
+
+  // `text` as a namespace-well-formed XML 1.0 document; nullopt when it does
+  // not load (empty, not well-formed, not UTF-8, an unbound prefix, also in
+  // an entity's text, a limit passed). The text is read as UTF-8 whatever
+  // encoding its declaration names, and names follow XML 1.0 before its fifth
+  // edition, as the strict parsers that read the message follow them.
+  static std::optional<XmlDocument> Load(std::string_view text);
+
+  xmlDoc* get() const { return document_.get(); }
+
+  // The root element; null when the document has none.
+  xmlNode* Root() const;
+
+  // The document as text, in UTF-8: the root element serialised, between
+  // what the loaded text held before and after it, as written (the XML
+  // declaration, DOCTYPE, comments, processing instructions and blanks). The
+  // serialiser writes no declaration of its own.
+  std::string Serialise() const;
+
+ private:
+  struct Free {
+    void operator()(xmlDoc* document) const;
+  };
+
+  explicit XmlDocument(xmlDoc* document);
+
+  std::unique_ptr<xmlDoc, Free> document_;
+  std::string prolog_;  // the loaded text before the root element
+  std::string epilog_;  // and after it
+};
+
+// New nodes of `document`, not yet linked anywhere. Names are copied rather
+// than kept in the document's dictionary, which in libxml2 2.9 slows down past
+// some ten thousand names; a short text is kept in its node, as libxml2 keeps
+// the texts of a compact parse. The tree holding them is not modified after.
+xmlNode* NewXmlElement(xmlDoc* document, xmlNs* name_space, const std::string& name);
+xmlNode* NewXmlText(xmlDoc* document, std::string_view text);
+// An attribute `name` = `value` (its one child a text node).
+xmlAttr* NewXmlAttribute(xmlDoc* document, const std::string& name, std::string_view value);
+
+// A qualified name resolved for an element: its namespace (null for no
+// prefix) and its local name.
+struct XmlElementName {
+  xmlNs* name_space = nullptr;
+  std::string local_name;
+};
+
+// How an element named `name` is created under `parent`: `name` must be an
+// XML name without a colon, or prefix ":" local name with the prefix bound in
+// the scope of `parent`. nullopt when the element would not be
+// namespace-well-formed there.
+std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_view name);
+
+// Whether `text` is UTF-8 whose every character XML 1.0 can carry (no
+// control characters but tab, line feed and carriage return, no surrogates,
+// no U+FFFE or U+FFFF), so that it may be set as an attribute value.
+bool IsXmlText(std::string_view text);
+
+}  // namespace rovenna

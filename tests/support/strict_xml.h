@@ -1,0 +1,39 @@
+// Reading a result message as its hosts read it: strictly and with
+// namespaces, by two parsers, libxml2 and expat. Also the oracle of the
+// message writer's fuzz target, so it uses no test framework.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rovenna::testing {
+
+// Whether `text` is a namespace-well-formed XML 1.0 document for libxml2 (no
+// recovery, no DTD or external entity read, no entity substituted; only its
+// size limits lifted, which bound what it loads, not what is well-formed) and
+// for expat (namespace processing on). Both read the text as UTF-8.
+bool LoadsStrictly(std::string_view text);
+
+// One element of a message, copied out of the document.
+struct XmlElement {
+  std::string name;  // as written, a prefix included
+  std::vector<std::pair<std::string, std::string>> attributes;  // in order
+  std::vector<XmlElement> children;  // the child elements, in order
+  std::vector<std::string> texts;  // the text of each child text node, in order
+
+  // The attribute's value; "" when the element has no such attribute.
+  std::string Attribute(std::string_view attribute) const;
+  // The first child element of that name; an element without name or
+  // content when there is none.
+  const XmlElement& Child(std::string_view child) const;
+  // The value of `attribute` on each child element, in order.
+  std::vector<std::string> ChildAttributes(std::string_view attribute) const;
+};
+
+// The root element of `text` when it loads strictly (LoadsStrictly).
+std::optional<XmlElement> ReadXmlMessage(std::string_view text);
+
+}  // namespace rovenna::testing
