@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   nlohmann-json3-dev
   libpugixml-dev
+  libxml2-dev
   unixodbc-dev
   libsqliteodbc
   tdsodbc
