@@ -64,12 +64,20 @@ std::vector<Value> EmptyArguments(const MemberDescription& m) {
   return args;
 }
 
-TEST(MemberReference, EveryDictionaryIsReadForExactlyTheKeysTheReferenceLists) {
-  FixedClock clock("2026-12-14 20:00:00");
-  TestDatabase db;
-  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
-  BusinessLogic logic;
-  logic.SetLocalConnect(db.LocalConnect());
+// An object bound to the demo venue at the demo's evening.
+class MemberReferenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(db_.gateway()->ExecuteScript(kDemoSql), 0);
+    logic_.SetLocalConnect(db_.LocalConnect());
+  }
+
+  FixedClock clock_{"2026-12-14 20:00:00"};
+  TestDatabase db_;
+  BusinessLogic logic_;
+};
+
+TEST_F(MemberReferenceTest, EveryDictionaryIsReadForExactlyTheKeysTheReferenceLists) {
   int dictionaries = 0;
   for (const MemberDescription& m : DescribeMembers()) {
     if (m.name == "LocalConnect") continue;  // read by every binding, not by a call of its own
@@ -77,7 +85,7 @@ TEST(MemberReference, EveryDictionaryIsReadForExactlyTheKeysTheReferenceLists) {
     std::vector<Value> args = EmptyArguments(m);
     bool succeeded = true;
     try {
-      const Value result = logic.Invoke(m.name, args);
+      const Value result = logic_.Invoke(m.name, args);
       succeeded = !(result.IsNumber() && result.number() == -1);
     } catch (const CallError& e) {
       succeeded = false;  // the keys read before the failure are still added
@@ -137,12 +145,7 @@ struct ArgumentErrorCase {
   std::string description;
 };
 
-TEST(MemberReference, ArgumentErrorsKeepTheirNumberAndNameMethodArgumentAndNeed) {
-  FixedClock clock("2026-12-14 20:00:00");
-  TestDatabase db;
-  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
-  BusinessLogic logic;
-  logic.SetLocalConnect(db.LocalConnect());
+TEST_F(MemberReferenceTest, ArgumentErrorsKeepTheirNumberAndNameMethodArgumentAndNeed) {
   const ArgumentErrorCase cases[] = {
       {"no argument", "ForMatCharge", {}, kErrArgumentNotOptional,
        "Argument not optional: ForMatCharge argument 1 \"InDate\" is missing: it needs a dictionary"},
@@ -167,15 +170,10 @@ TEST(MemberReference, ArgumentErrorsKeepTheirNumberAndNameMethodArgumentAndNeed)
        "Overflow: RoomReckoning argument 6 \"ReckoningType\" = \"40000\" needs a 16-bit integer (-32768 to 32767)"},
   };
   for (const ArgumentErrorCase& c : cases) {
-    SCOPED_TRACE(c.what);
     std::vector<Value> args = c.args;
-    try {
-      logic.Invoke(c.member, args);
-      ADD_FAILURE() << "the call did not fail";
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), c.number);
-      EXPECT_EQ(e.description(), c.description);
-    }
+    EXPECT_EQ(testing::ErrorTextOf([&] { logic_.Invoke(c.member, args); }),
+              std::to_string(c.number) + ": " + c.description)
+        << c.what;
   }
 }
 

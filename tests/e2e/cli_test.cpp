@@ -16,6 +16,14 @@ namespace {
 using testing::RunCli;
 using testing::TempDir;
 
+// The demo venue's database file in `dir`, made by `rovenna init --demo`.
+std::string DemoVenue(const TempDir& dir) {
+  const std::string file = dir.File("demo.db");
+  const auto created = RunCli({"init", file, "--demo"});
+  EXPECT_EQ(created.exit_code, 0) << created.err;
+  return file;
+}
+
 TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   TempDir dir;
   std::string file = dir.File("demo.db");
@@ -40,8 +48,7 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
 
 TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -157,8 +164,7 @@ TEST(Cli, TheDemoNamesItsWeekdaysInTheLanguageOfTheSetting) {
 
 TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   auto r = RunCli({"call", file, "LocalConnect"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto json = nlohmann::json::parse(r.out);
@@ -169,8 +175,7 @@ TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
 
 TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   {
     SqliteGateway gateway;
     ASSERT_EQ(gateway.OpenFile(file, false), 0);
@@ -184,8 +189,7 @@ TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
 
 TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   const std::string args =
       R"([{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202", "n": [1]}])";
   auto r = RunCli({"call", file, "AccountRoom", args, "--now", "2026-12-14 20:00:00", "--table", "1"});
@@ -204,8 +208,7 @@ TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {
 
 TEST(Cli, TablePrintsAListOfRecordsByTheColumnsGivenAndRefusesAnUnknownOne) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   const std::string args = R"([{"开始时间": "2026-12-14 12:00:00", "结束时间": "2026-12-14 20:00:00"}, []])";
   auto r = RunCli({"call", file, "GetAllMode", args, "--table", "2", "--columns", "房间类型编号,模式编号,折后价"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -222,8 +225,7 @@ TEST(Cli, TablePrintsAListOfRecordsByTheColumnsGivenAndRefusesAnUnknownOne) {
 
 TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   const std::string args =
       R"(["", "", "", {"功能名称": "结账界面", "批次号": "P20261214001", "房间编号": "B01",)"
       R"( "买单号": "M20261214001", "现在时间": "2026-12-14 20:00:00"}])";
@@ -245,8 +247,7 @@ TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
 
 TEST(Cli, ConnectionDashReadsTheConnectionStringFromTheEnvironment) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   const std::string args = R"([{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202"}])";
   const auto r = RunCli({"call", "AccountRoom", "--connection", "-", args, "--now", "2026-12-14 20:00:00"},
                         {"ROVENNA_CONNECTION=" + testing::SqliteOdbcConnection(file)});

@@ -101,6 +101,15 @@ int32_t ErrorOf(const std::function<void()>& call) {
   return 0;
 }
 
+std::string ErrorTextOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CallError& e) {
+    return std::to_string(e.number()) + ": " + e.description();
+  }
+  return "returned";
+}
+
 std::string SourcePath(const std::string& relative) { return std::string(ROVENNA_SOURCE_DIR) + "/" + relative; }
 
 TempDir::TempDir() {

@@ -94,6 +94,9 @@ std::vector<std::string> FeeRecordLines(const CollectionRef& records);
 
 // The number of the CallError that `call` fails with; 0 when it returns.
 int32_t ErrorOf(const std::function<void()>& call);
+// The number and description of the CallError that `call` fails with, as
+// "number: description"; "returned" when it returns.
+std::string ErrorTextOf(const std::function<void()>& call);
 
 // Path of a file in the source tree.
 std::string SourcePath(const std::string& relative);
