@@ -511,12 +511,19 @@ std::string ParameterLine(size_t position, const rovenna::ParameterDescription& 
          (p.optional ? ", optional" : "");
 }
 
+// The keys under `heading`, each beside its meaning, which wraps under itself.
 void PrintKeys(const char* heading, const std::vector<rovenna::KeyDescription>& keys) {
   if (keys.empty()) return;
   std::cout << "    " << heading << ":\n";
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& k : keys) rows.push_back({"\"" + k.key + "\"", k.meaning});
-  rovenna::cli::PrintRows(std::cout, rows, "      ", 2);
+  const std::string indent(6, ' ');
+  size_t width = 0;
+  for (const auto& k : keys) width = std::max(width, rovenna::cli::DisplayWidth("\"" + k.key + "\""));
+  const std::string hang(indent.size() + width + 2, ' ');
+  for (const auto& k : keys) {
+    std::string text = rovenna::cli::Wrapped(k.meaning, hang);
+    text.replace(0, hang.size(), indent + rovenna::cli::Padded("\"" + k.key + "\"", width + 2));
+    std::cout << text;
+  }
 }
 
 void PrintMember(const rovenna::MemberDescription& m) {
