@@ -41,9 +41,9 @@ if [ -n "$(ls -A "$help_dir")" ]; then
 fi
 rm -rf "$help_dir"
 "$rovenna" --version >/dev/null
-if ctest --test-dir "$build_dir" -N | grep -q "GetParam() ="; then
+if ctest --test-dir "$build_dir" -N | grep -qE "GetParam\(\) = [0-9]+-byte object"; then
   echo "test: parameterised tests named by a dump of their bytes:" >&2
-  ctest --test-dir "$build_dir" -N | grep "GetParam() =" >&2
+  ctest --test-dir "$build_dir" -N | grep -E "GetParam\(\) = [0-9]+-byte object" >&2
   exit 1
 fi
 if grep -nE "RaiseNamedError|RaiseDuplicateError|NamedValue|subsystem [0-9]" include/rovenna/*.h; then
