@@ -44,4 +44,5 @@ echo "== Small bill of visit P20261214001 (room B01) to $now (SmallBillNew)"
   --now "$now" --table 2 --columns 开始时间,结束时间,模式编号,房间编号,房间费用,最低消费金额
 
 echo
-echo "The same call without --table prints the figures as JSON; 'rovenna members' lists every method."
+echo "The same call without --table prints the figures as JSON; 'rovenna members' lists every method and"
+echo "'rovenna members RoomReckoning' what one reads and writes."
