@@ -47,12 +47,19 @@ std::string Listed(const std::set<std::string>& keys) {
 
 // The arguments of a call with nothing in them: empty dictionaries and
 // collections, empty texts, omitted integers. GetRunModeOn is asked about the
-// demo's evening, so that it appends records.
+// demo's evening, so that it appends records. AccountRoom refuses an empty
+// period before it reads its mode, so it gets the least it prices: the two
+// moments (keys the reference lists, so the comparison still holds).
 std::vector<Value> EmptyArguments(const MemberDescription& m) {
   std::vector<Value> args;
   for (const ParameterDescription& p : m.details) {
     if (p.type == "dictionary") {
-      args.push_back(Value(Dictionary::New()));
+      DictionaryRef dictionary = Dictionary::New();
+      if (m.name == "AccountRoom") {
+        dictionary->Add("开始时间", Value("2026-12-14 18:00:00"));
+        dictionary->Add("结束时间", Value("2026-12-14 20:00:00"));
+      }
+      args.push_back(Value(dictionary));
     } else if (p.type == "collection") {
       args.push_back(Value(Collection::New()));
     } else if (p.type == "text") {
