@@ -56,7 +56,10 @@ INSERT INTO 模式对应表 (模式编号, 房间编号) VALUES
 -- Time-slot prices: the same prices every day of the week, by the minute
 -- (基价 per hour, 基价类型 '0').  Members pay 80 %.  The minimum
 -- consumption of a small room is 150 in the afternoon and 200 in the
--- evening; a large room has a minimum of 400 per session.
+-- evening; a large room has a minimum of 400 per session.  The weekday names
+-- are English, the names the slot look-ups search for by default;
+-- `rovenna init --demo` writes them in the language that ROVENNA_LANGUAGE
+-- selects ("星期一" ... for zh).
 ------------------------------------------------------------------------------
 
 INSERT INTO 时段价格表 (模式编号, 日期, 日期类型, 开始时间, 结束时间, 基价类型,

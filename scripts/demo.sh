@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Sets up, builds, creates the demo venue's database and settles its open
 # bill: the checkout figures of room B01 at 20:00 on 2026-12-14, then its
-# small bill.
+# small bill. ROVENNA_JOBS sets the number of build jobs (all cores by
+# default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+jobs=${ROVENNA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "demo: ROVENNA_JOBS must be a number of build jobs, not '$jobs'" >&2
+  exit 2
+fi
 
 scripts/setup.sh
 
 build_dir=build/demo
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+# The first build takes a few minutes: its progress shows.
+echo "building in $build_dir with $jobs jobs"
+cmake --build "$build_dir" -j "$jobs"
+echo
 
 rovenna="$build_dir/rovenna"
 db="$build_dir/demo.db"
@@ -34,4 +44,5 @@ echo "== Small bill of visit P20261214001 (room B01) to $now (SmallBillNew)"
   --now "$now" --table 2 --columns 开始时间,结束时间,模式编号,房间编号,房间费用,最低消费金额
 
 echo
-echo "The same call without --table prints the figures as JSON; 'rovenna members' lists every method."
+echo "The same call without --table prints the figures as JSON; 'rovenna members' lists every method and"
+echo "'rovenna members RoomReckoning' what one reads and writes."

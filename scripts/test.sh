@@ -2,18 +2,54 @@
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # the test suite (the ODBC backend suite also on a throw-away PostgreSQL
 # server); then builds the concurrency tests with ThreadSanitizer in a
-# second build directory and runs them.
+# second build directory and runs them. ROVENNA_JOBS sets the number of build
+# and test jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+jobs=${ROVENNA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test: ROVENNA_JOBS must be a number of build jobs, not '$jobs'" >&2
+  exit 2
+fi
 
 scripts/setup.sh
 
 build_dir=${ROVENNA_TEST_BUILD_DIR:-build/test}
-jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=ON -DROVENNA_WERROR=ON \
   -DROVENNA_TESTS=ON -DROVENNA_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
+
+# What a new user meets first. Every command answers --help and -h (exit 0,
+# nothing created); the test log names each parameterised case readably; the
+# public headers export no internal helper.
+rovenna="$PWD/$build_dir/rovenna"
+help_dir=$(mktemp -d)
+for command in "" init call members schema; do
+  for flag in --help -h; do
+    # shellcheck disable=SC2086
+    if ! (cd "$help_dir" && "$rovenna" $command $flag x.db >/dev/null); then
+      echo "test: rovenna $command $flag failed" >&2
+      exit 1
+    fi
+  done
+done
+if [ -n "$(ls -A "$help_dir")" ]; then
+  echo "test: a --help created $(ls -A "$help_dir")" >&2
+  exit 1
+fi
+rm -rf "$help_dir"
+"$rovenna" --version >/dev/null
+if ctest --test-dir "$build_dir" -N | grep -qE "GetParam\(\) = [0-9]+-byte object"; then
+  echo "test: parameterised tests named by a dump of their bytes:" >&2
+  ctest --test-dir "$build_dir" -N | grep -E "GetParam\(\) = [0-9]+-byte object" >&2
+  exit 1
+fi
+if grep -nE "RaiseNamedError|RaiseDuplicateError|NamedValue|subsystem [0-9]" include/rovenna/*.h; then
+  echo "test: the public headers name internal helpers" >&2
+  exit 1
+fi
 
 # The library installs as a CMake package: a host project outside the tree
 # (examples/settle_demo) finds it with find_package(rovenna), creates the

@@ -5,11 +5,9 @@
 //
 // Usage: settle_demo DATABASE
 #include <cstdint>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "rovenna/business_logic.h"
@@ -20,49 +18,34 @@
 
 namespace {
 
-// The host's gateway: it sends every statement on to the component's
-// embedded backend and counts them.
-class CountingGateway : public rovenna::DatabaseGateway {
+// The host's gateway: it wraps the component's embedded backend, sends every
+// statement on to it and counts them. GatewayWrapper forwards the rest.
+class CountingGateway : public rovenna::GatewayWrapper {
  public:
-  CountingGateway() : inner_(rovenna::CreateDefaultGateway()) {}
+  CountingGateway() : GatewayWrapper(rovenna::CreateDefaultGateway()) {}
 
-  int16_t InitGateway() override { return inner_->InitGateway(); }
-  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
-  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
-                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
-    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
-  }
   int16_t QueryValue(const rovenna::Statement& statement, std::string& value, int32_t option) override {
     ++statements_;
-    return inner_->QueryValue(statement, value, option);
+    return GatewayWrapper::QueryValue(statement, value, option);
   }
   int16_t QueryRows(const rovenna::Statement& statement, rovenna::CollectionRef& rows, rovenna::CollectionRef& names,
                     rovenna::CollectionRef& types, rovenna::CollectionRef& spare,
                     const std::string& separator) override {
     ++statements_;
-    return inner_->QueryRows(statement, rows, names, types, spare, separator);
+    return GatewayWrapper::QueryRows(statement, rows, names, types, spare, separator);
   }
   int16_t ExecuteSql(const rovenna::Statement& statement) override {
     ++statements_;
-    return inner_->ExecuteSql(statement);
+    return GatewayWrapper::ExecuteSql(statement);
   }
   int16_t ExecuteSqlList(std::vector<rovenna::Statement>& statements) override {
     statements_ += static_cast<int64_t>(statements.size());
-    return inner_->ExecuteSqlList(statements);
+    return GatewayWrapper::ExecuteSqlList(statements);
   }
-  const rovenna::SqlDialect& Dialect() const override { return inner_->Dialect(); }
-  std::string TableOf(const std::string& database, const std::string& table) override {
-    return inner_->TableOf(database, table);
-  }
-  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
-  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  std::string LastError() const override { return inner_->LastError(); }
 
   int64_t statements() const { return statements_; }
 
  private:
-  rovenna::GatewayRef inner_;
   int64_t statements_ = 0;
 };
 

@@ -2,6 +2,41 @@
 // ProgID "Rovenna.BusinessLogic"), sets LocalConnect and calls its methods
 // one at a time, early bound through this class or late bound by name or
 // dispatch id.
+//
+// The order of calls of a front desk. The component prices and reads; the
+// host writes the stay itself: opening a room (its "房间表" row's status and
+// "当前买单号", a "消费位置明细表" row and a first running segment in
+// "消费计费明细表", whose start equals its end), room moves, drinks,
+// payments ("收银收款明细表") and closing the bill are the host's statements.
+// During the stay ForMatCharge brings the stored segments up to a moment; run
+// it before anything that shows them (ChamberLain's lists of live tables,
+// the previews, SmallBillNew), which otherwise show the fee as last stored.
+// At checkout RoomReckoning (or RoomReckB on the host's own figures) gives
+// the figures and records the discounts it applied; BakUpCharge cuts the
+// segments back to a moment, from which the stay can go on or be priced
+// again.
+//
+// Threads. What a call works with is the calling thread's own: the database
+// gateway each call binds (and the few connections a thread keeps open
+// between its calls, closed when the thread ends), the member pricing flag
+// that RoomReckoning sets from "是否会员消费" and that later fees and small
+// bills on that thread price with, and the reads a call remembers. Two
+// objects on one thread share them; threads never do. Objects are not
+// synchronised: a BusinessLogic, its LocalConnect dictionary and every
+// Dictionary, Collection and Value are used by one thread at a time (a read
+// of an absent key adds it; a binding adds absent link keys), so give each
+// thread its own object and settings. A host's gateway under "数据库对象" is
+// called from the calling thread only; one shared between threads must be
+// safe itself. Several threads and processes may work on one database: a
+// method that reads rows and then rewrites them takes the write lock first,
+// so two terminals on one bill take turns. The process-wide settings of
+// rovenna/host.h (message sink, clock, language, computer-name provider)
+// may be set while other threads run calls: each setter takes effect at once
+// and a running call sees the old or the new setting from its next reading
+// (a language change during a call may reach only part of it). The sink and
+// the clock are called from whichever thread shows a message or reads the
+// time, possibly from several at once, so they must be safe to call
+// concurrently.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +56,19 @@ class BusinessLogic {
   BusinessLogic() = default;
 
   // The host's connection settings: the same dictionary that was last set
-  // (no copy), or a null reference while unset.
+  // (no copy), or a null reference while unset. Every method but ShowMe reads
+  // them at its start: "连接类型" 0 (or absent) opens the file the setting
+  // ROVENNA_DB names, 1 the link keys ("LingServerName", "LinkDataName", ...),
+  // 2 the host's own gateway under "数据库对象" (rovenna/gateway.h).
   DictionaryRef LocalConnect() const { return local_connect_; }
   void SetLocalConnect(DictionaryRef settings) { local_connect_ = std::move(settings); }
 
-  // Billing modes (subsystem 2).
+  // Every method's parameters, the keys each dictionary is read for (reading
+  // an absent key adds it empty), the keys or figures written, the result and
+  // its -1 cases: `rovenna members METHOD`, or DescribeMembers() below. A
+  // failure that ends a call throws CallError (rovenna/error.h).
+
+  // Billing modes in force: which modes and slot prices apply at a moment.
   // The modes in force for a room or room type at `now_time`, with their slot
   // prices, appended to `run_mode_info`.
   int16_t GetRunModeOn(const std::string& now_time, CollectionRef& run_mode_info, const std::string& room_code = "",
@@ -36,7 +79,7 @@ class BusinessLogic {
   // The blocks of modes in force from a moment up to a requested end.
   int16_t GetAllModeByTime(DictionaryRef in_data_dic, CollectionRef& out_coll);
 
-  // Function lists (subsystem 6).
+  // Function lists: the data sets of a screen or a preview as an XML message.
   // Runs the function list named by `condition` "功能名称": each provider adds
   // its entry to `condition`, then every key of `condition` is appended to the
   // XML message `in_xml`. Returns 0; a failed list ends the call with its
@@ -47,22 +90,27 @@ class BusinessLogic {
   int16_t ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
                       DictionaryRef condition = nullptr);
 
-  // Room fee and charge segments (subsystem 3).
-  // Prices the charge segments of a room's current bill again up to the close
-  // time and replaces them; -1 when writing failed (nothing changed).
+  // Charge segments: the priced pieces of a stay stored in "消费计费明细表".
+  // Prices the charge segments of a room's current bill ("房间编号") again up
+  // to the close time ("关房时间") and replaces them; -1 when writing failed
+  // (nothing changed). Call it before the screens that read the stored
+  // segments.
   int16_t ForMatCharge(DictionaryRef in_date);
-  // Cuts a room's charge segments back to a moment; -1 on any failure.
+  // Cuts a room's charge segments back to a moment ("房间编号", "现在时间");
+  // -1 on any failure.
   int16_t BakUpCharge(DictionaryRef in_date);
-  // Refreshes the historic room fee of every room movement of a room's bill.
+  // Refreshes the historic room fee of every room movement of a room's bill
+  // ("房间编号", "现在时间").
   int16_t ConsumeQuery(DictionaryRef in_date);
-  // The fee of a period under one mode.
+  // The fee of a period under one mode ("开始时间", "结束时间", "模式编号").
   double AccountRoom(DictionaryRef in_date);
-  // Copies the rows of the host's query into a table of the current or
-  // another database; -1 on any failure (nothing copied).
+  // Copies the rows of the host's read-only query into a table of the current
+  // or another database; -1 on any failure (nothing copied). For a SQLite
+  // file `now_date_base` is the file's own stem ("venue" for venue.db).
   int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                        const std::string& cause_table, const std::string& cause_date_base = "");
 
-  // Checkout (subsystem 4).
+  // Checkout: the figures of a stay and what the venue grants on them.
   // Discounts, rounding and the amount to collect on top of the checkout
   // figures the host holds in `out_coll` (replaced or added).
   int16_t RoomReckB(const std::string& batch_code, const std::string& buy_code, DictionaryRef condition_dic,
@@ -70,14 +118,15 @@ class BusinessLogic {
   // Appends the 38 checkout figure names to `my_out` and sets `my_path` to the
   // component's folder; touches no database. Returns an empty value.
   Value ShowMe(CollectionRef& my_out, std::string& my_path);
-  // Adds the 37 checkout figures of a stay to `out_coll`; `reckoning_type` 0
-  // ends open charge segments at "现在时间", 1 at "预置时间".
+  // Adds the 37 checkout figures of a stay to `out_coll` from `condition`
+  // "是否会员消费", "现在时间" and "预置时间"; `reckoning_type` 0 ends open
+  // charge segments at "现在时间", 1 at "预置时间".
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll, int16_t& reckoning_type);
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll);
 
-  // Small bills (subsystem 5).
+  // Small bills: a range or a visit priced slot by slot.
   // The fee of one time range under a mode (or a room type's default mode);
   // `out_dic` is replaced on success, kept on -1.
   int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic);
@@ -87,7 +136,9 @@ class BusinessLogic {
 
   // Late binding. Arguments are in interface order; a by-reference argument
   // holds its new value after the call. An omitted optional argument may be
-  // left out at the end or passed as Empty. Unknown members fail with 438.
+  // left out at the end or passed as Empty. Unknown members fail with 438; a
+  // missing (449), surplus (450) or unconvertible argument fails naming the
+  // member, the argument's position and name and what it needed.
   Value Invoke(const std::string& member, std::vector<Value>& args);
   Value Invoke(int dispatch_id, std::vector<Value>& args);
 
@@ -98,11 +149,32 @@ class BusinessLogic {
 // Creates an object by ProgID; an unknown ProgID fails with error 429.
 std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id);
 
-// The members of the class as late binding sees them, in interface order.
+// The reference of the members, in interface order: what `rovenna members`
+// prints.
+struct KeyDescription {
+  std::string key;
+  std::string meaning;
+};
+struct ParameterDescription {
+  std::string name;
+  std::string type;  // "text", "16-bit integer", "double", "dictionary", "collection", "any value"
+  bool by_reference = false;
+  bool optional = false;
+  std::string meaning;
+  // For a dictionary: the keys read, in reading order. For a by-reference
+  // dictionary or collection: the keys or figures written (for a collection,
+  // the keys of each record added).
+  std::vector<KeyDescription> reads;
+  std::vector<KeyDescription> writes;
+};
 struct MemberDescription {
   int dispatch_id;
   std::string name;
-  std::vector<std::string> parameters;
+  std::vector<std::string> parameters;  // the parameters' names, in order
+  std::vector<ParameterDescription> details;
+  std::string purpose;  // one line
+  std::string result;   // the result and its -1 cases
+  std::string notes;    // where it stands in the host's order of calls
 };
 std::vector<MemberDescription> DescribeMembers();
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace rovenna {
 
@@ -44,23 +43,6 @@ class CallError : public std::runtime_error {
 
 // The standard description of one of the platform's error numbers.
 std::string ErrorDescription(int32_t number);
-
-// How a message names what was wrong: `"现在时间" = "2026-02-30"`, the value
-// shortened to its first 40 characters (and "…") so that a long text does not
-// flood the message.
-std::string NamedValue(std::string_view name, std::string_view value);
-// The same after what holds the value: `parameter "运算顺序" = "x"`,
-// `column "基价" = "abc"` (an empty `kind` names the key alone).
-std::string NamedValue(std::string_view kind, std::string_view name, std::string_view value);
-
-// Throws CallError with `number` and the platform's standard description of
-// it, followed by what was wrong: `Type mismatch: "现在时间" = "x" is not a
-// moment` from (kErrTypeMismatch, NamedValue(...) + " is not a moment").
-[[noreturn]] void RaiseNamedError(int32_t number, std::string_view what);
-
-// Throws CallError with kErrDuplicateKey, naming what was added twice:
-// `figure "房间费应收"` from ("figure", "房间费应收").
-[[noreturn]] void RaiseDuplicateError(std::string_view kind, std::string_view name);
 
 // Throws CallError with the platform's standard description of `number`.
 [[noreturn]] void RaiseError(int32_t number);

@@ -2,12 +2,26 @@
 // Every value in a statement travels as a bound parameter ("?" in the text).
 // A host that keeps its own connection implements DatabaseGateway and passes
 // it under "数据库对象" with "连接类型" 2 in LocalConnect; the component then
-// sends every statement of the calls of that object through it.
+// sends every statement of the calls of that object through it. A host that
+// only adds to a gateway (counting, logging, one answer of its own) derives
+// from GatewayWrapper and overrides what it changes.
+//
+// Reads are remembered within a call. While one method call runs, the answer
+// of each QueryRows and QueryValue is kept under the gateway, the statement
+// text and its bound values, and the same read again is answered from memory
+// without reaching the gateway. What is remembered is forgotten at every write
+// the component sends (ExecuteSql, ExecuteSqlList, RunWriteTransaction), at
+// every binding and when the call ends, so the component sees its own writes
+// and the next call sees every change. A change that the host's gateway makes
+// to the data behind the component's back during a call is not seen until the
+// call ends. A read whose status reports failure, and one that reads the
+// clock (the dialect's Now), is not remembered.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rovenna/value.h"
@@ -105,6 +119,43 @@ class DatabaseGateway {
   virtual bool IsOpen() const = 0;
   // The text of the last failure, for diagnostics (never holds a password).
   virtual std::string LastError() const = 0;
+};
+
+// A gateway that hands every operation to the gateway it wraps; a host
+// derives from it and overrides only what it changes, calling the wrapped
+// gateway through `inner()` or GatewayWrapper's own operation.
+class GatewayWrapper : public DatabaseGateway {
+ public:
+  explicit GatewayWrapper(GatewayRef inner) : inner_(std::move(inner)) {}
+
+  int16_t InitGateway() override { return inner_->InitGateway(); }
+  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
+  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
+                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
+    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+  }
+  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option = 0) override {
+    return inner_->QueryValue(statement, value, option);
+  }
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator = " ") override {
+    return inner_->QueryRows(statement, rows, names, types, spare, separator);
+  }
+  int16_t ExecuteSql(const Statement& statement) override { return inner_->ExecuteSql(statement); }
+  int16_t ExecuteSqlList(std::vector<Statement>& statements) override { return inner_->ExecuteSqlList(statements); }
+  const SqlDialect& Dialect() const override { return inner_->Dialect(); }
+  std::string TableOf(const std::string& database, const std::string& table) override {
+    return inner_->TableOf(database, table);
+  }
+  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
+  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
+  bool IsOpen() const override { return inner_->IsOpen(); }
+  std::string LastError() const override { return inner_->LastError(); }
+
+  const GatewayRef& inner() const { return inner_; }
+
+ private:
+  GatewayRef inner_;
 };
 
 // A new, unopened gateway of the component's embedded default backend

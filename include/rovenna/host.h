@@ -25,8 +25,13 @@ void ResetClock();
 // The current moment, "yyyy-mm-dd hh:mm:ss".
 std::string ClockNow();
 
-// The language of weekday names: "en" (the default) or "zh". The setting
-// ROVENNA_LANGUAGE=zh in the environment chooses Chinese at start.
+// The language of weekday names: "en" (the default) or "zh". It decides the
+// names the slot look-ups search "时段价格表"."日期" for ("MONDAY" or
+// "星期一"), so stored weekday names must be written in it. The setting
+// ROVENNA_LANGUAGE (en or zh; unset or empty is en) chooses it at the first
+// reading; any other value, there or given to SetLanguage, is refused with
+// CallError 5 naming it (SetLanguage then keeps the language it had). A host
+// calls Language() at start to have a wrong setting refused there.
 void SetLanguage(const std::string& language);
 std::string Language();
 

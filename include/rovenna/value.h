@@ -3,6 +3,7 @@
 // Collection.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -36,17 +37,33 @@ enum class ValueKind {
   kNothing,  // an object variable that holds no object
 };
 
+// A type that a Value takes as a whole number: every integer type but bool
+// and the character types (a character is no number).
+template <typename T>
+concept WholeNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                      !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
+                      !std::same_as<T, char32_t>;
+
 class Value {
  public:
+  // Empty.
   Value() = default;
+  // A text (UTF-8).
   Value(std::string text);
   Value(const char* text);
   Value(std::string_view text);
+  // A double.
   Value(double number);
-  Value(int16_t number);
-  // A whole number literal; fails with an overflow beyond the 16-bit range.
-  Value(int number);
+  // A whole number of any integer type: a 16-bit integer where it fits in
+  // -32768..32767 (the interface's integers are 16-bit), otherwise a double
+  // of the same value. Value(1) is a 16-bit 1, Value(40000) a double 40000.
+  template <WholeNumber T>
+  Value(T number)
+      : kind_(std::in_range<int16_t>(number) ? ValueKind::kInt16 : ValueKind::kDouble),
+        number_(static_cast<double>(number)) {}
+  // A boolean (True reads -1 as a number).
   Value(bool flag);
+  // An object; a null reference is Nothing.
   Value(DictionaryRef object);
   Value(CollectionRef object);
   Value(DataRowRef object);

@@ -7,8 +7,8 @@
 #include "common/record_view.h"
 #include "common/round_money.h"
 #include "common/thread_state.h"
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
-#include "rovenna/error.h"
 
 namespace rovenna {
 namespace {

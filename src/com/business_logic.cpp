@@ -11,7 +11,7 @@ bool SameName(const std::string& a, const std::string& b) { return SameTextIgnor
 
 Value Call(BusinessLogic& self, const Member& member, std::vector<Value>& args) {
   CallScope scope;  // one read snapshot of the database for the whole call
-  Arguments arguments(member.params, args);
+  Arguments arguments(member.name, member.params, args);
   Value result = member.call(self, arguments);
   args.resize(member.params.size());
   return result;
@@ -51,9 +51,12 @@ std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {
 std::vector<MemberDescription> DescribeMembers() {
   std::vector<MemberDescription> out;
   for (const Member& m : MemberTable()) {
-    MemberDescription d{m.dispatch_id, m.name, {}};
-    for (const ParamSpec& p : m.params) d.parameters.push_back(p.name);
-    out.push_back(d);
+    MemberDescription d{m.dispatch_id, m.name, {}, {}, m.purpose, m.result, m.notes};
+    for (const ParamSpec& p : m.params) {
+      d.parameters.push_back(p.name);
+      d.details.push_back({p.name, ParamTypeName(p.type), p.by_ref, p.optional, p.meaning, p.reads, p.writes});
+    }
+    out.push_back(std::move(d));
   }
   return out;
 }

@@ -2,8 +2,10 @@
 #include "checkout/room_reck_b.h"
 #include "checkout/room_reckoning.h"
 #include "checkout/show_me.h"
+#include "com/member_table.h"
 #include "common/connect_data_base.h"
 #include "platform/gateway.h"
+#include "platform/named_error.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {
@@ -17,6 +19,10 @@ int16_t BusinessLogic::RoomReckB(const std::string& batch_code, const std::strin
 
 Value BusinessLogic::ShowMe(CollectionRef& my_out, std::string& my_path) {
   CallScope scope;
+  // Nothing is appended and MyPath stays as it was.
+  if (!my_out) {
+    RaiseNamedError(kErrObjectNotSet, ArgumentName("ShowMe", 1, "MyOut") + " needs a collection for the figure names");
+  }
   return ::rovenna::ShowMe(my_out, my_path);
 }
 

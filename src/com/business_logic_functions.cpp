@@ -1,7 +1,9 @@
 // The function-list method of BusinessLogic; its work is in src/functions.
+#include "com/member_table.h"
 #include "common/connect_data_base.h"
 #include "functions/chamber_lain.h"
 #include "platform/gateway.h"
+#include "platform/named_error.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {
@@ -10,6 +12,12 @@ int16_t BusinessLogic::ChamberLain(const std::string& batch_code, const std::str
                                    DictionaryRef condition, int16_t& reckoning_type) {
   CallScope scope;
   ConnectDataBase(LocalConnect());
+  // The list is read from the dictionary: without one the call ends before
+  // any provider runs, and InXml stays as it was.
+  if (!condition) {
+    RaiseNamedError(kErrObjectNotSet, ArgumentName("ChamberLain", 4, "Condition") +
+                                          " needs a dictionary: \"功能名称\" names the list to run");
+  }
   return ::rovenna::ChamberLain(batch_code, room_code, in_xml, std::move(condition), reckoning_type);
 }
 

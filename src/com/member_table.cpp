@@ -1,12 +1,83 @@
 #include "com/member_table.h"
 
+#include <utility>
+
+#include "platform/named_error.h"
+
 namespace rovenna {
 
-Arguments::Arguments(const std::vector<ParamSpec>& specs, std::vector<Value>& values)
-    : specs_(specs), values_(values) {
-  if (values_.size() > specs_.size()) RaiseError(kErrWrongArgumentCount);
+const char* ParamTypeName(ParamType type) {
+  switch (type) {
+    case ParamType::kText: return "text";
+    case ParamType::kInt16: return "16-bit integer";
+    case ParamType::kDouble: return "double";
+    case ParamType::kDictionary: return "dictionary";
+    case ParamType::kCollection: return "collection";
+    case ParamType::kVariant: return "any value";
+  }
+  return "";
+}
+
+std::string ArgumentName(const std::string& member, size_t position, const std::string& name) {
+  return member + " argument " + std::to_string(position) + " \"" + name + "\"";
+}
+
+namespace {
+
+// What a value holds, as an error names it.
+std::string KindOf(const Value& value) {
+  switch (value.kind()) {
+    case ValueKind::kEmpty: return "an empty value";
+    case ValueKind::kText: return "a text";
+    case ValueKind::kDouble:
+    case ValueKind::kInt16: return "a number";
+    case ValueKind::kBool: return "a boolean";
+    case ValueKind::kNothing: return "no object";
+    case ValueKind::kObject: break;
+  }
+  if (value.IsDictionary()) return "a dictionary";
+  if (value.IsCollection()) return "a collection";
+  if (value.IsDataRow()) return "a data row";
+  return "a gateway";
+}
+
+// What an argument needs: "a dictionary", "a 16-bit integer (-32768 to 32767)".
+std::string Needed(const ParamSpec& spec) {
+  if (spec.type == ParamType::kVariant) return ParamTypeName(spec.type);
+  std::string needed = std::string("a ") + ParamTypeName(spec.type);
+  if (spec.type == ParamType::kInt16) needed += " (-32768 to 32767)";
+  return needed;
+}
+
+// "InDate" or "BatchCode, BuyCode, RoomCode, Condition, OutColl, ReckoningType".
+std::string ParameterList(const std::vector<ParamSpec>& specs) {
+  std::string list;
+  for (const ParamSpec& spec : specs) list += (list.empty() ? "" : ", ") + spec.name;
+  return list;
+}
+
+std::string ArgumentCount(const std::vector<ParamSpec>& specs) {
+  size_t required = 0;
+  while (required < specs.size() && !specs[required].optional) ++required;
+  const auto count = [](size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); };
+  if (required == specs.size()) return count(required);
+  return std::to_string(required) + " to " + count(specs.size());
+}
+
+}  // namespace
+
+Arguments::Arguments(const std::string& member, const std::vector<ParamSpec>& specs, std::vector<Value>& values)
+    : member_(member), specs_(specs), values_(values) {
+  if (values_.size() > specs_.size()) {
+    std::string takes = member_ + " takes " + ArgumentCount(specs_);
+    if (!specs_.empty()) takes += " (" + ParameterList(specs_) + ")";
+    RaiseNamedError(kErrWrongArgumentCount, takes + ", not " + std::to_string(values_.size()));
+  }
   for (size_t i = values_.size(); i < specs_.size(); ++i) {
-    if (!specs_[i].optional) RaiseError(kErrArgumentNotOptional);
+    if (!specs_[i].optional) {
+      RaiseNamedError(kErrArgumentNotOptional,
+                      ArgumentName(member_, i + 1, specs_[i].name) + " is missing: it needs " + Needed(specs_[i]));
+    }
   }
   // By-reference arguments that were left out get a slot to be written into.
   if (values_.size() < specs_.size()) values_.resize(specs_.size());
@@ -16,19 +87,40 @@ bool Arguments::Omitted(size_t i) const {
   return i >= values_.size() || (specs_[i].optional && values_[i].IsEmpty());
 }
 
-std::string Arguments::Text(size_t i) const { return Omitted(i) ? "" : values_[i].ToText(); }
+template <typename Convert>
+auto Arguments::Converted(size_t i, Convert convert) const {
+  try {
+    return convert(values_[i]);
+  } catch (const CallError& error) {
+    const Value& value = values_[i];
+    const ParamSpec& spec = specs_[i];
+    std::string what = value.IsText() || value.IsNumber()
+                           ? NamedValue(member_ + " argument " + std::to_string(i + 1), spec.name, value.ToText())
+                           : ArgumentName(member_, i + 1, spec.name);
+    what += " needs " + Needed(spec);
+    if (!value.IsText() && !value.IsNumber()) what += ", not " + KindOf(value);
+    RaiseNamedError(error.number(), what);
+  }
+}
 
+std::string Arguments::Text(size_t i) const {
+  return Omitted(i) ? "" : Converted(i, [](const Value& v) { return v.ToText(); });
+}
 
-int16_t Arguments::Int16(size_t i) const { return Omitted(i) ? int16_t{0} : values_[i].ToInt16(); }
+int16_t Arguments::Int16(size_t i) const {
+  return Omitted(i) ? int16_t{0} : Converted(i, [](const Value& v) { return v.ToInt16(); });
+}
 
-double Arguments::Double(size_t i) const { return Omitted(i) ? 0.0 : values_[i].ToDouble(); }
+double Arguments::Double(size_t i) const {
+  return Omitted(i) ? 0.0 : Converted(i, [](const Value& v) { return v.ToDouble(); });
+}
 
 DictionaryRef Arguments::Dictionary(size_t i) const {
-  return Omitted(i) ? nullptr : values_[i].AsDictionary();
+  return Omitted(i) ? nullptr : Converted(i, [](const Value& v) { return v.AsDictionary(); });
 }
 
 CollectionRef Arguments::Collection(size_t i) const {
-  return Omitted(i) ? nullptr : values_[i].AsCollection();
+  return Omitted(i) ? nullptr : Converted(i, [](const Value& v) { return v.AsCollection(); });
 }
 
 const Value& Arguments::Variant(size_t i) const { return values_[i]; }
@@ -39,132 +131,476 @@ void Arguments::Set(size_t i, Value value) {
 
 namespace {
 
+using Keys = std::vector<KeyDescription>;
+
+ParamSpec In(std::string name, ParamType type, std::string meaning, Keys reads = {}) {
+  return {std::move(name), type, false, false, std::move(meaning), std::move(reads), {}};
+}
+
+ParamSpec OptionalIn(std::string name, ParamType type, std::string meaning, Keys reads = {}) {
+  return {std::move(name), type, false, true, std::move(meaning), std::move(reads), {}};
+}
+
+ParamSpec ByRef(std::string name, ParamType type, std::string meaning, Keys reads, Keys writes) {
+  return {std::move(name), type, true, false, std::move(meaning), std::move(reads), std::move(writes)};
+}
+
+ParamSpec OptionalByRef(std::string name, ParamType type, std::string meaning, Keys writes = {}) {
+  return {std::move(name), type, true, true, std::move(meaning), {}, std::move(writes)};
+}
+
+// The record of a mode in force that GetRunModeOn appends (and that each
+// block of GetAllModeByTime holds).
+const Keys& RunModeRecordKeys() {
+  static const Keys keys = {
+      {"模式编号", "the mode's code"},
+      {"模式描述", "the mode's description"},
+      {"最低消费金额", "the slot's minimum consumption"},
+      {"基价", "the slot's base price"},
+      {"折扣", "the slot's discount factor"},
+      {"时段价格", "基价 × 折扣"},
+      {"开始时间", "start of the slot in force"},
+      {"结束时间", "end of the slot in force (a date and \"24:00:00\" at midnight)"},
+      {"基价类型", "0 by the minute, 1 a package, 2 per person"},
+      {"最低消费类型", "the slot's minimum-consumption type"},
+      {"是否默认使用", "1: the default mode of its room type"},
+      {"最低消费时间", "the slot's minimum-consumption minutes"},
+      {"折后基价", "the discounted base price (基价 × 折扣 when stored as 0)"},
+      {"会员折后基价", "the member price (基价 × 会员折扣 when stored as 0)"},
+      {"会员折扣", "the slot's member discount factor"},
+      {"会员最低消费", "the slot's member minimum consumption"},
+      {"人数类型", "the slot's person-count type"},
+      {"标准人数", "the slot's standard number of persons"},
+      {"时间类型", "the slot's time type (3: paid and free pieces)"},
+      {"标准消费时间", "the slot's standard consumption minutes"},
+      {"最低人数", "the slot's minimum number of persons"},
+      {"计算方式", "the mode's calculation class"},
+      {"是否段内", "the mode's in-segment flag"},
+      {"开房忽略时间", "minutes ignored at opening"},
+      {"最低使用时间", "the mode's minimum use minutes"},
+      {"是否条件", "the mode's condition flag"},
+      {"日期类型", "1: the mode has slot rows dated the moment's day"},
+      {"有效开始时间", "start of the mode's daily window around the moment"},
+      {"有效结束时间", "end of that window"},
+      {"详细描述", "the mode's detailed description"},
+      {"模式类型编号", "the mode's type code"},
+  };
+  return keys;
+}
+
+// The eleven keys GetAllMode and GetAllModeByTime read, with what each does
+// for GetAllMode; `blocks` says which of them narrow nothing in the walk.
+Keys PeriodKeys(bool blocks) {
+  const std::string unused = "read, narrows nothing here";
+  return {
+      {"房间编号", blocks ? unused : "only rooms with this code"},
+      {"房间名称", blocks ? unused : "a room by name, in place of 房间编号 (none found: no room filter)"},
+      {"房间类型编号", blocks ? "the room type of the modes; empty: every room type" : "only rooms of this room type"},
+      {"房间类型名称", "a room type by name, in place of 房间类型编号 (none found: every room type)"},
+      {"模式编号", blocks ? unused : "narrows the room type's default mode"},
+      {"模式名称", blocks ? unused : "a mode by its description, in place of 模式编号"},
+      {"开始时间", "start of the period; empty: now"},
+      {"结束时间", "end of the period; empty: the start plus one day"},
+      {"计算方式", blocks ? unused : "narrows the room type's default mode"},
+      {"进场人数", blocks ? unused : "only rooms whose 标准人数 is at least this number (0: any)"},
+      {"日期", "a day: the start moves to this day at its own time of day"},
+  };
+}
+
+// The 37 checkout figures of RoomReckoning, in the order they are added.
+const Keys& CheckoutFigureKeys() {
+  static const Keys keys = {
+      {"房间费应收", "room fee by the venue's room-fee algorithm (参数 房费算法)"},
+      {"欢唱费", "singing fee, always 0"},
+      {"最低消费", "minimum consumption by the venue's algorithm (参数 最低消费算法)"},
+      {"赠送", "complimentary items (消费类型 1)"},
+      {"零点", "items ordered (消费类型 0)"},
+      {"退换", "items returned or exchanged (消费类型 2)"},
+      {"退赠", "complimentary items returned (消费类型 3)"},
+      {"酒水费应收", "drinks receivable (formula 酒水费应收)"},
+      {"最低消费内", "sale drinks that count towards the minimum"},
+      {"最低消费外", "sale drinks outside the minimum"},
+      {"补齐消费", "top-up to the minimum (formula 补齐消费)"},
+      {"允许打折酒水", "discountable drinks"},
+      {"禁止打折酒水", "drinks that may not be discounted"},
+      {"收服务费酒水", "drinks carrying service fee"},
+      {"免服务费酒水", "drinks free of service fee"},
+      {"酒水服务费", "drinks service fee (formula 酒水服务费)"},
+      {"房间服务费", "room service fee (formula 房间服务费)"},
+      {"服务费应收", "service fee receivable, rounded unless 服务费应收抹零 is 0"},
+      {"房间折扣", "combined room discount factor (only when 允许折上折 is 1 or a discount applies)"},
+      {"房间折扣额", "room amount after the room discounts (with 房间折扣)"},
+      {"房间折后应收", "room amount after discounts and vouchers, rounded unless 房费抹零 is 0"},
+      {"酒水折扣", "combined drinks discount factor (as 房间折扣)"},
+      {"酒水折扣额", "drinks amount after the drinks discounts (with 酒水折扣)"},
+      {"酒水折后应收", "drinks amount after discounts and vouchers, rounded unless 酒水抹零 is 0"},
+      {"应收总额", "total receivable (formula 应收算法)"},
+      {"折后总额", "total after the total discounts and vouchers, not rounded"},
+      {"员工房费折扣", "employee-card factor on the room fee (1: none)"},
+      {"员工酒水费折扣", "employee-card factor on drinks (1: none)"},
+      {"员工全额折扣", "employee-card factor on the total (1: none)"},
+      {"折让金额", "allowance"},
+      {"其它费用", "other fees"},
+      {"代收金额", "amount collected on behalf"},
+      {"预付金额", "payments already made (收银收款明细表)"},
+      {"抹零", "total removed by money rounding"},
+      {"实收总额", "amount to collect (formula 实收算法)"},
+      {"全额折扣", "16-bit 1"},
+      {"全额折扣额", "16-bit 0"},
+  };
+  return keys;
+}
+
 // A method whose one parameter is the dictionary "InDate".
 template <typename Result>
-Member InDateMember(int dispatch_id, const char* name, Result (BusinessLogic::*method)(DictionaryRef)) {
-  return {dispatch_id, name, {{"InDate", ParamType::kDictionary}},
-          [method](BusinessLogic& self, Arguments& args) { return Value((self.*method)(args.Dictionary(0))); }};
+Member InDateMember(int dispatch_id, const char* name, Result (BusinessLogic::*method)(DictionaryRef),
+                    std::string meaning, Keys reads, std::string purpose, std::string result, std::string notes) {
+  return {dispatch_id,
+          name,
+          {In("InDate", ParamType::kDictionary, std::move(meaning), std::move(reads))},
+          [method](BusinessLogic& self, Arguments& args) { return Value((self.*method)(args.Dictionary(0))); },
+          std::move(purpose),
+          std::move(result),
+          std::move(notes)};
 }
 
 // A method that reads the dictionary "InDataDic" and fills the collection
 // "OutColl" passed by reference.
 Member InDataOutCollMember(int dispatch_id, const char* name,
-                           int16_t (BusinessLogic::*method)(DictionaryRef, CollectionRef&)) {
-  return {dispatch_id, name, {{"InDataDic", ParamType::kDictionary}, {"OutColl", ParamType::kCollection, true}},
+                           int16_t (BusinessLogic::*method)(DictionaryRef, CollectionRef&), ParamSpec in_data_dic,
+                           ParamSpec out_coll, std::string purpose, std::string result) {
+  return {dispatch_id,
+          name,
+          {std::move(in_data_dic), std::move(out_coll)},
           [method](BusinessLogic& self, Arguments& args) {
-            CollectionRef out_coll = args.Collection(1);
-            const int16_t result = (self.*method)(args.Dictionary(0), out_coll);
-            args.Set(1, Value(out_coll));
-            return Value(result);
-          }};
+            CollectionRef out = args.Collection(1);
+            const int16_t status = (self.*method)(args.Dictionary(0), out);
+            args.Set(1, Value(out));
+            return Value(status);
+          },
+          std::move(purpose),
+          std::move(result),
+          ""};
 }
 
 // A method that reads the dictionary "InDic" and may replace the dictionary
 // "OutDic" passed by reference.
 Member InDicOutDicMember(int dispatch_id, const char* name,
-                         int16_t (BusinessLogic::*method)(DictionaryRef, DictionaryRef&)) {
-  return {dispatch_id, name, {{"InDic", ParamType::kDictionary}, {"OutDic", ParamType::kDictionary, true}},
+                         int16_t (BusinessLogic::*method)(DictionaryRef, DictionaryRef&), ParamSpec in_dic,
+                         ParamSpec out_dic, std::string purpose, std::string result, std::string notes) {
+  return {dispatch_id,
+          name,
+          {std::move(in_dic), std::move(out_dic)},
           [method](BusinessLogic& self, Arguments& args) {
-            DictionaryRef out_dic = args.Dictionary(1);
-            const int16_t result = (self.*method)(args.Dictionary(0), out_dic);
-            args.Set(1, Value(out_dic));
-            return Value(result);
-          }};
+            DictionaryRef out = args.Dictionary(1);
+            const int16_t status = (self.*method)(args.Dictionary(0), out);
+            args.Set(1, Value(out));
+            return Value(status);
+          },
+          std::move(purpose),
+          std::move(result),
+          std::move(notes)};
 }
+
+// Where a moment is asked for: the forms every moment key takes.
+constexpr const char* kMomentForms = "\"yyyy-mm-dd hh:mm:ss\" (or with \"/\", or without seconds)";
 
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
-  // Methods are registered here as they are built, in interface order.
-  members.push_back({1, "GetRunModeOn",
-                     {{"NowTime", ParamType::kText},
-                      {"RunModeInfo", ParamType::kCollection, true},
-                      {"RoomCode", ParamType::kText, false, true},
-                      {"ModeCode", ParamType::kText, false, true},
-                      {"AccountFashion", ParamType::kText, false, true},
-                      {"RoomType", ParamType::kText, false, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       CollectionRef run_mode_info = args.Collection(1);
-                       const int16_t result = self.GetRunModeOn(args.Text(0), run_mode_info, args.Text(2),
-                                                                args.Text(3), args.Text(4), args.Text(5));
-                       args.Set(1, Value(run_mode_info));
-                       return Value(result);
-                     }});
-  members.push_back({2, "ChamberLain",
-                     {{"BatchCode", ParamType::kText},
-                      {"RoomCode", ParamType::kText},
-                      {"InXml", ParamType::kText, true},
-                      {"Condition", ParamType::kDictionary, false, true},
-                      {"ReckoningType", ParamType::kInt16, true, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       std::string in_xml = args.Text(2);
-                       int16_t reckoning_type = args.Int16(4);
-                       const int16_t result =
-                           self.ChamberLain(args.Text(0), args.Text(1), in_xml, args.Dictionary(3), reckoning_type);
-                       args.Set(2, Value(in_xml));
-                       // "ReckoningType" is not written.
-                       return Value(result);
-                     }});
-  members.push_back({3, "RoomReckB",
-                     {{"BatchCode", ParamType::kText},
-                      {"BuyCode", ParamType::kText},
-                      {"ConditionDic", ParamType::kDictionary},
-                      {"OutColl", ParamType::kDictionary, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       DictionaryRef out_coll = args.Dictionary(3);
-                       const int16_t result = self.RoomReckB(args.Text(0), args.Text(1), args.Dictionary(2), out_coll);
-                       args.Set(3, Value(out_coll));
-                       return Value(result);
-                     }});
-  members.push_back({4, "ShowMe",
-                     {{"MyOut", ParamType::kCollection, true, true}, {"MyPath", ParamType::kText, true, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       CollectionRef my_out = args.Collection(0);
-                       std::string my_path = args.Text(1);
-                       Value result = self.ShowMe(my_out, my_path);
-                       args.Set(0, Value(my_out));
-                       args.Set(1, Value(my_path));
-                       return result;
-                     }});
-  members.push_back(InDateMember(5, "ForMatCharge", &BusinessLogic::ForMatCharge));
-  members.push_back(InDateMember(6, "BakUpCharge", &BusinessLogic::BakUpCharge));
-  members.push_back(InDateMember(7, "ConsumeQuery", &BusinessLogic::ConsumeQuery));
-  members.push_back(InDateMember(8, "AccountRoom", &BusinessLogic::AccountRoom));
-  members.push_back({9, "BakTableItem",
-                     {{"DataFountain", ParamType::kText},
-                      {"NowDateBase", ParamType::kText},
-                      {"CauseTable", ParamType::kText},
-                      {"CauseDateBase", ParamType::kText, false, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       return Value(self.BakTableItem(args.Text(0), args.Text(1), args.Text(2), args.Text(3)));
-                     }});
-  members.push_back({10, "RoomReckoning",
-                     {{"BatchCode", ParamType::kText},
-                      {"BuyCode", ParamType::kText},
-                      {"RoomCode", ParamType::kText},
-                      {"Condition", ParamType::kDictionary},
-                      {"OutColl", ParamType::kDictionary, true},
-                      {"ReckoningType", ParamType::kInt16, true, true}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       DictionaryRef out_coll = args.Dictionary(4);
-                       int16_t reckoning_type = args.Int16(5);
-                       const int16_t result = self.RoomReckoning(args.Text(0), args.Text(1), args.Text(2),
-                                                                 args.Dictionary(3), out_coll, reckoning_type);
-                       args.Set(4, Value(out_coll));
-                       // An omitted type stays omitted: the method does not change it.
-                       if (!args.Variant(5).IsEmpty()) args.Set(5, Value(reckoning_type));
-                       return Value(result);
-                     }});
-  members.push_back(InDataOutCollMember(11, "GetAllMode", &BusinessLogic::GetAllMode));
-  members.push_back(InDicOutDicMember(12, "SmallReckon", &BusinessLogic::SmallReckon));
-  members.push_back(InDicOutDicMember(13, "SmallBillNew", &BusinessLogic::SmallBillNew));
-  members.push_back(InDataOutCollMember(14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime));
-  members.push_back({15, "LocalConnect", {},
-                     [](BusinessLogic& self, Arguments&) { return Value(self.LocalConnect()); }});
-  members.push_back({16, "LocalConnect", {{"Value", ParamType::kDictionary, true, false}},
-                     [](BusinessLogic& self, Arguments& args) {
-                       self.SetLocalConnect(args.Dictionary(0));
-                       return Value();
-                     }});
+  const std::string moment = kMomentForms;
+  members.push_back(
+      {1,
+       "GetRunModeOn",
+       {In("NowTime", ParamType::kText, "the moment asked about, " + moment),
+        ByRef("RunModeInfo", ParamType::kCollection,
+              "receives one record per mode in force, after the items it already holds", {}, RunModeRecordKeys()),
+        OptionalIn("RoomCode", ParamType::kText, "only modes mapped to this room in \"模式对应表\"; empty: any room"),
+        OptionalIn("ModeCode", ParamType::kText, "only this mode (\"模式编号\")"),
+        OptionalIn("AccountFashion", ParamType::kText, "only modes of this \"计算方式\""),
+        OptionalIn("RoomType", ParamType::kText, "only modes of this room type (\"房间类型编号\")")},
+       [](BusinessLogic& self, Arguments& args) {
+         CollectionRef run_mode_info = args.Collection(1);
+         const int16_t result = self.GetRunModeOn(args.Text(0), run_mode_info, args.Text(2), args.Text(3),
+                                                  args.Text(4), args.Text(5));
+         args.Set(1, Value(run_mode_info));
+         return Value(result);
+       },
+       "the billing modes in force for a room or room type at a moment, with the slot price in force",
+       "16-bit 0 (also when no mode is in force). A failure ends the call with an error; records appended "
+       "before it stay.",
+       "Reads only."});
+  members.push_back(
+      {2,
+       "ChamberLain",
+       {In("BatchCode", ParamType::kText, "not used (the list reads \"批次号\" from Condition)"),
+        In("RoomCode", ParamType::kText, "not used (the list reads \"房间编号\" from Condition)"),
+        ByRef("InXml", ParamType::kText,
+              "the XML message: every key of Condition is appended to the message it brings (\"\" starts a new "
+              "one); unchanged when the call fails",
+              {}, {}),
+        {"Condition", ParamType::kDictionary, false, true,
+         "the function list to run and its inputs; each provider of the list adds its entry here (the "
+         "demo's lists read \"批次号\", \"房间编号\", \"买单号\", \"现在时间\" and, for the previews, "
+         "\"模式编号\", \"人数\", \"开始时间\", \"结束时间\", \"目标房间编号\", \"原房间编号\", \"消费模式\", "
+         "\"员工编号\", \"配送编号\", \"优惠列表\", \"酒水列表\"; a call with the list's name alone adds every key "
+         "the list reads)",
+         {{"功能名称", "the list: valid rows of \"功能函数调用表\" of this name, by \"运算顺序\""}},
+         {}},
+        OptionalByRef("ReckoningType", ParamType::kInt16, "not used and not written")},
+       [](BusinessLogic& self, Arguments& args) {
+         std::string in_xml = args.Text(2);
+         int16_t reckoning_type = args.Int16(4);
+         const int16_t result =
+             self.ChamberLain(args.Text(0), args.Text(1), in_xml, args.Dictionary(3), reckoning_type);
+         args.Set(2, Value(in_xml));
+         // "ReckoningType" is not written.
+         return Value(result);
+       },
+       "runs a configured function list (a checkout screen, a preview) and writes its data sets as an XML message",
+       "16-bit 0; never -1. A failure ends the call with an error, leaves InXml unchanged and keeps the "
+       "entries added before it in Condition.",
+       "Reads only. The lists of live tables (FB codes: \"结账界面\") show the charge segments as stored, so call "
+       "ForMatCharge first for a fee up to now."});
+  members.push_back(
+      {3,
+       "RoomReckB",
+       {In("BatchCode", ParamType::kText, "the visit (\"批次号\") whose discount and voucher records apply"),
+        In("BuyCode", ParamType::kText, "not used"),
+        In("ConditionDic", ParamType::kDictionary, "the host's settlement inputs, each read as a number",
+           {{"员工折扣", "employee factor on the total (1: none; absent reads 0)"},
+            {"折让金额", "allowance, copied to the figure"},
+            {"其它费用", "other fees, copied"},
+            {"代收金额", "amount collected on behalf, copied"}}),
+        ByRef("OutColl", ParamType::kDictionary,
+              "the checkout figures the host holds; figures read are numbers (an absent one reads 0), figures "
+              "written replace or are added",
+              {{"房间费应收", "room fee receivable: the room stages start from it"},
+               {"酒水费应收", "drinks receivable: the drinks stages start from it"},
+               {"应收总额", "total receivable: the total stages start from it"},
+               {"预付金额", "payments already made, for formula 实收算法"},
+               {"折后总额", "read back for formula 实收算法 after it is written"}},
+              {{"房间折扣", "combined room discount factor (when the room discount stage writes)"},
+               {"房间折扣额", "room amount after the room discounts"},
+               {"酒水折扣", "combined drinks discount factor (as 房间折扣)"},
+               {"酒水折扣额", "drinks amount after the drinks discounts"},
+               {"折后总额", "total after discounts, vouchers and 员工折扣, not rounded"},
+               {"员工折扣", "from ConditionDic"},
+               {"折让金额", "from ConditionDic"},
+               {"其它费用", "from ConditionDic"},
+               {"代收金额", "from ConditionDic"},
+               {"抹零", "total removed by money rounding"},
+               {"实收总额", "amount to collect (formula 实收算法)"}})},
+       [](BusinessLogic& self, Arguments& args) {
+         DictionaryRef out_coll = args.Dictionary(3);
+         const int16_t result = self.RoomReckB(args.Text(0), args.Text(1), args.Dictionary(2), out_coll);
+         args.Set(3, Value(out_coll));
+         return Value(result);
+       },
+       "discounts, vouchers, rounding and the amount to collect on top of checkout figures the host holds",
+       "16-bit 0. A failure ends the call with an error (\"运算顺序\" or \"允许折上折\" not a number, for "
+       "one); figures written and discount uses recorded before it stay.",
+       "Records each discount or voucher it applies in \"消费优惠表\"; a second call applies them again."});
+  members.push_back(
+      {4,
+       "ShowMe",
+       {OptionalByRef("MyOut", ParamType::kCollection,
+                      "needs a collection: the 38 checkout figure names are appended to it (the 37 figures "
+                      "of RoomReckoning without \"欢唱费\", then \"酒水服务费比例\" and \"房间服务费比例\")"),
+        OptionalByRef("MyPath", ParamType::kText, "set to the folder of the component")},
+       [](BusinessLogic& self, Arguments& args) {
+         CollectionRef my_out = args.Collection(0);
+         std::string my_path = args.Text(1);
+         Value result = self.ShowMe(my_out, my_path);
+         args.Set(0, Value(my_out));
+         args.Set(1, Value(my_path));
+         return result;
+       },
+       "the names of the checkout figures, for a host that builds its screen from them",
+       "an empty value. Without a collection in MyOut the call fails (91) and changes nothing.",
+       "Touches no database and needs no LocalConnect."});
+  members.push_back(InDateMember(
+      5, "ForMatCharge", &BusinessLogic::ForMatCharge,
+      "the room and the moment up to which its bill is priced",
+      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running"},
+       {"房间编号", "the room; its current bill (\"房间表\".\"当前买单号\") is rebuilt, in every room of the bill"}},
+      "prices the charge segments of a room's current bill again up to the close time and stores them",
+      "16-bit 0 (also when there is nothing to price); -1 when writing the new segments failed (nothing "
+      "changed). A failure on the way (an unreadable moment, for one) ends the call with an error and writes "
+      "nothing.",
+      "Call it during a stay, before any screen that reads the stored segments (ChamberLain's \"结账界面\", "
+      "the previews, SmallBillNew): they show the fee as last rebuilt. RoomReckoning prices running segments "
+      "itself."));
+  members.push_back(InDateMember(
+      6, "BakUpCharge", &BusinessLogic::BakUpCharge, "the room and the moment to cut its bill back to",
+      {{"房间编号", "the room whose segments of its current bill are cut"},
+       {"现在时间", "the moment, " + moment + ": later segments are removed, one across it runs again from its "
+                    "start"}},
+      "cuts the charge segments of a room's current bill back to a moment",
+      "16-bit 0; -1 on any failure (nothing changed).", ""));
+  members.push_back(InDateMember(
+      7, "ConsumeQuery", &BusinessLogic::ConsumeQuery, "the room and the current moment",
+      {{"房间编号", "the room; every room movement of its current bill is priced with its mode in \"刷新表\""},
+       {"现在时间", "now, " + moment + ": the end of a movement still in its room"}},
+      "refreshes the historic room fee (\"历史房费\", \"历史房费时间\" of \"消费位置明细表\") of each room "
+      "movement of a room's bill",
+      "16-bit 0. A failure ends the call with an error and writes nothing.", ""));
+  members.push_back(InDateMember(
+      8, "AccountRoom", &BusinessLogic::AccountRoom, "the period and the mode to price it with",
+      {{"开始时间", "start of the period, " + moment},
+       {"结束时间", "end of the period"},
+       {"模式编号", "the mode"}},
+      "the fee of one period under one mode (nothing stored is read or written)",
+      "double: the fee (0 for a period of 1440 minutes or more). An empty or unreadable moment ends the call "
+      "with an error.",
+      ""));
+  members.push_back(
+      {9,
+       "BakTableItem",
+       {In("DataFountain", ParamType::kText, "a read-only query whose result rows are copied"),
+        In("NowDateBase", ParamType::kText,
+           "the current database's name: for a SQLite file its own stem (\"venue\" for /srv/venue.db) or empty"),
+        In("CauseTable", ParamType::kText, "the target table; copied columns must exist in it"),
+        OptionalIn("CauseDateBase", ParamType::kText,
+                   "the target database; empty: NowDateBase. For a SQLite file another name is the file "
+                   "NAME.db beside it")},
+       [](BusinessLogic& self, Arguments& args) {
+         return Value(self.BakTableItem(args.Text(0), args.Text(1), args.Text(2), args.Text(3)));
+       },
+       "copies the rows of a query into a table of this or another database (an archive)",
+       "16-bit 0; -1 on any failure (the query or the target refused, a name that is not the database's): "
+       "nothing copied.",
+       "Integer and numeric columns are copied as numbers, texts and moments as texts, an integer \"序号\" is "
+       "left to the target; other columns are left out."});
+  members.push_back(
+      {10,
+       "RoomReckoning",
+       {In("BatchCode", ParamType::kText, "the visit (\"批次号\")"),
+        In("BuyCode", ParamType::kText, "the bill being settled (\"买单号\")"),
+        In("RoomCode", ParamType::kText, "the room being settled (\"房间编号\")"),
+        In("Condition", ParamType::kDictionary, "the host's conditions of the settlement",
+           {{"是否会员消费", "1: member prices and minimums; stays the thread's setting for later calls"},
+            {"预置时间", "the preset end, " + moment + ": where a stay ends for ReckoningType 1 (and others)"},
+            {"现在时间", "now, " + moment + ": where running segments end for ReckoningType 0"}}),
+        ByRef("OutColl", ParamType::kDictionary, "receives the checkout figures; it must hold none of them", {},
+              CheckoutFigureKeys()),
+        OptionalByRef("ReckoningType", ParamType::kInt16,
+                      "0 (or omitted): running segments and the stay end at 现在时间; 1: at 预置时间; any other "
+                      "value: running segments at 现在时间, the stay at 预置时间. Not changed")},
+       [](BusinessLogic& self, Arguments& args) {
+         DictionaryRef out_coll = args.Dictionary(4);
+         int16_t reckoning_type = args.Int16(5);
+         const int16_t result = self.RoomReckoning(args.Text(0), args.Text(1), args.Text(2), args.Dictionary(3),
+                                                   out_coll, reckoning_type);
+         args.Set(4, Value(out_coll));
+         // An omitted type stays omitted: the method does not change it.
+         if (!args.Variant(5).IsEmpty()) args.Set(5, Value(reckoning_type));
+         return Value(result);
+       },
+       "the checkout figures of a stay: room fee and minimum by the venue's algorithms, drinks, service fees, "
+       "discounts, rounding, payments",
+       "16-bit 0. A failure ends the call with an error; figures added and discount uses recorded before it stay.",
+       "Prices running segments up to the moment itself. Records each discount it applies in \"消费优惠表\"; "
+       "closing the bill and taking the payment are the host's writes."});
+  members.push_back(InDataOutCollMember(
+      11, "GetAllMode", &BusinessLogic::GetAllMode,
+      In("InDataDic", ParamType::kDictionary, "the period and the filters, each read as text", PeriodKeys(false)),
+      ByRef("OutColl", ParamType::kCollection,
+            "receives one record per mode and day window of the period, room type by room type, after the items "
+            "it holds",
+            {},
+            {{"房间类型编号", "the room type"},
+             {"房间类型名称", "its name"},
+             {"模式编号", "the mode"},
+             {"模式描述", "its description"},
+             {"开始时间", "start of the slot in force (hour 24 written as 00 of the next day)"},
+             {"结束时间", "end of the slot in force"},
+             {"折前价", "基价"},
+             {"折扣", "折扣"},
+             {"折后价", "折后基价"},
+             {"会员折后基价", "member price"},
+             {"会员折扣", "member discount factor"},
+             {"会员最低消费", "member minimum consumption"},
+             {"人数类型", "person-count type"},
+             {"标准人数", "the slot's standard number of persons"},
+             {"最低使用时间", "the mode's minimum use minutes"},
+             {"最低人数", "minimum number of persons"},
+             {"列头", "the captions of the columns to show"}}),
+      "the modes with slot prices over a period, room type by room type, sampled in each day window",
+      "16-bit 0. A failure ends the call with an error; records appended before it stay."));
+  members.push_back(InDicOutDicMember(
+      12, "SmallReckon", &BusinessLogic::SmallReckon,
+      In("InDic", ParamType::kDictionary, "the range and its mode",
+         {{"模式编号", "the mode; empty: the default mode of 房间类型编号"},
+          {"房间类型编号", "the room type whose default mode prices the range"},
+          {"开始时间", "start of the range, " + moment},
+          {"结束时间", "end of the range"}}),
+      ByRef("OutDic", ParamType::kDictionary, "replaced by a new dictionary on success, kept on -1", {},
+            {{"模式编号", "the mode that priced the range"},
+             {"开始时间", "as given"},
+             {"结束时间", "as given"},
+             {"费用", "the fee, by the minute at the mode's slot prices"}}),
+      "the fee of one time range under a mode (or a room type's default mode)",
+      "16-bit 0; -1 when 开始时间 or 结束时间 is empty, or no mode is given and the room type has no default "
+      "mode (OutDic kept).",
+      "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1."));
+  members.push_back(InDicOutDicMember(
+      13, "SmallBillNew", &BusinessLogic::SmallBillNew,
+      In("InDic", ParamType::kDictionary, "the visit and the end of its last segment",
+         {{"批次号", "the visit whose charge segments are itemised"},
+          {"结束时间", "optional: the end of the last segment, " + moment + " (a running one holds its start)"}}),
+      ByRef("OutDic", ParamType::kDictionary, "replaced by a new dictionary on success, kept on -1", {},
+            {{"房间消费列表", "the items: per slot piece its times, mode, room, fee and minimum (no list when "
+                              "房费算法 is neither 0 nor 103)"},
+             {"房间费用", "the sum of the items' fees"},
+             {"最低消费费用", "the sum of the items' minimums when 最低消费算法 is 387, else 0"}}),
+      "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
+      "16-bit 0; -1 when a segment's mode has no slot in force at its start (OutDic kept).",
+      "Reads the stored segments: call ForMatCharge first for a bill up to now."));
+  members.push_back(InDataOutCollMember(
+      14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
+      In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",
+         PeriodKeys(true)),
+      ByRef("OutColl", ParamType::kCollection,
+            "replaced by the blocks of the walk: each block holds the records of the modes in force at its start "
+            "(as GetRunModeOn gives them), then its outcome under \"信息\"",
+            {},
+            {{"信息", "the block's \"有效开始时间\", \"有效结束时间\", \"是否成功\" (成功 or 失败) and \"失败原因\" "
+                      "(结束时间不一致 when its modes end at different moments; the walk ends there)"}}),
+      "the blocks of modes in force from a moment up to a requested end",
+      "16-bit 0. A failure ends the call with an error and keeps OutColl as passed."));
+  members.push_back({15,
+                     "LocalConnect",
+                     {},
+                     [](BusinessLogic& self, Arguments&) { return Value(self.LocalConnect()); },
+                     "reads the connection settings: the dictionary last set (no copy), nothing while unset",
+                     "a dictionary, or no object.",
+                     ""});
+  members.push_back(
+      {16,
+       "LocalConnect",
+       {{"Value",
+         ParamType::kDictionary,
+         true,
+         false,
+         "the connection settings, kept by reference and read at the start of every method call but ShowMe",
+         {{"连接类型", "0 or absent: the file named by the setting ROVENNA_DB; 1: the keys below; 2: \"数据库对象\""},
+          {"LingServerName", "type 1: empty or \"sqlite\" for a SQLite file, else an ODBC data source or driver "
+                             "connection string"},
+          {"LinkDataName", "type 1: the SQLite file, or the server's database"},
+          {"LinkUserName", "type 1: the server's user"},
+          {"LinkPassWord", "type 1: the server's password (never shown)"},
+          {"Vardo", "type 1: handed to the gateway unchanged"},
+          {"VardoConnection", "type 1: handed to the gateway unchanged"},
+          {"IniFileName", "type 1: an odbc.ini-style file that defines the data source"},
+          {"数据库对象", "type 2: the host's own DatabaseGateway"}},
+         {}}},
+       [](BusinessLogic& self, Arguments& args) {
+         self.SetLocalConnect(args.Dictionary(0));
+         return Value();
+       },
+       "sets the connection settings (by reference: the host may change them between calls)",
+       "none.",
+       "Type 1 reads the seven link keys at every binding (an absent one is added empty)."});
   return members;
 }
 

@@ -1,9 +1,9 @@
 #include "common/connect_data_base.h"
 
 #include "common/thread_state.h"
+#include "platform/named_error.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
-#include "rovenna/error.h"
 
 namespace rovenna {
 

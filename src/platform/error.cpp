@@ -1,4 +1,4 @@
-#include "rovenna/error.h"
+#include "platform/named_error.h"
 
 namespace rovenna {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "rovenna/error.h"
+#include "platform/named_error.h"
 
 namespace rovenna {
 namespace {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/named_error.h"
 #include "platform/settings.h"
 #include "platform/text_rules.h"
-#include "rovenna/error.h"
 #include "rovenna/host.h"
 
 namespace rovenna {

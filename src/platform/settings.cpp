@@ -10,8 +10,10 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <string_view>
 
 #include "platform/moment.h"
+#include "platform/named_error.h"
 
 namespace rovenna {
 namespace {
@@ -98,8 +100,21 @@ std::string ClockNow() {
   return clock();
 }
 
+namespace {
+
+// The language a setting names: "en" (or empty, the default) or "zh". Any
+// other text is refused, naming where it came from: a silent fall back to
+// English would price every weekday row of a Chinese venue at nothing.
+int LanguageNamed(std::string_view kind, std::string_view name, std::string_view text) {
+  if (text == "zh") return kLanguageChinese;
+  if (text.empty() || text == "en") return kLanguageEnglish;
+  RaiseNamedError(kErrInvalidCall, NamedValue(kind, name, text) + " is not a language: give en or zh");
+}
+
+}  // namespace
+
 void SetLanguage(const std::string& language) {
-  Global().language.store(language == "zh" ? kLanguageChinese : kLanguageEnglish, std::memory_order_release);
+  Global().language.store(LanguageNamed("argument", "language", language), std::memory_order_release);
 }
 
 std::string Language() {
@@ -107,7 +122,7 @@ std::string Language() {
   int language = state.load(std::memory_order_acquire);
   if (language == kLanguageUnread) {
     const char* env = std::getenv("ROVENNA_LANGUAGE");
-    const int read = (env && std::string(env) == "zh") ? kLanguageChinese : kLanguageEnglish;
+    const int read = LanguageNamed("setting", "ROVENNA_LANGUAGE", env ? env : "");
     // A language set meanwhile stands.
     language = state.compare_exchange_strong(language, read, std::memory_order_acq_rel) ? read : language;
   }

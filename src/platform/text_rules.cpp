@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "rovenna/error.h"
+#include "platform/named_error.h"
 
 namespace rovenna {
 namespace {

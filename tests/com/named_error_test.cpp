@@ -107,13 +107,7 @@ TEST(NamedError, NamesWhatHeldWhichTextAndKeepsTheNumber) {
     if (!c.change.empty()) db.Execute(c.change);
     BusinessLogic logic;
     logic.SetLocalConnect(db.LocalConnect());
-    try {
-      c.call(logic);
-      ADD_FAILURE() << "the call did not fail";
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), c.number);
-      EXPECT_EQ(e.description(), c.description);
-    }
+    EXPECT_EQ(testing::ErrorTextOf([&] { c.call(logic); }), std::to_string(c.number) + ": " + c.description);
   }
 }
 

@@ -2,9 +2,12 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/sqlite_gateway.h"
 #include "support/cli_runner.h"
+#include "support/odbc_support.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -12,6 +15,14 @@ namespace {
 
 using testing::RunCli;
 using testing::TempDir;
+
+// The demo venue's database file in `dir`, made by `rovenna init --demo`.
+std::string DemoVenue(const TempDir& dir) {
+  const std::string file = dir.File("demo.db");
+  const auto created = RunCli({"init", file, "--demo"});
+  EXPECT_EQ(created.exit_code, 0) << created.err;
+  return file;
+}
 
 TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   TempDir dir;
@@ -37,8 +48,7 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
 
 TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -53,19 +63,108 @@ TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
       {{"call", file, "LocalConnect", "[]", "--now", "tomorrow"}, "--now"},
       {{"frobnicate"}, "unknown command"},
       {{}, "usage"},
+      {{"call", file, "LocalConnect", "[]", "--table", "1", "--bogus"}, "unknown option --bogus for call"},
+      {{"init", "--bogus", dir.File("new.db")}, "unknown option --bogus for init"},
+      {{"call", file, "LocalConnect", "[]", "--now"}, "--now needs a value"},
+      {{"call", file, "LocalConnect", "[]", "--columns", "a"}, "--columns goes with --table"},
+      {{"call", "--connection", "-", "LocalConnect"}, "ROVENNA_CONNECTION, which is not set"},
+      {{"members", "NoSuchMethod"}, "unknown method"},
   };
   for (const Case& c : cases) {
-    auto r = RunCli(c.args);
+    auto r = RunCli(c.args, {"ROVENNA_CONNECTION="});
     EXPECT_EQ(r.exit_code, 2) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.db")));
+
+  // The property is two members but one name.
+  const std::string err = RunCli({"call", file, "NoSuchMethod"}).err;
+  EXPECT_EQ(err.find("LocalConnect"), err.rfind("LocalConnect")) << err;
+  EXPECT_NE(err.find("GetAllModeByTime"), std::string::npos) << err;
+}
+
+TEST(Cli, HelpOnEveryCommandAnswersAndDoesNothingElse) {
+  TempDir dir;
+  const std::string file = dir.File("x.db");
+  const std::vector<std::vector<std::string>> asks = {
+      {"--help"}, {"-h"}, {"init", "--help"}, {"init", file, "--demo", "-h"}, {"call", "--help"},
+      {"call", file, "ForMatCharge", "[{}]", "-h"}, {"members", "--help"}, {"schema", "-h"}, {"--version"},
+  };
+  for (const auto& ask : asks) {
+    auto r = RunCli(ask);
+    EXPECT_EQ(r.exit_code, 0) << ask.back();
+    EXPECT_EQ(r.err, "") << ask.back();
+    EXPECT_NE(r.out.find("rovenna"), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(RunCli({"--version"}).out.rfind("rovenna 0.", 0), 0u);
+}
+
+TEST(Cli, OptionsMayStandAnywhereAfterTheCommand) {
+  TempDir dir;
+  std::string file = dir.File("demo.db");
+  ASSERT_EQ(RunCli({"init", "--demo", file}).exit_code, 0);
+  const std::string args = R"([{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202"}])";
+  const auto last = RunCli({"call", file, "AccountRoom", args, "--now", "2026-12-14 20:00:00", "--table", "1"});
+  ASSERT_EQ(last.exit_code, 0) << last.err;
+  EXPECT_EQ(RunCli({"call", "--table", "1", file, "--now", "2026-12-14 20:00:00", "AccountRoom", args}).out, last.out);
+}
+
+TEST(Cli, MembersListsEveryMethodOnceAndDescribesOne) {
+  const auto list = RunCli({"members"});
+  ASSERT_EQ(list.exit_code, 0);
+  EXPECT_NE(list.out.find("5 ForMatCharge(InDate)\n    prices the charge segments"), std::string::npos) << list.out;
+  const auto one = RunCli({"members", "formatcharge"});
+  ASSERT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_NE(one.out.find("  1 InDate  dictionary, in\n"), std::string::npos) << one.out;
+  for (const char* key : {"\"关房时间\"  the close time", "\"房间编号\"  the room"}) {
+    EXPECT_NE(one.out.find(key), std::string::npos) << key << "\n" << one.out;
+  }
+  EXPECT_NE(one.out.find("-1 when writing the new segments failed"), std::string::npos) << one.out;
+  // Both members of the property.
+  const auto property = RunCli({"members", "LocalConnect"});
+  EXPECT_NE(property.out.find("15 LocalConnect"), std::string::npos) << property.out;
+  EXPECT_NE(property.out.find("16 LocalConnect"), std::string::npos) << property.out;
+}
+
+TEST(Cli, TheDemoNamesItsWeekdaysInTheLanguageOfTheSetting) {
+  TempDir dir;
+  const std::string checkout =
+      R"(["P20261214001", "M20261214001", "B01", {"是否会员消费": "0", "现在时间": "2026-12-14 20:00:00",)"
+      R"( "预置时间": "2026-12-14 20:00:00"}, {}])";
+  struct Case {
+    std::string language;
+    std::string monday;
+  };
+  for (const Case& c : {Case{"en", "MONDAY"}, Case{"zh", "星期一"}}) {
+    SCOPED_TRACE(c.language);
+    const std::vector<std::string> env = {"ROVENNA_LANGUAGE=" + c.language};
+    const std::string file = dir.File(c.language + ".db");
+    ASSERT_EQ(RunCli({"init", file, "--demo"}, env).exit_code, 0);
+    const auto days = testing::FileRows(file, "SELECT DISTINCT 日期 FROM 时段价格表 WHERE 模式编号 = '0202' ORDER BY rowid");
+    ASSERT_EQ(days.size(), 7u);
+    EXPECT_EQ(days[0][0], c.monday);
+    const auto figures = RunCli({"call", file, "RoomReckoning", checkout, "--now", "2026-12-14 20:00:00"}, env);
+    ASSERT_EQ(figures.exit_code, 0) << figures.err;
+    const auto json = nlohmann::json::parse(figures.out);
+    EXPECT_EQ(json["args"][4]["房间费应收"], 495);
+    EXPECT_EQ(json["args"][4]["实收总额"], 1004);
+  }
+  // Any other language is refused at start, naming the setting.
+  const std::vector<std::string> french = {"ROVENNA_LANGUAGE=fr"};
+  for (const auto& args : {std::vector<std::string>{"init", dir.File("fr.db"), "--demo"},
+                           std::vector<std::string>{"call", dir.File("en.db"), "ShowMe", "[[]]"}}) {
+    const auto r = RunCli(args, french);
+    EXPECT_EQ(r.exit_code, 2) << args[0];
+    EXPECT_NE(r.err.find("\"ROVENNA_LANGUAGE\" = \"fr\" is not a language"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("fr.db")));
 }
 
 TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   auto r = RunCli({"call", file, "LocalConnect"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto json = nlohmann::json::parse(r.out);
@@ -76,8 +175,7 @@ TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
 
 TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   {
     SqliteGateway gateway;
     ASSERT_EQ(gateway.OpenFile(file, false), 0);
@@ -91,8 +189,7 @@ TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
 
 TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {
   TempDir dir;
-  std::string file = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", file, "--demo"}).exit_code, 0);
+  const std::string file = DemoVenue(dir);
   const std::string args =
       R"([{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202", "n": [1]}])";
   auto r = RunCli({"call", file, "AccountRoom", args, "--now", "2026-12-14 20:00:00", "--table", "1"});
@@ -104,9 +201,58 @@ TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {
             "结束时间  2026-12-14 20:00:00\n"
             "模式编号  0202\n"
             "n         [1]\n");
-  for (const char* position : {"2", "0", "x"}) {
+  for (const char* position : {"2", "0", "x", "1x"}) {
     EXPECT_EQ(RunCli({"call", file, "AccountRoom", args, "--table", position}).exit_code, 2) << position;
   }
+}
+
+TEST(Cli, TablePrintsAListOfRecordsByTheColumnsGivenAndRefusesAnUnknownOne) {
+  TempDir dir;
+  const std::string file = DemoVenue(dir);
+  const std::string args = R"([{"开始时间": "2026-12-14 12:00:00", "结束时间": "2026-12-14 20:00:00"}, []])";
+  auto r = RunCli({"call", file, "GetAllMode", args, "--table", "2", "--columns", "房间类型编号,模式编号,折后价"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "result  0\n\n"
+            "房间类型编号 模式编号 折后价\n"
+            "01           0101     60\n"
+            "02           0201     90\n");
+  r = RunCli({"call", file, "GetAllMode", args, "--table", "2", "--columns", "模式编号,价钱"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("has the column \"价钱\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
+  TempDir dir;
+  const std::string file = DemoVenue(dir);
+  const std::string args =
+      R"(["", "", "", {"功能名称": "结账界面", "批次号": "P20261214001", "房间编号": "B01",)"
+      R"( "买单号": "M20261214001", "现在时间": "2026-12-14 20:00:00"}])";
+  auto r = RunCli({"call", file, "ChamberLain", args, "--now", "2026-12-14 20:00:00", "--message", "3"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称  结账界面\n", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("模式列表\n"
+                       "  模式编号  是否默认使用\n"
+                       "  0201      1\n"
+                       "  0202      0\n"),
+            std::string::npos)
+      << r.out;
+  // A text that is no message is named, and --text shows it as it stands.
+  r = RunCli({"call", file, "ChamberLain", R"(["P1", "", "", {}])", "--message", "1"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("argument 1 of ChamberLain holds no XML message"), std::string::npos) << r.err;
+}
+
+TEST(Cli, ConnectionDashReadsTheConnectionStringFromTheEnvironment) {
+  TempDir dir;
+  const std::string file = DemoVenue(dir);
+  const std::string args = R"([{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202"}])";
+  const auto r = RunCli({"call", "AccountRoom", "--connection", "-", args, "--now", "2026-12-14 20:00:00"},
+                        {"ROVENNA_CONNECTION=" + testing::SqliteOdbcConnection(file)});
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["result"], 360);
 }
 
 }  // namespace

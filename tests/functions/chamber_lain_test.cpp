@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,6 +278,9 @@ struct SharedKeyCase {
   std::string kept_first_caption;
   int kept_rows;
 };
+
+// A case prints as its name in the test log.
+void PrintTo(const SharedKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class ChamberLainSharedKeyTest : public ChamberLainTest, public ::testing::WithParamInterface<SharedKeyCase> {};
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "rovenna/error.h"
 #include "rovenna/host.h"
 #include "support/test_support.h"
 
@@ -54,15 +55,27 @@ TEST(Settings, EachClockReadingRunsTheSourceAsItWasSet) {
   ResetClock();
 }
 
-TEST(Settings, LanguageIsChineseOnlyWhenSetSo) {
+TEST(Settings, LanguageIsEnglishOrChineseAndNothingElse) {
   const std::string previous = Language();
-  for (const auto& [set, read] : {std::pair{"zh", "zh"}, std::pair{"en", "en"}, std::pair{"", "en"},
-                                  std::pair{"ZH", "en"}, std::pair{"fr", "en"}}) {
+  for (const auto& [set, read] : {std::pair{"zh", "zh"}, std::pair{"en", "en"}, std::pair{"", "en"}}) {
     SetLanguage(set);
     EXPECT_EQ(Language(), read) << set;
     std::string other;
     std::thread([&other] { other = Language(); }).join();
     EXPECT_EQ(other, read) << set;
+  }
+  // Any other name is refused, naming it, and the language stays.
+  SetLanguage("zh");
+  for (const char* unknown : {"fr", "ZH", "zh "}) {
+    try {
+      SetLanguage(unknown);
+      ADD_FAILURE() << unknown << " was taken";
+    } catch (const CallError& error) {
+      EXPECT_EQ(error.number(), kErrInvalidCall);
+      EXPECT_EQ(error.description(), "Invalid procedure call or argument: argument \"language\" = \"" +
+                                         std::string(unknown) + "\" is not a language: give en or zh");
+    }
+    EXPECT_EQ(Language(), "zh") << unknown;
   }
   SetLanguage(previous);
 }

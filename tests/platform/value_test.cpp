@@ -64,6 +64,34 @@ TEST(Collection, IsOneBasedWithOptionalKeys) {
   EXPECT_FALSE(c->KeyAt(1).has_value());
 }
 
+TEST(Value, AWholeNumberIsSixteenBitWhereItFitsAndADoubleBeyond) {
+  struct Case {
+    const char* what;
+    Value value;
+    ValueKind kind;
+    double number;
+  };
+  const Case cases[] = {
+      {"int", Value(1), ValueKind::kInt16, 1},
+      {"the lowest 16-bit", Value(-32768), ValueKind::kInt16, -32768},
+      {"the highest 16-bit", Value(32767), ValueKind::kInt16, 32767},
+      {"one past it", Value(32768), ValueKind::kDouble, 32768},
+      {"an int past the range", Value(40000), ValueKind::kDouble, 40000},
+      {"below the range", Value(-40000L), ValueKind::kDouble, -40000},
+      {"int16_t", Value(int16_t{-7}), ValueKind::kInt16, -7},
+      {"int64_t", Value(int64_t{5}), ValueKind::kInt16, 5},
+      {"a large int64_t", Value(int64_t{1} << 40), ValueKind::kDouble, 1099511627776.0},
+      {"uint8_t", Value(uint8_t{200}), ValueKind::kInt16, 200},
+      {"size_t", Value(size_t{70000}), ValueKind::kDouble, 70000},
+      {"unsigned past int16", Value(65535u), ValueKind::kDouble, 65535},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.value.kind(), c.kind) << c.what;
+    EXPECT_DOUBLE_EQ(c.value.number(), c.number) << c.what;
+  }
+  static_assert(!std::is_constructible_v<Value, char32_t>, "a character is no number");
+}
+
 TEST(Value, LateBoundItemReachesDictionariesRecordsAndRows) {
   auto record = MakeRecord({{"开始时间", Value("2024-05-01 10:00:00")}, {"房费", Value(12.5)}});
   Value v(record);

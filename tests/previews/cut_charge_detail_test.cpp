@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "stay_venue.h"
 
 namespace rovenna {
@@ -23,6 +25,9 @@ struct CutCase {
   std::string now;
   Texts expected;  // "start~end" of every listed record, in order
 };
+
+// A case prints as its name in the test log.
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class CutWalkTest : public ::testing::TestWithParam<CutCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "stay_venue.h"
 
 namespace rovenna {
@@ -22,6 +24,9 @@ struct TransferCase {
   std::string target_mode;
   Texts expected;  // "room mode start~end" of every row, in order
 };
+
+// A case prints as its name in the test log.
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 
 class TransferWalkTest : public ::testing::TestWithParam<TransferCase> {};
 

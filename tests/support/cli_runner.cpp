@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace rovenna::testing {
@@ -22,7 +24,7 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args) {
+CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   // Everything the child needs is made before the fork: a child of a process
   // whose other threads hold the allocator's lock must not allocate.
   std::string program = ROVENNA_CLI_PATH;
@@ -31,6 +33,18 @@ CliResult RunCli(const std::vector<std::string>& args) {
   argv.push_back(program.data());
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> settings = env;
+  std::vector<char*> envp;
+  for (auto& setting : settings) envp.push_back(setting.data());
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view inherited(*e);
+    const auto same_name = [&inherited](const std::string& setting) {
+      const size_t name = setting.find('=');
+      return inherited.substr(0, inherited.find('=')) == std::string_view(setting).substr(0, name);
+    };
+    if (std::none_of(settings.begin(), settings.end(), same_name)) envp.push_back(*e);
+  }
+  envp.push_back(nullptr);
   // Close-on-exec, so that a command started meanwhile from another thread
   // does not hold these pipes open.
   int out_pipe[2], err_pipe[2];
@@ -40,7 +54,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
   if (pid == 0) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(out_pipe[1]);

@@ -14,8 +14,10 @@ struct CliResult {
   std::string err;  // standard error
 };
 
-// Runs the rovenna binary with the given arguments (no shell involved).
-CliResult RunCli(const std::vector<std::string>& args);
+// Runs the rovenna binary with the given arguments (no shell involved), in
+// this process's environment with the settings of `env` ("NAME=value") put
+// in place of their namesakes.
+CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // What terminals working at once gave back.
 struct TerminalResults {

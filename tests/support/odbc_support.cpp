@@ -48,6 +48,8 @@ std::string BackendName(OdbcBackend backend) {
   return backend == OdbcBackend::kSqliteDriver ? "SqliteDriver" : "PostgreSql";
 }
 
+void PrintTo(OdbcBackend backend, std::ostream* os) { *os << BackendName(backend); }
+
 std::string PostgreSqlTestConnection() {
   const char* value = std::getenv("ROVENNA_TEST_PG_CONNECTION");
   return value == nullptr ? "" : value;

@@ -4,6 +4,7 @@
 // starts one and sets it).
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ enum class OdbcBackend { kSqliteDriver, kPostgreSql };
 
 // "SqliteDriver" or "PostgreSql" (test names).
 std::string BackendName(OdbcBackend backend);
+// A backend prints as its name in the test log.
+void PrintTo(OdbcBackend backend, std::ostream* os);
 
 // The connection string of the test server's maintenance database: the
 // value of ROVENNA_TEST_PG_CONNECTION, "" when it is not set.

@@ -119,6 +119,15 @@ void DamageTable(const std::string& path, const std::string& table) {
   file.write(counter, 4);
 }
 
+std::string ErrorTextOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CallError& e) {
+    return std::to_string(e.number()) + ": " + e.description();
+  }
+  return "returned";
+}
+
 std::string SourcePath(const std::string& relative) { return std::string(ROVENNA_SOURCE_DIR) + "/" + relative; }
 
 TempDir::TempDir() {

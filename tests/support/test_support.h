@@ -94,6 +94,9 @@ std::vector<std::string> FeeRecordLines(const CollectionRef& records);
 
 // The number of the CallError that `call` fails with; 0 when it returns.
 int32_t ErrorOf(const std::function<void()>& call);
+// The number and description of the CallError that `call` fails with, as
+// "number: description"; "returned" when it returns.
+std::string ErrorTextOf(const std::function<void()>& call);
 
 // Damages table `table` of the SQLite file at `path`: its root page all
 // zeros, written as another program would (the file's change counter moves

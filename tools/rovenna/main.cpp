@@ -1,19 +1,17 @@
-// rovenna: the command-line host.
-//
-//   rovenna init DB [--demo]
-//   rovenna init --connection ODBC-CONNECTION-STRING [--demo]
-//   rovenna schema --dialect postgresql|sqlserver|sqlite
-//   rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS] [--now "yyyy-mm-dd hh:mm:ss"]
-//                [--table N [--columns K1,K2,...] | --text N]
-//   rovenna members
+// rovenna: the command-line host. `rovenna --help` and `rovenna COMMAND
+// --help` tell what each command does; the texts are below.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/slot_rows.h"
 #include "json_values.h"
 #include "platform/embedded_sql.h"
 #include "platform/moment.h"
@@ -21,8 +19,14 @@
 #include "platform/server_schema.h"
 #include "platform/sqlite_gateway.h"
 #include "platform/text_rules.h"
+#include "result_message.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/host.h"
+#include "tables.h"
+
+#ifndef ROVENNA_VERSION
+#define ROVENNA_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -31,30 +35,181 @@ using rovenna::cli::Json;
 constexpr int kExitFailedCall = 1;
 constexpr int kExitUsage = 2;
 
+constexpr const char* kUsage =
+    "usage:\n"
+    "  rovenna init DB [--demo]\n"
+    "  rovenna init --connection CONNECTION [--demo]\n"
+    "  rovenna call DB METHOD [ARGS] [--now MOMENT] [--table N [--columns K1,K2,...] | --text N | --message N]\n"
+    "  rovenna call --connection CONNECTION METHOD [ARGS] [options as above]\n"
+    "  rovenna members [METHOD]\n"
+    "  rovenna schema --dialect postgresql|sqlserver|sqlite\n"
+    "  rovenna --version\n"
+    "Options may stand anywhere after the command; `rovenna COMMAND --help` tells more.\n";
+
+constexpr const char* kHelp =
+    "rovenna runs the billing rules of a karaoke venue (the Rovenna library) against its database.\n"
+    "\n"
+    "  init     create a venue's database: its tables, and with --demo the demo venue\n"
+    "  call     call a method of BusinessLogic and print its result and arguments\n"
+    "  members  the methods with their purpose, or one method's parameters, keys and result\n"
+    "  schema   print the schema in a server's dialect\n"
+    "\n";
+
+constexpr const char* kInitHelp =
+    "rovenna init DB [--demo]\n"
+    "rovenna init --connection CONNECTION [--demo]\n"
+    "\n"
+    "Creates a venue's database: the SQLite file DB (which must not exist yet), or the tables of the server\n"
+    "database an ODBC connection string names. With --demo it also holds the demo venue: four rooms, their\n"
+    "modes and slot prices, the checkout parameters and formulas and one open bill (room B01). The demo's\n"
+    "weekday names are written in the language ROVENNA_LANGUAGE selects (en, the default, or zh), the names\n"
+    "the slot look-ups search for.\n"
+    "\n"
+    "  --demo                 also create the demo venue\n"
+    "  --connection CONN      an ODBC connection string (or data source name) in place of DB;\n"
+    "                         \"-\" reads it from the environment variable ROVENNA_CONNECTION\n";
+
+constexpr const char* kCallHelp =
+    "rovenna call DB METHOD [ARGS] [options]\n"
+    "rovenna call --connection CONNECTION METHOD [ARGS] [options]\n"
+    "\n"
+    "Creates BusinessLogic, connects it to the database and calls METHOD with ARGS, a JSON array of its\n"
+    "parameters in order (`rovenna members METHOD` lists them): a string is a text, a number a double (an\n"
+    "integer where the parameter is 16-bit), an object a dictionary, an array a collection, null an omitted\n"
+    "optional parameter. Prints {\"result\", \"args\", \"messages\"}: the result, every argument after the call\n"
+    "(by-reference outputs with their new contents) and the message boxes shown. A failed call prints\n"
+    "{\"error\": {\"number\", \"description\"}} and exits 1; bad usage exits 2.\n"
+    "\n"
+    "  --now MOMENT           pin the clock for the call (\"yyyy-mm-dd hh:mm:ss\")\n"
+    "  --connection CONN      an ODBC connection string (or data source name) in place of DB;\n"
+    "                         \"-\" reads it from the environment variable ROVENNA_CONNECTION\n"
+    "  --table N              print argument N as a table: a dictionary as names and values, a list of\n"
+    "                         records (and each list of records it holds) as rows\n"
+    "  --columns K1,K2,...    the columns of those rows (with --table; each must be a key of a record)\n"
+    "  --text N               print argument N as the text it holds\n"
+    "  --message N            print the XML message in argument N (ChamberLain's InXml) entry by entry,\n"
+    "                         each list as a table under its key with its captions as the header\n";
+
+constexpr const char* kMembersHelp =
+    "rovenna members [METHOD]\n"
+    "\n"
+    "Without METHOD: the members of BusinessLogic in interface order, each with its dispatch id, its\n"
+    "parameters and its purpose. With METHOD: its reference: each parameter's type, direction and whether\n"
+    "it is optional; the keys each dictionary is read for (reading an absent key adds it to the host's\n"
+    "dictionary with an empty value) and the keys or figures written; its result and -1 cases; and where\n"
+    "it stands in a front desk's order of calls.\n";
+
+constexpr const char* kSchemaHelp =
+    "rovenna schema --dialect postgresql|sqlserver|sqlite\n"
+    "\n"
+    "Prints the statements that create the venue's tables in the dialect of that engine.\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
+  std::cerr << kUsage;
+  return kExitUsage;
+}
+
+int Help(const char* text) {
+  std::cout << text;
+  return 0;
+}
+
 // JSON text of `value`; database texts that are not valid UTF-8 print with
 // replacement characters.
 std::string Printed(const Json& value, int indent = -1) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-int Usage(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
-  std::cerr << "usage:\n"
-               "  rovenna init DB [--demo]\n"
-               "  rovenna init --connection ODBC-CONNECTION-STRING [--demo]\n"
-               "  rovenna schema --dialect postgresql|sqlserver|sqlite\n"
-               "  rovenna call DB|--connection ODBC-CONNECTION-STRING METHOD [ARGS-JSON-ARRAY]\n"
-               "               [--now \"yyyy-mm-dd hh:mm:ss\"] [--table N [--columns K1,K2,...] | --text N]\n"
-               "  rovenna members\n";
-  return kExitUsage;
+// A command line split into its options and its other arguments. Options may
+// stand anywhere; "--" ends them.
+struct CommandLine {
+  std::map<std::string, std::string> options;  // a flag holds ""
+  std::vector<std::string> operands;
+  bool help = false;
+};
+
+// Parses `args` with the options a command knows: each name maps to whether
+// it takes a value. An unknown option, or one without its value, is named in
+// `problem`.
+std::optional<CommandLine> Parse(const std::vector<std::string>& args, const std::map<std::string, bool>& known,
+                                 const std::string& command, std::string& problem) {
+  CommandLine line;
+  bool options_ended = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_ended || a.size() < 2 || a[0] != '-') {
+      line.operands.push_back(a);
+    } else if (a == "--") {
+      options_ended = true;
+    } else if (a == "--help" || a == "-h") {
+      line.help = true;
+    } else if (auto found = known.find(a); found == known.end()) {
+      problem = "unknown option " + a + " for " + command;
+      return std::nullopt;
+    } else if (!found->second) {
+      line.options[a] = "";
+    } else if (i + 1 >= args.size()) {
+      problem = a + " needs a value";
+      return std::nullopt;
+    } else {
+      line.options[a] = args[++i];
+    }
+  }
+  return line;
 }
 
-// Reads the ODBC connection string that follows "--connection" at args[i]
-// into `connection`, moving i past it; false when none follows.
-bool TakeConnection(const std::vector<std::string>& args, size_t& i, std::string& connection) {
-  if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-  connection = args[++i];
-  return true;
+const std::string* Option(const CommandLine& line, const std::string& name) {
+  auto found = line.options.find(name);
+  return found == line.options.end() ? nullptr : &found->second;
+}
+
+// The ODBC connection string given after --connection: "-" takes it from
+// ROVENNA_CONNECTION, so that a password never stands on the command line.
+bool ConnectionOf(const CommandLine& line, std::string& connection, std::string& problem) {
+  const std::string* given = Option(line, "--connection");
+  if (!given) return true;
+  if (*given == "-") {
+    const char* env = std::getenv("ROVENNA_CONNECTION");
+    if (!env || !*env) {
+      problem = "--connection - reads the connection string from ROVENNA_CONNECTION, which is not set";
+      return false;
+    }
+    connection = env;
+  } else {
+    connection = *given;
+  }
+  if (connection.empty()) problem = "--connection needs an ODBC connection string";
+  return !connection.empty();
+}
+
+// The language setting, read once at start: a wrong ROVENNA_LANGUAGE is
+// refused before anything is done.
+bool LanguageIsSet() {
+  try {
+    rovenna::Language();
+    return true;
+  } catch (const rovenna::CallError& e) {
+    std::cerr << "rovenna: " << e.description() << "\n";
+    return false;
+  }
+}
+
+// The demo venue's slot rows name their weekdays in English ("MONDAY");
+// these statements rename them to the language of the setting, so that the
+// slot look-ups find them. None when the language is English.
+std::vector<rovenna::Statement> DemoWeekdayStatements() {
+  static const char* const kDemoWeekdays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY",
+                                              "FRIDAY", "SATURDAY", "SUNDAY"};
+  std::vector<rovenna::Statement> statements;
+  if (rovenna::Language() == "en") return statements;
+  const rovenna::Moment monday = rovenna::MakeMoment(2026, 12, 14);
+  for (int day = 0; day < 7; ++day) {
+    statements.push_back({"UPDATE 时段价格表 SET 日期 = ? WHERE 日期 = ?",
+                          {rovenna::Value(rovenna::SlotWeekday(rovenna::AddDays(monday, day))),
+                           rovenna::Value(kDemoWeekdays[day])}});
+  }
+  return statements;
 }
 
 // Creates the venue's tables (and the demo venue) in the database a
@@ -68,6 +223,9 @@ int InitOnServer(std::string connection, bool demo) {
   }
   const rovenna::SqlEngine engine = gateway.ServerDialectOrNull()->Engine();
   std::vector<rovenna::Statement> statements = rovenna::VenueStatements(engine, demo);
+  if (demo) {
+    for (rovenna::Statement& s : DemoWeekdayStatements()) statements.push_back(std::move(s));
+  }
   std::string failure;
   try {
     if (gateway.ExecuteSqlList(statements) != 0) failure = gateway.LastError();
@@ -85,8 +243,13 @@ int InitOnServer(std::string connection, bool demo) {
 }
 
 int Schema(const std::vector<std::string>& args) {
+  std::string problem;
+  const auto line = Parse(args, {{"--dialect", true}}, "schema", problem);
+  if (!line) return Usage(problem);
+  if (line->help) return Help(kSchemaHelp);
   rovenna::SqlEngine engine = rovenna::SqlEngine::kSqlite;
-  if (args.size() != 2 || args[0] != "--dialect" || !rovenna::EngineNamed(args[1], engine)) {
+  const std::string* dialect = Option(*line, "--dialect");
+  if (!dialect || !line->operands.empty() || !rovenna::EngineNamed(*dialect, engine)) {
     return Usage("schema needs --dialect postgresql, sqlserver or sqlite");
   }
   std::cout << rovenna::ServerSchema(rovenna::kSchemaSql, engine);
@@ -94,33 +257,30 @@ int Schema(const std::vector<std::string>& args) {
 }
 
 int Init(const std::vector<std::string>& args) {
-  std::string path;
+  std::string problem;
+  const auto line = Parse(args, {{"--demo", false}, {"--connection", true}}, "init", problem);
+  if (!line) return Usage(problem);
+  if (line->help) return Help(kInitHelp);
+  const bool demo = Option(*line, "--demo") != nullptr;
   std::string connection;
-  bool demo = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--demo") {
-      demo = true;
-    } else if (a == "--connection") {
-      if (!TakeConnection(args, i, connection)) return Usage("--connection needs an ODBC connection string");
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      return Usage("unexpected argument: " + a);
-    }
-  }
+  if (!ConnectionOf(*line, connection, problem)) return Usage(problem);
+  if (line->operands.size() > 1) return Usage("unexpected argument: " + line->operands[1]);
+  if (!LanguageIsSet()) return kExitUsage;
   if (!connection.empty()) {
-    if (!path.empty()) return Usage("init takes a database file or --connection, not both");
+    if (!line->operands.empty()) return Usage("init takes a database file or --connection, not both");
     return InitOnServer(connection, demo);
   }
-  if (path.empty()) return Usage("init needs a database file or --connection");
+  if (line->operands.empty()) return Usage("init needs a database file or --connection");
+  const std::string& path = line->operands[0];
   if (std::filesystem::exists(path)) {
     std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
     return kExitUsage;
   }
   rovenna::SqliteGateway gateway;
+  std::vector<rovenna::Statement> weekdays = demo ? DemoWeekdayStatements() : std::vector<rovenna::Statement>{};
   if (gateway.OpenFile(path, true) != 0 || gateway.ExecuteScript(rovenna::kSchemaSql) != 0 ||
-      (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0)) {
+      (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0) ||
+      (!weekdays.empty() && gateway.ExecuteSqlList(weekdays) != 0)) {
     std::cerr << "rovenna: cannot create " << path << ": " << gateway.LastError() << "\n";
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -130,179 +290,156 @@ int Init(const std::vector<std::string>& args) {
   return 0;
 }
 
-bool KnownMember(const std::string& name) {
+// The members' names, each once (the property LocalConnect is two members).
+std::vector<std::string> MemberNames() {
+  std::vector<std::string> names;
   for (const auto& m : rovenna::DescribeMembers()) {
-    if (rovenna::SameTextIgnoringCase(m.name, name)) return true;
+    if (std::find(names.begin(), names.end(), m.name) == names.end()) names.push_back(m.name);
+  }
+  return names;
+}
+
+int UnknownMethod(const std::string& method) {
+  std::cerr << "rovenna: unknown method '" << method << "'; the methods are:";
+  for (const std::string& name : MemberNames()) std::cerr << " " << name;
+  std::cerr << "\n";
+  return kExitUsage;
+}
+
+bool KnownMember(const std::string& name) {
+  for (const std::string& known : MemberNames()) {
+    if (rovenna::SameTextIgnoringCase(known, name)) return true;
   }
   return false;
 }
 
-// Columns a text takes on a terminal: wide (CJK) characters take two.
-size_t DisplayWidth(const std::string& text) {
-  size_t width = 0;
-  for (size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    uint32_t code = c < 0x80 ? c : c < 0xE0 ? (c & 0x1Fu) : c < 0xF0 ? (c & 0x0Fu) : (c & 0x07u);
-    for (size_t k = 1; k < len && i + k < text.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    }
-    width += code >= 0x2E80 ? 2 : 1;
-    i += len;
-  }
-  return width;
-}
-
-std::string Padded(const std::string& text, size_t width) {
-  return text + std::string(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
-}
-
-// Whether a value is a non-empty list whose items are all records or
-// dictionaries (such as the items of a small bill).
-bool IsRecordList(const rovenna::Value& value) {
-  if (!value.IsCollection()) return false;
-  auto coll = value.AsCollection();
-  if (coll->Count() == 0) return false;
-  for (int i = 1; i <= coll->Count(); ++i) {
-    const rovenna::Value& item = coll->Item(i);
-    if (!item.IsDictionary() && !item.IsCollection()) return false;
-  }
-  return true;
-}
-
-// The value under `key` of a record or dictionary, "" when it has none.
-std::string FieldText(const rovenna::Value& record, const std::string& key) {
-  const rovenna::Value* field = record.IsDictionary() ? record.AsDictionary()->Find(key)
-                                                      : record.AsCollection()->Find(key);
-  return field == nullptr || field->IsObject() ? "" : field->ToText();
-}
-
-// Prints a list of records as a table: one row per record under the
-// `columns` (by default the first record's keys), indented.
-void PrintRecordList(const rovenna::Value& value, std::vector<std::string> columns) {
-  auto coll = value.AsCollection();
-  if (columns.empty()) {
-    const rovenna::Value& first = coll->Item(1);
-    if (first.IsDictionary()) {
-      columns = first.AsDictionary()->Keys();
-    } else {
-      for (int k = 1; k <= first.AsCollection()->Count(); ++k) {
-        columns.push_back(first.AsCollection()->KeyAt(k).value_or(std::to_string(k)));
-      }
-    }
-  }
-  std::vector<std::vector<std::string>> rows{columns};
-  for (int i = 1; i <= coll->Count(); ++i) {
-    std::vector<std::string> row;
-    for (const std::string& column : columns) row.push_back(FieldText(coll->Item(i), column));
-    rows.push_back(row);
-  }
-  std::vector<size_t> widths(columns.size(), 0);
-  for (const auto& row : rows) {
-    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
-  }
-  for (const auto& row : rows) {
-    std::string line = " ";
-    for (size_t c = 0; c < row.size(); ++c) line += " " + (c + 1 < row.size() ? Padded(row[c], widths[c]) : row[c]);
-    std::cout << line << "\n";
-  }
-}
-
-// Prints a dictionary (or keyed record) as two columns: name and value. A
-// list of records under a name prints as a table of its own below the name,
-// with `columns` when given.
-void PrintTable(const rovenna::Value& value, const std::vector<std::string>& columns) {
-  // An object item prints as its JSON.
-  auto cell = [](const rovenna::Value& item) {
-    return item.IsObject() ? Printed(rovenna::cli::ToJson(item)) : item.ToText();
-  };
-  std::vector<std::pair<std::string, const rovenna::Value*>> rows;
-  if (value.IsDictionary()) {
-    for (const auto& [key, item] : value.AsDictionary()->entries()) rows.emplace_back(key, &item);
-  } else if (value.IsCollection()) {
-    auto coll = value.AsCollection();
-    for (int i = 1; i <= coll->Count(); ++i) {
-      auto key = coll->KeyAt(i);
-      rows.emplace_back(key ? *key : std::to_string(i), &coll->Item(i));
-    }
-  }
-  size_t width = 0;
-  for (const auto& row : rows) {
-    if (!IsRecordList(*row.second)) width = std::max(width, DisplayWidth(row.first));
-  }
-  for (const auto& [name, item] : rows) {
-    if (IsRecordList(*item)) {
-      std::cout << name << "\n";
-      PrintRecordList(*item, columns);
-    } else {
-      std::cout << Padded(name, width + 2) << cell(*item) << "\n";
-    }
-  }
-}
-
-// An argument position after --table or --text: 1 for the first argument,
-// 0 when the text is not one.
+// An argument position after --table, --text or --message: 1 for the first
+// argument, 0 when the text is not one.
 int ArgumentPosition(const std::string& text) {
   try {
-    return std::max(std::stoi(text), 0);
+    size_t used = 0;
+    const int position = std::stoi(text, &used);
+    return used == text.size() ? std::max(position, 0) : 0;
   } catch (const std::exception&) {
     return 0;
   }
 }
 
-int Call(const std::vector<std::string>& raw) {
-  std::vector<std::string> args;
-  std::string now;
-  int table = 0;  // print this argument as two columns
-  int text_argument = 0;  // print this argument as the text it holds
+std::vector<std::string> SplitColumns(const std::string& list) {
   std::vector<std::string> columns;
-  std::string connection;  // a database server's, in place of the file
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == "--now") {
-      if (i + 1 >= raw.size()) return Usage("--now needs a moment");
-      now = raw[++i];
-    } else if (raw[i] == "--connection" && i == 0) {
-      if (!TakeConnection(raw, i, connection)) return Usage("--connection needs an ODBC connection string");
-      args.push_back("");
-    } else if (raw[i] == "--columns") {
-      if (i + 1 >= raw.size()) return Usage("--columns needs a comma-separated list of keys");
-      std::string list = raw[++i];
-      for (size_t from = 0; from <= list.size();) {
-        const size_t comma = std::min(list.find(',', from), list.size());
-        if (comma > from) columns.push_back(list.substr(from, comma - from));
-        from = comma + 1;
-      }
-    } else if (raw[i] == "--table" || raw[i] == "--text") {
-      const std::string& option = raw[i];
-      const int position = i + 1 < raw.size() ? ArgumentPosition(raw[++i]) : 0;
-      if (position < 1) return Usage(option + " needs an argument position (1 for the first argument)");
-      (option == "--table" ? table : text_argument) = position;
-    } else {
-      args.push_back(raw[i]);
+  for (size_t from = 0; from <= list.size();) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    if (comma > from) columns.push_back(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return columns;
+}
+
+// How the arguments of a call are printed besides the JSON object.
+struct Printing {
+  std::string option;  // "--table", "--text", "--message" or "" for JSON
+  int position = 0;
+  std::vector<std::string> columns;
+};
+
+// Prints argument `p.position` of the call as `p.option` asks; 0 or the exit
+// code of a usage error.
+int PrintArgument(const std::string& method, const rovenna::Value& result, const std::vector<rovenna::Value>& values,
+                  const Printing& p) {
+  if (static_cast<size_t>(p.position) > values.size()) {
+    std::cerr << "rovenna: " << method << " has no argument " << p.position << "\n";
+    return kExitUsage;
+  }
+  const rovenna::Value& argument = values[static_cast<size_t>(p.position) - 1];
+  if (p.option == "--text") {
+    // The text as it stands (an XML message, for instance); an object
+    // prints as its JSON.
+    std::cout << (argument.IsObject() ? Printed(rovenna::cli::ToJson(argument)) : argument.ToText()) << "\n";
+    return 0;
+  }
+  if (p.option == "--message") {
+    std::string problem;
+    if (argument.IsObject() || !rovenna::cli::PrintResultMessage(std::cout, argument.ToText(), problem)) {
+      std::cerr << "rovenna: argument " << p.position << " of " << method << " holds no XML message"
+                << (problem.empty() ? "" : " (" + problem + ")") << "; --text " << p.position
+                << " prints it as it stands\n";
+      return kExitUsage;
+    }
+    return 0;
+  }
+  if (!p.columns.empty()) {
+    if (!rovenna::cli::HoldsRecordList(argument)) {
+      std::cerr << "rovenna: --columns names the columns of a list of records, and argument " << p.position << " of "
+                << method << " holds none\n";
+      return kExitUsage;
+    }
+    const std::vector<std::string> unknown = rovenna::cli::UnknownColumns(argument, p.columns);
+    if (!unknown.empty()) {
+      std::cerr << "rovenna: no record of argument " << p.position << " of " << method << " has the column";
+      for (const std::string& column : unknown) std::cerr << " \"" << column << "\"";
+      std::cerr << "\n";
+      return kExitUsage;
     }
   }
-  if (table > 0 && text_argument > 0) return Usage("--table and --text print one argument each; give one of them");
-  if (args.size() < 2 || args.size() > 3) return Usage("call needs a database, a method and optional arguments");
-  const std::string& path = args[0];
-  const std::string& method = args[1];
+  std::cout << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
+  rovenna::cli::PrintTable(std::cout, argument, p.columns);
+  return 0;
+}
+
+int Call(const std::vector<std::string>& args) {
+  std::string problem;
+  const auto line = Parse(args,
+                          {{"--now", true},
+                           {"--connection", true},
+                           {"--table", true},
+                           {"--columns", true},
+                           {"--text", true},
+                           {"--message", true}},
+                          "call", problem);
+  if (!line) return Usage(problem);
+  if (line->help) return Help(kCallHelp);
+
+  Printing printing;
+  for (const char* option : {"--table", "--text", "--message"}) {
+    const std::string* given = Option(*line, option);
+    if (!given) continue;
+    if (!printing.option.empty()) {
+      return Usage(printing.option + " and " + option + " print one argument each; give one");
+    }
+    printing.option = option;
+    printing.position = ArgumentPosition(*given);
+    if (printing.position < 1) return Usage(std::string(option) + " needs an argument position (1 for the first)");
+  }
+  if (const std::string* columns = Option(*line, "--columns")) {
+    if (printing.option != "--table") return Usage("--columns goes with --table");
+    printing.columns = SplitColumns(*columns);
+  }
+  std::string connection;
+  if (!ConnectionOf(*line, connection, problem)) return Usage(problem);
+
+  // DB METHOD [ARGS], or METHOD [ARGS] on a server.
+  std::vector<std::string> operands = line->operands;
+  if (!connection.empty()) operands.insert(operands.begin(), "");
+  if (operands.size() < 2 || operands.size() > 3) {
+    return Usage(connection.empty() ? "call needs a database file, a method and optional arguments"
+                                    : "call --connection needs a method and optional arguments");
+  }
+  const std::string& path = operands[0];
+  const std::string& method = operands[1];
+  if (!LanguageIsSet()) return kExitUsage;
   if (connection.empty() && !std::filesystem::is_regular_file(path)) {
     std::cerr << "rovenna: no database file at " << path << " (create one with: rovenna init " << path
               << " --demo)\n";
     return kExitUsage;
   }
-  if (!KnownMember(method)) {
-    std::cerr << "rovenna: unknown method '" << method << "'; the methods are:";
-    for (const auto& m : rovenna::DescribeMembers()) std::cerr << " " << m.name;
-    std::cerr << "\n";
-    return kExitUsage;
-  }
+  if (!KnownMember(method)) return UnknownMethod(method);
   Json json_args = Json::array();
-  if (args.size() == 3) {
+  if (operands.size() == 3) {
     // Arguments nest a few levels at most; deeper input is refused before it
     // is built.
     constexpr int kMaxJsonDepth = 64;
     try {
-      json_args = Json::parse(args[2], [](int depth, Json::parse_event_t, Json&) {
+      json_args = Json::parse(operands[2], [](int depth, Json::parse_event_t, Json&) {
         if (depth > kMaxJsonDepth) throw std::invalid_argument("nested more than 64 levels deep");
         return true;
       });
@@ -318,12 +455,12 @@ int Call(const std::vector<std::string>& raw) {
       return kExitUsage;
     }
   }
-  if (!now.empty()) {
-    if (!rovenna::IsMoment(now)) {
-      std::cerr << "rovenna: --now needs a moment such as \"2026-12-14 20:00:00\", not '" << now << "'\n";
+  if (const std::string* now = Option(*line, "--now")) {
+    if (!rovenna::IsMoment(*now)) {
+      std::cerr << "rovenna: --now needs a moment such as \"2026-12-14 20:00:00\", not '" << *now << "'\n";
       return kExitUsage;
     }
-    rovenna::SetFixedClock(now);
+    rovenna::SetFixedClock(*now);
   }
 
   Json messages = Json::array();
@@ -339,20 +476,10 @@ int Call(const std::vector<std::string>& raw) {
                                                       {"LingServerName", rovenna::Value(connection)},
                                                       {"LinkDataName", rovenna::Value(path)}}));
     rovenna::Value result = object->Invoke(method, values);
-    if (table > 0 || text_argument > 0) {
-      const int position = std::max(table, text_argument);
-      if (static_cast<size_t>(position) > values.size()) {
-        std::cerr << "rovenna: " << method << " has no argument " << position << "\n";
-        return kExitUsage;
-      }
-      const rovenna::Value& argument = values[static_cast<size_t>(position) - 1];
-      if (table > 0) {
-        std::cout << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
-        PrintTable(argument, columns);
-      } else {
-        // The text as it stands (an XML message, for instance); an object
-        // prints as its JSON.
-        std::cout << (argument.IsObject() ? Printed(rovenna::cli::ToJson(argument)) : argument.ToText()) << "\n";
+    if (!printing.option.empty()) {
+      if (const int status = PrintArgument(method, result, values, printing); status != 0) {
+        std::cerr << "rovenna: the call itself ran; its result was " << Printed(rovenna::cli::ToJson(result)) << "\n";
+        return status;
       }
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
@@ -378,13 +505,64 @@ int Call(const std::vector<std::string>& raw) {
   }
 }
 
-int Members() {
-  for (const auto& m : rovenna::DescribeMembers()) {
-    std::cout << m.dispatch_id << " " << m.name << "(";
-    for (size_t i = 0; i < m.parameters.size(); ++i) std::cout << (i ? ", " : "") << m.parameters[i];
-    std::cout << ")\n";
+// "MyOut: collection, by reference, optional".
+std::string ParameterLine(size_t position, const rovenna::ParameterDescription& p) {
+  return std::to_string(position) + " " + p.name + "  " + p.type + (p.by_reference ? ", by reference" : ", in") +
+         (p.optional ? ", optional" : "");
+}
+
+// The keys under `heading`, each beside its meaning, which wraps under itself.
+void PrintKeys(const char* heading, const std::vector<rovenna::KeyDescription>& keys) {
+  if (keys.empty()) return;
+  std::cout << "    " << heading << ":\n";
+  const std::string indent(6, ' ');
+  size_t width = 0;
+  for (const auto& k : keys) width = std::max(width, rovenna::cli::DisplayWidth("\"" + k.key + "\""));
+  const std::string hang(indent.size() + width + 2, ' ');
+  for (const auto& k : keys) {
+    std::string text = rovenna::cli::Wrapped(k.meaning, hang);
+    text.replace(0, hang.size(), indent + rovenna::cli::Padded("\"" + k.key + "\"", width + 2));
+    std::cout << text;
   }
-  return 0;
+}
+
+void PrintMember(const rovenna::MemberDescription& m) {
+  std::cout << m.dispatch_id << " " << m.name << "\n" << rovenna::cli::Wrapped(m.purpose, "  ");
+  for (size_t i = 0; i < m.details.size(); ++i) {
+    const auto& p = m.details[i];
+    std::cout << "\n  " << ParameterLine(i + 1, p) << "\n" << rovenna::cli::Wrapped(p.meaning, "    ");
+    PrintKeys("reads", p.reads);
+    PrintKeys(p.type == "collection" ? "each record it receives holds" : "writes", p.writes);
+  }
+  std::cout << "\n" << rovenna::cli::Wrapped("result: " + m.result, "  ");
+  if (!m.notes.empty()) std::cout << rovenna::cli::Wrapped("note: " + m.notes, "  ");
+}
+
+int Members(const std::vector<std::string>& args) {
+  std::string problem;
+  const auto line = Parse(args, {}, "members", problem);
+  if (!line) return Usage(problem);
+  if (line->help) return Help(kMembersHelp);
+  if (line->operands.size() > 1) return Usage("members takes one method at most");
+  const auto members = rovenna::DescribeMembers();
+  if (line->operands.empty()) {
+    for (const auto& m : members) {
+      std::cout << m.dispatch_id << " " << m.name << "(";
+      for (size_t i = 0; i < m.parameters.size(); ++i) std::cout << (i ? ", " : "") << m.parameters[i];
+      std::cout << ")\n    " << m.purpose << "\n";
+    }
+    std::cout << "\n`rovenna members METHOD` gives a method's parameters, the keys it reads and writes, and its "
+                 "result.\n";
+    return 0;
+  }
+  bool found = false;
+  for (const auto& m : members) {
+    if (!rovenna::SameTextIgnoringCase(m.name, line->operands[0])) continue;
+    if (found) std::cout << "\n";
+    PrintMember(m);
+    found = true;
+  }
+  return found ? 0 : UnknownMethod(line->operands[0]);
 }
 
 }  // namespace
@@ -395,9 +573,14 @@ int main(int argc, char** argv) {
   std::string command = args.front();
   args.erase(args.begin());
   try {
+    if (command == "--help" || command == "-h") return Help((std::string(kHelp) + kUsage).c_str());
+    if (command == "--version") {
+      std::cout << "rovenna " << ROVENNA_VERSION << "\n";
+      return 0;
+    }
     if (command == "init") return Init(args);
     if (command == "call") return Call(args);
-    if (command == "members") return Members();
+    if (command == "members") return Members(args);
     if (command == "schema") return Schema(args);
   } catch (const std::exception& e) {
     std::cerr << "rovenna: " << e.what() << "\n";

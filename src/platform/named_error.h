@@ -1,0 +1,31 @@
+// Errors that name what was wrong: the key, parameter, figure, column or
+// argument and the text it held, beside the platform's error number. For the
+// component's own code; a host sees only the CallError they raise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "rovenna/error.h"
+
+namespace rovenna {
+
+// How a message names what was wrong: `"现在时间" = "2026-02-30"`, the value
+// shortened to its first 40 characters (and "…") so that a long text does not
+// flood the message.
+std::string NamedValue(std::string_view name, std::string_view value);
+// The same after what holds the value: `parameter "运算顺序" = "x"`,
+// `column "基价" = "abc"` (an empty `kind` names the key alone).
+std::string NamedValue(std::string_view kind, std::string_view name, std::string_view value);
+
+// Throws CallError with `number` and the platform's standard description of
+// it, followed by what was wrong: `Type mismatch: "现在时间" = "x" is not a
+// moment` from (kErrTypeMismatch, NamedValue(...) + " is not a moment").
+[[noreturn]] void RaiseNamedError(int32_t number, std::string_view what);
+
+// Throws CallError with kErrDuplicateKey, naming what was added twice:
+// `figure "房间费应收"` from ("figure", "房间费应收").
+[[noreturn]] void RaiseDuplicateError(std::string_view kind, std::string_view name);
+
+}  // namespace rovenna
