@@ -78,7 +78,7 @@ int16_t EvalFormula(const std::string& formula_name, DictionaryRef& vars, std::s
   Outcome outcome = Outcome::kFailed;
   try {
     outcome = Evaluate(formula_name, vars, result);
-  } catch (const DatabaseFault&) {
+  } catch (const DataFault&) {
     throw;  // no formula is answered from a database that failed
   } catch (const CallError& error) {
     number = error.number();

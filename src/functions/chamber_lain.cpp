@@ -26,8 +26,8 @@ void RunProvider(const FunctionCodeEntry& entry, DictionaryRef& condition) {
   }
   try {
     entry.provider(condition);
-  } catch (const DatabaseFault&) {
-    throw;  // the database itself failed: no list is answered from it
+  } catch (const DataFault&) {
+    throw;  // the database failed or holds what cannot be read: no list is answered around it
   } catch (const CallError&) {
     // The entry is left out; the list goes on.
   }

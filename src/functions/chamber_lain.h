@@ -25,7 +25,8 @@ int16_t ChamberLain(const std::string& batch_code, const std::string& room_code,
 // order and runs, row by row, the provider of the row's function code (exact
 // comparison; a code without a provider is skipped). A provider whose guard
 // is the entry only that fails leaves its entry out and the list goes on,
-// unless the database itself failed (a DatabaseFault), which ends the call.
+// unless what it read is at fault (a DataFault: the database failed or a
+// stored moment does not read), which ends the call.
 void CallFunctionList(DictionaryRef& condition);
 
 }  // namespace rovenna

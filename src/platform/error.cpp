@@ -62,6 +62,10 @@ void RaiseNamedError(int32_t number, std::string_view what) {
   throw CallError(number, ErrorDescription(number) + ": " + std::string(what));
 }
 
+void RaiseNamedDataFault(int32_t number, std::string_view what) {
+  throw DataFault(number, ErrorDescription(number) + ": " + std::string(what));
+}
+
 void RaiseError(int32_t number) { throw CallError(number, ErrorDescription(number)); }
 
 void RaiseError(int32_t number, std::string description) { throw CallError(number, std::move(description)); }

@@ -172,7 +172,7 @@ bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting) {
   return StartsAsRead(sql) && HoldsOneStatement(sql, quoting);
 }
 
-DatabaseFault::DatabaseFault(std::string description) : CallError(kErrGateway, std::move(description)) {}
+DatabaseFault::DatabaseFault(std::string description) : DataFault(kErrGateway, std::move(description)) {}
 
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
                           CollectionRef& names, CollectionRef& types, CollectionRef& spare) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/named_error.h"
 #include "rovenna/error.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
@@ -131,12 +132,10 @@ bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting);
 // An error of the database itself rather than of the statement: damaged,
 // disk I/O failed, full, locked by another program past the wait, the file
 // gone after it was opened, the connection lost, or never opened. The
-// component's gateways raise it (with kErrGateway); a guard that turns a
-// failure into "no entry", "no row" or a status lets it through, so that the
-// call fails rather than answer from a database it could not read. (The
-// methods that answer -1 for any failure still do; the gateway's LastError
-// names the cause.)
-class DatabaseFault : public CallError {
+// component's gateways raise it (with kErrGateway); as every DataFault, it
+// passes the guards, so that the call fails rather than answer from a
+// database it could not read (the gateway's LastError names the cause).
+class DatabaseFault : public DataFault {
  public:
   explicit DatabaseFault(std::string description);
 };

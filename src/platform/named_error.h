@@ -28,4 +28,19 @@ std::string NamedValue(std::string_view kind, std::string_view name, std::string
 // `figure "房间费应收"` from ("figure", "房间费应收").
 [[noreturn]] void RaiseDuplicateError(std::string_view kind, std::string_view name);
 
+// A failure of what the call reads rather than of its input or its own work:
+// the database itself failed (DatabaseFault, platform/gateway.h) or a value
+// it holds cannot be read (a charge segment's moment that is no moment). No
+// guard takes it for "nothing found": a provider's guard, the formula
+// engine's message box and any catch that turns a failure into "no entry" or
+// "no row" let it through, so the call fails rather than answer around it.
+// (The methods that answer -1 for any failure still do.)
+class DataFault : public CallError {
+ public:
+  using CallError::CallError;
+};
+
+// RaiseNamedError, as a DataFault: a stored value at fault.
+[[noreturn]] void RaiseNamedDataFault(int32_t number, std::string_view what);
+
 }  // namespace rovenna

@@ -216,6 +216,19 @@ std::vector<SegmentReader> SegmentReaders() {
       {"cut preview", [](DemoVenue& v) { return int{v.Provide(CutChargeDetail)->Count() > 0 ? 0 : 1}; }},
       {"transfer preview", [](DemoVenue& v) { return int{v.Provide(TransferChargeDetail)->Count() > 0 ? 0 : 1}; }},
       {"minimum algorithm list", [](DemoVenue& v) { return int{v.Provide(GetMinConsumeAlgoList)->Count() > 0}; }},
+      // The list's guard would leave a failed entry out: a stored moment that
+      // does not read passes it and fails the whole list, message untouched.
+      {"checkout screen list",
+       [](DemoVenue& v) {
+         std::string xml = "<a/>";
+         DictionaryRef condition = Dictionary::New({{"功能名称", Value("结账界面")},
+                                                    {"批次号", Value("P20261214001")},
+                                                    {"房间编号", Value("B01")},
+                                                    {"买单号", Value("M20261214001")},
+                                                    {"现在时间", Value("2026-12-14 20:00:00")}});
+         const int16_t result = v.logic.ChamberLain("", "", xml, condition);
+         return xml == "<a/>" ? int{result} : -2;
+       }},
       {"minimum algorithm list of the history",
        [](DemoVenue& v) {
          v.db.Execute("INSERT INTO 消费计费明细历史表 SELECT * FROM 消费计费明细表");
