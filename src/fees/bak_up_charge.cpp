@@ -108,7 +108,9 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
                                    {Value(NumberText(fee)), Value(now), RowId(row)}});
   }
   if (!statements.empty() && ExecuteStatementList(gateway, statements) != kGatewayOk) {
-    RaiseError(kErrGateway, "database: " + gateway.LastError());
+    // The component's gateways already name the file ("database '…': …").
+    const std::string error = gateway.LastError();
+    RaiseError(kErrGateway, error.rfind("database", 0) == 0 ? error : "database: " + error);
   }
   return 0;
 }

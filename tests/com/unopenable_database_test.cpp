@@ -291,7 +291,7 @@ TEST_F(HostGatewayTest, AFileThatCannotBeWrittenIsNamedWithTheCause) {
     ADD_FAILURE() << "ConsumeQuery did not fail";
   } catch (const CallError& e) {
     EXPECT_EQ(e.number(), kErrGateway);
-    EXPECT_NE(e.description().find(cause), std::string::npos) << e.description();
+    EXPECT_EQ(e.description(), cause);
   }
   EXPECT_EQ(Holdings(), before);
 }
