@@ -1,6 +1,7 @@
 #include "rovenna/business_logic.h"
 
 #include "com/member_table.h"
+#include "common/thread_state.h"
 #include "platform/gateway.h"
 #include "platform/text_rules.h"
 
@@ -47,6 +48,8 @@ std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {
   }
   return std::make_shared<BusinessLogic>();
 }
+
+std::string LastFailure() { return CurrentThread().last_failure; }
 
 std::vector<MemberDescription> DescribeMembers() {
   std::vector<MemberDescription> out;

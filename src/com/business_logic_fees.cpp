@@ -1,5 +1,6 @@
 // The charge-segment methods of BusinessLogic; their work is in src/fees.
 #include "common/connect_data_base.h"
+#include "common/thread_state.h"
 #include "fees/bak_table_item.h"
 #include "fees/bak_up_charge.h"
 #include "fees/for_mat_charge.h"
@@ -11,10 +12,12 @@ namespace {
 
 // Binds for the two methods that turn any failure into -1, binding included.
 bool BindOrFail(const DictionaryRef& local_connect) {
+  ClearFailure();
   try {
     ConnectDataBase(local_connect);
     return true;
   } catch (...) {
+    NoteCurrentFailure();
     return false;
   }
 }

@@ -303,7 +303,9 @@ Member InDicOutDicMember(int dispatch_id, const char* name,
 }
 
 // Where a moment is asked for: the forms every moment key takes.
-constexpr const char* kMomentForms = "\"yyyy-mm-dd hh:mm:ss\" (or with \"/\", or without seconds)";
+constexpr const char* kMomentForms =
+    "\"yyyy-mm-dd hh:mm:ss\" (or with \"/\", without seconds, or a date alone; \"24:00:00\" is the next day's "
+    "00:00:00; a time without a date is refused)";
 
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
@@ -425,7 +427,7 @@ std::vector<Member> BuildTable() {
        {"房间编号", "the room; its current bill (\"房间表\".\"当前买单号\") is rebuilt, in every room of the bill"}},
       "prices the charge segments of a room's current bill again up to the close time and stores them",
       "16-bit 0 (also when there is nothing to price); -1 when writing the new segments failed (nothing "
-      "changed). A failure on the way (an unreadable moment, for one) ends the call with an error and writes "
+      "changed; rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with an error and writes "
       "nothing.",
       "Call it during a stay, before any screen that reads the stored segments (ChamberLain's \"结账界面\", "
       "the previews, SmallBillNew): they show the fee as last rebuilt. RoomReckoning prices running segments "
@@ -436,7 +438,7 @@ std::vector<Member> BuildTable() {
        {"现在时间", "the moment, " + moment + ": later segments are removed, one across it runs again from its "
                     "start"}},
       "cuts the charge segments of a room's current bill back to a moment",
-      "16-bit 0; -1 on any failure (nothing changed).", ""));
+      "16-bit 0; -1 on any failure (nothing changed; rovenna::LastFailure() says why).", ""));
   members.push_back(InDateMember(
       7, "ConsumeQuery", &BusinessLogic::ConsumeQuery, "the room and the current moment",
       {{"房间编号", "the room; every room movement of its current bill is priced with its mode in \"刷新表\""},
@@ -468,7 +470,7 @@ std::vector<Member> BuildTable() {
        },
        "copies the rows of a query into a table of this or another database (an archive)",
        "16-bit 0; -1 on any failure (the query or the target refused, a name that is not the database's): "
-       "nothing copied.",
+       "nothing copied; rovenna::LastFailure() says why.",
        "Integer and numeric columns are copied as numbers, texts and moments as texts, an integer \"序号\" is "
        "left to the target; other columns are left out."});
   members.push_back(

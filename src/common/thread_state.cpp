@@ -1,6 +1,10 @@
 #include "common/thread_state.h"
 
+#include <exception>
+#include <utility>
+
 #include "platform/text_rules.h"
+#include "rovenna/error.h"
 
 namespace rovenna {
 
@@ -16,5 +20,24 @@ GatewayRef ThreadGateway() {
 }
 
 double MemberPricingFlag() { return LeadingNumber(CurrentThread().member_pricing_flag); }
+
+void ClearFailure() { CurrentThread().last_failure.clear(); }
+
+int16_t NoteFailure(std::string reason) {
+  CurrentThread().last_failure = std::move(reason);
+  return -1;
+}
+
+int16_t NoteCurrentFailure() {
+  try {
+    throw;
+  } catch (const CallError& error) {
+    return NoteFailure(error.description());
+  } catch (const std::exception& error) {
+    return NoteFailure(error.what());
+  } catch (...) {
+    return NoteFailure("an unknown failure");
+  }
+}
 
 }  // namespace rovenna

@@ -15,6 +15,8 @@ struct ThreadState {
   // Set only by the checkout from its condition "是否会员消费"; "" reads as 0.
   std::string member_pricing_flag;
   std::shared_ptr<SqlStatementBuilder> statement_builder;
+  // Why the last call of a method that answers -1 for a failure did so.
+  std::string last_failure;
 };
 
 ThreadState& CurrentThread();
@@ -28,5 +30,13 @@ GatewayRef ThreadGateway();
 // The thread's member pricing flag read as a number ("" reads 0): 0 selects
 // the ordinary prices, 1 the member prices, any other value neither.
 double MemberPricingFlag();
+
+// For the methods that answer -1 rather than fail (ForMatCharge's writing,
+// BakUpCharge, BakTableItem): ClearFailure at the start of the call;
+// NoteFailure keeps why for LastFailure() and gives -1; NoteCurrentFailure,
+// inside a catch block, keeps the description of the error being handled.
+void ClearFailure();
+int16_t NoteFailure(std::string reason);
+int16_t NoteCurrentFailure();
 
 }  // namespace rovenna

@@ -59,7 +59,9 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
 
   CollectionRef rows, names, types, spare;
   // The source only reads: anything else is refused before it runs.
-  if (QueryReadOnlyRows(gateway, Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) return -1;
+  if (QueryReadOnlyRows(gateway, Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) {
+    return NoteFailure(gateway.LastError());
+  }
 
   std::vector<SourceColumn> columns;
   bool identity_taken = false;
@@ -71,7 +73,7 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
     }
     columns.push_back(column);
   }
-  if (columns.empty()) return -1;
+  if (columns.empty()) return NoteFailure("the source query gives no column to copy");
 
   // The target must be an existing table that has every copied column.
   const std::string target = gateway.TableOf(database, cause_table);
@@ -83,7 +85,7 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
   CollectionRef check_rows, check_names, check_types, check_spare;
   if (gateway.QueryRows(Statement{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}}, check_rows,
                         check_names, check_types, check_spare) != kGatewayOk) {
-    return -1;
+    return NoteFailure(gateway.LastError());
   }
 
   std::vector<Statement> statements;
@@ -99,18 +101,19 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
     }
     statements.push_back(builder.BuildStatement("Insert"));
   }
-  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : -1;
+  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : NoteFailure(gateway.LastError());
 }
 
 }  // namespace
 
 int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                      const std::string& cause_table, const std::string& cause_date_base) {
+  ClearFailure();
   try {
     const std::string& database = cause_date_base.empty() ? now_date_base : cause_date_base;
     return CopyRows(data_fountain, database, cause_table);
   } catch (...) {
-    return -1;
+    return NoteCurrentFailure();
   }
 }
 

@@ -32,7 +32,7 @@ int16_t CutBack(const DictionaryRef& in_date) {
   std::string room_code = in_date->Item("房间编号").ToText();
   // Without a moment every segment would count as starting after it.
   const std::string now = HostMomentText("现在时间", in_date->Item("现在时间").ToText());
-  if (now.empty()) return -1;
+  if (now.empty()) return NoteFailure("\"现在时间\" is empty: no moment to cut the segments back to");
 
   std::string batch_code, buy_code;
   CurrentBill(room_code, batch_code, buy_code);
@@ -55,7 +55,7 @@ int16_t CutBack(const DictionaryRef& in_date) {
     }
   }
   if (statements.empty()) return 0;
-  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : -1;
+  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : NoteFailure(gateway.LastError());
 }
 
 // The sum of the fees of the pieces the engine gives for one period.
@@ -118,10 +118,11 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
 }  // namespace
 
 int16_t BakUpCharge(DictionaryRef in_date) {
+  ClearFailure();
   try {
     return RunUnderWriteLock([&] { return CutBack(in_date); });
   } catch (...) {
-    return -1;
+    return NoteCurrentFailure();
   }
 }
 

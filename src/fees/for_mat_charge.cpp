@@ -116,12 +116,13 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
   // leaves the bill's former rows in place.
   std::vector<Statement> statements = std::move(removals);
   statements.insert(statements.end(), insertions.begin(), insertions.end());
-  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : -1;
+  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : NoteFailure(gateway.LastError());
 }
 
 }  // namespace
 
 int16_t ForMatCharge(DictionaryRef in_date) {
+  ClearFailure();
   return RunUnderWriteLock([&] { return RebuildSegments(in_date); });
 }
 

@@ -173,6 +173,32 @@ TEST(Cli, CallPrintsTheResultTheArgumentsAndTheMessages) {
   EXPECT_TRUE(json["messages"].is_array());
 }
 
+// A method that answers -1 rather than fail says why; one that did not has
+// no "failure".
+TEST(Cli, AMinusOneAnswerSaysWhy) {
+  TempDir dir;
+  const std::string file = DemoVenue(dir);
+  struct Case {
+    std::string method, args, why;
+  };
+  const std::vector<Case> cases = {
+      {"BakTableItem", R"(["DELETE FROM 参数表", "", "消费计费明细历史表", ""])", "not one read-only query"},
+      {"BakUpCharge", R"([{"房间编号": "B01", "现在时间": "20:00:00"}])",
+       R"("现在时间" = "20:00:00" is a time of day without a date)"},
+      {"BakTableItem", R"(["SELECT * FROM 参数表", "", "无此表", ""])", "无此表"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunCli({"call", file, c.method, c.args});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["result"], -1) << c.args;
+    EXPECT_NE(json.value("failure", "").find(c.why), std::string::npos) << r.out;
+  }
+  auto fine = nlohmann::json::parse(RunCli({"call", file, "BakUpCharge", R"([{"房间编号": "B01", "现在时间": "2026-12-14 20:00:00"}])"}).out);
+  EXPECT_EQ(fine["result"], 0);
+  EXPECT_FALSE(fine.contains("failure"));
+}
+
 TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
   TempDir dir;
   const std::string file = DemoVenue(dir);

@@ -267,6 +267,7 @@ TEST_P(OdbcRoadsTest, ACopySourceThatWouldWriteIsRefusedBeforeItRunsWithNothingC
     for (const auto& [backend, logic] : Objects()) {
       EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
       EXPECT_TRUE(names_why(LastError())) << c.name << " on " << backend << ": " << LastError();
+      EXPECT_TRUE(names_why(LastFailure())) << c.name << " on " << backend << ": " << LastFailure();
     }
   }
   EXPECT_EQ(EmbeddedHoldings(), embedded_before);
@@ -285,6 +286,7 @@ TEST_P(OdbcRoadsTest, AReadOnlyQueryIsCopied) {
   for (const std::string& source : sources) {
     for (const auto& [backend, logic] : Objects()) {
       EXPECT_EQ(logic->BakTableItem(source, "", "消费计费明细历史表", ""), 0) << backend << ": " << LastError();
+      EXPECT_EQ(LastFailure(), "") << backend;
     }
   }
   const Rows rows = FileRows(embedded_path_, copied);

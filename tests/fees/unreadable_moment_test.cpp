@@ -164,14 +164,18 @@ struct DemoVenue {
   BusinessLogic logic;
 };
 
-// How a call that must be refused ends: with `description` (error 13), or
-// with -1 for a method that turns every failure into -1.
-void ExpectRefused(DemoVenue& venue, const std::function<int(DemoVenue&)>& call, const std::string& description) {
+// How a call that must be refused ends: with `description` (error 13), or,
+// for a method that turns every failure into -1, with -1 and `description`
+// as the reason LastFailure() gives.
+void ExpectRefused(DemoVenue& venue, const std::function<int(DemoVenue&)>& call, const std::string& description,
+                   bool answers_minus_one = false) {
   const auto before = venue.State();
   try {
     const int result = call(venue);
-    if (!description.empty() || result != -1) ADD_FAILURE() << "answered " << result;
+    if (!answers_minus_one || result != -1) ADD_FAILURE() << "answered " << result;
+    EXPECT_EQ(LastFailure(), description);
   } catch (const CallError& e) {
+    EXPECT_FALSE(answers_minus_one) << e.description();
     EXPECT_EQ(e.number(), kErrTypeMismatch);
     EXPECT_EQ(e.description(), description);
   }
@@ -260,7 +264,7 @@ TEST(UnreadableStoredMomentTest, FailsEveryReaderOfTheSegmentsNamingColumnBatchA
                        {Value(change.text), Value(change.mode)});
       const std::string description = "Type mismatch: column \"" + change.column + "\" = \"" + change.text +
                                       "\" in \"批次号\" = \"P20261214001\" " + change.fault;
-      ExpectRefused(venue, reader.call, reader.answers_minus_one ? "" : description);
+      ExpectRefused(venue, reader.call, description, reader.answers_minus_one);
     }
   }
 }
@@ -433,7 +437,7 @@ TEST(HostMomentTest, EveryMethodReadsItsMomentsByOneRule) {
     if (!c.setup.empty()) venue.db.Execute(c.setup);
     ExpectRefused(
         venue, [&](DemoVenue& v) { return c.answer(v, "20:00:00").empty() ? 0 : -1; },
-        c.answers_minus_one ? "" : "Type mismatch: \"" + c.key + "\" = \"20:00:00\" is a time of day without a date");
+        "Type mismatch: \"" + c.key + "\" = \"20:00:00\" is a time of day without a date", c.answers_minus_one);
   }
 }
 

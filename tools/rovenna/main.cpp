@@ -492,6 +492,10 @@ int Call(const std::vector<std::string>& args) {
     for (const auto& v : values) out_args.push_back(rovenna::cli::ToJson(v));
     out["args"] = out_args;
     out["messages"] = messages;
+    // The methods that answer -1 rather than fail say why.
+    if (const std::string why = rovenna::LastFailure(); !why.empty() && result.ToText() == "-1") {
+      out["failure"] = why;
+    }
     std::cout << Printed(out, 2) << "\n";
     return 0;
   } catch (const rovenna::CallError& e) {
