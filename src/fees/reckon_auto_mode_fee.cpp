@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/fee_record.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
@@ -158,7 +159,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   const SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(1));
   const PriceType slot_type = PriceTypeOfText(slot.price_type);
   const double package_minutes = StrictPackageMinutes(slot);
-  const std::string room_type = RoomTypeOfMode(gateway, mode_code);
+  const std::string room_type = RoomTypeOfMode(*ReadsOfCall(gateway), mode_code);
 
   std::vector<Piece> pieces;
   if (slot_type == PriceType::kPerMinute) {

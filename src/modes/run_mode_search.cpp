@@ -1,9 +1,11 @@
 #include "modes/run_mode_search.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/resolve_time_window.h"
 #include "common/run_mode_record.h"
 #include "common/slot_price_record.h"
@@ -37,17 +39,32 @@ std::string UpperWeekdayOf(const std::string& moment_text) {
 }
 
 // The modes that "模式对应表" maps to a room, narrowed by the filters, in the
-// order the database returns them.
-CollectionRef LoadCandidateModes(DatabaseGateway& gateway, const RunModeFilters& filters) {
+// order the database gives them: by their codes when nothing narrows them,
+// else in table order. A room filter asks the database which modes it maps;
+// `own` then holds the rows.
+std::vector<const ModeRow*> LoadCandidateModes(DatabaseGateway& gateway, const CallReads& reads,
+                                               const RunModeFilters& filters, std::vector<ModeRow>& own) {
+  std::vector<const ModeRow*> candidates;
+  if (filters.room_code.empty()) {
+    for (const ModeRow& mode : reads.Modes()) {
+      if (!mode.mapped) continue;
+      if (!filters.mode_code.empty() && !mode.HasCode(filters.mode_code)) continue;
+      if (!filters.room_type.empty() && (mode.room_type_null || mode.room_type != filters.room_type)) continue;
+      if (!filters.account_fashion.empty() && (mode.fashion_null || mode.fashion != filters.account_fashion)) continue;
+      candidates.push_back(&mode);
+    }
+    // Without a filter the database walks the modes by their codes.
+    if (filters.mode_code.empty() && filters.room_type.empty() && filters.account_fashion.empty()) {
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const ModeRow* a, const ModeRow* b) { return a->code < b->code; });
+    }
+    return candidates;
+  }
+
   Statement statement{
       "SELECT DISTINCT 模式说明表.* FROM 模式说明表 WHERE EXISTS (SELECT 1 FROM 模式对应表 "
-      "WHERE 模式对应表.模式编号 = 模式说明表.模式编号",
-      {}};
-  if (!filters.room_code.empty()) {
-    statement.sql += " AND 模式对应表.房间编号 = ?";
-    statement.params.emplace_back(filters.room_code);
-  }
-  statement.sql += ")";
+      "WHERE 模式对应表.模式编号 = 模式说明表.模式编号 AND 模式对应表.房间编号 = ?)",
+      {Value(filters.room_code)}};
   if (!filters.mode_code.empty()) {
     statement.sql += " AND 模式说明表.模式编号 = ?";
     statement.params.emplace_back(filters.mode_code);
@@ -60,27 +77,40 @@ CollectionRef LoadCandidateModes(DatabaseGateway& gateway, const RunModeFilters&
     statement.sql += " AND 模式说明表.计算方式 = ?";
     statement.params.emplace_back(filters.account_fashion);
   }
-  return QueryRowList(gateway, statement);
+  const CollectionRef rows = QueryRowList(gateway, statement);
+  own.clear();
+  own.reserve(static_cast<size_t>(rows->Count()));
+  for (int i = 1; i <= rows->Count(); ++i) {
+    ModeRow mode;
+    mode.row = rows->Item(i).AsDataRow();
+    mode.code = mode.row->Item("模式编号").ToText();
+    mode.valid_start = mode.row->Item("有效开始时间").ToText();
+    mode.valid_end = mode.row->Item("有效结束时间").ToText();
+    mode.mapped = true;
+    own.push_back(std::move(mode));
+  }
+  for (const ModeRow& mode : own) candidates.push_back(&mode);
+  return candidates;
 }
 
 struct Candidate {
-  Value mode;
+  const ModeRow* mode;
   std::string date_flag;  // "日期类型": "1" when the mode has slot rows dated the asked day
 };
 
-std::vector<Candidate> InCandidateOrder(const CollectionRef& modes) {
+std::vector<Candidate> InCandidateOrder(const std::vector<const ModeRow*>& modes) {
   std::vector<Candidate> out;
-  for (int i = 1; i <= modes->Count(); ++i) out.push_back({modes->Item(i), ""});
+  for (const ModeRow* mode : modes) out.push_back({mode, ""});
   return out;
 }
 
 // The modes with slot rows dated `date` first, then the others, each group in
 // candidate order.
-std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const CollectionRef& modes, const std::string& date) {
+std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const std::vector<const ModeRow*>& modes,
+                                       const std::string& date) {
   std::vector<Candidate> dated, undated;
-  for (int i = 1; i <= modes->Count(); ++i) {
-    const Value& mode = modes->Item(i);
-    if (HasSlotRowsDated(gateway, mode.Item("模式编号").ToText(), date)) {
+  for (const ModeRow* mode : modes) {
+    if (HasSlotRowsDated(gateway, mode->code, date)) {
       dated.push_back({mode, "1"});
     } else {
       undated.push_back({mode, "0"});
@@ -178,12 +208,12 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
   return std::nullopt;
 }
 
-double NumberOf(const Value& row, const char* column) { return row.Item(column).LeadingNumber(); }
+double NumberOf(const DataRow& row, const char* column) { return row.Item(column).LeadingNumber(); }
 
 CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, const ChosenSlot& slot,
                           const TimeSpan& validity) {
   const bool host = search == RunModeSearch::kHost;
-  const Value& mode = candidate.mode;
+  const DataRow& mode = *candidate.mode->row;
   const SlotPriceRecord& row = slot.row;
   RunModeRecord record;
   TakeSlotFields(row, record);
@@ -221,16 +251,18 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
                        CollectionRef& run_mode_info, const RunModeFilters& filters) {
   const bool host = search == RunModeSearch::kHost;
   const AskedMoment asked = ReadAskedMoment(now_time);
-  const CollectionRef modes = LoadCandidateModes(gateway, filters);
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  std::vector<ModeRow> own;
+  const std::vector<const ModeRow*> modes = LoadCandidateModes(gateway, *reads, filters, own);
   const std::vector<Candidate> candidates =
       host ? DatedModesFirst(gateway, modes, asked.date) : InCandidateOrder(modes);
 
   for (const Candidate& candidate : candidates) {
-    const std::string mode_code = candidate.mode.Item("模式编号").ToText();
+    const std::string& mode_code = candidate.mode->code;
 
     // The daily validity window placed around the moment, both ends inclusive.
-    std::string window_start = FormatMoment(candidate.mode.Item("有效开始时间").ToText(), kTimePattern);
-    std::string window_end = FormatMoment(candidate.mode.Item("有效结束时间").ToText(), kTimePattern);
+    std::string window_start = FormatMoment(candidate.mode->valid_start, kTimePattern);
+    std::string window_end = FormatMoment(candidate.mode->valid_end, kTimePattern);
     std::string window_mode = host ? mode_code : std::string();
     ResolveTimeWindow(asked.moment, window_start, window_end, window_mode);
     const TimeSpan validity{FormatMoment(window_start, kMomentPattern), FormatMoment(window_end, kMomentPattern)};

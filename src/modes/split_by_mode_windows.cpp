@@ -19,38 +19,36 @@ std::string TagOfPieceStartingAt(const Collection& segments, const std::string& 
 
 }  // namespace
 
-std::string RoomTypeOfMode(DatabaseGateway& gateway, const std::string& mode_code) {
-  std::string room_type;
-  QueryValueOnce(gateway, Statement{"SELECT 房间类型编号 FROM 模式说明表 WHERE 模式编号 = ?", {Value(mode_code)}},
-                 room_type);
-  return room_type;
+std::string RoomTypeOfMode(const CallReads& reads, const std::string& mode_code) {
+  const ModeRow* mode = reads.Mode(mode_code);
+  return mode ? mode->room_type : std::string();
 }
 
-CollectionRef LoadEligibleModes(DatabaseGateway& gateway, const std::string& room_type,
-                                const std::vector<std::string>& fashion_codes) {
-  if (fashion_codes.empty()) return Collection::New();
-  Statement statement{"SELECT * FROM 模式说明表 WHERE 房间类型编号 = ? AND 计算方式 IN (", {Value(room_type)}};
-  for (size_t i = 0; i < fashion_codes.size(); ++i) {
-    statement.sql += i == 0 ? "?" : ", ?";
-    statement.params.emplace_back(fashion_codes[i]);
+std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std::string& room_type,
+                                              const std::vector<std::string>& fashion_codes) {
+  std::vector<const ModeRow*> eligible;
+  if (fashion_codes.empty()) return eligible;
+  for (const ModeRow& mode : reads.Modes()) {
+    if (mode.room_type_null || mode.fashion_null || mode.room_type != room_type) continue;
+    for (const std::string& fashion : fashion_codes) {
+      if (mode.fashion == fashion) {
+        eligible.push_back(&mode);
+        break;
+      }
+    }
   }
-  statement.sql += ")";
-  const CollectionRef rows = QueryRowList(gateway, statement);
-  CheckCounter(rows->Count());
-  return rows;
+  CheckCounter(static_cast<int>(eligible.size()));
+  return eligible;
 }
 
-std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time, const CollectionRef& modes) {
+std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
+                                                  const std::vector<const ModeRow*>& modes) {
   const Moment base_date = DateOf(ToMoment(start_time));
-  const int count = modes ? modes->Count() : 0;
-  CheckCounter(count * (kLastWindowDay - kFirstWindowDay + 1));
+  CheckCounter(static_cast<int>(modes.size()) * (kLastWindowDay - kFirstWindowDay + 1));
   std::vector<DatedModeWindow> windows;
   for (int offset = kFirstWindowDay; offset <= kLastWindowDay; ++offset) {
-    for (int i = 1; i <= count; ++i) {
-      const Value& mode = modes->Item(i);
-      windows.push_back({PlaceDayWindow(base_date, offset, mode.Item("有效开始时间").ToText(),
-                                        mode.Item("有效结束时间").ToText()),
-                         mode.Item("模式编号").ToText()});
+    for (const ModeRow* mode : modes) {
+      windows.push_back({PlaceDayWindow(base_date, offset, mode->valid_start, mode->valid_end), mode->code});
     }
   }
   return windows;
@@ -77,9 +75,9 @@ int16_t SplitByModeWindows(const std::string& mode_code, const std::string& star
   if (!segments) return 0;
   tags = Collection::New();
   const GatewayRef gateway = ThreadGateway();
-  const std::string room_type = RoomTypeOfMode(*gateway, mode_code);
-  const CollectionRef modes = LoadEligibleModes(*gateway, room_type, fashion_codes);
-  const std::vector<DatedModeWindow> windows = MakeDatedModeWindows(start_time, modes);
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
+  const std::vector<DatedModeWindow> windows =
+      MakeDatedModeWindows(start_time, LoadEligibleModes(*reads, RoomTypeOfMode(*reads, mode_code), fashion_codes));
 
   int tag_count = 0;
   for (const DatedModeWindow& window : windows) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "modes/get_mode_windows.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
@@ -32,8 +33,6 @@ namespace rovenna {
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes);
 
-// ---- Shared with SplitSegmentsByFashion.
-
 // A mode's daily validity window placed on one date.
 struct DatedModeWindow {
   TimeSpan span;  // date, a blank and the stored time; the end on the next date past midnight
@@ -41,16 +40,17 @@ struct DatedModeWindow {
 };
 
 // "房间类型编号" of the mode's row of "模式说明表" ("" when there is none).
-std::string RoomTypeOfMode(DatabaseGateway& gateway, const std::string& mode_code);
+std::string RoomTypeOfMode(const CallReads& reads, const std::string& mode_code);
 
 // The rows of "模式说明表" of `room_type` whose "计算方式" is one of
-// `fashion_codes`, in the order the database returns them.
-CollectionRef LoadEligibleModes(DatabaseGateway& gateway, const std::string& room_type,
-                                const std::vector<std::string>& fashion_codes);
+// `fashion_codes`, in table order (rows of `reads`).
+std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std::string& room_type,
+                                              const std::vector<std::string>& fashion_codes);
 
 // The validity windows of `modes` placed on the days from two before the
 // date of `start_time` to two after: day by day, within a day in row order.
-std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time, const CollectionRef& modes);
+std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
+                                                  const std::vector<const ModeRow*>& modes);
 
 // The part of the range [range_start, range_end] that the window gives, both
 // written "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so), or none

@@ -42,7 +42,8 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
     const std::string& start = segment.start;
     const std::string& end = segment.end;
 
-    const CollectionRef modes = LoadEligibleModes(*gateway, RoomTypeOfMode(*gateway, mode_code), {fashion});
+    const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
+    const std::vector<const ModeRow*> modes = LoadEligibleModes(*reads, RoomTypeOfMode(*reads, mode_code), {fashion});
     last_windows.clear();
     for (const DatedModeWindow& window : MakeDatedModeWindows(start, modes)) {
       window_number += 1;
