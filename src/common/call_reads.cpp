@@ -203,7 +203,7 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
   }
   add("");
 
-  Statement statement{"SELECT " + SlotPriceColumnList() + ", " + NullMask({"开始时间", "结束时间"}) +
+  Statement statement{"SELECT " + SlotPriceColumnList() + ", " + NullMask({"开始时间", "结束时间", "日期"}) +
                           " FROM 时段价格表 WHERE 模式编号 IN (" + Placeholders(codes.size()) + ")",
                       {}};
   for (const std::string& code : codes) statement.params.emplace_back(code);
@@ -215,10 +215,11 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
   constexpr size_t kMaskAt = 20;
   for (int i = 1; i <= (*rows)->Count(); ++i) {
     const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-    SlotRow slot{SlotPriceRecordOf(values), false, false};
+    SlotRow slot{SlotPriceRecordOf(values)};
     const int mask = MaskAt(values, kMaskAt);
     slot.start_null = (mask & 1) != 0;
     slot.end_null = (mask & 2) != 0;
+    slot.day_null = (mask & 4) != 0;
     const auto into = read.find(slot.record.mode_code);
     if (into != read.end()) into->second.push_back(std::move(slot));
   }

@@ -50,9 +50,11 @@ struct ModeRow {
 // One row of "时段价格表".
 struct SlotRow {
   SlotPriceRecord record;  // every column as stored
-  // A null start or end holds no time: a range comparison never takes it.
+  // A null start or end holds no time, a null day is no day: a comparison
+  // never takes them.
   bool start_null = false;
   bool end_null = false;
+  bool day_null = false;
 };
 
 // One row of "变价表" of a mode or of the common mode "00".

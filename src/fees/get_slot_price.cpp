@@ -1,8 +1,11 @@
 #include "fees/get_slot_price.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
@@ -33,22 +36,22 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
   const std::string weekday = SlotWeekday(at_time);
 
   const GatewayRef held = ThreadGateway();
-  DatabaseGateway& gateway = *held;
-  CollectionRef rows = SlotRowsHolding(gateway, mode_code, date, time);
-  if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, weekday, time);
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  std::vector<const SlotRow*> rows = SlotRowsHolding(*reads, mode_code, date, time);
+  if (rows.empty()) rows = SlotRowsHolding(*reads, mode_code, weekday, time);
 
   Found found;
-  if (rows->Count() > 0) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+  if (!rows.empty()) {
+    const SlotPriceRecord& row = rows.front()->record;
     found = {row, SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
   } else {
-    rows = SlotRowsOfDay(gateway, mode_code, weekday);
-    if (rows->Count() == 0) return 0;
+    rows = SlotRowsOfDay(*reads, mode_code, weekday);
+    if (rows.empty()) return 0;
 
     // Each weekday row placed around the moment: a slot whose start does not
     // order before its end runs past midnight into the next day.
-    for (int i = 1; i <= rows->Count() && !found.row; ++i) {
-      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    for (size_t i = 0; i < rows.size() && !found.row; ++i) {
+      const SlotPriceRecord& row = rows[i]->record;
       const std::string& s = row.start;
       const std::string& e = row.end;
       std::string start_day = date;
@@ -69,7 +72,7 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
     // No placed slot holds the moment: the first weekday row still prices it,
     // its slot placed on the moment's own day.
     if (!found.row) {
-      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+      const SlotPriceRecord& row = rows.front()->record;
       found = {row, SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
     }
   }

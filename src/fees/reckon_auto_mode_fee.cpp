@@ -153,13 +153,15 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   DatabaseGateway& gateway = *gateway_ref;
 
   // The starting slot: a row dated the start's day, else one of its weekday.
-  CollectionRef rows = SlotRowsHolding(gateway, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
-  if (rows->Count() == 0) rows = SlotRowsHolding(gateway, mode_code, SlotWeekday(start_text), start_time_of_day);
-  if (rows->Count() == 0) return 0;
-  const SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(1));
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  std::vector<const SlotRow*> rows =
+      SlotRowsHolding(*reads, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
+  if (rows.empty()) rows = SlotRowsHolding(*reads, mode_code, SlotWeekday(start_text), start_time_of_day);
+  if (rows.empty()) return 0;
+  const SlotPriceRecord slot = rows.front()->record;
   const PriceType slot_type = PriceTypeOfText(slot.price_type);
   const double package_minutes = StrictPackageMinutes(slot);
-  const std::string room_type = RoomTypeOfMode(*ReadsOfCall(gateway), mode_code);
+  const std::string room_type = RoomTypeOfMode(*reads, mode_code);
 
   std::vector<Piece> pieces;
   if (slot_type == PriceType::kPerMinute) {
@@ -188,12 +190,13 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   }
 
   for (const Piece& piece : pieces) {
-    const PriceType piece_type = PriceTypeOfText(SlotValueAt(gateway, "基价类型", piece.mode, piece.start));
+    const PriceType piece_type =
+        PriceTypeOfText(SlotValueAt(*reads, &SlotPriceRecord::price_type, piece.mode, piece.start));
     if (piece_type == PriceType::kPerMinute) {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), result)) break;
     } else if (piece_type == PriceType::kFlat) {
       result->Add(Value(WriteFeeRecord({MomentText(piece.start), MomentText(piece.end), piece.mode,
-                                        Value(FlatPriceAt(gateway, piece.mode, piece.start))})));
+                                        Value(FlatPriceAt(*reads, piece.mode, piece.start))})));
     }
   }
   return 0;

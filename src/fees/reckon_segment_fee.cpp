@@ -1,10 +1,12 @@
 #include "fees/reckon_segment_fee.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/fee_record.h"
 #include "common/get_parameter.h"
 #include "common/round_money.h"
@@ -35,12 +37,11 @@ struct Candidate {
 
 // Prices every piece into `candidates`, in piece order; false when a piece
 // under a minute or block price has an empty time, which ends the engine.
-bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector<Candidate>& candidates) {
+bool PricePieces(const CallReads& reads, const Collection& pieces, std::vector<Candidate>& candidates) {
   for (int i = 1; i <= pieces.Count(); ++i) {
     const TaggedSegment piece = ReadTaggedSegment(pieces.Item(i));
     Candidate candidate{std::nullopt, piece.tag, piece.start, piece.end, piece.mode_code};
-    const DataRowRef slot = FirstSlotRow(gateway, candidate.mode);
-    const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(slot).price_type);
+    const PriceType price_type = PriceTypeOfText(FirstSlotRecord(reads, candidate.mode).price_type);
     if (price_type == PriceType::kPerMinute) {
       // An end at "24:00:00" is priced to the next day's midnight.
       const std::string s = FormatMoment(std::string_view(candidate.start), kSlashMomentPattern);
@@ -51,7 +52,7 @@ bool PricePieces(DatabaseGateway& gateway, const Collection& pieces, std::vector
       ReckonMinuteFee(candidate.mode, s, e, fee, fashion);
       candidate.fee = fee;
     } else if (price_type == PriceType::kFlat) {
-      candidate.fee = FlatSlotPrice(gateway, candidate.mode, candidate.start);
+      candidate.fee = FlatSlotPrice(reads, candidate.mode, candidate.start);
     } else if (price_type == PriceType::kBlockTier) {
       candidate.fee = ReckonBlockFee(candidate.mode, candidate.start, candidate.end);
       if (!candidate.fee) return false;
@@ -76,10 +77,10 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
   if (IsAutoModeText(GetParameter("房费算法", 0))) return ReckonAutoModeFee(mode_code, start_time, end_time, result);
 
   const GatewayRef gateway_ref = ThreadGateway();
-  DatabaseGateway& gateway = *gateway_ref;
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway_ref);
   CollectionRef pieces = Collection::New();
   CollectionRef tags = Collection::New();
-  if (PriceTypeOfText(TimedModePriceType(gateway, mode_code)) == PriceType::kBlockTier) {
+  if (PriceTypeOfText(TimedModePriceType(*reads, mode_code)) == PriceType::kBlockTier) {
     // A mode that sells its own time in blocks prices the segment whole.
     pieces->Add(Value(WriteTaggedSegment({MomentText(start_time), MomentText(end_time), mode_code, "K1"})));
     tags->Add(Value("K1"));
@@ -88,7 +89,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
   }
 
   std::vector<Candidate> candidates;
-  if (!PricePieces(gateway, *pieces, candidates)) return 0;
+  if (!PricePieces(*reads, *pieces, candidates)) return 0;
 
   // The alternatives of each tag, in tag order; every one must have a fee
   // before anything is appended.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/get_parameter.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
@@ -34,11 +35,10 @@ std::string AddMinutesText(const std::string& moment, double minutes) {
   return FormatMoment(AddFractionalMinutes(ToMoment(moment), CheckFinite(minutes)), kMomentPattern);
 }
 
-// The first slot row (`columns`) of the mode for the day of `now`: the rows
-// dated that day, else the rows of its weekday; null when neither has one.
-DataRowRef TodaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                        const Moment& now) {
-  return DaySlotRow(gateway, columns, mode_code, now, false);
+// The first slot row of the mode for the day of `now`: the rows dated that
+// day, else the rows of its weekday; null when neither has one.
+const SlotRow* TodaySlotRow(const CallReads& reads, const std::string& mode_code, const Moment& now) {
+  return DaySlotRow(reads, mode_code, now, false);
 }
 
 // A moment stored in `column` of a segment of the bill, "yyyy-mm-dd hh:mm:ss".
@@ -82,9 +82,10 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (int i = 1; i <= count; ++i) {
     const Value& segment = rows->Item(i);
     const std::string mode_code = segment.Item("模式编号").ToText();
-    const DataRowRef basis_row = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now);
+    const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+    const SlotRow* basis_row = TodaySlotRow(*reads, mode_code, now);
     if (!basis_row) continue;
-    const SlotPriceRecord basis = ReadSlotPriceRecord(basis_row);
+    const SlotPriceRecord basis = basis_row->record;
     const PriceType price_type = PriceTypeOfText(basis.price_type);
     const std::string start = SegmentMomentText(segment, "开始时间", batch_code);
     const std::string end = SegmentMomentText(segment, "结束时间", batch_code);
@@ -137,9 +138,10 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
 
   // Second pass: each piece priced by its own mode.
   for (const AutoModePiece& piece : pieces) {
-    const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now);
+    const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+    const SlotRow* basis = TodaySlotRow(*reads, piece.mode_code, now);
     if (!basis) continue;
-    const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(basis).price_type);
+    const PriceType price_type = PriceTypeOfText(basis->record.price_type);
     if (price_type == PriceType::kPerMinute) {
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);
@@ -150,7 +152,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       ReckonMinuteFee(piece.mode_code, start, end, fee, fashion);
       room_fee = CheckFinite(room_fee + fee);
     } else if (price_type == PriceType::kFlat) {
-      room_fee = CheckFinite(room_fee + FlatSlotPrice(gateway, piece.mode_code, piece.start).value_or(0));
+      room_fee = CheckFinite(room_fee + FlatSlotPrice(*reads, piece.mode_code, piece.start).value_or(0));
     }
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/round_money.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
@@ -19,7 +20,7 @@ namespace {
 // slot row, per head of the bill's rows under that mode.
 double PieceMinimum(DatabaseGateway& gateway, const std::string& mode_code, const std::string& batch_code,
                     const std::string& buy_code) {
-  return SlotMinimum(gateway, ReadSlotPriceRecord(FirstSlotRow(gateway, mode_code)),
+  return SlotMinimum(gateway, FirstSlotRecord(*ReadsOfCall(gateway), mode_code),
                      Statement{"SELECT 人数 FROM 消费计费明细表 WHERE 模式编号 = ? AND 批次号 = ? AND 买单号 = ?",
                                {Value(mode_code), Value(batch_code), Value(buy_code)}});
 }

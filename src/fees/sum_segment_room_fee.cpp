@@ -1,11 +1,13 @@
 #include "fees/sum_segment_room_fee.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/round_money.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
@@ -42,8 +44,8 @@ double PieceMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const
 
 // Prices one piece into `piece.fee`; false when a minute- or tier-priced
 // piece has no start or end, which ends the whole call with -1.
-bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
-  const SlotPriceRecord slot = ReadSlotPriceRecord(FirstSlotRow(gateway, piece.mode_code));
+bool PricePiece(DatabaseGateway& gateway, const CallReads& reads, PricedPiece& piece, double& min_sum) {
+  const SlotPriceRecord slot = FirstSlotRecord(reads, piece.mode_code);
   const PriceType price_type = PriceTypeOfNumber(slot.price_type);
 
   if (price_type == PriceType::kPerMinute) {
@@ -57,16 +59,16 @@ bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
     piece.fee = fee;
     min_sum = CheckFinite(min_sum + PieceMinimum(gateway, slot, piece.mode_code));
   } else if (price_type == PriceType::kFlat) {
-    piece.fee = FlatSlotPrice(gateway, piece.mode_code, piece.start);
+    piece.fee = FlatSlotPrice(reads, piece.mode_code, piece.start);
     min_sum = CheckFinite(min_sum + PieceMinimum(gateway, slot, piece.mode_code));
   } else if (price_type == PriceType::kPerBlock) {
     // An end at "24:00:00" is counted to the next day's midnight, as for
     // minute-priced pieces.
     const std::string start = StayMoment(piece.start);
     const int64_t minutes = MinutesBetween(start, StayMoment(piece.end));
-    const DataRowRef row = DaySlotRow(gateway, "最低消费时间, 基价", piece.mode_code, ToMoment(start), true);
+    const SlotRow* row = DaySlotRow(reads, piece.mode_code, ToMoment(start), true);
     if (row) {
-      const SlotPriceRecord day_slot = ReadSlotPriceRecord(row);
+      const SlotPriceRecord& day_slot = row->record;
       piece.fee = BlockFee(LeadingNumber(day_slot.base_price), LeadingNumber(day_slot.min_minutes), minutes);
     }
   } else if (price_type == PriceType::kBlockTier) {
@@ -82,13 +84,13 @@ bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
 // The pieces of one segment: a tier-priced mode ("基价类型" exactly "9")
 // is cut by the validity windows of its room type's modes of 计算方式 '0'
 // and '2'; any other mode gives the segment itself as the one piece "K1".
-void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<PricedPiece>& pieces,
+void CutSegment(const CallReads& reads, const Value& segment, std::vector<PricedPiece>& pieces,
                 std::vector<std::string>& tags) {
   const TaggedSegment read = ReadTaggedSegment(segment);
   const std::string& mode_code = read.mode_code;
   const std::string& start = read.start;
   const std::string& end = read.end;
-  if (PriceTypeOfText(ReadSlotPriceRecord(FirstSlotRow(gateway, mode_code)).price_type) != PriceType::kBlockTier) {
+  if (PriceTypeOfText(FirstSlotRecord(reads, mode_code).price_type) != PriceType::kBlockTier) {
     pieces.push_back({"K1", std::nullopt, mode_code, MomentText(start), MomentText(end)});
     tags.push_back("K1");
     return;
@@ -117,12 +119,13 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
 
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
   for (int i = 1; i <= list->Count(); ++i) {
     std::vector<PricedPiece> pieces;
     std::vector<std::string> tags;
-    CutSegment(gateway, list->Item(i), pieces, tags);
+    CutSegment(*reads, list->Item(i), pieces, tags);
     for (PricedPiece& piece : pieces) {
-      if (!PricePiece(gateway, piece, min_sum)) return -1;
+      if (!PricePiece(gateway, *reads, piece, min_sum)) return -1;
     }
     // Of the alternative pieces of a period the cheapest counts.
     for (const std::string& tag : tags) {

@@ -106,11 +106,11 @@ std::vector<Candidate> InCandidateOrder(const std::vector<const ModeRow*>& modes
 
 // The modes with slot rows dated `date` first, then the others, each group in
 // candidate order.
-std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const std::vector<const ModeRow*>& modes,
+std::vector<Candidate> DatedModesFirst(const CallReads& reads, const std::vector<const ModeRow*>& modes,
                                        const std::string& date) {
   std::vector<Candidate> dated, undated;
   for (const ModeRow* mode : modes) {
-    if (HasSlotRowsDated(gateway, mode->code, date)) {
+    if (HasSlotRowsDated(reads, mode->code, date)) {
       dated.push_back({mode, "1"});
     } else {
       undated.push_back({mode, "0"});
@@ -125,19 +125,19 @@ std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const std::vect
 // all rows of `weekday`. `found_by` is 0 when no try found a row.
 struct SlotRows {
   int found_by = 0;
-  CollectionRef rows;
+  std::vector<const SlotRow*> rows;
 };
 
-SlotRows ReadSlotRows(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date,
+SlotRows ReadSlotRows(const CallReads& reads, const std::string& mode_code, const std::string& date,
                       const std::string& weekday, const std::string& time) {
   // Each try is asked only when the one before found nothing.
-  CollectionRef rows = SlotRowsOfDay(gateway, mode_code, date);
-  if (rows->Count() > 0) return {1, rows};
-  rows = SlotRowsHolding(gateway, mode_code, weekday, time);
-  if (rows->Count() > 0) return {2, rows};
-  rows = SlotRowsOfDay(gateway, mode_code, weekday);
-  if (rows->Count() > 0) return {3, rows};
-  return {0, nullptr};
+  std::vector<const SlotRow*> rows = SlotRowsOfDay(reads, mode_code, date);
+  if (!rows.empty()) return {1, std::move(rows)};
+  rows = SlotRowsHolding(reads, mode_code, weekday, time);
+  if (!rows.empty()) return {2, std::move(rows)};
+  rows = SlotRowsOfDay(reads, mode_code, weekday);
+  if (!rows.empty()) return {3, std::move(rows)};
+  return {};
 }
 
 // One occurrence of a slot placed around the asked moment. A slot whose start
@@ -167,11 +167,11 @@ struct ChosenSlot {
 
 // The host's choice: among the occurrences in force, the one that started
 // last (fewest minutes before the moment); a tie keeps the earlier row.
-std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const AskedMoment& asked) {
+std::optional<ChosenSlot> LatestStartedInForce(const std::vector<const SlotRow*>& rows, const AskedMoment& asked) {
   std::optional<ChosenSlot> best;
   int64_t best_minutes = 0;
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+  for (const SlotRow* slot : rows) {
+    const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (!occurrence || !InForce(*occurrence, asked)) continue;
     const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
@@ -185,11 +185,10 @@ std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const 
 
 // The fee engines' choice, by the try that found the rows.
 std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedMoment& asked) {
-  const CollectionRef& rows = slots.rows;
   if (slots.found_by == 1) {
     // Dated rows: the first whose range holds the time within the day.
-    for (int i = 1; i <= rows->Count(); ++i) {
-      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    for (const SlotRow* slot : slots.rows) {
+      const SlotPriceRecord& row = slot->record;
       if (row.start <= asked.time && row.end > asked.time) {
         return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
       }
@@ -197,11 +196,11 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
     return std::nullopt;
   }
   if (slots.found_by == 2) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
+    const SlotPriceRecord& row = slots.rows.front()->record;
     return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
   }
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+  for (const SlotRow* slot : slots.rows) {
+    const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{row, *occurrence};
   }
@@ -255,7 +254,7 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
   std::vector<ModeRow> own;
   const std::vector<const ModeRow*> modes = LoadCandidateModes(gateway, *reads, filters, own);
   const std::vector<Candidate> candidates =
-      host ? DatedModesFirst(gateway, modes, asked.date) : InCandidateOrder(modes);
+      host ? DatedModesFirst(*reads, modes, asked.date) : InCandidateOrder(modes);
 
   for (const Candidate& candidate : candidates) {
     const std::string& mode_code = candidate.mode->code;
@@ -272,7 +271,7 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
     // before, for a window past midnight); the engines on the moment's day.
     const std::string slot_day = host ? FormatMoment(validity.start, kDatePattern) : asked.date;
     const std::string weekday = UpperWeekdayOf(host ? validity.start : asked.moment);
-    const SlotRows slots = ReadSlotRows(gateway, mode_code, slot_day, weekday, asked.time);
+    const SlotRows slots = ReadSlotRows(*reads, mode_code, slot_day, weekday, asked.time);
     if (slots.found_by == 0) {
       if (host) continue;
       return -1;

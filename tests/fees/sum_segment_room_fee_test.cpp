@@ -128,8 +128,9 @@ TEST_F(SumSegmentRoomFeeTest, ADaysSlotRowIsTheDatedOneElseTheWeekdaysElseAnyRow
       {"X", "2024-05-01 10:00:00", true, "none"},
   };
   for (const Case& c : cases) {
-    const DataRowRef row = DaySlotRow(*db_.gateway(), "基价", c.mode, ToMoment(c.day), c.any_row);
-    EXPECT_EQ(row ? row->Item("基价").ToText() : "none", c.price) << c.mode << " " << c.day << " " << c.any_row;
+    const std::shared_ptr<const CallReads> reads = ReadsOfCall(*db_.gateway());
+    const SlotRow* row = DaySlotRow(*reads, c.mode, ToMoment(c.day), c.any_row);
+    EXPECT_EQ(row ? row->record.base_price : "none", c.price) << c.mode << " " << c.day << " " << c.any_row;
   }
 }
 
