@@ -39,13 +39,19 @@ struct PricedPiece {
 // The minimum a minute- or flat-priced piece adds: its slot's minimum, per
 // head of "消费计费表".
 double PieceMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const std::string& mode_code) {
-  return SlotMinimum(gateway, slot, Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}});
+  return SlotMinimum(slot, [&gateway, &mode_code] {
+    std::string count;
+    QueryValueOnce(gateway, Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}}, count);
+    return count;
+  });
 }
 
 // Prices one piece into `piece.fee`; false when a minute- or tier-priced
 // piece has no start or end, which ends the whole call with -1.
 bool PricePiece(DatabaseGateway& gateway, const CallReads& reads, PricedPiece& piece, double& min_sum) {
-  const SlotPriceRecord slot = FirstSlotRecord(reads, piece.mode_code);
+  static const SlotPriceRecord kNoRow;
+  const SlotRow* first = FirstSlotRow(reads, piece.mode_code);
+  const SlotPriceRecord& slot = first ? first->record : kNoRow;
   const PriceType price_type = PriceTypeOfNumber(slot.price_type);
 
   if (price_type == PriceType::kPerMinute) {
@@ -84,13 +90,13 @@ bool PricePiece(DatabaseGateway& gateway, const CallReads& reads, PricedPiece& p
 // The pieces of one segment: a tier-priced mode ("基价类型" exactly "9")
 // is cut by the validity windows of its room type's modes of 计算方式 '0'
 // and '2'; any other mode gives the segment itself as the one piece "K1".
-void CutSegment(const CallReads& reads, const Value& segment, std::vector<PricedPiece>& pieces,
+void CutSegment(const CallReads& reads, const TaggedSegment& segment, std::vector<PricedPiece>& pieces,
                 std::vector<std::string>& tags) {
-  const TaggedSegment read = ReadTaggedSegment(segment);
-  const std::string& mode_code = read.mode_code;
-  const std::string& start = read.start;
-  const std::string& end = read.end;
-  if (PriceTypeOfText(FirstSlotRecord(reads, mode_code).price_type) != PriceType::kBlockTier) {
+  const std::string& mode_code = segment.mode_code;
+  const std::string& start = segment.start;
+  const std::string& end = segment.end;
+  const SlotRow* first = FirstSlotRow(reads, mode_code);
+  if (first == nullptr || PriceTypeOfText(first->record.price_type) != PriceType::kBlockTier) {
     pieces.push_back({"K1", std::nullopt, mode_code, MomentText(start), MomentText(end)});
     tags.push_back("K1");
     return;
@@ -110,20 +116,19 @@ void CutSegment(const CallReads& reads, const Value& segment, std::vector<Priced
 
 }  // namespace
 
-int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
-                          const std::string& now_time, const std::string& preset_time, double& room_fee,
-                          double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type) {
+int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                          const std::string& preset_time, double& room_fee, double& min_sum, int16_t seg_mode,
+                          const CollectionRef& segments, int16_t reckoning_type) {
   room_fee = 0;
-  const CollectionRef list =
-      SegmentsToPrice(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
+  const SegmentsToPrice list(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
 
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
-  for (int i = 1; i <= list->Count(); ++i) {
+  for (int i = 0; i < list.Count(); ++i) {
     std::vector<PricedPiece> pieces;
     std::vector<std::string> tags;
-    CutSegment(*reads, list->Item(i), pieces, tags);
+    CutSegment(*reads, list.At(i), pieces, tags);
     for (PricedPiece& piece : pieces) {
       if (!PricePiece(gateway, *reads, piece, min_sum)) return -1;
     }

@@ -56,10 +56,13 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
 
 std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
                                           const std::string& range_end) {
-  const std::string window_start = MomentText(window.start);
-  const std::string window_end = MomentText(window.end);
-  const std::string start = MomentText(range_start);
-  const std::string end = MomentText(range_end);
+  return ClipWrittenWindow({MomentText(window.start), MomentText(window.end)}, MomentText(range_start),
+                           MomentText(range_end));
+}
+
+std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end) {
+  const std::string& window_start = window.start;
+  const std::string& window_end = window.end;
   if (!WindowMeetsRange(window_start, window_end, start, end)) return std::nullopt;
   // A window that ends where a stay of positive length begins, or begins
   // where it ends, shares no time with it: a zero-length piece there would

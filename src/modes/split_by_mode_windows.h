@@ -58,6 +58,8 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
 // length at one of its ends. Every text may be any moment text.
 std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
                                           const std::string& range_end);
+// The same for texts already written "yyyy-mm-dd hh:mm:ss" (MomentText).
+std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end);
 
 // A counter of rows, windows, pieces or tags, held in 16 bits: past 32767 the
 // call fails with an overflow (ToInt16).
