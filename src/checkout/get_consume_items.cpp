@@ -84,9 +84,17 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
     case 0:
       AppendRows(ItemsOfKinds({Value("0"), Value("1"), Value("2"), Value("3")}, filter, params), items);
       break;
-    case 1:
-      AppendRows(ItemsOfKinds({Value("0"), Value("2")}, filter, params), items);
-      break;
+    case 1: {
+      // The items sold are the items of kinds '0' and '2' among all of them,
+      // in the same order: one read serves both lists.
+      CollectionRef all;
+      AppendRows(ItemsOfKinds({Value("0"), Value("1"), Value("2"), Value("3")}, filter, params), all);
+      for (int i = 1; all && i <= all->Count(); ++i) {
+        const Value& row = all->Item(i);
+        const std::string sold = row.Item("消费类型").ToText();
+        if (sold == "0" || sold == "2") items->Add(row);
+      }
+    } break;
     case 2:
     {
       std::vector<Value> listing_params{Value("")};
