@@ -131,6 +131,15 @@ class CallReads {
   // The rows of "消费位置明细表" of the bill in the order they were recorded.
   const std::vector<MovementRow>& MovementsOf(const std::string& batch_code, const std::string& buy_code) const;
 
+  // A result worked out from these reads alone under `key` (which names the
+  // work and its inputs), kept with them: `work` runs once per key.
+  template <typename T, typename Work>
+  const T& Derived(const std::string& key, Work work) const {
+    auto found = derived_.find(key);
+    if (found == derived_.end()) found = derived_.emplace(key, std::make_shared<const T>(work())).first;
+    return *static_cast<const T*>(found->second.get());
+  }
+
  private:
   DatabaseGateway& gateway_;
 
@@ -149,6 +158,7 @@ class CallReads {
   mutable std::optional<std::vector<ChangeRow>> changes_;
   mutable std::map<std::string, std::vector<SegmentRow>> segments_;
   mutable std::map<std::pair<std::string, std::string>, std::vector<MovementRow>> movements_;
+  mutable std::unordered_map<std::string, std::shared_ptr<const void>> derived_;
 };
 
 // The reads of the call on `gateway` (see CallReads): within a call scope the

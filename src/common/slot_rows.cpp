@@ -1,6 +1,7 @@
 #include "common/slot_rows.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "common/resolve_time_window.h"
@@ -138,6 +139,67 @@ std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, co
   std::string price = SlotValueAt(reads, &SlotPriceRecord::base_price, mode_code, at);
   if (price.empty()) price = FirstSlotRecord(reads, mode_code).base_price;
   return price;
+}
+
+namespace {
+
+constexpr int kDaySeconds = 86400;
+
+// The first second of the day whose text "hh:mm:ss" orders at or after
+// `text`; kDaySeconds when none does.
+int FirstSecondReaching(std::string_view text) {
+  auto reaches = [text](int seconds) {
+    const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    const char written[8] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+                             static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
+                             static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
+    return std::string_view(written, 8) >= text;
+  };
+  int low = 0;
+  int high = kDaySeconds;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (reaches(middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std::string& mode_code) {
+  std::string key = "SlotChangeSeconds";
+  AppendKeyText(key, mode_code);
+  return reads.Derived<std::vector<int32_t>>(key, [&] {
+    std::set<std::string> texts;
+    auto both = [&texts](const std::string& stored) {
+      texts.insert(stored);
+      texts.insert(FormatMoment(std::string_view(stored), kTimePattern));
+    };
+    for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+      both(row.record.start);
+      both(row.record.end);
+    }
+    if (const ModeRow* mode = reads.Mode(mode_code)) {
+      for (const std::string* stored : {&mode->valid_start, &mode->valid_end}) {
+        const std::string written = FormatMoment(std::string_view(*stored), kTimePattern);
+        texts.insert(written);
+        if (written == "24:00:00") texts.insert("00:00:00");
+      }
+    }
+    for (const SlotRow& row : reads.SlotRowsOf("")) both(row.record.end);
+    std::set<int32_t> seconds;
+    for (const std::string& text : texts) {
+      // Both where the time reaches the text and where it passes it.
+      const int reached = FirstSecondReaching(text);
+      if (reached < kDaySeconds) seconds.insert(reached);
+      if (reached + 1 < kDaySeconds) seconds.insert(reached + 1);
+    }
+    return std::vector<int32_t>(seconds.begin(), seconds.end());
+  });
 }
 
 std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code) {

@@ -89,6 +89,15 @@ std::string SlotValueAt(const CallReads& reads, std::string SlotPriceRecord::*co
 // when that is "", "基价" of any row of the mode ("" when none has one).
 std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, const std::string& at);
 
+// The seconds of the day (ascending, each below 86400) at which an answer
+// about the mode at a moment of a day may change: where the time of day,
+// written "hh:mm:ss", first reaches or passes one of the texts it is compared
+// with (the slot times of the mode, as stored and as written, its validity
+// window, the crossing ends of the rows without a mode). Between two of them,
+// and within one day, the mode's slot look-ups and the fee engines' mode
+// search give one answer.
+const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std::string& mode_code);
+
 // "基价类型" of the mode's rows when the mode is timed ("计算方式" '0') as
 // stored, "" when it has no row or another calculation: how the segment fee
 // engine tells a block-priced mode before cutting the segment.

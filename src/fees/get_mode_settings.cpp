@@ -37,6 +37,14 @@ std::string_view KeyOfCode(const std::string& code) {
 
 }  // namespace
 
+Value ModeSetting(const CallReads& reads, const std::string& mode_code, std::string_view key) {
+  Value setting(int16_t{0});
+  for (const ChangeRow* row : reads.ChangesOf(mode_code)) {
+    if (KeyOfCode(row->code) == key) setting = row->content;
+  }
+  return setting;
+}
+
 int16_t GetModeSettings(const std::string& mode_code, CollectionRef& settings) {
   CollectionRef record = Collection::New();
   for (const SettingKey& setting : kSettingKeys) record->Add(Value(int16_t{0}), std::string(setting.key));

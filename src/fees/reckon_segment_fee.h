@@ -9,10 +9,6 @@
 
 namespace rovenna {
 
-// Minutes of a day: a segment this long or longer (minute boundaries crossed)
-// is not priced.
-inline constexpr int64_t kDayMinutes = 1440;
-
 // Fails the call (invalid call, naming the period) when the period from
 // `start` to `end` is a day or more: the segment fee engine prices less than a
 // day, and a longer period must not settle as if it were free. Texts that are

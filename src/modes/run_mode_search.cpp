@@ -161,7 +161,7 @@ bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
 }
 
 struct ChosenSlot {
-  SlotPriceRecord row;
+  const SlotPriceRecord* row;
   TimeSpan occurrence;
 };
 
@@ -176,7 +176,7 @@ std::optional<ChosenSlot> LatestStartedInForce(const std::vector<const SlotRow*>
     if (!occurrence || !InForce(*occurrence, asked)) continue;
     const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
     if (!best || minutes < best_minutes) {
-      best = ChosenSlot{row, *occurrence};
+      best = ChosenSlot{&row, *occurrence};
       best_minutes = minutes;
     }
   }
@@ -190,30 +190,30 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
     for (const SlotRow* slot : slots.rows) {
       const SlotPriceRecord& row = slot->record;
       if (row.start <= asked.time && row.end > asked.time) {
-        return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
+        return ChosenSlot{&row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
       }
     }
     return std::nullopt;
   }
   if (slots.found_by == 2) {
     const SlotPriceRecord& row = slots.rows.front()->record;
-    return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
+    return ChosenSlot{&row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
   }
   for (const SlotRow* slot : slots.rows) {
     const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
-    if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{row, *occurrence};
+    if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{&row, *occurrence};
   }
   return std::nullopt;
 }
 
 double NumberOf(const DataRow& row, const char* column) { return row.Item(column).LeadingNumber(); }
 
-CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, const ChosenSlot& slot,
+RunModeRecord BuildRecord(RunModeSearch search, const Candidate& candidate, const ChosenSlot& slot,
                           const TimeSpan& validity) {
   const bool host = search == RunModeSearch::kHost;
   const DataRow& mode = *candidate.mode->row;
-  const SlotPriceRecord& row = slot.row;
+  const SlotPriceRecord& row = *slot.row;
   RunModeRecord record;
   TakeSlotFields(row, record);
   // The engines multiply the stored texts strictly: a price that is no number
@@ -241,13 +241,13 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
     record.detail = mode.Item("详细描述").ToText();
     record.mode_type_code = mode.Item("模式类型编号").ToText();
   }
-  return WriteRunModeRecord(record);
+  return record;
 }
 
 }  // namespace
 
 int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
-                       CollectionRef& run_mode_info, const RunModeFilters& filters) {
+                       const RunModeFilters& filters, const std::function<void(RunModeRecord&&)>& take) {
   const bool host = search == RunModeSearch::kHost;
   const AskedMoment asked = ReadAskedMoment(now_time);
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
@@ -281,11 +281,17 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
         host ? LatestStartedInForce(slots.rows, asked) : FirstSlotForEngine(slots, asked);
     if (!chosen) continue;
 
-    CollectionRef record = BuildRecord(search, candidate, *chosen, validity);
-    if (!run_mode_info) RaiseError(kErrObjectNotSet);
-    run_mode_info->Add(Value(record));
+    take(BuildRecord(search, candidate, *chosen, validity));
   }
   return 0;
+}
+
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       CollectionRef& run_mode_info, const RunModeFilters& filters) {
+  return SearchRunModes(search, gateway, now_time, filters, [&run_mode_info](RunModeRecord&& record) {
+    if (!run_mode_info) RaiseError(kErrObjectNotSet);
+    run_mode_info->Add(Value(WriteRunModeRecord(record)));
+  });
 }
 
 }  // namespace rovenna

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "common/run_mode_record.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
 
@@ -36,12 +38,17 @@ struct RunModeFilters {
   std::string room_type;
 };
 
-// Appends, without keys, one RunModeRecord to `run_mode_info` for every mode
-// mapped to a room (that passes the filters) whose daily validity window holds
-// `now_time` and that has a slot in force then. Reads through `gateway`
-// (the validity window's look-up goes through the thread's gateway). 0, or
-// -1 when a fee-engine search met a mode in force without any slot row for the
-// day. An unset `run_mode_info` fails when the first record is appended.
+// Hands `take` one RunModeRecord, in order, for every mode mapped to a room
+// (that passes the filters) whose daily validity window holds `now_time` and
+// that has a slot in force then. Reads through `gateway` (the validity
+// window's look-up goes through the thread's gateway). 0, or -1 when a
+// fee-engine search met a mode in force without any slot row for the day:
+// the later modes are not examined.
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       const RunModeFilters& filters, const std::function<void(RunModeRecord&&)>& take);
+
+// SearchRunModes appending each record, keyed and without a key, to
+// `run_mode_info` (an unset list fails when the first record is appended).
 int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
                        CollectionRef& run_mode_info, const RunModeFilters& filters);
 
