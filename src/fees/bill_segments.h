@@ -22,6 +22,12 @@ namespace rovenna {
 // records read by "模式编号", "开始时间", "结束时间").
 inline constexpr int16_t kSegModeFromBill = -1;
 
+// The start and the end of a row of visit `batch_code` in the forms the stay
+// window compares them, each worked out once: a stored moment that does not
+// read fails the call naming the column, the text and the batch.
+const StayText& StayStartOf(const SegmentRow& row, const std::string& batch_code);
+const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code);
+
 // The number of the bill's rows in "消费计费明细表".
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code);
 
