@@ -90,8 +90,10 @@ SegmentsToPrice::SegmentsToPrice(const std::string& batch_code, const std::strin
 
 int SegmentsToPrice::Count() const { return given_ ? given_->Count() : static_cast<int>(stay_.size()); }
 
-TaggedSegment SegmentsToPrice::At(int index) const {
-  return given_ ? ReadTaggedSegment(given_->Item(index + 1)) : stay_[static_cast<size_t>(index)];
+const TaggedSegment& SegmentsToPrice::At(int index) const {
+  if (!given_) return stay_[static_cast<size_t>(index)];
+  read_ = ReadTaggedSegment(given_->Item(index + 1));
+  return read_;
 }
 
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {

@@ -54,12 +54,14 @@ class SegmentsToPrice {
   explicit SegmentsToPrice(std::vector<TaggedSegment> segments) : stay_(std::move(segments)) {}
 
   int Count() const;
-  // The segment at `index` (0-based).
-  TaggedSegment At(int index) const;
+  // The segment at `index` (0-based); a segment of the given list is read
+  // now, and its record serves until the next is asked for.
+  const TaggedSegment& At(int index) const;
 
  private:
   std::vector<TaggedSegment> stay_;
   CollectionRef given_;
+  mutable TaggedSegment read_;
 };
 
 // The leading number of `column` in the first row the statement returns; 0

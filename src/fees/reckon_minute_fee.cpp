@@ -51,12 +51,11 @@ struct LookUp {
   Moment same_until;
 };
 
-// The look-up of `filters.mode_code` at `minute` (written "yyyy-mm-dd
-// hh:mm:ss"). Look-ups within one stretch of a day between two changes find
+// The look-up of `filters.mode_code` at the minute `at`. Look-ups within one stretch of a day between two changes find
 // the same: the call works each stretch out once. A look-up that fails is
 // not kept.
 const LookUp& LookUpAt(DatabaseGateway& gateway, const CallReads& reads, const RunModeFilters& filters,
-                       const std::string& minute, const Moment& at) {
+                       const Moment& at) {
   const std::string& mode_code = filters.mode_code;
   const std::vector<int32_t>& changes = SlotChangeSeconds(reads, mode_code);
   const int64_t second = SecondsOfDay(at);
@@ -67,6 +66,7 @@ const LookUp& LookUpAt(DatabaseGateway& gateway, const CallReads& reads, const R
   const int64_t stretch[2] = {DateOf(at).seconds, next == changes.begin() ? -1 : *(next - 1)};
   key.append(reinterpret_cast<const char*>(stretch), sizeof stretch);
   return reads.Derived<LookUp>(key, [&] {
+    const std::string minute = FormatMoment(at, kMomentPattern);
     LookUp look_up;
     // The price a mode in force sets comes from its slot row (whose price
     // must be a number, as in every record of a mode in force).
@@ -131,7 +131,7 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
     // One slot's price serves until the minute reaches that slot's end.
     if (!frozen && reached_end(k) && !(same_answer_until && minute_moment(k) < *same_answer_until)) {
       const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-      const LookUp& look_up = LookUpAt(*held, *reads, filters, minute_text(k), minute_moment(k));
+      const LookUp& look_up = LookUpAt(*held, *reads, filters, minute_moment(k));
       if (look_up.slot) {
         price = look_up.slot_price;
         slot_end = look_up.slot->end;
