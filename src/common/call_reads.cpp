@@ -48,56 +48,42 @@ int MaskAt(const std::vector<Value>& values, size_t at) {
 
 const std::vector<SlotRow> kNoSlotRows;
 
+// The text under `key` of a read of two columns (`read`, read into `kept`
+// at the first question): the second column of the first row whose first
+// column is `key`, the row a look-up of that key finds; "" when there is
+// none. nullopt when the read reported failure (then nothing is kept).
+std::optional<std::string> TextOfKey(std::optional<std::unordered_map<std::string, std::string>>& kept,
+                                     DatabaseGateway& gateway, const Statement& read, std::string_view key) {
+  if (!kept) {
+    const std::optional<CollectionRef> rows = ReadRows(gateway, read);
+    if (!rows) return std::nullopt;
+    std::unordered_map<std::string, std::string> first;
+    for (int i = 1; i <= (*rows)->Count(); ++i) {
+      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
+      first.emplace(TextAt(values, 0), TextAt(values, 1));
+    }
+    kept = std::move(first);
+  }
+  const auto found = kept->find(std::string(key));
+  return found == kept->end() ? std::string() : found->second;
+}
+
 }  // namespace
 
 std::string CallReads::Parameter(std::string_view key) const {
-  if (!parameters_) {
-    const std::optional<CollectionRef> rows = ReadRows(
-        gateway_, Statement{"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL",
-                            {Value("0")}});
-    if (!rows) return "";
-    std::unordered_map<std::string, std::string> parameters;
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-      // The first row of a key is the one a look-up of that key finds.
-      parameters.emplace(TextAt(values, 0), TextAt(values, 1));
-    }
-    parameters_ = std::move(parameters);
-  }
-  const auto found = parameters_->find(std::string(key));
-  return found == parameters_->end() ? std::string() : found->second;
+  return TextOfKey(parameters_, gateway_,
+                   {"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}}, key)
+      .value_or("");
 }
 
 std::optional<std::string> CallReads::FormulaCode(std::string_view name) const {
-  if (!formula_codes_) {
-    const std::optional<CollectionRef> rows = ReadRows(
-        gateway_, Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}});
-    if (!rows) return std::nullopt;
-    std::unordered_map<std::string, std::string> codes;
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-      codes.emplace(TextAt(values, 0), TextAt(values, 1));
-    }
-    formula_codes_ = std::move(codes);
-  }
-  const auto found = formula_codes_->find(std::string(name));
-  return found == formula_codes_->end() ? std::string() : found->second;
+  return TextOfKey(formula_codes_, gateway_,
+                   {"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}}, name);
 }
 
 std::optional<std::string> CallReads::FormulaCondition(std::string_view code) const {
-  if (!formula_conditions_) {
-    const std::optional<CollectionRef> rows = ReadRows(
-        gateway_, Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}});
-    if (!rows) return std::nullopt;
-    std::unordered_map<std::string, std::string> conditions;
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-      conditions.emplace(TextAt(values, 0), TextAt(values, 1));
-    }
-    formula_conditions_ = std::move(conditions);
-  }
-  const auto found = formula_conditions_->find(std::string(code));
-  return found == formula_conditions_->end() ? std::string() : found->second;
+  return TextOfKey(formula_conditions_, gateway_,
+                   {"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}}, code);
 }
 
 std::optional<std::string> CallReads::FormulaExpression(std::string_view code, std::string_view outcome) const {

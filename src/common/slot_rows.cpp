@@ -1,6 +1,8 @@
 #include "common/slot_rows.h"
 
+#include <algorithm>
 #include <memory>
+#include <ranges>
 #include <set>
 #include <vector>
 
@@ -148,24 +150,9 @@ constexpr int kDaySeconds = 86400;
 // The first second of the day whose text "hh:mm:ss" orders at or after
 // `text`; kDaySeconds when none does.
 int FirstSecondReaching(std::string_view text) {
-  auto reaches = [text](int seconds) {
-    const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-    const char written[8] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
-                             static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
-                             static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
-    return std::string_view(written, 8) >= text;
-  };
-  int low = 0;
-  int high = kDaySeconds;
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (reaches(middle)) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
+  const auto seconds = std::views::iota(0, kDaySeconds);
+  return *std::ranges::partition_point(
+      seconds, [text](int second) { return FormatMoment(Moment{second}, kTimePattern) < text; });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -152,14 +153,8 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
           const int64_t seconds = slot_end_moment->seconds - start.seconds;
           reached = std::clamp<int64_t>(seconds <= 0 ? 0 : (seconds + 59) / 60, next, minutes);
         } else {
-          while (next < reached) {
-            const int64_t middle = next + (reached - next) / 2;
-            if (reached_end(middle)) {
-              reached = middle;
-            } else {
-              next = middle + 1;
-            }
-          }
+          reached = *std::ranges::partition_point(std::views::iota(next, minutes),
+                                                  [&reached_end](int64_t minute) { return !reached_end(minute); });
         }
         if (reached < minutes && same_answer_until && minute_moment(reached) < *same_answer_until) {
           const int64_t seconds = same_answer_until->seconds - start.seconds;
