@@ -88,8 +88,7 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   // The bill's items: all of them, and the items sold.
   CollectionRef all_items = Collection::New();
   GetConsumeItems(batch_code, buy_code, "", all_items, 0, "", "In");
-  CollectionRef sale_items = Collection::New();
-  GetConsumeItems(batch_code, buy_code, "", sale_items, 1, "", "In");
+  const CollectionRef sale_items = ItemsSold(all_items);
   ColumnSums all_drinks(all_items, "酒水金额");
   ColumnSums sale_drinks(sale_items, "酒水金额");
 
