@@ -1,5 +1,6 @@
 #include "checkout/get_consume_items.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,22 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
       break;
   }
   return 0;
+}
+
+CollectionRef ItemsSold(const CollectionRef& items) {
+  CollectionRef sold = Collection::New();
+  const int count = items ? items->Count() : 0;
+  if (count == 0) return sold;
+  const DataRow& first = *items->Item(1).AsDataRow();
+  const std::vector<std::string>& names = first.names();
+  const size_t kind = static_cast<size_t>(std::find(names.begin(), names.end(), "消费类型") - names.begin());
+  for (int i = 1; i <= count; ++i) {
+    const Value& row = items->Item(i);
+    const std::vector<Value>& values = row.AsDataRow()->values();
+    const std::string consumption = kind < values.size() ? values[kind].ToText() : std::string();
+    if (consumption == "0" || consumption == "2") sold->Add(row);
+  }
+  return sold;
 }
 
 int16_t GetPayments(const std::string& batch_code, const std::string& buy_code, CollectionRef& payments,

@@ -25,6 +25,11 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
                         CollectionRef& items, int16_t kind, const std::string& entry_code,
                         const std::string& in_out);
 
+// The items sold among `items`, the rows GetConsumeItems gives for kind 0:
+// those of 消费类型 '0' or '2', in the same order, as kind 1 gives them for
+// the same filters.
+CollectionRef ItemsSold(const CollectionRef& items);
+
 // The payments of the bill (`batch_code`, `buy_code`) in "收银收款明细表":
 // when `payments` holds a list, every payment row with its method's
 // "支付方式名称" and "执行汇率" is appended to it; `total` is always the sum of

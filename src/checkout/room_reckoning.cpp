@@ -6,7 +6,6 @@
 #include "checkout/discount_stages.h"
 #include "checkout/get_consume_items.h"
 #include "common/eval_formula.h"
-#include "common/get_parameter.h"
 #include "common/sum_column.h"
 #include "common/thread_state.h"
 #include "fees/get_bill_min_consume.h"
@@ -28,12 +27,15 @@ double Formula(const std::string& name, std::initializer_list<std::pair<std::str
   return LeadingNumber(result);
 }
 
-// "酒水服务费" or "房间服务费" of the room's rows in "消费位置明细表", as a ratio
-// (the stored rate; 0 without a row).
+// "酒水服务费" or "房间服务费" of the room's first row in "消费位置明细表", as a
+// ratio (the stored rate; 0 without a row). Both rates come from one read.
 double ServiceFeeRatio(const std::string& column, const std::string& room_code) {
-  const std::string rate =
-      GetParameter(column + "*100", 3, "FROM 消费位置明细表 WHERE 房间编号 = ?", {Value(room_code)});
-  return LeadingNumber(rate) / 100;
+  const GatewayRef held = ThreadGateway();
+  const DataRowRef row = QueryFirstRow(
+      *held, Statement{held->Dialect().SelectFirstRow("酒水服务费*100 AS 酒水服务费, 房间服务费*100 AS 房间服务费 "
+                                                      "FROM 消费位置明细表 WHERE 房间编号 = ?"),
+                       {Value(room_code)}});
+  return row ? LeadingNumber(row->Item(column).ToText()) / 100 : 0;
 }
 
 // The condition's moment, as the fee algorithms take it ("" when the host
@@ -86,8 +88,7 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   // The bill's items: all of them, and the items sold.
   CollectionRef all_items = Collection::New();
   GetConsumeItems(batch_code, buy_code, "", all_items, 0, "", "In");
-  CollectionRef sale_items = Collection::New();
-  GetConsumeItems(batch_code, buy_code, "", sale_items, 1, "", "In");
+  const CollectionRef sale_items = ItemsSold(all_items);
   ColumnSums all_drinks(all_items, "酒水金额");
   ColumnSums sale_drinks(sale_items, "酒水金额");
 

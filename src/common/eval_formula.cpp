@@ -1,7 +1,10 @@
 #include "common/eval_formula.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "common/call_reads.h"
 #include "common/eval_expression.h"
 #include "common/thread_state.h"
 #include "rovenna/error.h"
@@ -16,55 +19,31 @@ constexpr const char* kMessageTitle = "提示";
 // How a formula evaluation ended.
 enum class Outcome { kEvaluated, kNoCondition, kNoResultRow, kFailed };
 
-// The first column of the first row into `value` ("" when there is no row);
-// false when the gateway reports a non-zero status.
-bool ReadValue(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
-  value.clear();
-  return QueryValueOnce(gateway, statement, value) == kGatewayOk;
-}
-
 Outcome Evaluate(const std::string& formula_name, DictionaryRef& vars, std::string& result) {
   const GatewayRef held = ThreadGateway();
-  DatabaseGateway& gateway = *held;
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
 
-  std::string code;
-  if (!ReadValue(gateway, {"SELECT 公式编号 FROM 系统公式表 WHERE 公式名称 = ?", {Value(formula_name)}}, code)) {
-    return Outcome::kFailed;
-  }
-  std::string condition;
-  if (!ReadValue(gateway, {"SELECT 条件表达式 FROM 系统公式条件表 WHERE 公式编号 = ?", {Value(code)}},
-                 condition)) {
-    return Outcome::kFailed;
-  }
-  if (condition.empty()) return Outcome::kNoCondition;
+  // Each table is read once per call; a read that reports failure fails the
+  // evaluation at its step.
+  const std::optional<std::string> code = reads->FormulaCode(formula_name);
+  if (!code) return Outcome::kFailed;
+  const std::optional<std::string> condition = reads->FormulaCondition(*code);
+  if (!condition) return Outcome::kFailed;
+  if (condition->empty()) return Outcome::kNoCondition;
 
   std::string outcome;
-  if (EvalExpression(condition, vars, outcome) != 0) return Outcome::kFailed;
+  if (EvalExpression(*condition, vars, outcome) != 0) return Outcome::kFailed;
   if (outcome == "True") {
     outcome = "1";
   } else if (outcome == "False") {
     outcome = "0";
   }
 
-  std::string expression;
-  if (!ReadValue(gateway,
-                 {"SELECT 公式 FROM 系统公式结果表 WHERE 公式编号 = ? AND 表达式结果 = ?",
-                  {Value(code), Value(outcome)}},
-                 expression)) {
-    return Outcome::kFailed;
-  }
-  if (expression.empty() &&
-      !ReadValue(gateway, {"SELECT 公式 FROM 系统公式结果表 WHERE 公式编号 = ? AND 是否默认使用 = ?", {Value(code), Value("1")}},
-                 expression)) {
-    return Outcome::kFailed;
-  }
-  if (expression.empty() &&
-      !ReadValue(gateway, {"SELECT 公式 FROM 系统公式结果表 WHERE 公式编号 = ?", {Value(code)}}, expression)) {
-    return Outcome::kFailed;
-  }
-  if (expression.empty()) return Outcome::kNoResultRow;
+  const std::optional<std::string> expression = reads->FormulaExpression(*code, outcome);
+  if (!expression) return Outcome::kFailed;
+  if (expression->empty()) return Outcome::kNoResultRow;
 
-  if (EvalExpression(expression, vars, result) != 0) return Outcome::kFailed;
+  if (EvalExpression(*expression, vars, result) != 0) return Outcome::kFailed;
   return Outcome::kEvaluated;
 }
 

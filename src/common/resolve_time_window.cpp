@@ -1,5 +1,8 @@
 #include "common/resolve_time_window.h"
 
+#include <memory>
+
+#include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
@@ -59,10 +62,11 @@ std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& m
   // The weekday name as the platform writes it; "日期" compares without case.
   const std::string weekday = WeekdayName(yesterday);
 
-  const CollectionRef rows = SlotRowsOfDay(*ThreadGateway(), mode_code, weekday);
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
   std::string cross_end;
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+  for (const SlotRow* slot : SlotRowsOfDay(*reads, mode_code, weekday)) {
+    const SlotPriceRecord& row = slot->record;
     const std::string start = MomentText(row.start);
     const std::string& end_text = row.end;
     const std::string end = MomentText(end_text);

@@ -64,6 +64,25 @@ SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row) {
   return row ? ReadSlotPriceRecord(Value(row)) : SlotPriceRecord{};
 }
 
+const std::string& SlotPriceColumnList() {
+  static const std::string list = [] {
+    std::string out;
+    for (const Column& column : kColumns) out += (out.empty() ? "" : ", ") + std::string(column.name);
+    return out;
+  }();
+  return list;
+}
+
+SlotPriceRecord SlotPriceRecordOf(const std::vector<Value>& values, size_t first) {
+  SlotPriceRecord out;
+  size_t at = first;
+  for (const Column& column : kColumns) {
+    if (at < values.size()) out.*column.member = values[at].ToText();
+    ++at;
+  }
+  return out;
+}
+
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record) {
   CollectionRef out = Collection::New();
   for (const Column& column : kColumns) out->Add(Value(record.*column.member), column.name);

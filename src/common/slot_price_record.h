@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "rovenna/value.h"
 
@@ -37,6 +38,13 @@ struct SlotPriceRecord {
 SlotPriceRecord ReadSlotPriceRecord(const Value& row);
 // The same for a row that may be missing: null reads as a record of "".
 SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row);
+
+// The twenty column names in table order, separated by ", ": the select list
+// whose row SlotPriceRecordOf reads.
+const std::string& SlotPriceColumnList();
+// The record of a row selected with SlotPriceColumnList, its columns the
+// values from position `first` (0-based) on, each read as text.
+SlotPriceRecord SlotPriceRecordOf(const std::vector<Value>& values, size_t first = 0);
 
 // The keyed record of the twenty columns in table order, each a text.
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record);

@@ -1,5 +1,9 @@
 #include "common/slot_rows.h"
 
+#include <algorithm>
+#include <memory>
+#include <ranges>
+#include <set>
 #include <vector>
 
 #include "common/resolve_time_window.h"
@@ -9,11 +13,6 @@
 
 namespace rovenna {
 namespace {
-
-// "基价" of any row of the mode, into `price` (left as it is without a row).
-void AnyRowPrice(DatabaseGateway& gateway, const std::string& mode_code, std::string& price) {
-  QueryValueOnce(gateway, Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}}, price);
-}
 
 // A stored time of day written "hh:mm:ss" ("24:00:00" stays as stored).
 std::string StoredTime(const std::string& stored) { return FormatMoment(std::string_view(stored), kTimePattern); }
@@ -66,89 +65,134 @@ std::string SlotTimeOnDay(const std::string& date, const std::string& stored_tim
   return date + " " + StoredTime(stored_time);
 }
 
+bool SameSlotDay(std::string_view stored, std::string_view asked) { return SameTextIgnoringCase(stored, asked); }
+
 CollectionRef SlotRowsOfMode(DatabaseGateway& gateway, const std::string& mode_code) {
   return QueryRowList(gateway, Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}});
 }
 
-CollectionRef SlotRowsOfDay(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day) {
-  return QueryRowList(gateway,
-                      Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(day)}});
-}
-
-CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
-                              const std::string& time_of_day) {
-  return QueryRowList(gateway, Statement{"SELECT * FROM 时段价格表 "
-                                         "WHERE 模式编号 = ? AND 日期 = ? AND 开始时间 <= ? AND 结束时间 > ?",
-                                         {Value(mode_code), Value(day), Value(time_of_day), Value(time_of_day)}});
-}
-
-bool HasSlotRowsDated(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date) {
-  std::string count;
-  QueryValueOnce(
-      gateway,
-      Statement{"SELECT COUNT(*) FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
-      count);
-  return LeadingNumber(count) != 0;
-}
-
-DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code) {
-  return QueryFirstRow(
-      gateway, Statement{gateway.Dialect().SelectFirstRow("* FROM 时段价格表 WHERE 模式编号 = ?"), {Value(mode_code)}});
-}
-
-DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                      const Moment& day, bool any_row) {
-  const std::string select = columns + " FROM 时段价格表 WHERE 模式编号 = ?";
-  const std::string dated = gateway.Dialect().SelectFirstRow(select + " AND 日期 = ?");
-  DataRowRef row = QueryFirstRow(gateway, Statement{dated, {Value(mode_code), Value(FormatMoment(day, kDatePattern))}});
-  if (!row) row = QueryFirstRow(gateway, Statement{dated, {Value(mode_code), Value(SlotWeekday(day))}});
-  if (!row && any_row) {
-    row = QueryFirstRow(gateway, Statement{gateway.Dialect().SelectFirstRow(select), {Value(mode_code)}});
+std::vector<const SlotRow*> SlotRowsOfDay(const CallReads& reads, const std::string& mode_code,
+                                          std::string_view day) {
+  std::vector<const SlotRow*> rows;
+  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+    if (!row.day_null && SameSlotDay(row.record.day, day)) rows.push_back(&row);
   }
-  return row;
+  return rows;
 }
 
-std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start) {
+std::vector<const SlotRow*> SlotRowsHolding(const CallReads& reads, const std::string& mode_code,
+                                            std::string_view day, std::string_view time_of_day) {
+  std::vector<const SlotRow*> rows;
+  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+    if (row.day_null || row.start_null || row.end_null || !SameSlotDay(row.record.day, day)) continue;
+    if (row.record.start <= time_of_day && row.record.end > time_of_day) rows.push_back(&row);
+  }
+  return rows;
+}
+
+bool HasSlotRowsDated(const CallReads& reads, const std::string& mode_code, std::string_view date) {
+  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+    if (!row.day_null && SameSlotDay(row.record.day, date)) return true;
+  }
+  return false;
+}
+
+const SlotRow* FirstSlotRow(const CallReads& reads, const std::string& mode_code) {
+  const std::vector<SlotRow>& rows = reads.SlotRowsOf(mode_code);
+  return rows.empty() ? nullptr : &rows.front();
+}
+
+SlotPriceRecord FirstSlotRecord(const CallReads& reads, const std::string& mode_code) {
+  const SlotRow* row = FirstSlotRow(reads, mode_code);
+  return row ? row->record : SlotPriceRecord{};
+}
+
+const SlotRow* DaySlotRow(const CallReads& reads, const std::string& mode_code, const Moment& day, bool any_row) {
+  for (const std::string& asked : {FormatMoment(day, kDatePattern), SlotWeekday(day)}) {
+    const std::vector<const SlotRow*> rows = SlotRowsOfDay(reads, mode_code, asked);
+    if (!rows.empty()) return rows.front();
+  }
+  return any_row ? FirstSlotRow(reads, mode_code) : nullptr;
+}
+
+std::optional<double> FlatSlotPrice(const CallReads& reads, const std::string& mode_code, const std::string& start) {
   const Moment day = ToMoment(start);
-  std::string price;
+  // The first row of each try answers it, its price empty or not.
   for (const std::string& date : {FormatMoment(day, kDatePattern), SlotWeekday(day)}) {
-    QueryValueOnce(
-        gateway,
-        Statement{"SELECT 基价 FROM 时段价格表 WHERE 模式编号 = ? AND 日期 = ?", {Value(mode_code), Value(date)}},
-        price);
-    if (!price.empty()) return LeadingNumber(price);
+    const std::vector<const SlotRow*> rows = SlotRowsOfDay(reads, mode_code, date);
+    if (!rows.empty() && !rows.front()->record.base_price.empty()) return LeadingNumber(rows.front()->record.base_price);
   }
-  AnyRowPrice(gateway, mode_code, price);
-  if (price.empty()) return std::nullopt;
-  return LeadingNumber(price);
+  const SlotRow* any = FirstSlotRow(reads, mode_code);
+  if (any == nullptr || any->record.base_price.empty()) return std::nullopt;
+  return LeadingNumber(any->record.base_price);
 }
 
-std::string SlotValueAt(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
+std::string SlotValueAt(const CallReads& reads, std::string SlotPriceRecord::*column, const std::string& mode_code,
                         const std::string& at) {
   const std::string time_of_day = FormatMoment(std::string_view(at), kTimePattern);
   for (const std::string& day : {FormatMoment(std::string_view(at), kDatePattern), SlotWeekday(at)}) {
-    const CollectionRef rows = SlotRowsHolding(gateway, mode_code, day, time_of_day);
-    const std::string value = rows->Count() > 0 ? rows->Item(1).Item(column).ToText() : std::string();
-    if (!value.empty()) return value;
+    const std::vector<const SlotRow*> rows = SlotRowsHolding(reads, mode_code, day, time_of_day);
+    if (!rows.empty() && !(rows.front()->record.*column).empty()) return rows.front()->record.*column;
   }
   return std::string();
 }
 
-std::string FlatPriceAt(DatabaseGateway& gateway, const std::string& mode_code, const std::string& at) {
-  std::string price = SlotValueAt(gateway, "基价", mode_code, at);
-  if (price.empty()) AnyRowPrice(gateway, mode_code, price);
+std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, const std::string& at) {
+  std::string price = SlotValueAt(reads, &SlotPriceRecord::base_price, mode_code, at);
+  if (price.empty()) price = FirstSlotRecord(reads, mode_code).base_price;
   return price;
 }
 
-std::string TimedModePriceType(DatabaseGateway& gateway, const std::string& mode_code) {
-  std::string price_type;
-  QueryValueOnce(gateway,
-                 Statement{"SELECT 时段价格表.基价类型 FROM 时段价格表 "
-                           "JOIN 模式说明表 ON 模式说明表.模式编号 = 时段价格表.模式编号 "
-                           "WHERE 时段价格表.模式编号 = ? AND 模式说明表.计算方式 = ?",
-                           {Value(mode_code), Value("0")}},
-                 price_type);
-  return price_type;
+namespace {
+
+constexpr int kDaySeconds = 86400;
+
+// The first second of the day whose text "hh:mm:ss" orders at or after
+// `text`; kDaySeconds when none does.
+int FirstSecondReaching(std::string_view text) {
+  const auto seconds = std::views::iota(0, kDaySeconds);
+  return *std::ranges::partition_point(
+      seconds, [text](int second) { return FormatMoment(Moment{second}, kTimePattern) < text; });
+}
+
+}  // namespace
+
+const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std::string& mode_code) {
+  std::string key = "SlotChangeSeconds";
+  AppendKeyText(key, mode_code);
+  return reads.Derived<std::vector<int32_t>>(key, [&] {
+    std::set<std::string> texts;
+    auto both = [&texts](const std::string& stored) {
+      texts.insert(stored);
+      texts.insert(FormatMoment(std::string_view(stored), kTimePattern));
+    };
+    for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+      both(row.record.start);
+      both(row.record.end);
+    }
+    if (const ModeRow* mode = reads.Mode(mode_code)) {
+      for (const std::string* stored : {&mode->valid_start, &mode->valid_end}) {
+        const std::string written = FormatMoment(std::string_view(*stored), kTimePattern);
+        texts.insert(written);
+        if (written == "24:00:00") texts.insert("00:00:00");
+      }
+    }
+    for (const SlotRow& row : reads.SlotRowsOf("")) both(row.record.end);
+    std::set<int32_t> seconds;
+    for (const std::string& text : texts) {
+      // Both where the time reaches the text and where it passes it.
+      const int reached = FirstSecondReaching(text);
+      if (reached < kDaySeconds) seconds.insert(reached);
+      if (reached + 1 < kDaySeconds) seconds.insert(reached + 1);
+    }
+    return std::vector<int32_t>(seconds.begin(), seconds.end());
+  });
+}
+
+std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code) {
+  const ModeRow* mode = reads.Mode(mode_code);
+  if (mode == nullptr || mode->fashion_null || mode->fashion != "0") return std::string();
+  return FirstSlotRecord(reads, mode_code).price_type;
 }
 
 int16_t GetSlotRowsAt(const std::string& mode_code, const std::string& at_time, CollectionRef& out_rows) {
@@ -183,13 +227,12 @@ int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time,
   if (at_time.empty()) return 0;
   const SlotMoment at = SlotMomentOf(at_time);
   const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
   std::vector<SlotPriceRecord> dated;
   std::vector<SlotPriceRecord> weekday;
   for (auto [day, into] : {std::pair{&at.day, &dated}, std::pair{&at.weekday, &weekday}}) {
-    const CollectionRef rows = SlotRowsOfDay(*held, mode_code, *day);
-    for (int i = 1; i <= rows->Count(); ++i) {
-      SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(i));
-      if (IsExactlyOfDay(slot, mode_code, *day)) into->push_back(std::move(slot));
+    for (const SlotRow* row : SlotRowsOfDay(*reads, mode_code, *day)) {
+      if (IsExactlyOfDay(row->record, mode_code, *day)) into->push_back(row->record);
     }
   }
 

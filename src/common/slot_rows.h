@@ -4,9 +4,8 @@
 // language, compared without case); a dated row takes precedence over the
 // weekday's. The look-ups differ in which fall-backs they take and in what
 // they give back, each as its caller's rule says; a new caller picks the one
-// it needs here rather than querying "时段价格表" itself. Rows are read with
-// slot_price_record.h. None binds: each reads through the gateway given, or,
-// where its callers' signature gives none (the small bill's two), through the
+// it needs here rather than querying "时段价格表" itself. The rows are the
+// call's (call_reads.h); none binds: the small bill's two read through the
 // thread's gateway.
 #pragma once
 
@@ -14,7 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/call_reads.h"
 #include "platform/gateway.h"
 #include "platform/moment.h"
 #include "rovenna/value.h"
@@ -33,9 +34,16 @@ std::string SlotWeekday(std::string_view at_time);
 // "24:00:00", stays as stored).
 std::string SlotTimeOnDay(const std::string& date, const std::string& stored_time);
 
+// Whether a stored "日期" names the day asked for: ASCII letters compared
+// without case, every other byte exactly, as the database's NOCASE compares.
+// (A server compares without case by its own collation, which also folds
+// letters beyond ASCII; no weekday name or date asked for has one.)
+bool SameSlotDay(std::string_view stored, std::string_view asked);
+
 // All rows of the mode for `day` (a date or a weekday name), in the order the
 // database returns them: the plain per-day set that the other look-ups narrow.
-CollectionRef SlotRowsOfDay(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day);
+std::vector<const SlotRow*> SlotRowsOfDay(const CallReads& reads, const std::string& mode_code,
+                                          std::string_view day);
 
 // All rows of the mode whatever their day, in the order the database returns
 // them: for the small bill, which compares "日期" exactly as text itself (the
@@ -45,45 +53,55 @@ CollectionRef SlotRowsOfMode(DatabaseGateway& gateway, const std::string& mode_c
 // The rows of the mode for `day` whose range holds `time_of_day` ("hh:mm:ss"),
 // start included and end excluded, compared as stored texts: for callers that
 // want the slot of a time within one day, without placing slots past midnight.
-CollectionRef SlotRowsHolding(DatabaseGateway& gateway, const std::string& mode_code, const std::string& day,
-                              const std::string& time_of_day);
+std::vector<const SlotRow*> SlotRowsHolding(const CallReads& reads, const std::string& mode_code,
+                                            std::string_view day, std::string_view time_of_day);
 
 // Whether the mode has any row dated `date`: the host's mode search orders
 // such modes first.
-bool HasSlotRowsDated(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date);
+bool HasSlotRowsDated(const CallReads& reads, const std::string& mode_code, std::string_view date);
 
 // The mode's first row, whatever its day (no order: as the database returns
 // the rows), or null: for the rules that read the mode's price type and
 // amounts from "its" row without regard to the day.
-DataRowRef FirstSlotRow(DatabaseGateway& gateway, const std::string& mode_code);
+const SlotRow* FirstSlotRow(const CallReads& reads, const std::string& mode_code);
+// The record of that row; a record of "" when the mode has none.
+SlotPriceRecord FirstSlotRecord(const CallReads& reads, const std::string& mode_code);
 
-// The `columns` of the mode's first row for the day of `day`: a row dated
-// that day, else a row of its weekday, else, with `any_row`, any row of the
-// mode; null when none is found. Unlike SlotRowsHolding it ignores the time.
-DataRowRef DaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                      const Moment& day, bool any_row);
+// The mode's first row for the day of `day`: a row dated that day, else a
+// row of its weekday, else, with `any_row`, any row of the mode; null when
+// none is found. Unlike SlotRowsHolding it ignores the time.
+const SlotRow* DaySlotRow(const CallReads& reads, const std::string& mode_code, const Moment& day, bool any_row);
 
 // "基价" of the mode for the day of the moment `start`, read by its leading
 // number: the row dated that day, else the row of its weekday, else any row;
 // none when all three give an empty text (a stored null included, where
 // DaySlotRow would find the row).
-std::optional<double> FlatSlotPrice(DatabaseGateway& gateway, const std::string& mode_code, const std::string& start);
+std::optional<double> FlatSlotPrice(const CallReads& reads, const std::string& mode_code, const std::string& start);
 
 // One column of the slot holding the moment text `at`, as stored: of the
 // first row dated its day holding its time, else, when that gives "", of the
 // first such row of its weekday; "" when neither has one. Unlike DaySlotRow it
 // honours the time and falls back also on an empty value.
-std::string SlotValueAt(DatabaseGateway& gateway, const std::string& column, const std::string& mode_code,
+std::string SlotValueAt(const CallReads& reads, std::string SlotPriceRecord::*column, const std::string& mode_code,
                         const std::string& at);
 
 // The flat price text of a piece starting at `at`: SlotValueAt of "基价", or,
 // when that is "", "基价" of any row of the mode ("" when none has one).
-std::string FlatPriceAt(DatabaseGateway& gateway, const std::string& mode_code, const std::string& at);
+std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, const std::string& at);
+
+// The seconds of the day (ascending, each below 86400) at which an answer
+// about the mode at a moment of a day may change: where the time of day,
+// written "hh:mm:ss", first reaches or passes one of the texts it is compared
+// with (the slot times of the mode, as stored and as written, its validity
+// window, the crossing ends of the rows without a mode). Between two of them,
+// and within one day, the mode's slot look-ups and the fee engines' mode
+// search give one answer.
+const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std::string& mode_code);
 
 // "基价类型" of the mode's rows when the mode is timed ("计算方式" '0') as
 // stored, "" when it has no row or another calculation: how the segment fee
 // engine tells a block-priced mode before cutting the segment.
-std::string TimedModePriceType(DatabaseGateway& gateway, const std::string& mode_code);
+std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code);
 
 // ---- The small bill's two look-ups. Both compare "日期" exactly (case and
 // blanks count) and read the thread's gateway.

@@ -3,37 +3,74 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/call_reads.h"
 #include "common/slot_price_record.h"
+#include "common/tagged_segment.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
 
 // The segment list of the checkout road (`seg_mode` -1): the bill's rows of
-// "消费计费明细表" cut to the stay window (GetStaySegments with the bill's
-// batch and bill codes); any other `seg_mode` prices `segments` as given
-// (keyed records read by "模式编号", "开始时间", "结束时间").
+// "消费计费明细表" cut to the stay window (StaySegments with the bill's batch
+// and bill codes); any other `seg_mode` prices `segments` as given (keyed
+// records read by "模式编号", "开始时间", "结束时间").
 inline constexpr int16_t kSegModeFromBill = -1;
 
-// The number of the bill's rows in "消费计费明细表" ("count(*) as 数量").
-double CountBillSegmentRows(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code);
+// The start and the end of a row of visit `batch_code` in the forms the stay
+// window compares them, each worked out once: a stored moment that does not
+// read fails the call naming the column, the text and the batch.
+const StayText& StayStartOf(const SegmentRow& row, const std::string& batch_code);
+const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code);
+
+// The number of the bill's rows in "消费计费明细表".
+double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code);
+
+// The bill's rows of "消费计费明细表" in the order they were recorded.
+std::vector<const SegmentRow*> BillSegmentRows(const CallReads& reads, const std::string& batch_code,
+                                               const std::string& buy_code);
+
+// `rows` of visit `batch_code` in the order of their starts read as moments
+// (ReadStoredMoment: a start that does not read fails the call, an empty one
+// comes first), rows of one moment in the order given, so that a walk does
+// not depend on the form each start is written in.
+std::vector<const SegmentRow*> InStartOrder(std::vector<const SegmentRow*> rows, const std::string& batch_code);
 
 // The segments a segment-priced algorithm works on: for `seg_mode` -1 the
 // bill's stay segments (none, without asking for them, when the bill has no
-// row), otherwise `segments` itself (an unset list fails the call).
-CollectionRef SegmentsToPrice(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
-                              const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
-                              int16_t reckoning_type);
+// row), otherwise `segments` itself (an unset list fails the call), each
+// read when it is asked for.
+class SegmentsToPrice {
+ public:
+  SegmentsToPrice(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                  const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
+                  int16_t reckoning_type);
+  // Segments already cut.
+  explicit SegmentsToPrice(std::vector<TaggedSegment> segments) : stay_(std::move(segments)) {}
+
+  int Count() const;
+  // The segment at `index` (0-based); a segment of the given list is read
+  // now, and its record serves until the next is asked for.
+  const TaggedSegment& At(int index) const;
+
+ private:
+  std::vector<TaggedSegment> stay_;
+  CollectionRef given_;
+  mutable TaggedSegment read_;
+};
 
 // The leading number of `column` in the first row the statement returns; 0
 // when it returns none.
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
 
 // The minimum a slot row sets: 最低消费金额 for 最低消费类型 "0", that times
-// the head count `heads` reads for "1"; 0 for any other type (an empty
+// the head count that `heads` reads for "1"; 0 for any other type (an empty
 // record, of no row, included).
-double SlotMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const Statement& heads);
+double SlotMinimum(const SlotPriceRecord& slot, const std::function<std::string()>& heads);
 
 }  // namespace rovenna

@@ -1,8 +1,11 @@
 #include "fees/get_bill_min_consume.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/get_parameter.h"
 #include "common/stay_window.h"
 #include "common/thread_state.h"
@@ -66,14 +69,16 @@ double SegmentMinimum(const std::string& batch_code, const std::string& buy_code
   std::string win_start;
   std::string win_end;
   GetStayWindow(batch_code, buy_code, room_code, now_time, preset, win_start, win_end, reckoning_type);
-  const DictionaryRef window = WriteStayWindow({win_start, win_end, preset, now_time});
+  const StayWindow window{win_start, win_end, preset, now_time};
 
-  if (CountBillSegmentRows(*ThreadGateway(), batch_code, buy_code) == 0) return 0;
-  CollectionRef segments = Collection::New();
-  LoadChargeSegments(batch_code, buy_code, window, segments, reckoning_type);
-  double room_fee = 0;
+  const GatewayRef held = ThreadGateway();
+  if (CountBillSegmentRows(*ReadsOfCall(*held), batch_code, buy_code) == 0) return 0;
+  std::vector<TaggedSegment> pieces;
+  for (const ChargeSegment& segment : ChargeSegmentsOf(batch_code, buy_code, window, reckoning_type)) {
+    pieces.push_back(segment.Piece());
+  }
   double min_sum = 0;
-  SumSegmentMinConsume(batch_code, buy_code, room_code, now_time, preset, room_fee, min_sum, 0, segments, 0);
+  AddSegmentMinimums(batch_code, buy_code, SegmentsToPrice(std::move(pieces)), min_sum);
   return min_sum;
 }
 

@@ -63,16 +63,14 @@ int16_t GetBillRoomFee(const std::string& batch_code, const std::string& buy_cod
     // minimum they add up on the way is not wanted here.
     const int16_t type = ToInt16(StrictNumber(reckoning_type));
     double min_sum = 0;
-    CollectionRef segments = Collection::New();
     room_fee = 0;
     if (algorithm == RoomFeeAlgorithm::kAutoMode) {
-      return SumAutoModeRoomFee(batch_code, buy_code, room_code, now_time, preset_time, room_fee, min_sum,
-                                kSegModeFromBill, segments, type);
+      return SumAutoModeRoomFee(batch_code, buy_code, now_time, preset_time, room_fee, type);
     }
     // A segment that cannot be priced (-1) leaves the fee of the segments
     // before it; the status tells the caller that the fee is not whole.
-    return SumSegmentRoomFee(batch_code, buy_code, room_code, now_time, preset_time, room_fee, min_sum,
-                             kSegModeFromBill, segments, type);
+    return SumSegmentRoomFee(batch_code, buy_code, now_time, preset_time, room_fee, min_sum, kSegModeFromBill,
+                             nullptr, type);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/call_reads.h"
 #include "common/thread_state.h"
 
 namespace rovenna {
@@ -36,22 +37,28 @@ std::string_view KeyOfCode(const std::string& code) {
 
 }  // namespace
 
+Value ModeSetting(const CallReads& reads, const std::string& mode_code, std::string_view key) {
+  Value setting(int16_t{0});
+  for (const ChangeRow* row : reads.ChangesOf(mode_code)) {
+    if (KeyOfCode(row->code) == key) setting = row->content;
+  }
+  return setting;
+}
+
 int16_t GetModeSettings(const std::string& mode_code, CollectionRef& settings) {
   CollectionRef record = Collection::New();
   for (const SettingKey& setting : kSettingKeys) record->Add(Value(int16_t{0}), std::string(setting.key));
 
   // Rows of mode "00" apply to every mode; no order is asked for, so when both
   // configure one letter the row the database returns last wins.
-  const CollectionRef rows = QueryRowList(
-      *ThreadGateway(),
-      Statement{"SELECT 描述码, 内容 FROM 变价表 WHERE 模式编号 = ? OR 模式编号 = ?", {Value("00"), Value(mode_code)}});
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const Value& row = rows->Item(i);
-    const std::string_view key = KeyOfCode(row.Item("描述码").ToText());
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  for (const ChangeRow* row : reads->ChangesOf(mode_code)) {
+    const std::string_view key = KeyOfCode(row->code);
     if (key.empty()) continue;
     // A configured entry moves to the end of the record.
     record->Remove(std::string(key));
-    record->Add(row.Item("内容"), std::string(key));
+    record->Add(row->content, std::string(key));
   }
   settings = record;
   return 0;

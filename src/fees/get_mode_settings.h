@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "common/call_reads.h"
 
 #include "rovenna/value.h"
 
@@ -16,5 +19,9 @@ namespace rovenna {
 // the record with the row's "内容"; the row read last wins. Returns 0. Uses the
 // thread's gateway without binding.
 int16_t GetModeSettings(const std::string& mode_code, CollectionRef& settings);
+
+// The entry `key` (one of the eight) of the record GetModeSettings makes, from
+// the rows `reads` holds.
+Value ModeSetting(const CallReads& reads, const std::string& mode_code, std::string_view key);
 
 }  // namespace rovenna

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "common/call_reads.h"
 
 namespace rovenna {
 
@@ -21,5 +23,15 @@ namespace rovenna {
 // without binding.
 int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
                      std::string& slot_start, std::string& slot_end);
+
+// The slot GetSlotPrice finds: its row (one of `reads`) and its moments.
+struct SlotAt {
+  const SlotPriceRecord* row;
+  std::string start;
+  std::string end;
+};
+// The slot of `mode_code` that prices `at_time` by the rule of GetSlotPrice;
+// none when the mode has no row for the day.
+std::optional<SlotAt> FindSlotAt(const CallReads& reads, const std::string& mode_code, const std::string& at_time);
 
 }  // namespace rovenna

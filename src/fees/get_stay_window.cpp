@@ -1,11 +1,15 @@
 #include "fees/get_stay_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/call_reads.h"
 #include "common/get_parameter.h"
-#include "common/rows_to_dictionary.h"
+#include "fees/bill_segments.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
@@ -19,16 +23,14 @@ namespace {
 // it is no duration and fails the call.
 constexpr double kMaxLengtheningMinutes = 1e8;
 
-// The operation type of the stay's movement of bill `buy_code` in `room_code`.
-std::string OperationType(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code,
+// The operation type of the stay's movement of bill `buy_code` in
+// `room_code`: of its first movement there.
+std::string OperationType(const CallReads& reads, const std::string& batch_code, const std::string& buy_code,
                           const std::string& room_code) {
-  std::string kind;
-  QueryValueOnce(gateway,
-                 Statement{gateway.Dialect().SelectFirstRow(
-                               "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?"),
-                           {Value(batch_code), Value(buy_code), Value(room_code)}},
-                 kind);
-  return kind;
+  for (const MovementRow& movement : reads.MovementsOf(batch_code, buy_code)) {
+    if (!movement.room_null && movement.room_code == room_code) return movement.operation;
+  }
+  return "";
 }
 
 }  // namespace
@@ -38,11 +40,76 @@ std::string StayMoment(const std::string& text) {
   return FormatMoment(FormatTime24(text), kSlashMomentPattern);
 }
 
-std::string StaySegmentMoment(Dictionary& row, const std::string& column, const std::string& batch_code) {
-  return StoredMomentText(column, row.Item(column).ToText(), batch_code, kSlashMomentPattern);
-}
-
 namespace {
+
+// The earliest start and the latest end of the visit's rows that take part
+// in its stay window, if any does.
+struct RowSpan {
+  bool any = false;
+  std::string first_start;
+  std::string last_end;
+};
+
+// The span of the visit's rows, taken by room and start as stored texts
+// order them (a null before every text): rows that end before they start
+// take no part, a running row ends at `running_end`.
+RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const std::string& running_end,
+                   int16_t reckoning_type) {
+  const std::vector<SegmentRow>& rows = reads.SegmentRowsOf(batch_code);
+  std::vector<const SegmentRow*> ordered;
+  ordered.reserve(rows.size());
+  for (const SegmentRow& row : rows) ordered.push_back(&row);
+  // The order decides only which unreadable moment fails the call first:
+  // when every moment reads, the span is the same in any order.
+  try {
+    for (const SegmentRow* row : ordered) {
+      StayStartOf(*row, batch_code);
+      StayEndOf(*row, batch_code);
+    }
+  } catch (const CallError&) {
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
+      if (a->room_null != b->room_null) return a->room_null;
+      if (a->room_code != b->room_code) return a->room_code < b->room_code;
+      if (a->start_null != b->start_null) return a->start_null;
+      return a->start < b->start;
+    });
+  }
+
+  const std::string running_stay_end = StayMoment(running_end);
+  struct Kept {
+    const std::string* start;
+    const std::string* end;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(ordered.size());
+  for (const SegmentRow* row : ordered) {
+    // A stored moment that does not read fails here, before it can drop a
+    // row as one that ends before it starts.
+    const StayText& start = StayStartOf(*row, batch_code);
+    const StayText& end = StayEndOf(*row, batch_code);
+    if (end.stored < start.stored) continue;
+    if (start.stored == end.stored) {
+      // Without that moment the stay has no end: pricing it would charge
+      // nothing for it, so the call fails instead.
+      if (running_end.empty()) {
+        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
+                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
+      }
+      kept.push_back({&start.stay, &running_stay_end});
+      continue;
+    }
+    kept.push_back({&start.stay, &end.stay});
+  }
+  ToInt16(static_cast<double>(kept.size()));
+
+  RowSpan span;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i == 0 || *kept[i].start < span.first_start) span.first_start = *kept[i].start;
+    if (i == 0 || *kept[i].end > span.last_end) span.last_end = *kept[i].end;
+  }
+  span.any = !kept.empty();
+  return span;
+}
 
 struct StayWindowAnswer {
   int16_t result = 0;
@@ -91,66 +158,31 @@ int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_
                           const std::string& now_time, const std::string& preset_time, std::string& win_start,
                           std::string& win_end, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
-  DatabaseGateway& gateway = *held;
-
-  CollectionRef rows, names, types, spare;
-  QueryRowsOnce(
-      gateway,
-      Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间", {Value(batch_code)}}, rows,
-      names, types, spare);
-  DictionaryRef keyed = Dictionary::New();
-  RowsToDictionary(rows, names, keyed);
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  reads->SegmentRowsOf(batch_code);
 
   // Rows that end before they start take no part; running rows end at the
   // preset time (type 1) or at the current time.
   const std::string running_end = HostMomentText(reckoning_type == 1 ? "预置时间" : "现在时间",
                                                  reckoning_type == 1 ? preset_time : now_time, kSlashMomentPattern);
-  for (const std::string& key : keyed->Keys()) {
-    DictionaryRef row = keyed->Item(key).AsDictionary();
-    // A stored moment that does not read fails here, before it can drop a
-    // row as one that ends before it starts.
-    const std::string start = StaySegmentMoment(*row, "开始时间", batch_code);
-    const std::string end = StaySegmentMoment(*row, "结束时间", batch_code);
-    if (end < start) {
-      keyed->Remove(key);
-      continue;
-    }
-    if (start == end) {
-      // Without that moment the stay has no end: pricing it would charge
-      // nothing for it, so the call fails instead.
-      if (running_end.empty()) {
-        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
-                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
-      }
-      row->Set("结束时间", Value(running_end));
-    }
-  }
-
-  CollectionRef segments, segment_keys;
-  DictionaryToCollections(keyed, segments, segment_keys);
-  ToInt16(segments->Count());
+  // The span of the visit's rows is the same whichever room asks.
+  std::string key = "StayWindowRows";
+  for (const std::string* input : {&batch_code, &running_end}) AppendKeyText(key, *input);
+  const RowSpan& rows = reads->Derived<RowSpan>(key, [&] { return SpanOfRows(*reads, batch_code, running_end,
+                                                                            reckoning_type); });
 
   // The window covers every remaining row, from the earliest start to the
   // latest end, also when the visit moved to a room whose code sorts first.
-  if (segments->Count() > 0) {
-    std::string first_start;
-    std::string last_end;
-    for (int i = 1; i <= segments->Count(); ++i) {
-      DictionaryRef row = segments->Item(i).AsDictionary();
-      const std::string start = StayMoment(row->Item("开始时间").ToText());
-      const std::string end = StayMoment(row->Item("结束时间").ToText());
-      if (i == 1 || start < first_start) first_start = start;
-      if (i == 1 || end > last_end) last_end = end;
-    }
-    win_start = first_start;
-    win_end = reckoning_type == 0 ? last_end : HostMomentText("预置时间", preset_time, kSlashMomentPattern);
+  if (rows.any) {
+    win_start = rows.first_start;
+    win_end = reckoning_type == 0 ? rows.last_end : HostMomentText("预置时间", preset_time, kSlashMomentPattern);
     if (win_end.empty()) {
       RaiseError(kErrInvalidCall, "the stay of batch " + batch_code + " ends at 预置时间, and none was given");
     }
   }
 
   // A continued bill keeps its length.
-  if (OperationType(gateway, batch_code, buy_code, room_code) == "续单") return 0;
+  if (OperationType(*reads, batch_code, buy_code, room_code) == "续单") return 0;
 
   if (win_start.empty() || win_end.empty()) return 0;
   // Both ends were read as moments above.

@@ -34,9 +34,4 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
 // is no moment stays as it is.
 std::string StayMoment(const std::string& text);
 
-// The moment stored in `column` of a charge segment `row` of visit
-// `batch_code`, in the form of StayMoment; a stored text that does not read
-// as a moment fails the call naming the column, the batch and the text.
-std::string StaySegmentMoment(Dictionary& row, const std::string& column, const std::string& batch_code);
-
 }  // namespace rovenna

@@ -1,83 +1,114 @@
 #include "fees/load_charge_segments.h"
 
-#include <vector>
+#include <memory>
+#include <optional>
 
-#include "common/rows_to_dictionary.h"
-#include "common/stay_window.h"
-#include "common/tagged_segment.h"
+#include "common/call_reads.h"
 #include "common/thread_state.h"
+#include "fees/bill_segments.h"
 #include "fees/get_stay_window.h"
+#include "platform/moment.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
+namespace {
+
+constexpr char kStart[] = "开始时间";
+constexpr char kEnd[] = "结束时间";
+
+CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
+  CollectionRef list = Collection::New();
+  int position = 0;
+  for (const ChargeSegment& segment : segments) {
+    DictionaryRef record = Dictionary::New();
+    record->Add("计费单号", Value(segment.charge_code));
+    record->Add("模式编号", Value(segment.mode_code));
+    record->Add(kStart, Value(segment.start));
+    record->Add(kEnd, Value(segment.end));
+    list->Add(Value(record), "K" + std::to_string(++position));
+  }
+  return list;
+}
+
+}  // namespace
+
+std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
+                                            const StayWindow& window, int16_t reckoning_type) {
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  // The list of one bill and window is made once per call.
+  std::string key = "ChargeSegments";
+  for (const std::string* input :
+       {&batch_code, &buy_code, &window.start, &window.end, &window.preset_time, &window.now_time}) {
+    AppendKeyText(key, *input);
+  }
+  AppendKeyText(key, std::to_string(reckoning_type));
+  return reads->Derived<std::vector<ChargeSegment>>(key, [&] {
+    // In the order of their starts as moments, whatever form each is stored
+    // in: the last one takes the stay's end.
+    const std::vector<const SegmentRow*> bill_rows = BillSegmentRows(*reads, batch_code, buy_code);
+    ToInt16(static_cast<double>(bill_rows.size()));
+    const std::vector<const SegmentRow*> rows = InStartOrder(bill_rows, batch_code);
+
+    const std::string window_start = StayMoment(window.start);
+    const std::string window_end = StayMoment(window.end);
+
+    // The last segment ends where the bill's own stay ends: a running one at
+    // the current or preset time, a short stay one basic unit after its start.
+    std::string stay_start;
+    std::string stay_end;
+    GetStayWindow(batch_code, buy_code, "", window.now_time, window.preset_time, stay_start, stay_end,
+                  reckoning_type);
+    std::string last_end_text;
+    std::optional<StayText> last_end;
+    if (!stay_start.empty() && !stay_end.empty() && !rows.empty()) {
+      last_end_text = StayMoment(stay_end);
+      last_end = StayText{StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern),
+                          StayMoment(last_end_text)};
+    }
+
+    // Leave out what lies wholly outside the window, and a segment that ends
+    // before it starts (a last segment that starts after the window's end and
+    // was given that end above); cut those that run across an edge.
+    std::vector<ChargeSegment> kept;
+    kept.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const SegmentRow& row = *rows[i];
+      const bool last = i + 1 == rows.size() && last_end;
+      const StayText& start = StayStartOf(row, batch_code);
+      const StayText& end = last ? *last_end : StayEndOf(row, batch_code);
+      if (end.stored < start.stored || end.stored < window_start ||
+          (start.stored > window_end && end.stored > window_end)) {
+        continue;
+      }
+      ChargeSegment segment{row.charge_code, row.mode_code, row.start, last ? last_end_text : row.end};
+      if (start.stay < window_start && end.stay > window_start) segment.start = window_start;
+      const std::string& cut_start = start.stay < window_start && end.stay > window_start ? window_start : start.stay;
+      if (cut_start < window_end && end.stay > window_end) segment.end = window_end;
+      kept.push_back(std::move(segment));
+    }
+    return kept;
+  });
+}
+
+std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std::string& buy_code,
+                                        const std::string& now_time, const std::string& preset_time,
+                                        int16_t reckoning_type) {
+  std::string win_start;
+  std::string win_end;
+  GetStayWindow(batch_code, buy_code, "", now_time, preset_time, win_start, win_end, reckoning_type);
+  return ChargeSegmentsOf(batch_code, buy_code, {win_start, win_end, preset_time, now_time}, reckoning_type);
+}
 
 int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
-                           CollectionRef& segments, int16_t& reckoning_type) {
-  const GatewayRef held = ThreadGateway();
-  DatabaseGateway& gateway = *held;
-
-  CollectionRef rows, names, types, spare;
-  QueryRowsOnce(gateway,
-                Statement{"SELECT 计费单号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细表 "
-                          "WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
-                          {Value(batch_code), Value(buy_code)}},
-                rows, names, types, spare);
-  ToInt16(rows ? rows->Count() : 0);
-  // In the order of their starts as moments, whatever form each is stored in:
-  // the last one takes the stay's end.
-  DictionaryRef keyed = Dictionary::New();
-  RowsToDictionary(InStartOrder(rows, batch_code), names, keyed);
-
-  const StayWindow asked = ReadStayWindow(window);
-  const std::string& now_time = asked.now_time;
-  const std::string& preset_time = asked.preset_time;
-  const std::string window_start = StayMoment(asked.start);
-  const std::string window_end = StayMoment(asked.end);
-
-  // The last segment ends where the bill's own stay ends: a running one at
-  // the current or preset time, a short stay one basic unit after its start.
-  std::string stay_start;
-  std::string stay_end;
-  GetStayWindow(batch_code, buy_code, "", now_time, preset_time, stay_start, stay_end, reckoning_type);
-  if (!stay_start.empty() && !stay_end.empty() && keyed->Count() > 0) {
-    const std::vector<std::string> keys = keyed->Keys();
-    keyed->Item(keys.back()).AsDictionary()->Set("结束时间", Value(StayMoment(stay_end)));
-  }
-
-  // Leave out what lies wholly outside the window, and a segment that ends
-  // before it starts (a last segment that starts after the window's end and
-  // was given that end above).
-  for (const std::string& key : keyed->Keys()) {
-    DictionaryRef segment = keyed->Item(key).AsDictionary();
-    const std::string start = StaySegmentMoment(*segment, "开始时间", batch_code);
-    const std::string end = StaySegmentMoment(*segment, "结束时间", batch_code);
-    if (end < start || end < window_start || (start > window_end && end > window_end)) keyed->Remove(key);
-  }
-
-  CollectionRef keys;
-  DictionaryToCollections(keyed, segments, keys);
-
-  // Cut the segments that run across an edge of the window.
-  for (int i = 1; i <= segments->Count(); ++i) {
-    DictionaryRef segment = segments->Item(i).AsDictionary();
-    std::string start = StayMoment(segment->Item("开始时间").ToText());
-    const std::string end = StayMoment(segment->Item("结束时间").ToText());
-    if (start < window_start && end > window_start) {
-      segment->Set("开始时间", Value(window_start));
-      start = window_start;
-    }
-    if (start < window_end && end > window_end) segment->Set("结束时间", Value(window_end));
-  }
+                           CollectionRef& segments, int16_t reckoning_type) {
+  segments = WriteChargeSegments(ChargeSegmentsOf(batch_code, buy_code, ReadStayWindow(window), reckoning_type));
   return 0;
 }
 
 int16_t GetStaySegments(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
                         const std::string& preset_time, CollectionRef& segments, int16_t reckoning_type) {
-  std::string win_start;
-  std::string win_end;
-  GetStayWindow(batch_code, buy_code, "", now_time, preset_time, win_start, win_end, reckoning_type);
-  LoadChargeSegments(batch_code, buy_code, WriteStayWindow({win_start, win_end, preset_time, now_time}), segments,
-                     reckoning_type);
+  segments = WriteChargeSegments(StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type));
   return 0;
 }
 

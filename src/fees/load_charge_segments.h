@@ -3,31 +3,53 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/stay_window.h"
+#include "common/tagged_segment.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
 
-// Replaces `segments` with a new ChargeSegmentList: the rows of
-// "消费计费明细表" of visit `batch_code` and bill `buy_code` in order of their
-// start read as a moment, then in stored order (InStartOrder; a stored moment
-// that does not read fails the call), each a dictionary "计费单号", "模式编号", "开始时间", "结束时间" under the
-// collection key "K1".."Kn". The last segment ends at the end of the bill's
-// own stay window (the window of GetStayWindow for `batch_code` and
-// `buy_code` from the "现在时间" and "预置时间" of `window`); then segments
-// wholly before `window`'s "开始时间", or wholly after its "结束时间", and
-// segments that end before they start are left out, and those running across
-// either edge are cut to it (touching an edge is neither). A value this
-// changes is written "yyyy/mm/dd hh:mm:ss"; the others keep their stored form.
-// `reckoning_type` only passes through. Always 0; more than 32767 segments
-// fail with an overflow. Uses the thread's gateway.
-int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
-                           CollectionRef& segments, int16_t& reckoning_type);
+// One segment of a ChargeSegmentList. A time is the stored text, or
+// "yyyy/mm/dd hh:mm:ss" where the list closed or cut it.
+struct ChargeSegment {
+  std::string charge_code;  // "计费单号"
+  std::string mode_code;    // "模式编号"
+  std::string start;        // "开始时间"
+  std::string end;          // "结束时间"
 
-// Works out the stay window of visit `batch_code` and bill `buy_code` with
-// GetStayWindow (no room code), builds the StayWindow "开始时间", "结束时间",
-// "预置时间", "现在时间" and leaves in `segments` the list LoadChargeSegments
-// makes with it. Always 0.
+  // The segment as a piece not tagged yet.
+  TaggedSegment Piece() const { return {start, end, mode_code, ""}; }
+};
+
+// The ChargeSegmentList of visit `batch_code` and bill `buy_code` cut to
+// `window`: the bill's rows of "消费计费明细表" in order of their start read
+// as a moment, then in stored order (a stored moment that does not read fails
+// the call). The last segment ends at the end of the bill's own stay window
+// (the window of GetStayWindow for `batch_code` and `buy_code` from the "现在时间"
+// and "预置时间" of `window`); then segments wholly before `window`'s start,
+// or wholly after its end, and segments that end before they start are left
+// out, and those running across either edge are cut to it (touching an edge
+// is neither). More than 32767 segments fail with an overflow. Uses the
+// thread's gateway.
+std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
+                                            const StayWindow& window, int16_t reckoning_type);
+
+// The same list for the stay window of visit `batch_code` and bill
+// `buy_code` that GetStayWindow works out (no room code) from `now_time` and
+// `preset_time`.
+std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std::string& buy_code,
+                                        const std::string& now_time, const std::string& preset_time,
+                                        int16_t reckoning_type);
+
+// ChargeSegmentsOf as a keyed list: replaces `segments` with a new collection
+// of dictionaries "计费单号", "模式编号", "开始时间", "结束时间" under the keys
+// "K1".."Kn", for the StayWindow dictionary `window`. Always 0.
+int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
+                           CollectionRef& segments, int16_t reckoning_type);
+
+// StaySegments as a keyed list, as LoadChargeSegments writes it. Always 0.
 int16_t GetStaySegments(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
                         const std::string& preset_time, CollectionRef& segments, int16_t reckoning_type);
 

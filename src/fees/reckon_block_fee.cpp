@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
@@ -18,10 +19,12 @@ namespace rovenna {
 std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::string& piece_start,
                                      const std::string& piece_end) {
   // A mode without a row fails as a subscript out of range.
-  const DataRowRef row = FirstSlotRow(*ThreadGateway(), mode_code);
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  const SlotRow* row = FirstSlotRow(*reads, mode_code);
   if (!row) RaiseError(kErrSubscript);
 
-  const SlotPriceRecord slot = ReadSlotPriceRecord(row);
+  const SlotPriceRecord& slot = row->record;
   const double hourly = LeadingNumber(slot.base_price);
   const double block_price = LeadingNumber(slot.min_amount);
   if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);

@@ -1,16 +1,19 @@
 #include "fees/sum_auto_mode_room_fee.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/get_parameter.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
+#include "fees/bill_segments.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
 #include "modes/default_mode_at.h"
@@ -34,16 +37,15 @@ std::string AddMinutesText(const std::string& moment, double minutes) {
   return FormatMoment(AddFractionalMinutes(ToMoment(moment), CheckFinite(minutes)), kMomentPattern);
 }
 
-// The first slot row (`columns`) of the mode for the day of `now`: the rows
-// dated that day, else the rows of its weekday; null when neither has one.
-DataRowRef TodaySlotRow(DatabaseGateway& gateway, const std::string& columns, const std::string& mode_code,
-                        const Moment& now) {
-  return DaySlotRow(gateway, columns, mode_code, now, false);
+// The first slot row of the mode for the day of `now`: the rows dated that
+// day, else the rows of its weekday; null when neither has one.
+const SlotRow* TodaySlotRow(const CallReads& reads, const std::string& mode_code, const Moment& now) {
+  return DaySlotRow(reads, mode_code, now, false);
 }
 
 // A moment stored in `column` of a segment of the bill, "yyyy-mm-dd hh:mm:ss".
-std::string SegmentMomentText(const Value& segment, const char* column, const std::string& batch_code) {
-  return StoredMomentText(column, segment.Item(column).ToText(), batch_code);
+std::string SegmentMomentText(const std::string& stored, const char* column, const std::string& batch_code) {
+  return StoredMomentText(column, stored, batch_code);
 }
 
 std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_code) {
@@ -59,17 +61,14 @@ std::string RoomTypeOfRoom(DatabaseGateway& gateway, const std::string& room_cod
 
 }  // namespace
 
-int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
-                           const std::string& now_time, const std::string& preset_time, double& room_fee, double&,
-                           int16_t, CollectionRef&, int16_t reckoning_type) {
+int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                           const std::string& preset_time, double& room_fee, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
   // In the order of their starts as moments, whatever form each is stored in.
-  const CollectionRef rows = InStartOrder(
-      QueryRowList(gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
-                                      {Value(batch_code), Value(buy_code)}}),
-      batch_code);
-  const int count = rows->Count();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  const std::vector<const SegmentRow*> rows = InStartOrder(BillSegmentRows(*reads, batch_code, buy_code), batch_code);
+  const int count = static_cast<int>(rows.size());
   if (count == 0) return 0;
   // The modes price by the day of the current time; the preset time ends the
   // stay unless the type is 0.
@@ -80,14 +79,14 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   // First pass: the bill's segments as the pieces that price them.
   std::vector<AutoModePiece> pieces;
   for (int i = 1; i <= count; ++i) {
-    const Value& segment = rows->Item(i);
-    const std::string mode_code = segment.Item("模式编号").ToText();
-    const DataRowRef basis_row = TodaySlotRow(gateway, "基价类型, 最低消费时间", mode_code, now);
+    const SegmentRow& segment = *rows[static_cast<size_t>(i - 1)];
+    const std::string& mode_code = segment.mode_code;
+    const SlotRow* basis_row = TodaySlotRow(*reads, mode_code, now);
     if (!basis_row) continue;
-    const SlotPriceRecord basis = ReadSlotPriceRecord(basis_row);
+    const SlotPriceRecord basis = basis_row->record;
     const PriceType price_type = PriceTypeOfText(basis.price_type);
-    const std::string start = SegmentMomentText(segment, "开始时间", batch_code);
-    const std::string end = SegmentMomentText(segment, "结束时间", batch_code);
+    const std::string start = SegmentMomentText(segment.start, "开始时间", batch_code);
+    const std::string end = SegmentMomentText(segment.end, "结束时间", batch_code);
 
     if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
@@ -96,7 +95,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         const std::string block_end = AddMinutesText(start, package_minutes);
         pieces.push_back({start, block_end, mode_code});
         const std::string rest_end = reckoning_type == 1 && preset > end ? preset : end;
-        const std::string room_type = RoomTypeOfRoom(gateway, segment.Item("房间编号").ToText());
+        const std::string room_type = RoomTypeOfRoom(gateway, segment.room_code);
         // A package that ends where the room type has no default mode cannot
         // be continued: its rest would go unpriced, so the call fails rather
         // than give a room fee short of it.
@@ -122,9 +121,9 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
                           "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 发生时间 DESC"),
                       {Value(batch_code), Value(buy_code)}},
             operation);
-        const std::string stay_start = SegmentMomentText(rows->Item(1), "开始时间", batch_code);
+        const std::string stay_start = SegmentMomentText(rows.front()->start, "开始时间", batch_code);
         const std::string stay_end =
-            reckoning_type != 0 ? preset : SegmentMomentText(rows->Item(count), "结束时间", batch_code);
+            reckoning_type != 0 ? preset : SegmentMomentText(rows.back()->end, "结束时间", batch_code);
         const double stay_minutes = static_cast<double>(MinutesBetween(stay_start, stay_end));
         const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
         piece_end = operation != "续单" && stay_minutes < unit ? AddMinutesText(stay_end, unit - stay_minutes)
@@ -137,9 +136,9 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
 
   // Second pass: each piece priced by its own mode.
   for (const AutoModePiece& piece : pieces) {
-    const DataRowRef basis = TodaySlotRow(gateway, "基价类型", piece.mode_code, now);
+    const SlotRow* basis = TodaySlotRow(*reads, piece.mode_code, now);
     if (!basis) continue;
-    const PriceType price_type = PriceTypeOfText(ReadSlotPriceRecord(basis).price_type);
+    const PriceType price_type = PriceTypeOfText(basis->record.price_type);
     if (price_type == PriceType::kPerMinute) {
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);
@@ -150,7 +149,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       ReckonMinuteFee(piece.mode_code, start, end, fee, fashion);
       room_fee = CheckFinite(room_fee + fee);
     } else if (price_type == PriceType::kFlat) {
-      room_fee = CheckFinite(room_fee + FlatSlotPrice(gateway, piece.mode_code, piece.start).value_or(0));
+      room_fee = CheckFinite(room_fee + FlatSlotPrice(*reads, piece.mode_code, piece.start).value_or(0));
     }
   }
   return 0;

@@ -32,11 +32,9 @@ namespace rovenna {
 // be read: a stored one (ReadStoredMoment), or a `now_time` (and, for a
 // `reckoning_type` other than 0, a `preset_time`) that a bill with segments
 // needs and that is empty or no moment with a date (RequireHostMoment). The
-// segments are taken in the order of their starts as moments (InStartOrder).
-// `room_code`, `min_sum`, `seg_mode` and `segments` are not read.
-// Uses the thread's gateway.
-int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
-                           const std::string& now_time, const std::string& preset_time, double& room_fee,
-                           double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type);
+// segments are taken in the order of their starts as moments, rows of one
+// moment in stored order. Uses the thread's gateway.
+int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                           const std::string& preset_time, double& room_fee, int16_t reckoning_type);
 
 }  // namespace rovenna

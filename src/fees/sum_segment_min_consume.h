@@ -7,21 +7,25 @@
 #include <cstdint>
 #include <string>
 
+#include "fees/bill_segments.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
 
-// Cuts the segments (the bill's stay segments for `seg_mode` -1, otherwise
-// `segments` as given) with SplitSegmentsByFashion by the modes of 计算方式
-// "0", and adds to `min_sum` (not reset) every period's largest piece minimum
-// passed through RoundMoney. A piece's minimum is 最低消费金额 of its mode's
-// first slot row for 最低消费类型 "0", that times the head count ("人数" of the
+// Cuts `segments` with SplitByFashion by the modes of 计算方式 "0", and adds to
+// `min_sum` (not reset) every period's largest piece minimum passed through
+// RoundMoney. A piece's minimum is 最低消费金额 of its mode's first slot row
+// for 最低消费类型 "0", that times the head count ("人数" of the first of the
 // bill's rows of "消费计费明细表" under the piece's mode) for "1", and 0
-// otherwise. `room_fee` is set to 0; `room_code` is not read. Always 0.
-// Uses the thread's gateway.
+// otherwise. Uses the thread's gateway.
+void AddSegmentMinimums(const std::string& batch_code, const std::string& buy_code, const SegmentsToPrice& segments,
+                        double& min_sum);
+
+// AddSegmentMinimums of the segments (the bill's stay segments for `seg_mode`
+// -1, otherwise `segments` as given); `room_fee` is set to 0. Always 0.
 int16_t SumSegmentMinConsume(const std::string& batch_code, const std::string& buy_code,
-                             const std::string& room_code, const std::string& now_time,
-                             const std::string& preset_time, double& room_fee, double& min_sum, int16_t seg_mode,
-                             CollectionRef& segments, int16_t reckoning_type);
+                             const std::string& now_time, const std::string& preset_time, double& room_fee,
+                             double& min_sum, int16_t seg_mode, const CollectionRef& segments,
+                             int16_t reckoning_type);
 
 }  // namespace rovenna

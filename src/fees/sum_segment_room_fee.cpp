@@ -1,11 +1,13 @@
 #include "fees/sum_segment_room_fee.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/billing_codes.h"
+#include "common/call_reads.h"
 #include "common/round_money.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
@@ -37,13 +39,19 @@ struct PricedPiece {
 // The minimum a minute- or flat-priced piece adds: its slot's minimum, per
 // head of "消费计费表".
 double PieceMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const std::string& mode_code) {
-  return SlotMinimum(gateway, slot, Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}});
+  return SlotMinimum(slot, [&gateway, &mode_code] {
+    std::string count;
+    QueryValueOnce(gateway, Statement{"SELECT 人数 FROM 消费计费表 WHERE 模式编号 = ?", {Value(mode_code)}}, count);
+    return count;
+  });
 }
 
 // Prices one piece into `piece.fee`; false when a minute- or tier-priced
 // piece has no start or end, which ends the whole call with -1.
-bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
-  const SlotPriceRecord slot = ReadSlotPriceRecord(FirstSlotRow(gateway, piece.mode_code));
+bool PricePiece(DatabaseGateway& gateway, const CallReads& reads, PricedPiece& piece, double& min_sum) {
+  static const SlotPriceRecord kNoRow;
+  const SlotRow* first = FirstSlotRow(reads, piece.mode_code);
+  const SlotPriceRecord& slot = first ? first->record : kNoRow;
   const PriceType price_type = PriceTypeOfNumber(slot.price_type);
 
   if (price_type == PriceType::kPerMinute) {
@@ -57,16 +65,16 @@ bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
     piece.fee = fee;
     min_sum = CheckFinite(min_sum + PieceMinimum(gateway, slot, piece.mode_code));
   } else if (price_type == PriceType::kFlat) {
-    piece.fee = FlatSlotPrice(gateway, piece.mode_code, piece.start);
+    piece.fee = FlatSlotPrice(reads, piece.mode_code, piece.start);
     min_sum = CheckFinite(min_sum + PieceMinimum(gateway, slot, piece.mode_code));
   } else if (price_type == PriceType::kPerBlock) {
     // An end at "24:00:00" is counted to the next day's midnight, as for
     // minute-priced pieces.
     const std::string start = StayMoment(piece.start);
     const int64_t minutes = MinutesBetween(start, StayMoment(piece.end));
-    const DataRowRef row = DaySlotRow(gateway, "最低消费时间, 基价", piece.mode_code, ToMoment(start), true);
+    const SlotRow* row = DaySlotRow(reads, piece.mode_code, ToMoment(start), true);
     if (row) {
-      const SlotPriceRecord day_slot = ReadSlotPriceRecord(row);
+      const SlotPriceRecord& day_slot = row->record;
       piece.fee = BlockFee(LeadingNumber(day_slot.base_price), LeadingNumber(day_slot.min_minutes), minutes);
     }
   } else if (price_type == PriceType::kBlockTier) {
@@ -82,13 +90,13 @@ bool PricePiece(DatabaseGateway& gateway, PricedPiece& piece, double& min_sum) {
 // The pieces of one segment: a tier-priced mode ("基价类型" exactly "9")
 // is cut by the validity windows of its room type's modes of 计算方式 '0'
 // and '2'; any other mode gives the segment itself as the one piece "K1".
-void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<PricedPiece>& pieces,
+void CutSegment(const CallReads& reads, const TaggedSegment& segment, std::vector<PricedPiece>& pieces,
                 std::vector<std::string>& tags) {
-  const TaggedSegment read = ReadTaggedSegment(segment);
-  const std::string& mode_code = read.mode_code;
-  const std::string& start = read.start;
-  const std::string& end = read.end;
-  if (PriceTypeOfText(ReadSlotPriceRecord(FirstSlotRow(gateway, mode_code)).price_type) != PriceType::kBlockTier) {
+  const std::string& mode_code = segment.mode_code;
+  const std::string& start = segment.start;
+  const std::string& end = segment.end;
+  const SlotRow* first = FirstSlotRow(reads, mode_code);
+  if (first == nullptr || PriceTypeOfText(first->record.price_type) != PriceType::kBlockTier) {
     pieces.push_back({"K1", std::nullopt, mode_code, MomentText(start), MomentText(end)});
     tags.push_back("K1");
     return;
@@ -96,33 +104,30 @@ void CutSegment(DatabaseGateway& gateway, const Value& segment, std::vector<Pric
   // The windows are placed around the segment's start only: a day or more
   // would leave part of it unpriced.
   CheckSegmentPeriod(StayMoment(start), StayMoment(end));
-  CollectionRef split = Collection::New();
-  CollectionRef split_tags = Collection::New();
-  SplitByModeWindows(mode_code, start, end, split, split_tags, {"0", "2"});
-  for (int i = 1; i <= split->Count(); ++i) {
-    const TaggedSegment piece = ReadTaggedSegment(split->Item(i));
-    pieces.push_back({piece.tag, std::nullopt, piece.mode_code, piece.start, piece.end});
+  TaggedPieces split = SplitByModeWindows(reads, mode_code, start, end, {"0", "2"});
+  for (TaggedSegment& piece : split.pieces) {
+    pieces.push_back({piece.tag, std::nullopt, piece.mode_code, std::move(piece.start), std::move(piece.end)});
   }
-  for (int i = 1; i <= split_tags->Count(); ++i) tags.push_back(split_tags->Item(i).ToText());
+  for (std::string& tag : split.tags) tags.push_back(std::move(tag));
 }
 
 }  // namespace
 
-int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string&,
-                          const std::string& now_time, const std::string& preset_time, double& room_fee,
-                          double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type) {
+int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                          const std::string& preset_time, double& room_fee, double& min_sum, int16_t seg_mode,
+                          const CollectionRef& segments, int16_t reckoning_type) {
   room_fee = 0;
-  const CollectionRef list =
-      SegmentsToPrice(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
+  const SegmentsToPrice list(batch_code, buy_code, now_time, preset_time, seg_mode, segments, reckoning_type);
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
 
-  for (int i = 1; i <= list->Count(); ++i) {
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  for (int i = 0; i < list.Count(); ++i) {
     std::vector<PricedPiece> pieces;
     std::vector<std::string> tags;
-    CutSegment(gateway, list->Item(i), pieces, tags);
+    CutSegment(*reads, list.At(i), pieces, tags);
     for (PricedPiece& piece : pieces) {
-      if (!PricePiece(gateway, piece, min_sum)) return -1;
+      if (!PricePiece(gateway, *reads, piece, min_sum)) return -1;
     }
     // Of the alternative pieces of a period the cheapest counts.
     for (const std::string& tag : tags) {

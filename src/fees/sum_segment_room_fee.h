@@ -27,11 +27,11 @@ namespace rovenna {
 // Returns 0, or -1 at once when a piece of type 0 or 9 has an empty start or
 // end (what earlier segments added stays). A period whose piece has no price
 // (an unknown 基价类型, no price row for types 1 and 2) fails the call, as does
-// a tier piece whose 基价 is 0 or whose tiers cannot reach its length. `room_code`
-// is not read; `now_time`, `preset_time` and `reckoning_type` only serve the
-// stay window of `seg_mode` -1. Uses the thread's gateway.
-int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
-                          const std::string& now_time, const std::string& preset_time, double& room_fee,
-                          double& min_sum, int16_t seg_mode, CollectionRef& segments, int16_t reckoning_type);
+// a tier piece whose 基价 is 0 or whose tiers cannot reach its length.
+// `now_time`, `preset_time` and `reckoning_type` only serve the stay window of
+// `seg_mode` -1. Uses the thread's gateway.
+int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
+                          const std::string& preset_time, double& room_fee, double& min_sum, int16_t seg_mode,
+                          const CollectionRef& segments, int16_t reckoning_type);
 
 }  // namespace rovenna

@@ -1,9 +1,11 @@
 #include "modes/run_mode_search.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/resolve_time_window.h"
 #include "common/run_mode_record.h"
 #include "common/slot_price_record.h"
@@ -37,17 +39,32 @@ std::string UpperWeekdayOf(const std::string& moment_text) {
 }
 
 // The modes that "模式对应表" maps to a room, narrowed by the filters, in the
-// order the database returns them.
-CollectionRef LoadCandidateModes(DatabaseGateway& gateway, const RunModeFilters& filters) {
+// order the database gives them: by their codes when nothing narrows them,
+// else in table order. A room filter asks the database which modes it maps;
+// `own` then holds the rows.
+std::vector<const ModeRow*> LoadCandidateModes(DatabaseGateway& gateway, const CallReads& reads,
+                                               const RunModeFilters& filters, std::vector<ModeRow>& own) {
+  std::vector<const ModeRow*> candidates;
+  if (filters.room_code.empty()) {
+    for (const ModeRow& mode : reads.Modes()) {
+      if (!mode.mapped) continue;
+      if (!filters.mode_code.empty() && !mode.HasCode(filters.mode_code)) continue;
+      if (!filters.room_type.empty() && (mode.room_type_null || mode.room_type != filters.room_type)) continue;
+      if (!filters.account_fashion.empty() && (mode.fashion_null || mode.fashion != filters.account_fashion)) continue;
+      candidates.push_back(&mode);
+    }
+    // Without a filter the database walks the modes by their codes.
+    if (filters.mode_code.empty() && filters.room_type.empty() && filters.account_fashion.empty()) {
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const ModeRow* a, const ModeRow* b) { return a->code < b->code; });
+    }
+    return candidates;
+  }
+
   Statement statement{
       "SELECT DISTINCT 模式说明表.* FROM 模式说明表 WHERE EXISTS (SELECT 1 FROM 模式对应表 "
-      "WHERE 模式对应表.模式编号 = 模式说明表.模式编号",
-      {}};
-  if (!filters.room_code.empty()) {
-    statement.sql += " AND 模式对应表.房间编号 = ?";
-    statement.params.emplace_back(filters.room_code);
-  }
-  statement.sql += ")";
+      "WHERE 模式对应表.模式编号 = 模式说明表.模式编号 AND 模式对应表.房间编号 = ?)",
+      {Value(filters.room_code)}};
   if (!filters.mode_code.empty()) {
     statement.sql += " AND 模式说明表.模式编号 = ?";
     statement.params.emplace_back(filters.mode_code);
@@ -60,27 +77,40 @@ CollectionRef LoadCandidateModes(DatabaseGateway& gateway, const RunModeFilters&
     statement.sql += " AND 模式说明表.计算方式 = ?";
     statement.params.emplace_back(filters.account_fashion);
   }
-  return QueryRowList(gateway, statement);
+  const CollectionRef rows = QueryRowList(gateway, statement);
+  own.clear();
+  own.reserve(static_cast<size_t>(rows->Count()));
+  for (int i = 1; i <= rows->Count(); ++i) {
+    ModeRow mode;
+    mode.row = rows->Item(i).AsDataRow();
+    mode.code = mode.row->Item("模式编号").ToText();
+    mode.valid_start = mode.row->Item("有效开始时间").ToText();
+    mode.valid_end = mode.row->Item("有效结束时间").ToText();
+    mode.mapped = true;
+    own.push_back(std::move(mode));
+  }
+  for (const ModeRow& mode : own) candidates.push_back(&mode);
+  return candidates;
 }
 
 struct Candidate {
-  Value mode;
+  const ModeRow* mode;
   std::string date_flag;  // "日期类型": "1" when the mode has slot rows dated the asked day
 };
 
-std::vector<Candidate> InCandidateOrder(const CollectionRef& modes) {
+std::vector<Candidate> InCandidateOrder(const std::vector<const ModeRow*>& modes) {
   std::vector<Candidate> out;
-  for (int i = 1; i <= modes->Count(); ++i) out.push_back({modes->Item(i), ""});
+  for (const ModeRow* mode : modes) out.push_back({mode, ""});
   return out;
 }
 
 // The modes with slot rows dated `date` first, then the others, each group in
 // candidate order.
-std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const CollectionRef& modes, const std::string& date) {
+std::vector<Candidate> DatedModesFirst(const CallReads& reads, const std::vector<const ModeRow*>& modes,
+                                       const std::string& date) {
   std::vector<Candidate> dated, undated;
-  for (int i = 1; i <= modes->Count(); ++i) {
-    const Value& mode = modes->Item(i);
-    if (HasSlotRowsDated(gateway, mode.Item("模式编号").ToText(), date)) {
+  for (const ModeRow* mode : modes) {
+    if (HasSlotRowsDated(reads, mode->code, date)) {
       dated.push_back({mode, "1"});
     } else {
       undated.push_back({mode, "0"});
@@ -95,19 +125,19 @@ std::vector<Candidate> DatedModesFirst(DatabaseGateway& gateway, const Collectio
 // all rows of `weekday`. `found_by` is 0 when no try found a row.
 struct SlotRows {
   int found_by = 0;
-  CollectionRef rows;
+  std::vector<const SlotRow*> rows;
 };
 
-SlotRows ReadSlotRows(DatabaseGateway& gateway, const std::string& mode_code, const std::string& date,
+SlotRows ReadSlotRows(const CallReads& reads, const std::string& mode_code, const std::string& date,
                       const std::string& weekday, const std::string& time) {
   // Each try is asked only when the one before found nothing.
-  CollectionRef rows = SlotRowsOfDay(gateway, mode_code, date);
-  if (rows->Count() > 0) return {1, rows};
-  rows = SlotRowsHolding(gateway, mode_code, weekday, time);
-  if (rows->Count() > 0) return {2, rows};
-  rows = SlotRowsOfDay(gateway, mode_code, weekday);
-  if (rows->Count() > 0) return {3, rows};
-  return {0, nullptr};
+  std::vector<const SlotRow*> rows = SlotRowsOfDay(reads, mode_code, date);
+  if (!rows.empty()) return {1, std::move(rows)};
+  rows = SlotRowsHolding(reads, mode_code, weekday, time);
+  if (!rows.empty()) return {2, std::move(rows)};
+  rows = SlotRowsOfDay(reads, mode_code, weekday);
+  if (!rows.empty()) return {3, std::move(rows)};
+  return {};
 }
 
 // One occurrence of a slot placed around the asked moment. A slot whose start
@@ -131,22 +161,22 @@ bool InForce(const TimeSpan& occurrence, const AskedMoment& asked) {
 }
 
 struct ChosenSlot {
-  SlotPriceRecord row;
+  const SlotPriceRecord* row;
   TimeSpan occurrence;
 };
 
 // The host's choice: among the occurrences in force, the one that started
 // last (fewest minutes before the moment); a tie keeps the earlier row.
-std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const AskedMoment& asked) {
+std::optional<ChosenSlot> LatestStartedInForce(const std::vector<const SlotRow*>& rows, const AskedMoment& asked) {
   std::optional<ChosenSlot> best;
   int64_t best_minutes = 0;
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+  for (const SlotRow* slot : rows) {
+    const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (!occurrence || !InForce(*occurrence, asked)) continue;
     const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
     if (!best || minutes < best_minutes) {
-      best = ChosenSlot{row, *occurrence};
+      best = ChosenSlot{&row, *occurrence};
       best_minutes = minutes;
     }
   }
@@ -155,36 +185,34 @@ std::optional<ChosenSlot> LatestStartedInForce(const CollectionRef& rows, const 
 
 // The fee engines' choice, by the try that found the rows.
 std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedMoment& asked) {
-  const CollectionRef& rows = slots.rows;
   if (slots.found_by == 1) {
     // Dated rows: the first whose range holds the time within the day.
-    for (int i = 1; i <= rows->Count(); ++i) {
-      const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+    for (const SlotRow* slot : slots.rows) {
+      const SlotPriceRecord& row = slot->record;
       if (row.start <= asked.time && row.end > asked.time) {
-        return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
+        return ChosenSlot{&row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
       }
     }
     return std::nullopt;
   }
   if (slots.found_by == 2) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(1));
-    return ChosenSlot{row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
+    const SlotPriceRecord& row = slots.rows.front()->record;
+    return ChosenSlot{&row, {SlotTimeOnDay(asked.date, row.start), SlotTimeOnDay(asked.date, row.end)}};
   }
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const SlotPriceRecord row = ReadSlotPriceRecord(rows->Item(i));
+  for (const SlotRow* slot : slots.rows) {
+    const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
-    if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{row, *occurrence};
+    if (occurrence && InForce(*occurrence, asked)) return ChosenSlot{&row, *occurrence};
   }
   return std::nullopt;
 }
 
-double NumberOf(const Value& row, const char* column) { return row.Item(column).LeadingNumber(); }
+double NumberOf(const DataRow& row, const char* column) { return row.Item(column).LeadingNumber(); }
 
-CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, const ChosenSlot& slot,
-                          const TimeSpan& validity) {
+RunModeRecord BuildRecord(RunModeSearch search, const ModeInForce& found) {
   const bool host = search == RunModeSearch::kHost;
-  const Value& mode = candidate.mode;
-  const SlotPriceRecord& row = slot.row;
+  const DataRow& mode = *found.mode->row;
+  const SlotPriceRecord& row = *found.slot;
   RunModeRecord record;
   TakeSlotFields(row, record);
   // The engines multiply the stored texts strictly: a price that is no number
@@ -196,8 +224,8 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
 
   record.mode_code = mode.Item("模式编号").ToText();
   record.mode_name = mode.Item("模式描述").ToText();
-  record.start = FormatMoment(slot.occurrence.start, kMomentPattern);
-  record.end = FormatMoment(slot.occurrence.end, kMomentPattern);
+  record.start = FormatMoment(found.occurrence.start, kMomentPattern);
+  record.end = FormatMoment(found.occurrence.end, kMomentPattern);
   record.is_default = NumberOf(mode, "是否默认使用");
   record.fashion = NumberOf(mode, "计算方式");
   record.within_slot = NumberOf(mode, "是否段内");
@@ -206,31 +234,33 @@ CollectionRef BuildRecord(RunModeSearch search, const Candidate& candidate, cons
   record.conditional = NumberOf(mode, "是否条件");
   if (host) {
     record.host_fields = true;
-    record.date_flag = candidate.date_flag;
-    record.valid_start = validity.start;
-    record.valid_end = validity.end;
+    record.date_flag = found.date_flag;
+    record.valid_start = found.validity.start;
+    record.valid_end = found.validity.end;
     record.detail = mode.Item("详细描述").ToText();
     record.mode_type_code = mode.Item("模式类型编号").ToText();
   }
-  return WriteRunModeRecord(record);
+  return record;
 }
 
 }  // namespace
 
-int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
-                       CollectionRef& run_mode_info, const RunModeFilters& filters) {
+int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const CallReads& reads,
+                         const std::string& now_time, const RunModeFilters& filters,
+                         const std::function<void(const ModeInForce&)>& take) {
   const bool host = search == RunModeSearch::kHost;
   const AskedMoment asked = ReadAskedMoment(now_time);
-  const CollectionRef modes = LoadCandidateModes(gateway, filters);
+  std::vector<ModeRow> own;
+  const std::vector<const ModeRow*> modes = LoadCandidateModes(gateway, reads, filters, own);
   const std::vector<Candidate> candidates =
-      host ? DatedModesFirst(gateway, modes, asked.date) : InCandidateOrder(modes);
+      host ? DatedModesFirst(reads, modes, asked.date) : InCandidateOrder(modes);
 
   for (const Candidate& candidate : candidates) {
-    const std::string mode_code = candidate.mode.Item("模式编号").ToText();
+    const std::string& mode_code = candidate.mode->code;
 
     // The daily validity window placed around the moment, both ends inclusive.
-    std::string window_start = FormatMoment(candidate.mode.Item("有效开始时间").ToText(), kTimePattern);
-    std::string window_end = FormatMoment(candidate.mode.Item("有效结束时间").ToText(), kTimePattern);
+    std::string window_start = FormatMoment(candidate.mode->valid_start, kTimePattern);
+    std::string window_end = FormatMoment(candidate.mode->valid_end, kTimePattern);
     std::string window_mode = host ? mode_code : std::string();
     ResolveTimeWindow(asked.moment, window_start, window_end, window_mode);
     const TimeSpan validity{FormatMoment(window_start, kMomentPattern), FormatMoment(window_end, kMomentPattern)};
@@ -240,7 +270,7 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
     // before, for a window past midnight); the engines on the moment's day.
     const std::string slot_day = host ? FormatMoment(validity.start, kDatePattern) : asked.date;
     const std::string weekday = UpperWeekdayOf(host ? validity.start : asked.moment);
-    const SlotRows slots = ReadSlotRows(gateway, mode_code, slot_day, weekday, asked.time);
+    const SlotRows slots = ReadSlotRows(reads, mode_code, slot_day, weekday, asked.time);
     if (slots.found_by == 0) {
       if (host) continue;
       return -1;
@@ -250,11 +280,24 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
         host ? LatestStartedInForce(slots.rows, asked) : FirstSlotForEngine(slots, asked);
     if (!chosen) continue;
 
-    CollectionRef record = BuildRecord(search, candidate, *chosen, validity);
-    if (!run_mode_info) RaiseError(kErrObjectNotSet);
-    run_mode_info->Add(Value(record));
+    take(ModeInForce{candidate.mode, chosen->row, chosen->occurrence, validity, candidate.date_flag});
   }
   return 0;
+}
+
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       const RunModeFilters& filters, const std::function<void(RunModeRecord&&)>& take) {
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  return FindModesInForce(search, gateway, *reads, now_time, filters,
+                          [search, &take](const ModeInForce& found) { take(BuildRecord(search, found)); });
+}
+
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       CollectionRef& run_mode_info, const RunModeFilters& filters) {
+  return SearchRunModes(search, gateway, now_time, filters, [&run_mode_info](RunModeRecord&& record) {
+    if (!run_mode_info) RaiseError(kErrObjectNotSet);
+    run_mode_info->Add(Value(WriteRunModeRecord(record)));
+  });
 }
 
 }  // namespace rovenna

@@ -6,8 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "common/call_reads.h"
+#include "common/run_mode_record.h"
+#include "modes/get_mode_windows.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
 
@@ -36,12 +40,34 @@ struct RunModeFilters {
   std::string room_type;
 };
 
-// Appends, without keys, one RunModeRecord to `run_mode_info` for every mode
-// mapped to a room (that passes the filters) whose daily validity window holds
-// `now_time` and that has a slot in force then. Reads through `gateway`
-// (the validity window's look-up goes through the thread's gateway). 0, or
-// -1 when a fee-engine search met a mode in force without any slot row for the
-// day. An unset `run_mode_info` fails when the first record is appended.
+// A mode in force as the search finds it: the rows of the call's reads that
+// make its record, the slot occurrence and the validity window placed around
+// the moment ("yyyy-mm-dd hh:mm:ss").
+struct ModeInForce {
+  const ModeRow* mode;
+  const SlotPriceRecord* slot;
+  TimeSpan occurrence;
+  TimeSpan validity;
+  std::string date_flag;  // the host's "日期类型"
+};
+
+// Hands `take` each mode in force, in order, as SearchRunModes finds them
+// among the rows of `reads` (of `gateway`).
+int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const CallReads& reads,
+                         const std::string& now_time, const RunModeFilters& filters,
+                         const std::function<void(const ModeInForce&)>& take);
+
+// Hands `take` one RunModeRecord, in order, for every mode mapped to a room
+// (that passes the filters) whose daily validity window holds `now_time` and
+// that has a slot in force then. Reads through `gateway` (the validity
+// window's look-up goes through the thread's gateway). 0, or -1 when a
+// fee-engine search met a mode in force without any slot row for the day:
+// the later modes are not examined.
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       const RunModeFilters& filters, const std::function<void(RunModeRecord&&)>& take);
+
+// SearchRunModes appending each record, keyed and without a key, to
+// `run_mode_info` (an unset list fails when the first record is appended).
 int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
                        CollectionRef& run_mode_info, const RunModeFilters& filters);
 

@@ -1,5 +1,9 @@
 #include "modes/split_by_mode_windows.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
@@ -19,38 +23,36 @@ std::string TagOfPieceStartingAt(const Collection& segments, const std::string& 
 
 }  // namespace
 
-std::string RoomTypeOfMode(DatabaseGateway& gateway, const std::string& mode_code) {
-  std::string room_type;
-  QueryValueOnce(gateway, Statement{"SELECT 房间类型编号 FROM 模式说明表 WHERE 模式编号 = ?", {Value(mode_code)}},
-                 room_type);
-  return room_type;
+std::string RoomTypeOfMode(const CallReads& reads, const std::string& mode_code) {
+  const ModeRow* mode = reads.Mode(mode_code);
+  return mode ? mode->room_type : std::string();
 }
 
-CollectionRef LoadEligibleModes(DatabaseGateway& gateway, const std::string& room_type,
-                                const std::vector<std::string>& fashion_codes) {
-  if (fashion_codes.empty()) return Collection::New();
-  Statement statement{"SELECT * FROM 模式说明表 WHERE 房间类型编号 = ? AND 计算方式 IN (", {Value(room_type)}};
-  for (size_t i = 0; i < fashion_codes.size(); ++i) {
-    statement.sql += i == 0 ? "?" : ", ?";
-    statement.params.emplace_back(fashion_codes[i]);
+std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std::string& room_type,
+                                              const std::vector<std::string>& fashion_codes) {
+  std::vector<const ModeRow*> eligible;
+  if (fashion_codes.empty()) return eligible;
+  for (const ModeRow& mode : reads.Modes()) {
+    if (mode.room_type_null || mode.fashion_null || mode.room_type != room_type) continue;
+    for (const std::string& fashion : fashion_codes) {
+      if (mode.fashion == fashion) {
+        eligible.push_back(&mode);
+        break;
+      }
+    }
   }
-  statement.sql += ")";
-  const CollectionRef rows = QueryRowList(gateway, statement);
-  CheckCounter(rows->Count());
-  return rows;
+  CheckCounter(static_cast<int>(eligible.size()));
+  return eligible;
 }
 
-std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time, const CollectionRef& modes) {
+std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
+                                                  const std::vector<const ModeRow*>& modes) {
   const Moment base_date = DateOf(ToMoment(start_time));
-  const int count = modes ? modes->Count() : 0;
-  CheckCounter(count * (kLastWindowDay - kFirstWindowDay + 1));
+  CheckCounter(static_cast<int>(modes.size()) * (kLastWindowDay - kFirstWindowDay + 1));
   std::vector<DatedModeWindow> windows;
   for (int offset = kFirstWindowDay; offset <= kLastWindowDay; ++offset) {
-    for (int i = 1; i <= count; ++i) {
-      const Value& mode = modes->Item(i);
-      windows.push_back({PlaceDayWindow(base_date, offset, mode.Item("有效开始时间").ToText(),
-                                        mode.Item("有效结束时间").ToText()),
-                         mode.Item("模式编号").ToText()});
+    for (const ModeRow* mode : modes) {
+      windows.push_back({PlaceDayWindow(base_date, offset, mode->valid_start, mode->valid_end), mode->code});
     }
   }
   return windows;
@@ -58,10 +60,13 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
 
 std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
                                           const std::string& range_end) {
-  const std::string window_start = MomentText(window.start);
-  const std::string window_end = MomentText(window.end);
-  const std::string start = MomentText(range_start);
-  const std::string end = MomentText(range_end);
+  return ClipWrittenWindow({MomentText(window.start), MomentText(window.end)}, MomentText(range_start),
+                           MomentText(range_end));
+}
+
+std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end) {
+  const std::string& window_start = window.start;
+  const std::string& window_end = window.end;
   if (!WindowMeetsRange(window_start, window_end, start, end)) return std::nullopt;
   // A window that ends where a stay of positive length begins, or begins
   // where it ends, shares no time with it: a zero-length piece there would
@@ -72,28 +77,64 @@ std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::str
 
 void CheckCounter(int count) { ToInt16(count); }
 
+namespace {
+
+// The pieces of the stay cut by the windows: `tag_at` finds the tag of a
+// piece that begins at a moment already, `add` takes each piece and
+// `new_tag` each tag made, `count` tells how many pieces there are.
+void CutByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
+                      const std::string& end_time, const std::vector<std::string>& fashion_codes,
+                      const std::function<std::string(const std::string&)>& tag_at,
+                      const std::function<int()>& count, const std::function<void(TaggedSegment&&)>& add,
+                      const std::function<void(const std::string&)>& new_tag) {
+  const std::vector<DatedModeWindow> windows =
+      MakeDatedModeWindows(start_time, LoadEligibleModes(reads, RoomTypeOfMode(reads, mode_code), fashion_codes));
+  int tag_count = 0;
+  for (const DatedModeWindow& window : windows) {
+    const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start_time, end_time);
+    if (!piece) continue;
+    std::string tag = tag_at(piece->start);
+    if (tag.empty()) {
+      CheckCounter(++tag_count);
+      tag = "K" + std::to_string(tag_count);
+      new_tag(tag);
+    }
+    CheckCounter(count() + 1);
+    add({piece->start, piece->end, window.mode_code, tag});
+  }
+}
+
+}  // namespace
+
+TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
+                                const std::string& end_time, const std::vector<std::string>& fashion_codes) {
+  TaggedPieces out;
+  CutByModeWindows(
+      reads, mode_code, start_time, end_time, fashion_codes,
+      [&out](const std::string& start) {
+        for (const TaggedSegment& piece : out.pieces) {
+          if (MomentText(piece.start) == start) return piece.tag;
+        }
+        return std::string();
+      },
+      [&out] { return static_cast<int>(out.pieces.size()); },
+      [&out](TaggedSegment&& piece) { out.pieces.push_back(std::move(piece)); },
+      [&out](const std::string& tag) { out.tags.push_back(tag); });
+  return out;
+}
+
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes) {
   if (!segments) return 0;
   tags = Collection::New();
   const GatewayRef gateway = ThreadGateway();
-  const std::string room_type = RoomTypeOfMode(*gateway, mode_code);
-  const CollectionRef modes = LoadEligibleModes(*gateway, room_type, fashion_codes);
-  const std::vector<DatedModeWindow> windows = MakeDatedModeWindows(start_time, modes);
-
-  int tag_count = 0;
-  for (const DatedModeWindow& window : windows) {
-    const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start_time, end_time);
-    if (!piece) continue;
-    std::string tag = TagOfPieceStartingAt(*segments, piece->start);
-    if (tag.empty()) {
-      CheckCounter(++tag_count);
-      tag = "K" + std::to_string(tag_count);
-      tags->Add(Value(tag));
-    }
-    CheckCounter(segments->Count() + 1);
-    segments->Add(Value(WriteTaggedSegment({piece->start, piece->end, window.mode_code, tag})));
-  }
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
+  CutByModeWindows(
+      *reads, mode_code, start_time, end_time, fashion_codes,
+      [&segments](const std::string& start) { return TagOfPieceStartingAt(*segments, start); },
+      [&segments] { return segments->Count(); },
+      [&segments](TaggedSegment&& piece) { segments->Add(Value(WriteTaggedSegment(piece))); },
+      [&tags](const std::string& tag) { tags->Add(Value(tag)); });
   return 0;
 }
 

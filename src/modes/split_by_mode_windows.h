@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/call_reads.h"
+#include "common/tagged_segment.h"
 #include "modes/get_mode_windows.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
@@ -32,7 +34,15 @@ namespace rovenna {
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes);
 
-// ---- Shared with SplitSegmentsByFashion.
+// The pieces of a stay and the tags made for them, in order.
+struct TaggedPieces {
+  std::vector<TaggedSegment> pieces;
+  std::vector<std::string> tags;
+};
+
+// SplitByModeWindows into a list of its own, among the rows of `reads`.
+TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
+                                const std::string& end_time, const std::vector<std::string>& fashion_codes);
 
 // A mode's daily validity window placed on one date.
 struct DatedModeWindow {
@@ -41,16 +51,17 @@ struct DatedModeWindow {
 };
 
 // "房间类型编号" of the mode's row of "模式说明表" ("" when there is none).
-std::string RoomTypeOfMode(DatabaseGateway& gateway, const std::string& mode_code);
+std::string RoomTypeOfMode(const CallReads& reads, const std::string& mode_code);
 
 // The rows of "模式说明表" of `room_type` whose "计算方式" is one of
-// `fashion_codes`, in the order the database returns them.
-CollectionRef LoadEligibleModes(DatabaseGateway& gateway, const std::string& room_type,
-                                const std::vector<std::string>& fashion_codes);
+// `fashion_codes`, in table order (rows of `reads`).
+std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std::string& room_type,
+                                              const std::vector<std::string>& fashion_codes);
 
 // The validity windows of `modes` placed on the days from two before the
 // date of `start_time` to two after: day by day, within a day in row order.
-std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time, const CollectionRef& modes);
+std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
+                                                  const std::vector<const ModeRow*>& modes);
 
 // The part of the range [range_start, range_end] that the window gives, both
 // written "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so), or none
@@ -58,6 +69,8 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
 // length at one of its ends. Every text may be any moment text.
 std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
                                           const std::string& range_end);
+// The same for texts already written "yyyy-mm-dd hh:mm:ss" (MomentText).
+std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end);
 
 // A counter of rows, windows, pieces or tags, held in 16 bits: past 32767 the
 // call fails with an overflow (ToInt16).

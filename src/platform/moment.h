@@ -79,9 +79,12 @@ std::string MomentText(std::string_view text);
 // same moment.
 std::string DefaultMomentText(const Moment& moment);
 
+// Minutes of a day.
+inline constexpr int64_t kDayMinutes = 1440;
+
 // The longest period a walk minute by minute or block by block takes on: 31
 // days. A longer one fails the call rather than being walked.
-inline constexpr int64_t kMaxPeriodMinutes = 31 * 1440;
+inline constexpr int64_t kMaxPeriodMinutes = 31 * kDayMinutes;
 
 // Whole minutes from `from` to `to`, counted as minute boundaries crossed
 // (10:00:59 to 10:01:00 is 1).

@@ -57,7 +57,8 @@ PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSeg
   segment.min_amount = ModeMinAmountText(record);
 
   // The time type of the mode's first slot row, whatever its day or time.
-  const std::string time_type = ReadSlotPriceRecord(FirstSlotRow(*ThreadGateway(), request.mode_code)).time_kind;
+  const GatewayRef held = ThreadGateway();
+  const std::string time_type = FirstSlotRecord(*ReadsOfCall(*held), request.mode_code).time_kind;
 
   const double base_price_type = record.price_type;
   const bool timed = base_price_type == 0 || base_price_type == 1 || base_price_type == 2 || base_price_type == 3;

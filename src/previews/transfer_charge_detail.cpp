@@ -20,7 +20,8 @@ namespace {
 // The mode a segment that runs across the cut shows: "00" when the first slot
 // row of its mode prices it as a flat package ("基价类型" 1).
 std::string ModeAtCut(const std::string& mode) {
-  const std::string price_type = ReadSlotPriceRecord(FirstSlotRow(*ThreadGateway(), mode)).price_type;
+  const GatewayRef held = ThreadGateway();
+  const std::string price_type = FirstSlotRecord(*ReadsOfCall(*held), mode).price_type;
   return LeadingNumber(price_type) == 1 ? "00" : mode;
 }
 

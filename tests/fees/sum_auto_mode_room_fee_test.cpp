@@ -65,7 +65,7 @@ class SumAutoModeRoomFeeTest : public ::testing::Test {
   double Fee(int16_t reckoning_type = 0, const std::string& preset = "", double room_fee = 0) {
     double min_sum = 7;
     CollectionRef segments = Collection::New();
-    EXPECT_EQ(SumAutoModeRoomFee("P1", "M1", "", kNow, preset, room_fee, min_sum, -1, segments, reckoning_type), 0);
+    EXPECT_EQ(SumAutoModeRoomFee("P1", "M1", kNow, preset, room_fee, reckoning_type), 0);
     EXPECT_EQ(min_sum, 7);
     return room_fee;
   }

@@ -47,7 +47,7 @@ class SumSegmentMinConsumeTest : public ::testing::Test {
                                   {"结束时间", Value(s.end)}})));
     }
     double room_fee = 999;
-    EXPECT_EQ(SumSegmentMinConsume("P1", "M1", "", "", "", room_fee, min_sum, 0, list, 0), 0);
+    EXPECT_EQ(SumSegmentMinConsume("P1", "M1", "", "", room_fee, min_sum, 0, list, 0), 0);
     EXPECT_EQ(room_fee, 0);
     EXPECT_EQ(list->Count(), static_cast<int>(segments.size()));
     return min_sum;
@@ -62,7 +62,7 @@ TEST_F(SumSegmentMinConsumeTest, NoSegmentsLeaveTheSumAsItWas) {
   double room_fee = 5;
   double min_sum = 100;
   CollectionRef unused = Collection::New();
-  EXPECT_EQ(SumSegmentMinConsume("P1", "M1", "", "2024-05-01 12:00:00", "", room_fee, min_sum, kSegModeFromBill,
+  EXPECT_EQ(SumSegmentMinConsume("P1", "M1", "2024-05-01 12:00:00", "", room_fee, min_sum, kSegModeFromBill,
                                  unused, 0),
             0);
   EXPECT_EQ(room_fee, 0);

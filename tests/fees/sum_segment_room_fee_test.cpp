@@ -77,7 +77,7 @@ class SumSegmentRoomFeeTest : public ::testing::Test {
   double Price(const std::vector<Segment>& segments) {
     CollectionRef list = List(segments);
     double room_fee = 999;
-    status_ = SumSegmentRoomFee("", "", "", "", "", room_fee, min_sum_, 0, list, 0);
+    status_ = SumSegmentRoomFee("", "", "", "", room_fee, min_sum_, 0, list, 0);
     EXPECT_EQ(list->Count(), static_cast<int>(segments.size()));
     return room_fee;
   }
@@ -128,8 +128,9 @@ TEST_F(SumSegmentRoomFeeTest, ADaysSlotRowIsTheDatedOneElseTheWeekdaysElseAnyRow
       {"X", "2024-05-01 10:00:00", true, "none"},
   };
   for (const Case& c : cases) {
-    const DataRowRef row = DaySlotRow(*db_.gateway(), "基价", c.mode, ToMoment(c.day), c.any_row);
-    EXPECT_EQ(row ? row->Item("基价").ToText() : "none", c.price) << c.mode << " " << c.day << " " << c.any_row;
+    const std::shared_ptr<const CallReads> reads = ReadsOfCall(*db_.gateway());
+    const SlotRow* row = DaySlotRow(*reads, c.mode, ToMoment(c.day), c.any_row);
+    EXPECT_EQ(row ? row->record.base_price : "none", c.price) << c.mode << " " << c.day << " " << c.any_row;
   }
 }
 
@@ -242,7 +243,7 @@ TEST_F(SumSegmentRoomFeeTest, TheBillWithoutChargeSegmentsCostsNothing) {
   CollectionRef ignored = List({{"M60", "2024-05-01 10:00:00", "2024-05-01 11:00:00"}});
   double room_fee = 5;
   double min_sum = 7;
-  EXPECT_EQ(SumSegmentRoomFee("P1", "M1", "", "2024-05-01 12:00:00", "", room_fee, min_sum, kSegModeFromBill,
+  EXPECT_EQ(SumSegmentRoomFee("P1", "M1", "2024-05-01 12:00:00", "", room_fee, min_sum, kSegModeFromBill,
                               ignored, 0),
             0);
   EXPECT_EQ(room_fee, 0);

@@ -1,0 +1,180 @@
+// What a call reads of the venue's settings and of one bill, read once per
+// call and answered from memory: the parameters, the formulas, the modes, the
+// slot rows of the modes the call touches, the per-mode settings, the bill's
+// charge segments and its movements. Each part is read at its first question,
+// typed; the procedures ask these records rather than querying the tables.
+//
+// Within a call scope one CallReads per gateway serves the whole call and is
+// forgotten with the call's other reads (ForgetCallReads: every write, every
+// binding, the end of the outermost scope), so the questions after a write
+// see it. Outside a scope each question gets a CallReads of its own, which
+// sends the same statements and keeps nothing. A read that only reports
+// failure answers as if it found no row, and is sent again at the next
+// question.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/slot_price_record.h"
+#include "platform/gateway.h"
+#include "rovenna/value.h"
+
+namespace rovenna {
+
+// One row of "模式说明表" as the mode searches read it.
+struct ModeRow {
+  DataRowRef row;          // every column as read ("模式说明表".* first)
+  std::string code;        // "模式编号"
+  std::string room_type;   // "房间类型编号"
+  std::string fashion;     // "计算方式"
+  std::string valid_start;  // "有效开始时间" as stored
+  std::string valid_end;    // "有效结束时间" as stored
+  bool mapped = false;     // "模式对应表" maps it to some room
+  // Which of code, room type and calculation are null: a null never equals
+  // a value asked for (the empty text included).
+  bool code_null = false;
+  bool room_type_null = false;
+  bool fashion_null = false;
+
+  bool HasCode(std::string_view asked) const { return !code_null && code == asked; }
+};
+
+// One row of "时段价格表".
+struct SlotRow {
+  SlotPriceRecord record;  // every column as stored
+  // A null start or end holds no time, a null day is no day: a comparison
+  // never takes them.
+  bool start_null = false;
+  bool end_null = false;
+  bool day_null = false;
+};
+
+// One row of "变价表" of a mode or of the common mode "00".
+struct ChangeRow {
+  std::string mode_code;  // "模式编号"
+  std::string code;       // "描述码"
+  Value content;          // "内容" as read
+};
+
+// A stored start or end of a charge segment row in the two forms the stay
+// window compares them: read as a stored moment and written
+// "yyyy/mm/dd hh:mm:ss" ("" when empty), and written by StayMoment.
+struct StayText {
+  std::string stored;
+  std::string stay;
+};
+
+// One row of "消费计费明细表" of a visit: the columns the procedures read.
+struct SegmentRow {
+  std::string buy_code;     // "买单号"
+  std::string room_code;    // "房间编号"
+  std::string charge_code;  // "计费单号"
+  std::string mode_code;    // "模式编号"
+  std::string start;        // "开始时间" as stored
+  std::string end;          // "结束时间" as stored
+  std::string heads;        // "人数" as read
+  bool buy_null = false;
+  bool room_null = false;
+  bool mode_null = false;
+  bool start_null = false;
+  // Worked out at the first need (fees/bill_segments.h, StayStartOf and
+  // StayEndOf).
+  mutable std::optional<StayText> stay_start;
+  mutable std::optional<StayText> stay_end;
+};
+
+// One row of "消费位置明细表" of a bill.
+struct MovementRow {
+  std::string room_code;   // "房间编号"
+  std::string operation;   // "操作类型"
+  bool room_null = false;
+};
+
+class CallReads {
+ public:
+  explicit CallReads(DatabaseGateway& gateway) : gateway_(gateway) {}
+  CallReads(const CallReads&) = delete;
+  CallReads& operator=(const CallReads&) = delete;
+
+  DatabaseGateway& gateway() const { return gateway_; }
+
+  // "结果" of the first row of "参数表" with 条件类型 '0' and the key, in the
+  // order the table is read; "" when there is none or the read failed.
+  std::string Parameter(std::string_view key) const;
+
+  // The three reads of a named formula. Each gives nullopt when its table's
+  // read reported failure. "公式编号" of the first formula of that name and
+  // "条件表达式" of the first condition of that code ("" when none); the
+  // expression "公式" of the first result row of the code answering
+  // `outcome`, else, when that is "", of the first marked 是否默认使用 '1',
+  // else of the first row of the code.
+  std::optional<std::string> FormulaCode(std::string_view name) const;
+  std::optional<std::string> FormulaCondition(std::string_view code) const;
+  std::optional<std::string> FormulaExpression(std::string_view code, std::string_view outcome) const;
+
+  // Every row of "模式说明表" in table order, and the one of a code (null
+  // when none).
+  const std::vector<ModeRow>& Modes() const;
+  const ModeRow* Mode(std::string_view code) const;
+
+  // The slot rows of the mode in the order the database returns them. The
+  // first question reads the rows of the mode and of every mode of its room
+  // type not read yet in one statement; a later mode of another room type
+  // is one more.
+  const std::vector<SlotRow>& SlotRowsOf(const std::string& mode_code) const;
+
+  // The rows of "变价表" of the common mode "00" or of `mode_code`, in table
+  // order.
+  std::vector<const ChangeRow*> ChangesOf(std::string_view mode_code) const;
+
+  // The rows of "消费计费明细表" of the visit in the order they were recorded
+  // (序号).
+  const std::vector<SegmentRow>& SegmentRowsOf(const std::string& batch_code) const;
+
+  // The rows of "消费位置明细表" of the bill in the order they were recorded.
+  const std::vector<MovementRow>& MovementsOf(const std::string& batch_code, const std::string& buy_code) const;
+
+  // A result worked out from these reads alone under `key` (which names the
+  // work and its inputs), kept with them: `work` runs once per key.
+  template <typename T, typename Work>
+  const T& Derived(const std::string& key, Work work) const {
+    auto found = derived_.find(key);
+    if (found == derived_.end()) found = derived_.emplace(key, std::make_shared<const T>(work())).first;
+    return *static_cast<const T*>(found->second.get());
+  }
+
+ private:
+  DatabaseGateway& gateway_;
+
+  mutable std::optional<std::unordered_map<std::string, std::string>> parameters_;
+  mutable std::optional<std::unordered_map<std::string, std::string>> formula_codes_;
+  mutable std::optional<std::unordered_map<std::string, std::string>> formula_conditions_;
+  struct ResultRow {
+    std::string outcome;
+    bool outcome_null = false;
+    std::string is_default;
+    std::string expression;
+  };
+  mutable std::optional<std::unordered_map<std::string, std::vector<ResultRow>>> formula_results_;
+  mutable std::optional<std::vector<ModeRow>> modes_;
+  mutable std::unordered_map<std::string, std::vector<SlotRow>> slots_;
+  mutable std::optional<std::vector<ChangeRow>> changes_;
+  mutable std::map<std::string, std::vector<SegmentRow>> segments_;
+  mutable std::map<std::pair<std::string, std::string>, std::vector<MovementRow>> movements_;
+  mutable std::unordered_map<std::string, std::shared_ptr<const void>> derived_;
+};
+
+// The reads of the call on `gateway` (see CallReads): within a call scope the
+// one object of the call, outside a new one. Hold it for one question only:
+// a write in the call makes the next question get a new one.
+std::shared_ptr<const CallReads> ReadsOfCall(DatabaseGateway& gateway);
+
+}  // namespace rovenna
