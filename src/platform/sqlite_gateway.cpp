@@ -713,23 +713,6 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
 
 // ---------------------------------------------------------------- factory
 
-namespace {
-
-GatewayFactory& Factory() {
-  static GatewayFactory factory;
-  return factory;
-}
-
-}  // namespace
-
-void SetGatewayFactory(GatewayFactory factory) { Factory() = std::move(factory); }
-void ResetGatewayFactory() { Factory() = nullptr; }
-
 GatewayRef CreateDefaultGateway() { return std::make_shared<SqliteGateway>(); }
-
-GatewayRef CreateGateway() {
-  if (Factory()) return Factory()();
-  return CreateDefaultGateway();
-}
 
 }  // namespace rovenna
