@@ -1,8 +1,9 @@
 #include "rovenna/business_logic.h"
 
 #include "com/member_table.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "platform/text_rules.h"
+#include "rovenna/error.h"
 
 namespace rovenna {
 namespace {

@@ -3,7 +3,7 @@
 #include "checkout/room_reckoning.h"
 #include "checkout/show_me.h"
 #include "common/connect_data_base.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {

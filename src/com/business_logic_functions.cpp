@@ -1,7 +1,7 @@
 // The function-list method of BusinessLogic; its work is in src/functions.
 #include "common/connect_data_base.h"
 #include "functions/chamber_lain.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {

@@ -4,6 +4,8 @@
 
 #include "common/eval_expression.h"
 #include "common/thread_state.h"
+#include "platform/database_fault.h"
+#include "platform/row_queries.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"
 

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "common/thread_state.h"
-#include "platform/gateway.h"
+#include "platform/call_memo.h"
+#include "platform/call_scope.h"
+#include "platform/row_queries.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 

@@ -5,6 +5,7 @@
 #include "common/resolve_time_window.h"
 #include "common/slot_price_record.h"
 #include "common/thread_state.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

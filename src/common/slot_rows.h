@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gateway.h"
 #include "platform/moment.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -1,5 +1,6 @@
 #include "common/thread_state.h"
 
+#include "platform/gateway.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

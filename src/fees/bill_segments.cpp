@@ -2,6 +2,7 @@
 
 #include "common/thread_state.h"
 #include "fees/load_charge_segments.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

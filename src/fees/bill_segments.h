@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/slot_price_record.h"
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/thread_state.h"
+#include "platform/row_queries.h"
 
 namespace rovenna {
 namespace {

@@ -7,6 +7,7 @@
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "modes/get_mode_windows.h"
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -3,18 +3,8 @@
 
 #include <functional>
 
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
-
-// TRANSITIONAL
-#include "platform/backend_support.h"
-#include "platform/call_memo.h"
-#include "platform/call_scope.h"
-#include "platform/database_fault.h"
-#include "platform/idle_connections.h"
-#include "platform/read_only_query.h"
-#include "platform/row_queries.h"
-#include "platform/statement_text.h"
-#include "platform/worked_out_once.h"
 
 namespace rovenna {
 

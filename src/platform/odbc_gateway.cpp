@@ -10,8 +10,13 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/backend_support.h"
+#include "platform/call_memo.h"
+#include "platform/database_fault.h"
+#include "platform/idle_connections.h"
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/statement_text.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
+#include "platform/read_only_query.h"
 #include "platform/sql_dialects.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 

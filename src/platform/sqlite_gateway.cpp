@@ -12,8 +12,14 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/backend_support.h"
+#include "platform/call_memo.h"
+#include "platform/call_scope.h"
+#include "platform/database_fault.h"
+#include "platform/idle_connections.h"
 #include "platform/moment.h"
 #include "platform/settings.h"
+#include "platform/statement_text.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gateway.h"
+#include "platform/read_only_query.h"
 #include "platform/sql_dialects.h"
+#include "rovenna/gateway.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/call_scope.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 #include "support/odbc_support.h"
