@@ -53,14 +53,14 @@ std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Sta
   return key;
 }
 
-const RememberedRows* RecalledRows(const std::string& key) {
+RememberedRows* RecalledRows(const std::string& key) {
   CallMemo& memo = ThreadCallMemo();
   auto found = memo.rows.find(key);
   return found == memo.rows.end() ? nullptr : &found->second;
 }
 
-void RememberRows(const std::string& key, RememberedRows rows) {
-  if (InCallScope()) ThreadCallMemo().rows[key] = std::move(rows);
+RememberedRows& RememberRows(const std::string& key, RememberedRows rows) {
+  return ThreadCallMemo().rows[key] = std::move(rows);
 }
 
 const std::optional<std::string>* RecalledValue(const std::string& key) {

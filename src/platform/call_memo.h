@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/row_set.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -20,18 +21,20 @@ namespace rovenna {
 // moves on its own.
 std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Statement& statement);
 
-// What one rows read answered: the rows with their column names and types
-// (lists that no caller holds).
+// What one rows read answered: the rows as the gateway read them, and as
+// the lists of QueryRows (data rows, column names and types) that no caller
+// holds. Either form is made from the other when first asked for.
 struct RememberedRows {
+  RowSetRef set;
   CollectionRef rows;
   CollectionRef names;
   CollectionRef types;
 };
 
-// The rows read remembered under `key` in this call, or null; remembering
-// one.
-const RememberedRows* RecalledRows(const std::string& key);
-void RememberRows(const std::string& key, RememberedRows rows);
+// The rows read remembered under `key` (one that CallReadKey gave) in this
+// call, or null; remembering one.
+RememberedRows* RecalledRows(const std::string& key);
+RememberedRows& RememberRows(const std::string& key, RememberedRows rows);
 
 // The value read remembered under `key` in this call (nullopt inside for a
 // read that found no row), or null; remembering one.

@@ -235,17 +235,11 @@ SqlQuoting QuotingOf(SqlEngine engine) {
   return {};
 }
 
-struct Column {
-  std::string name;
-  SQLSMALLINT type = SQL_VARCHAR;
-  std::string type_name;  // the type as the engine names it
-};
-
 // The result columns of an executed statement, in select order.
-std::vector<Column> ResultColumns(SQLHSTMT stmt) {
+std::vector<OdbcColumn> ResultColumns(SQLHSTMT stmt) {
   SQLSMALLINT count = 0;
   if (!Succeeded(SQLNumResultCols(stmt, &count))) return {};
-  std::vector<Column> columns;
+  std::vector<OdbcColumn> columns;
   for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(count); ++c) {
     std::vector<SQLCHAR> name(256);
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
@@ -352,8 +346,8 @@ struct OdbcGateway::Parameters {
 
 namespace {
 
-void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& cache) {
-  for (auto& [sql, stmt] : cache) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+void Disconnect(void* env, void* dbc, OdbcStatementCache& cache) {
+  for (auto& [sql, prepared] : cache) SQLFreeHandle(SQL_HANDLE_STMT, prepared.handle);
   cache.clear();
   if (dbc) {
     SQLDisconnect(dbc);
@@ -368,7 +362,7 @@ void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& ca
 struct IdleConnection {
   void* env = nullptr;
   void* dbc = nullptr;
-  std::unordered_map<std::string, void*> cache;
+  OdbcStatementCache cache;
   std::unique_ptr<ServerDialect> dialect;
   std::string reported_database;
 };
@@ -596,7 +590,7 @@ void OdbcGateway::FailLast(const std::string& before) {
   RaiseError(kErrGateway, "database: " + error);
 }
 
-void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
+OdbcStatement& OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
     last_error_ = refusal;
     last_fault_ = false;
@@ -611,7 +605,7 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
   SQLHSTMT stmt = nullptr;
   auto it = cache_.find(statement.sql);
   if (it != cache_.end()) {
-    stmt = it->second;
+    stmt = it->second.handle;
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
   } else {
@@ -627,11 +621,12 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
       FailLast();
     }
     if (cache_.size() >= kStatementCacheLimit) {
-      for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached);
+      for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached.handle);
       cache_.clear();
     }
-    cache_.emplace(statement.sql, stmt);
+    it = cache_.emplace(statement.sql, OdbcStatement{stmt, {}, nullptr}).first;
   }
+  OdbcStatement& prepared = it->second;
   SQLSMALLINT expected = 0;
   if (Succeeded(SQLNumParams(stmt, &expected)) && static_cast<size_t>(expected) != statement.params.size()) {
     Fail("statement expects " + std::to_string(expected) + " values, " + std::to_string(statement.params.size()) +
@@ -677,46 +672,94 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
     last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
     SQLFreeStmt(stmt, SQL_CLOSE);
   }
-  return stmt;
+  return prepared;
 }
 
 int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                CollectionRef& types, CollectionRef& spare, const std::string&) {
   EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
+  bool failed = false;
+  const std::shared_ptr<const RowSet> set = ReadRows(statement, failed);
+  // The rows fetched before a failure are the caller's all the same.
+  AppendDataRows(*set, *rows);
+  if (failed) FailLast();
+  AppendColumnNames(set->columns(), *names);
+  AppendColumnTypes(set->columns(), *types);
+  return kGatewayOk;
+}
+
+RowSetRef OdbcGateway::ReadRowSet(const Statement& statement) {
+  RequireOpen();
+  bool failed = false;
+  RowSetRef set = ReadRows(statement, failed);
+  if (failed) FailLast();
+  return set;
+}
+
+std::shared_ptr<const RowSet> OdbcGateway::ReadRows(const Statement& statement, bool& failed) {
   Parameters parameters;
   bool ok = false;
-  SQLHSTMT stmt = Execute(statement, parameters, ok);
+  OdbcStatement& prepared = Execute(statement, parameters, ok);
   if (!ok) FailLast();
-  const std::vector<Column> columns = ResultColumns(stmt);
-  auto column_names = std::make_shared<std::vector<std::string>>();
-  for (const Column& c : columns) column_names->push_back(c.name);
+  SQLHSTMT stmt = prepared.handle;
+  std::vector<OdbcColumn> columns = ResultColumns(stmt);
+  if (!prepared.columns || columns != prepared.described) {
+    // SQLite's driver reports a column by its declared type, which the
+    // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
+    // PostgreSQL's reports every text as a wide one: its type name ("text",
+    // "varchar", "bpchar") tells them apart as the same rule does.
+    const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
+    const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
+    std::vector<std::string> names;
+    std::vector<int16_t> ado_types;
+    for (const OdbcColumn& c : columns) {
+      names.push_back(c.name);
+      const bool declared = !c.type_name.empty() && (declared_types || (declared_texts && IsWideTextType(c.type)));
+      ado_types.push_back(declared ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type));
+    }
+    prepared.columns = MakeColumnSet(std::move(names), std::move(ado_types));
+    prepared.described = std::move(columns);
+  }
+  const std::vector<OdbcColumn>& described = prepared.described;
+  auto set = std::make_shared<RowSet>(described.size());
+  set->SetColumns(prepared.columns);
   const bool rewrite_moments = dialect_->RewritesMoments();
+  auto fail = [&] {
+    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    set->DropUnfinishedRow();
+    failed = true;
+    return set;
+  };
+  std::string text;
   SQLRETURN rc;
   while ((rc = SQLFetch(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-    std::vector<Value> values;
-    values.reserve(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) {
-      std::string text;
+    for (size_t c = 0; c < described.size(); ++c) {
+      text.clear();
+      bool null = false;
       char chunk[512];
       SQLLEN indicator = 0;
       SQLRETURN got;
       while ((got = SQLGetData(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, chunk, sizeof chunk,
                                &indicator)) == SQL_SUCCESS ||
              got == SQL_SUCCESS_WITH_INFO) {
-        if (indicator == SQL_NULL_DATA) break;
+        if (indicator == SQL_NULL_DATA) {
+          null = true;
+          break;
+        }
         const size_t available = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk)
                                      ? sizeof chunk - 1
                                      : static_cast<size_t>(indicator);
         text.append(chunk, available);
         if (got == SQL_SUCCESS) break;
       }
-      if (got == SQL_ERROR) {
-        last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        FailLast();
+      if (got == SQL_ERROR) return fail();
+      if (null) {
+        set->AddNull();
+        continue;
       }
-      const SQLSMALLINT type = columns[c].type;
+      const SQLSMALLINT type = described[c].type;
       if (IsFractionalType(type) && text.find_first_of(".eE") != std::string::npos) {
         double number = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -724,41 +767,27 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
       } else if (rewrite_moments && IsTimestampType(type)) {
         text = MomentText(text);
       }
-      values.emplace_back(std::move(text));
+      set->AddText(text);
     }
-    rows->Add(Value(std::make_shared<DataRow>(column_names, std::move(values))));
   }
-  if (rc != SQL_NO_DATA) {
-    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    FailLast();
-  }
+  if (rc != SQL_NO_DATA) return fail();
   SQLFreeStmt(stmt, SQL_CLOSE);
-  // SQLite's driver reports a column by its declared type, which the
-  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
-  // PostgreSQL's reports every text as a wide one: its type name ("text",
-  // "varchar", "bpchar") tells them apart as the same rule does.
-  const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
-  const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
-  for (const Column& c : columns) {
-    names->Add(Value(c.name));
-    const bool declared = !c.type_name.empty() && (declared_types || (declared_texts && IsWideTextType(c.type)));
-    types->Add(Value(declared ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
-  }
-  return kGatewayOk;
+  return set;
 }
 
 int16_t OdbcGateway::QueryValue(const Statement& statement, std::string& value, int32_t) {
-  CollectionRef rows, names, types, spare;
-  QueryRows(statement, rows, names, types, spare);
-  if (rows->Count() > 0 && names->Count() > 0) value = rows->Item(1).AsDataRow()->Item(1).ToText();
+  RequireOpen();
+  bool failed = false;
+  const std::shared_ptr<const RowSet> set = ReadRows(statement, failed);
+  if (failed) FailLast();
+  if (set->RowCount() > 0 && set->ColumnCount() > 0) value = set->Text(0, 0);
   return kGatewayOk;
 }
 
 bool OdbcGateway::Run(const Statement& statement) {
   Parameters parameters;
   bool ok = false;
-  SQLHSTMT stmt = Execute(statement, parameters, ok);
+  SQLHSTMT stmt = Execute(statement, parameters, ok).handle;
   if (!ok) return false;
   // A batch's later results carry its later errors.
   SQLRETURN rc;

@@ -11,6 +11,7 @@
 
 #include "platform/call_scope.h"
 #include "platform/read_only_query.h"
+#include "platform/row_set.h"
 #include "platform/sql_dialects.h"
 #include "rovenna/gateway.h"
 
@@ -40,7 +41,25 @@ std::string ComposeConnectionString(const std::string& server, const std::string
 // password value is masked.
 std::string ShownConnectionText(const std::string& text);
 
-class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
+// A result column as the driver describes it.
+struct OdbcColumn {
+  std::string name;
+  int16_t type = 0;       // the ODBC SQL type
+  std::string type_name;  // the type as the engine names it
+  bool operator==(const OdbcColumn&) const = default;
+};
+
+// A statement prepared on a connection, with the columns its last execution
+// described and the column set made of them (made anew only when another
+// execution describes other columns).
+struct OdbcStatement {
+  void* handle = nullptr;
+  std::vector<OdbcColumn> described;
+  ColumnSetRef columns;
+};
+using OdbcStatementCache = std::unordered_map<std::string, OdbcStatement>;
+
+class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowSetReader {
  public:
   OdbcGateway();
   ~OdbcGateway() override;
@@ -66,6 +85,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   // (PostgreSQL's READ ONLY, SQLite's query_only).
   int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                             CollectionRef& types, CollectionRef& spare) override;
+  RowSetRef ReadRowSet(const Statement& statement) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override;
@@ -104,7 +124,10 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   std::string Diagnostics(int16_t handle_type, void* handle);
   std::string Scrubbed(std::string text) const;
   // A prepared statement with its values bound into `parameters`, executed.
-  void* Execute(const Statement& statement, Parameters& parameters, bool& ok);
+  OdbcStatement& Execute(const Statement& statement, Parameters& parameters, bool& ok);
+  // The rows of `statement`; `failed` when fetching them failed (the rows
+  // before the failure kept, last_error_ saying why).
+  std::shared_ptr<const RowSet> ReadRows(const Statement& statement, bool& failed);
   // Runs one statement to its end; false (with last_error_) on failure.
   bool Run(const Statement& statement);
   // Runs a statement of transaction control or locking, unprepared.
@@ -152,7 +175,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   void* env_ = nullptr;
   void* dbc_ = nullptr;
   std::unique_ptr<ServerDialect> dialect_;
-  std::unordered_map<std::string, void*> cache_;
+  OdbcStatementCache cache_;
   std::string connection_;  // the connection string it was opened with
   std::string database_;
   std::string reported_database_;

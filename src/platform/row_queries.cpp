@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/call_memo.h"
+#include "platform/row_set.h"
 
 namespace rovenna {
 namespace {
@@ -26,9 +27,40 @@ CollectionRef ItemsOf(const Collection& list, int from) {
   return items;
 }
 
-// Sends a rows read and remembers its answer under `key` (when there is one).
-// With `names_unused` the caller drops the names and types lists after the
-// read: they are remembered as they are, not copied.
+// The forms of a remembered read, each made from the other when first asked
+// for.
+const Collection& RowsOf(RememberedRows& read) {
+  if (!read.rows) {
+    read.rows = Collection::New();
+    AppendDataRows(*read.set, *read.rows);
+  }
+  return *read.rows;
+}
+
+const Collection& NamesOf(RememberedRows& read) {
+  if (!read.names) {
+    read.names = Collection::New();
+    AppendColumnNames(read.set->columns(), *read.names);
+  }
+  return *read.names;
+}
+
+const Collection& TypesOf(RememberedRows& read) {
+  if (!read.types) {
+    read.types = Collection::New();
+    AppendColumnTypes(read.set->columns(), *read.types);
+  }
+  return *read.types;
+}
+
+const RowSetRef& SetOf(RememberedRows& read) {
+  if (!read.set) read.set = RowSetOfRows(*read.rows, *read.names, *read.types);
+  return read.set;
+}
+
+// Sends a rows read through QueryRows and remembers its answer under `key`
+// (when there is one). With `names_unused` the caller drops the names and
+// types lists after the read: they are remembered as they are, not copied.
 int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const std::optional<std::string>& key,
                      CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare,
                      bool names_unused = false) {
@@ -41,27 +73,34 @@ int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const
   const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
   if (status != kGatewayOk || !rows || !names || !types) return status;
   if (names_unused && names_before == 0 && types_before == 0) {
-    RememberRows(*key, RememberedRows{ItemsOf(*rows, rows_before), std::move(names), std::move(types)});
+    RememberRows(*key, RememberedRows{nullptr, ItemsOf(*rows, rows_before), std::move(names), std::move(types)});
   } else {
-    RememberRows(*key,
-                 RememberedRows{ItemsOf(*rows, rows_before), ItemsOf(*names, names_before), ItemsOf(*types, types_before)});
+    RememberRows(*key, RememberedRows{nullptr, ItemsOf(*rows, rows_before), ItemsOf(*names, names_before),
+                                      ItemsOf(*types, types_before)});
   }
   return status;
 }
+
+// The component's own gateways read a row set, which the call remembers
+// (when `key` is one); others answer through QueryRows.
+RowSetReader* ReaderOf(DatabaseGateway& gateway) { return dynamic_cast<RowSetReader*>(&gateway); }
 
 }  // namespace
 
 int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
                       CollectionRef& types, CollectionRef& spare) {
   const std::optional<std::string> key = CallReadKey(gateway, statement);
-  if (const RememberedRows* recalled = key ? RecalledRows(*key) : nullptr) {
-    AppendAll(*recalled->rows, rows);
-    AppendAll(*recalled->names, names);
-    AppendAll(*recalled->types, types);
-    if (!spare) spare = Collection::New();
-    return kGatewayOk;
+  RememberedRows* read = key ? RecalledRows(*key) : nullptr;
+  if (!read) {
+    RowSetReader* reader = key ? ReaderOf(gateway) : nullptr;
+    if (!reader) return SendRowsRead(gateway, statement, key, rows, names, types, spare);
+    read = &RememberRows(*key, RememberedRows{reader->ReadRowSet(statement), nullptr, nullptr, nullptr});
   }
-  return SendRowsRead(gateway, statement, key, rows, names, types, spare);
+  AppendAll(RowsOf(*read), rows);
+  AppendAll(NamesOf(*read), names);
+  AppendAll(TypesOf(*read), types);
+  if (!spare) spare = Collection::New();
+  return kGatewayOk;
 }
 
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
@@ -88,6 +127,40 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
   return status;
 }
 
+RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement) {
+  const std::optional<std::string> key = CallReadKey(gateway, statement);
+  if (RememberedRows* read = key ? RecalledRows(*key) : nullptr) return SetOf(*read);
+  if (RowSetReader* reader = ReaderOf(gateway)) {
+    RowSetRef set = reader->ReadRowSet(statement);
+    if (key) RememberRows(*key, RememberedRows{set, nullptr, nullptr, nullptr});
+    return set;
+  }
+  CollectionRef rows, names, types, spare;
+  const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
+  // A status that only reports failure keeps what came back, unremembered.
+  RememberedRows answer{nullptr, rows ? rows : Collection::New(), names ? names : Collection::New(),
+                        types ? types : Collection::New()};
+  if (!key || status != kGatewayOk) return SetOf(answer);
+  return SetOf(RememberRows(*key, std::move(answer)));
+}
+
+CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
+  const std::optional<std::string> key = CallReadKey(gateway, statement);
+  if (RememberedRows* read = key ? RecalledRows(*key) : nullptr) return std::make_shared<Collection>(RowsOf(*read));
+  if (RowSetReader* reader = ReaderOf(gateway)) {
+    RememberedRows answer{reader->ReadRowSet(statement), nullptr, nullptr, nullptr};
+    if (!key) {
+      CollectionRef rows = Collection::New();
+      AppendDataRows(*answer.set, *rows);
+      return rows;
+    }
+    return std::make_shared<Collection>(RowsOf(RememberRows(*key, std::move(answer))));
+  }
+  CollectionRef rows, names, types, spare;
+  SendRowsRead(gateway, statement, key, rows, names, types, spare, true);
+  return rows ? rows : Collection::New();
+}
+
 int16_t ExecuteStatementList(DatabaseGateway& gateway, std::vector<Statement>& statements) {
   if (statements.empty()) return gateway.ExecuteSqlList(statements);  // changes nothing
   ForgetCallReads();
@@ -95,16 +168,6 @@ int16_t ExecuteStatementList(DatabaseGateway& gateway, std::vector<Statement>& s
     ~ForgetAfter() { ForgetCallReads(); }
   } forget_after;
   return gateway.ExecuteSqlList(statements);
-}
-
-CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
-  const std::optional<std::string> key = CallReadKey(gateway, statement);
-  if (const RememberedRows* recalled = key ? RecalledRows(*key) : nullptr) {
-    return std::make_shared<Collection>(*recalled->rows);
-  }
-  CollectionRef rows, names, types, spare;
-  SendRowsRead(gateway, statement, key, rows, names, types, spare, true);
-  return rows ? rows : Collection::New();
 }
 
 std::string Placeholders(size_t count) {

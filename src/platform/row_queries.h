@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/row_set.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -29,6 +30,14 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
 // the call (it raises); a status that only reports failure finds no row.
 // Within a call scope the answer is remembered (see QueryRowsOnce).
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement);
+
+// The rows the statement returns as a row set (see row_set.h): the texts
+// and types QueryRows gives, without an object per row or cell. The
+// component's own gateways read it directly; a host's gateway is asked
+// QueryRows and its answer converted (a status that only reports failure
+// keeps what came back). Within a call scope the answer is remembered, as
+// QueryRowsOnce's and QueryRowList's are (one read answers all three).
+RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement);
 
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);
