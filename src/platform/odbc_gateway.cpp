@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -365,7 +366,16 @@ struct IdleConnection {
   OdbcStatementCache cache;
   std::unique_ptr<ServerDialect> dialect;
   std::string reported_database;
+  bool begins_with_first_read = false;
+  // When the last gateway let it go.
+  std::chrono::steady_clock::time_point used_at;
 };
+
+// How long a kept connection is handed out without asking the server
+// whether it is still there: the next call of a terminal at work comes
+// within it. A connection that the server ended meanwhile fails its first
+// statement, and the gateway connects anew (see ReplaceLostConnection).
+constexpr std::chrono::seconds kAliveWithoutCheck{3};
 
 void DisconnectIdle(IdleConnection& idle) { Disconnect(idle.env, idle.dbc, idle.cache); }
 
@@ -388,11 +398,12 @@ void OdbcGateway::Close(bool keep) {
   // SQLite files are not kept: a file may be replaced under its name. Nor
   // is a connection whose autocommit could not be switched back on.
   IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
-                                  !connection_.empty() && InAutocommit()
+                                  !connection_.empty() && InAutocommit() && !ConnectionLost()
                               ? IdleConnections::OfThread()
                               : nullptr;
   if (idle) {
-    idle->Give(connection_, {env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_});
+    idle->Give(connection_, {env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_,
+                             begins_with_first_read_, std::chrono::steady_clock::now()});
   } else {
     Disconnect(env_, dbc_, cache_);
   }
@@ -401,6 +412,7 @@ void OdbcGateway::Close(bool keep) {
   env_ = nullptr;
   dialect_.reset();
   connection_.clear();
+  unchecked_ = false;
 }
 
 bool OdbcGateway::TakeIdle(const std::string& connection) {
@@ -412,11 +424,42 @@ bool OdbcGateway::TakeIdle(const std::string& connection) {
   cache_ = std::move(found->cache);
   dialect_ = std::move(found->dialect);
   reported_database_ = found->reported_database;
+  begins_with_first_read_ = found->begins_with_first_read;
   connection_ = connection;
+  if (std::chrono::steady_clock::now() - found->used_at < kAliveWithoutCheck) {
+    unchecked_ = true;
+    return true;
+  }
   // A server that went away meanwhile leaves a dead connection.
   if (RunDirect("SELECT 1")) return true;
   Close(false);
   return false;
+}
+
+bool OdbcGateway::ConnectionLost() const {
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  return dbc_ && Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+         dead == SQL_CD_TRUE;
+}
+
+bool OdbcGateway::ReplaceLostConnection(bool may_run_again) {
+  if (!unchecked_) return false;
+  unchecked_ = false;
+  if (!may_run_again || !ConnectionLost()) return false;
+  // Whatever the gateway began is begun again on the new connection: no
+  // statement of it has reached the server.
+  const bool autocommit = InAutocommit();
+  const KeptError kept(*this);
+  Disconnect(env_, dbc_, cache_);
+  env_ = dbc_ = nullptr;
+  const std::string cause = Connect(connection_);
+  if (!cause.empty()) {
+    Disconnect(env_, dbc_, cache_);
+    env_ = dbc_ = nullptr;
+    closed_reason_ = Scrubbed(cause);
+    return false;
+  }
+  return autocommit || SetAutocommit(false);
 }
 
 int16_t OdbcGateway::InitGateway() { return kGatewayOk; }
@@ -489,56 +532,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return kGatewayOk;
   }
 
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
-    env_ = nullptr;
-    return NotOpened(cannot_open + "the ODBC driver manager cannot be started");
-  }
-  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
-    dbc_ = nullptr;
-    return NotOpened(cannot_open + Diagnostics(SQL_HANDLE_ENV, env_));
-  }
-  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-  auto connect = [this](const std::string& with) {
-    std::vector<SQLCHAR> text(with.begin(), with.end());
-    text.push_back('\0');
-    SQLCHAR completed[2048];
-    SQLSMALLINT completed_length = 0;
-    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
-                                      &completed_length, SQL_DRIVER_NOPROMPT));
-  };
-  auto refused = [&] {
-    const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    dbc_ = nullptr;
-    return NotOpened(cannot_open + cause);
-  };
-  if (!connect(connection)) return refused();
-  SQLCHAR engine[256] = {};
-  SQLSMALLINT engine_length = 0;
-  SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
-  const std::string engine_name(reinterpret_cast<const char*>(engine));
-  dialect_ = DialectForEngine(engine_name);
-  if (!dialect_) {
-    return NotOpened(cannot_open + "its engine '" + engine_name +
-                     "' is not supported (SQLite, SQL Server and PostgreSQL are)");
-  }
-  // PostgreSQL's driver prepares a statement on the server before its values
-  // are bound, and the server then types each value by its place alone (a
-  // fraction beside an integer fails to read). Put in by the driver, a value
-  // keeps the type its form says, as on the other engines; a connection
-  // string that decides this itself is left as it is.
-  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
-    SQLDisconnect(dbc_);
-    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
-  }
-  for (const std::string& sql : dialect_->SessionStatements()) {
-    if (!RunDirect(sql)) return NotOpened(cannot_open + last_error_);
-  }
-  SQLCHAR current[256] = {};
-  SQLSMALLINT current_length = 0;
-  SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
-  reported_database_ = reinterpret_cast<const char*>(current);
+  if (const std::string cause = Connect(connection); !cause.empty()) return NotOpened(cannot_open + cause);
   database_ = shown_database;
   connection_ = connection;
   closed_reason_ = kNeverOpened;
@@ -555,6 +549,61 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     if (tables == "0") return NotOpened(cannot_open + "it holds no tables");
   }
   return kGatewayOk;
+}
+
+std::string OdbcGateway::Connect(const std::string& connection) {
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+    env_ = nullptr;
+    return "the ODBC driver manager cannot be started";
+  }
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+    dbc_ = nullptr;
+    return Diagnostics(SQL_HANDLE_ENV, env_);
+  }
+  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+  auto connect = [this](const std::string& with) {
+    std::vector<SQLCHAR> text(with.begin(), with.end());
+    text.push_back('\0');
+    SQLCHAR completed[2048];
+    SQLSMALLINT completed_length = 0;
+    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
+                                      &completed_length, SQL_DRIVER_NOPROMPT));
+  };
+  auto refused = [&] {
+    const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = nullptr;
+    return cause;
+  };
+  if (!connect(connection)) return refused();
+  SQLCHAR engine[256] = {};
+  SQLSMALLINT engine_length = 0;
+  SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
+  const std::string engine_name(reinterpret_cast<const char*>(engine));
+  dialect_ = DialectForEngine(engine_name);
+  if (!dialect_) return "its engine '" + engine_name + "' is not supported (SQLite, SQL Server and PostgreSQL are)";
+  // PostgreSQL's driver prepares a statement on the server before its values
+  // are bound, and the server then types each value by its place alone (a
+  // fraction beside an integer fails to read). Put in by the driver, a value
+  // keeps the type its form says, as on the other engines; a connection
+  // string that decides this itself is left as it is.
+  begins_with_first_read_ = false;
+  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
+    SQLDisconnect(dbc_);
+    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
+    // Values put in by the driver: a text of several statements goes to the
+    // server in one message.
+    begins_with_first_read_ = true;
+  }
+  for (const std::string& sql : dialect_->SessionStatements()) {
+    if (!RunDirect(sql)) return last_error_;
+  }
+  SQLCHAR current[256] = {};
+  SQLSMALLINT current_length = 0;
+  SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
+  reported_database_ = reinterpret_cast<const char*>(current);
+  return "";
 }
 
 int16_t OdbcGateway::NotOpened(const std::string& reason) {
@@ -590,7 +639,7 @@ void OdbcGateway::FailLast(const std::string& before) {
   RaiseError(kErrGateway, "database: " + error);
 }
 
-OdbcStatement& OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
+OdbcStatement* OdbcGateway::Execute(const Statement& statement, Parameters& parameters) {
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
     last_error_ = refusal;
     last_fault_ = false;
@@ -602,8 +651,15 @@ OdbcStatement& OdbcGateway::Execute(const Statement& statement, Parameters& para
   } else {
     EndSnapshot(true);
   }
+  // The statements that begin the snapshot, when they go with its first
+  // read: one text, whose first results are theirs.
+  const std::vector<std::string> begin = std::move(snapshot_begin_);
+  snapshot_begin_.clear();
+  std::string text_sent;
+  for (const std::string& sql : begin) text_sent += sql + ";";
+  text_sent += statement.sql;
   SQLHSTMT stmt = nullptr;
-  auto it = cache_.find(statement.sql);
+  auto it = cache_.find(text_sent);
   if (it != cache_.end()) {
     stmt = it->second.handle;
     SQLFreeStmt(stmt, SQL_CLOSE);
@@ -613,7 +669,7 @@ OdbcStatement& OdbcGateway::Execute(const Statement& statement, Parameters& para
       last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
       FailLast();
     }
-    std::vector<SQLCHAR> text(statement.sql.begin(), statement.sql.end());
+    std::vector<SQLCHAR> text(text_sent.begin(), text_sent.end());
     text.push_back('\0');
     if (!Succeeded(SQLPrepare(stmt, text.data(), SQL_NTS))) {
       last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt) + " in: " + statement.sql;
@@ -624,7 +680,7 @@ OdbcStatement& OdbcGateway::Execute(const Statement& statement, Parameters& para
       for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached.handle);
       cache_.clear();
     }
-    it = cache_.emplace(statement.sql, OdbcStatement{stmt, {}, nullptr}).first;
+    it = cache_.emplace(text_sent, OdbcStatement{stmt, {}, nullptr}).first;
   }
   OdbcStatement& prepared = it->second;
   SQLSMALLINT expected = 0;
@@ -666,13 +722,21 @@ OdbcStatement& OdbcGateway::Execute(const Statement& statement, Parameters& para
       FailLast();
     }
   }
-  const SQLRETURN rc = SQLExecute(stmt);
-  ok = Succeeded(rc) || rc == SQL_NO_DATA;
-  if (!ok) {
-    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
+  SQLRETURN rc = SQLExecute(stmt);
+  for (size_t i = 0; i < begin.size() && (Succeeded(rc) || rc == SQL_NO_DATA); ++i) rc = SQLMoreResults(stmt);
+  if (Succeeded(rc) || rc == SQL_NO_DATA) {
+    unchecked_ = false;
+    return &prepared;
   }
-  return prepared;
+  last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  // A read, or a statement of a transaction that the lost connection never
+  // committed, runs again on a new one.
+  if (ReplaceLostConnection(StartsAsRead(statement.sql) || !InAutocommit())) {
+    snapshot_begin_ = begin;
+    return Execute(statement, parameters);
+  }
+  return nullptr;
 }
 
 int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
@@ -699,9 +763,9 @@ RowSetRef OdbcGateway::ReadRowSet(const Statement& statement) {
 
 std::shared_ptr<const RowSet> OdbcGateway::ReadRows(const Statement& statement, bool& failed) {
   Parameters parameters;
-  bool ok = false;
-  OdbcStatement& prepared = Execute(statement, parameters, ok);
-  if (!ok) FailLast();
+  OdbcStatement* executed = Execute(statement, parameters);
+  if (!executed) FailLast();
+  OdbcStatement& prepared = *executed;
   SQLHSTMT stmt = prepared.handle;
   std::vector<OdbcColumn> columns = ResultColumns(stmt);
   if (!prepared.columns || columns != prepared.described) {
@@ -786,9 +850,10 @@ int16_t OdbcGateway::QueryValue(const Statement& statement, std::string& value, 
 
 bool OdbcGateway::Run(const Statement& statement) {
   Parameters parameters;
-  bool ok = false;
-  SQLHSTMT stmt = Execute(statement, parameters, ok).handle;
-  if (!ok) return false;
+  const OdbcStatement* executed = Execute(statement, parameters);
+  if (!executed) return false;
+  SQLHSTMT stmt = executed->handle;
+  bool ok = true;
   // A batch's later results carry its later errors.
   SQLRETURN rc;
   while ((rc = SQLMoreResults(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
@@ -818,6 +883,11 @@ bool OdbcGateway::RunDirect(const std::string& sql) {
   }
   if (!ok) last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  if (ok) {
+    unchecked_ = false;
+  } else if (ReplaceLostConnection(true)) {
+    return RunDirect(sql);  // transaction control or settings: nothing of it reached the server
+  }
   return ok;
 }
 
@@ -899,7 +969,16 @@ void OdbcGateway::JoinSnapshot() {
         // A transaction someone else began (SQLite's driver refuses a
         // second BEGIN) is left alone; the reads then go on by themselves.
         const KeptError kept(*this);
-        return InAutocommit() && BeginWith(statements);
+        if (!InAutocommit()) return false;
+        // Where the driver sends a text of several statements in one message,
+        // the snapshot's statements go with its first read (see Execute),
+        // and with them the driver's begin: no message of their own.
+        if (begins_with_first_read_ && !dialect_->TransactionsByStatement()) {
+          if (!SetAutocommit(false)) return false;
+          snapshot_begin_ = statements;
+          return true;
+        }
+        return BeginWith(statements);
       },
       [this] { EndSnapshot(true); });
 }
@@ -908,6 +987,7 @@ void OdbcGateway::EndSnapshot(bool commit) {
   // Every write ends the snapshot, and with it what the call's reads
   // remembered.
   ForgetCallReads();
+  snapshot_begin_.clear();
   if (!snapshot_.Release() || !dbc_) return;
   const KeptError kept(*this);
   if (!commit || !Commit()) Rollback();
@@ -1023,8 +1103,10 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   if (!cause.empty()) {
     last_error_ = cause;
+    if (ReplaceLostConnection(true)) return TableOf(database, table);
     FailLast();
   }
+  unchecked_ = false;
   if (!found) Fail("no such table: " + (database.empty() ? table : database + "." + table));
   return current ? dialect_->QuoteIdentifier(table) : dialect_->TableIn(database, table);
 }

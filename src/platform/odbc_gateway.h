@@ -108,9 +108,21 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // Ends the use of the connection: a server connection in a good state
   // goes to the thread's idle connections when `keep`, any other is closed.
   void Close(bool keep = true);
-  // The thread's idle connection opened with `connection`, checked alive;
-  // false when there is none.
+  // The thread's idle connection opened with `connection`, checked alive
+  // unless it was used within the last seconds; false when there is none.
   bool TakeIdle(const std::string& connection);
+  // Connects to the server with `connection` and sets the session up; ""
+  // or the cause of the failure.
+  std::string Connect(const std::string& connection);
+  // Whether the driver knows the connection to be lost.
+  bool ConnectionLost() const;
+  // After the first statement on a kept connection handed out unchecked has
+  // failed: when the server had ended the connection, and the statement may
+  // run again (nothing of it can have been done), connects anew, begins again
+  // what the gateway had begun (the autocommit switch) and says so; the
+  // caller runs the statement again. Otherwise false, with the failure as
+  // it was.
+  bool ReplaceLostConnection(bool may_run_again);
   int16_t NotOpened(const std::string& reason);
   void RequireOpen();
   // Fails the call with `what`, an error of the statement; `what` is
@@ -123,8 +135,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // whether they report an error of the database itself.
   std::string Diagnostics(int16_t handle_type, void* handle);
   std::string Scrubbed(std::string text) const;
-  // A prepared statement with its values bound into `parameters`, executed.
-  OdbcStatement& Execute(const Statement& statement, Parameters& parameters, bool& ok);
+  // A prepared statement with its values bound into `parameters`, executed;
+  // null (with last_error_) when it failed.
+  OdbcStatement* Execute(const Statement& statement, Parameters& parameters);
   // The rows of `statement`; `failed` when fetching them failed (the rows
   // before the failure kept, last_error_ saying why).
   std::shared_ptr<const RowSet> ReadRows(const Statement& statement, bool& failed);
@@ -186,6 +199,11 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
   bool in_list_ = false;         // a statement list runs in its transaction
   bool in_read_only_ = false;    // a read-only query runs in its transaction
+  bool unchecked_ = false;       // a kept connection not yet used since it was handed out
+  // Whether a call's snapshot begins with its first read, in one message
+  // (see JoinSnapshot), and the statements that begin it until that read.
+  bool begins_with_first_read_ = false;
+  std::vector<std::string> snapshot_begin_;
   CallSnapshot snapshot_;
 };
 
