@@ -745,11 +745,7 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
   RequireOpen();
   bool failed = false;
   const std::shared_ptr<const RowSet> set = ReadRows(statement, failed);
-  // The rows fetched before a failure are the caller's all the same.
-  AppendDataRows(*set, *rows);
-  if (failed) FailLast();
-  AppendColumnNames(set->columns(), *names);
-  AppendColumnTypes(set->columns(), *types);
+  AppendQueryRows(*set, failed, [this] { FailLast(); }, *rows, *names, *types);
   return kGatewayOk;
 }
 

@@ -84,6 +84,14 @@ void AppendColumnTypes(const ColumnSet& columns, Collection& types) {
   for (int16_t type : columns.ado_types) types.Add(Value(type));
 }
 
+void AppendQueryRows(const RowSet& set, bool failed, const std::function<void()>& raise, Collection& rows,
+                     Collection& names, Collection& types) {
+  AppendDataRows(set, rows);
+  if (failed) raise();
+  AppendColumnNames(set.columns(), names);
+  AppendColumnTypes(set.columns(), types);
+}
+
 namespace {
 
 int16_t AdoTypeOfItem(const Value& type) {

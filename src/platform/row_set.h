@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,12 @@ class RowSetReader {
 void AppendDataRows(const RowSet& set, Collection& rows);
 void AppendColumnNames(const ColumnSet& columns, Collection& names);
 void AppendColumnTypes(const ColumnSet& columns, Collection& types);
+
+// QueryRows of the component's own gateways from the row set they read:
+// the rows go to `rows`, also when reading them `failed` part way, and then
+// `raise` fails the call; otherwise the names and types follow.
+void AppendQueryRows(const RowSet& set, bool failed, const std::function<void()>& raise, Collection& rows,
+                     Collection& names, Collection& types);
 
 // A row set of what a host's gateway answered QueryRows: the names and types
 // as it gave them (a type that is no 16-bit number is 0), each item of a row

@@ -613,11 +613,7 @@ int16_t SqliteGateway::FillRows(const Statement& statement, CollectionRef& rows,
   RequireOpen();
   bool failed = false;
   const std::shared_ptr<const RowSet> set = ReadRows(statement, read_only, failed);
-  // The rows read before a failure are the caller's all the same.
-  AppendDataRows(*set, *rows);
-  if (failed) RaiseLastError();
-  AppendColumnNames(set->columns(), *names);
-  AppendColumnTypes(set->columns(), *types);
+  AppendQueryRows(*set, failed, [this] { RaiseLastError(); }, *rows, *names, *types);
   return kGatewayOk;
 }
 

@@ -16,7 +16,7 @@ Value::Value(std::string_view text) : kind_(ValueKind::kText), text_(text) {}
 Value::Value(double number) : kind_(ValueKind::kDouble), number_(number) {}
 Value::Value(int16_t number) : kind_(ValueKind::kInt16), number_(number) {}
 Value::Value(int number) : kind_(ValueKind::kInt16) {
-  if (number < kMinInt16 || number > kMaxInt16) RaiseError(kErrOverflow);
+  if (number < -32768 || number > 32767) RaiseError(kErrOverflow);
   number_ = number;
 }
 Value::Value(bool flag) : kind_(ValueKind::kBool), flag_(flag) {}
