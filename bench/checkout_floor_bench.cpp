@@ -24,7 +24,7 @@
 #include <string>
 
 #include "floor_replay.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "platform/sqlite_gateway.h"
 #include "platform/text_rules.h"
 #include "rovenna/business_logic.h"

@@ -8,6 +8,7 @@
 #include "common/round_money.h"
 #include "common/thread_state.h"
 #include "platform/named_error.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

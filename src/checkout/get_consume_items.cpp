@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "common/thread_state.h"
-#include "platform/gateway.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 namespace {

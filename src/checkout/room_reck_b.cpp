@@ -6,6 +6,7 @@
 #include "common/eval_formula.h"
 #include "common/get_parameter.h"
 #include "common/thread_state.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

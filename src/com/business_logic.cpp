@@ -2,8 +2,10 @@
 
 #include "com/member_table.h"
 #include "common/thread_state.h"
+#include "platform/call_scope.h"
 #include "platform/gateway.h"
 #include "platform/text_rules.h"
+#include "rovenna/error.h"
 
 namespace rovenna {
 namespace {

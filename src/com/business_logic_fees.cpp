@@ -4,7 +4,7 @@
 #include "fees/bak_table_item.h"
 #include "fees/bak_up_charge.h"
 #include "fees/for_mat_charge.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {

@@ -3,7 +3,7 @@
 #include "modes/get_all_mode.h"
 #include "modes/get_all_mode_by_time.h"
 #include "modes/get_run_mode_on.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "rovenna/business_logic.h"
 
 namespace rovenna {

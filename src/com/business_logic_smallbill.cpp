@@ -1,6 +1,6 @@
 // The small-bill methods of BusinessLogic; their work is in src/smallbill.
 #include "common/connect_data_base.h"
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
 #include "rovenna/business_logic.h"
 #include "smallbill/small_bill_new.h"
 #include "smallbill/small_reckon.h"

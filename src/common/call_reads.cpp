@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "platform/call_memo.h"
+#include "platform/call_scope.h"
+#include "platform/row_queries.h"
+
 namespace rovenna {
 namespace {
 

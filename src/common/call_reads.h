@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "common/slot_price_record.h"
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -1,6 +1,8 @@
 #include "common/connect_data_base.h"
 
 #include "common/thread_state.h"
+#include "platform/call_memo.h"
+#include "platform/gateway.h"
 #include "platform/named_error.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"

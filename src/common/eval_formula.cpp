@@ -7,6 +7,8 @@
 #include "common/call_reads.h"
 #include "common/eval_expression.h"
 #include "common/thread_state.h"
+#include "platform/database_fault.h"
+#include "platform/row_queries.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/thread_state.h"
+#include "platform/row_queries.h"
 #include "rovenna/host.h"
 
 namespace rovenna {

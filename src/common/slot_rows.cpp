@@ -9,6 +9,8 @@
 #include "common/resolve_time_window.h"
 #include "common/slot_price_record.h"
 #include "common/thread_state.h"
+#include "platform/call_memo.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

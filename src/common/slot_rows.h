@@ -18,6 +18,7 @@
 #include "common/call_reads.h"
 #include "platform/gateway.h"
 #include "platform/moment.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

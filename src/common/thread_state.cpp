@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/gateway.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

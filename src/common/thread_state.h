@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gateway.h"
 #include "platform/statement_builder.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "common/thread_state.h"
-#include "platform/gateway.h"
 #include "platform/moment.h"
+#include "platform/read_only_query.h"
 #include "platform/statement_builder.h"
 #include "platform/text_rules.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 namespace {

@@ -9,6 +9,7 @@
 #include "common/thread_state.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -9,6 +9,7 @@
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

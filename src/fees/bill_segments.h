@@ -12,6 +12,7 @@
 #include "common/slot_price_record.h"
 #include "common/tagged_segment.h"
 #include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -14,6 +14,7 @@
 #include "fees/sum_segment_min_consume.h"
 #include "fees/sum_segment_room_fee.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

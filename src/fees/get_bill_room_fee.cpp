@@ -5,6 +5,7 @@
 #include "common/thread_state.h"
 #include "fees/sum_auto_mode_room_fee.h"
 #include "fees/sum_segment_room_fee.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

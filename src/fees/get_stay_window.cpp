@@ -12,8 +12,11 @@
 #include "fees/bill_segments.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
+#include "platform/call_memo.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
+#include "platform/worked_out_once.h"
 #include "rovenna/error.h"
 
 namespace rovenna {

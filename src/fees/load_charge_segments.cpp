@@ -7,7 +7,9 @@
 #include "common/thread_state.h"
 #include "fees/bill_segments.h"
 #include "fees/get_stay_window.h"
+#include "platform/call_memo.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

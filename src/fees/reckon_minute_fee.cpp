@@ -15,6 +15,7 @@
 #include "fees/get_mode_settings.h"
 #include "fees/get_slot_price.h"
 #include "modes/run_mode_search.h"
+#include "platform/call_memo.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"

@@ -18,6 +18,7 @@
 #include "fees/reckon_segment_fee.h"
 #include "modes/default_mode_at.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

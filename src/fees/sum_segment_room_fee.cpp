@@ -21,6 +21,7 @@
 #include "fees/reckon_segment_fee.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

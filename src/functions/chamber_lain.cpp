@@ -4,7 +4,8 @@
 #include "functions/function_codes.h"
 #include "functions/result_entry.h"
 #include "functions/write_result_xml.h"
-#include "platform/gateway.h"
+#include "platform/database_fault.h"
+#include "platform/row_queries.h"
 #include "rovenna/error.h"
 
 namespace rovenna {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "functions/batch_tables.h"
+#include "platform/row_queries.h"
 
 namespace rovenna {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "common/thread_state.h"
 #include "functions/result_entry.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

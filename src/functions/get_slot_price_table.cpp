@@ -6,6 +6,7 @@
 #include "functions/get_batch_mode_list.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

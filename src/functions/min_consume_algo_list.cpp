@@ -5,6 +5,7 @@
 #include "common/thread_state.h"
 #include "functions/algorithm_list_row.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

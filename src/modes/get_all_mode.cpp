@@ -8,6 +8,7 @@
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modes/get_run_mode_on.h"
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

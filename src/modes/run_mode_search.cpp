@@ -12,6 +12,7 @@
 #include "common/slot_rows.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -13,6 +13,7 @@
 #include "common/run_mode_record.h"
 #include "modes/get_mode_windows.h"
 #include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

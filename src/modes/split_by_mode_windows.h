@@ -12,7 +12,7 @@
 #include "common/call_reads.h"
 #include "common/tagged_segment.h"
 #include "modes/get_mode_windows.h"
-#include "platform/gateway.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "platform/backend_support.h"
+#include "platform/call_memo.h"
+#include "platform/database_fault.h"
+#include "platform/idle_connections.h"
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/statement_text.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -230,17 +236,11 @@ SqlQuoting QuotingOf(SqlEngine engine) {
   return {};
 }
 
-struct Column {
-  std::string name;
-  SQLSMALLINT type = SQL_VARCHAR;
-  std::string type_name;  // the type as the engine names it
-};
-
 // The result columns of an executed statement, in select order.
-std::vector<Column> ResultColumns(SQLHSTMT stmt) {
+std::vector<OdbcColumn> ResultColumns(SQLHSTMT stmt) {
   SQLSMALLINT count = 0;
   if (!Succeeded(SQLNumResultCols(stmt, &count))) return {};
-  std::vector<Column> columns;
+  std::vector<OdbcColumn> columns;
   for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(count); ++c) {
     std::vector<SQLCHAR> name(256);
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
@@ -347,8 +347,8 @@ struct OdbcGateway::Parameters {
 
 namespace {
 
-void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& cache) {
-  for (auto& [sql, stmt] : cache) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+void Disconnect(void* env, void* dbc, OdbcStatementCache& cache) {
+  for (auto& [sql, prepared] : cache) SQLFreeHandle(SQL_HANDLE_STMT, prepared.handle);
   cache.clear();
   if (dbc) {
     SQLDisconnect(dbc);
@@ -363,10 +363,19 @@ void Disconnect(void* env, void* dbc, std::unordered_map<std::string, void*>& ca
 struct IdleConnection {
   void* env = nullptr;
   void* dbc = nullptr;
-  std::unordered_map<std::string, void*> cache;
+  OdbcStatementCache cache;
   std::unique_ptr<ServerDialect> dialect;
   std::string reported_database;
+  bool begins_with_first_read = false;
+  // When the last gateway let it go.
+  std::chrono::steady_clock::time_point used_at;
 };
+
+// How long a kept connection is handed out without asking the server
+// whether it is still there: the next call of a terminal at work comes
+// within it. A connection that the server ended meanwhile fails its first
+// statement, and the gateway connects anew (see ReplaceLostConnection).
+constexpr std::chrono::seconds kAliveWithoutCheck{3};
 
 void DisconnectIdle(IdleConnection& idle) { Disconnect(idle.env, idle.dbc, idle.cache); }
 
@@ -389,11 +398,12 @@ void OdbcGateway::Close(bool keep) {
   // SQLite files are not kept: a file may be replaced under its name. Nor
   // is a connection whose autocommit could not be switched back on.
   IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
-                                  !connection_.empty() && InAutocommit()
+                                  !connection_.empty() && InAutocommit() && !ConnectionLost()
                               ? IdleConnections::OfThread()
                               : nullptr;
   if (idle) {
-    idle->Give(connection_, {env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_});
+    idle->Give(connection_, {env_, dbc_, std::move(cache_), std::move(dialect_), reported_database_,
+                             begins_with_first_read_, std::chrono::steady_clock::now()});
   } else {
     Disconnect(env_, dbc_, cache_);
   }
@@ -402,6 +412,7 @@ void OdbcGateway::Close(bool keep) {
   env_ = nullptr;
   dialect_.reset();
   connection_.clear();
+  unchecked_ = false;
 }
 
 bool OdbcGateway::TakeIdle(const std::string& connection) {
@@ -413,11 +424,42 @@ bool OdbcGateway::TakeIdle(const std::string& connection) {
   cache_ = std::move(found->cache);
   dialect_ = std::move(found->dialect);
   reported_database_ = found->reported_database;
+  begins_with_first_read_ = found->begins_with_first_read;
   connection_ = connection;
+  if (std::chrono::steady_clock::now() - found->used_at < kAliveWithoutCheck) {
+    unchecked_ = true;
+    return true;
+  }
   // A server that went away meanwhile leaves a dead connection.
   if (RunDirect("SELECT 1")) return true;
   Close(false);
   return false;
+}
+
+bool OdbcGateway::ConnectionLost() const {
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  return dbc_ && Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+         dead == SQL_CD_TRUE;
+}
+
+bool OdbcGateway::ReplaceLostConnection(bool may_run_again) {
+  if (!unchecked_) return false;
+  unchecked_ = false;
+  if (!may_run_again || !ConnectionLost()) return false;
+  // Whatever the gateway began is begun again on the new connection: no
+  // statement of it has reached the server.
+  const bool autocommit = InAutocommit();
+  const KeptError kept(*this);
+  Disconnect(env_, dbc_, cache_);
+  env_ = dbc_ = nullptr;
+  const std::string cause = Connect(connection_);
+  if (!cause.empty()) {
+    Disconnect(env_, dbc_, cache_);
+    env_ = dbc_ = nullptr;
+    closed_reason_ = Scrubbed(cause);
+    return false;
+  }
+  return autocommit || SetAutocommit(false);
 }
 
 int16_t OdbcGateway::InitGateway() { return kGatewayOk; }
@@ -490,56 +532,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return kGatewayOk;
   }
 
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
-    env_ = nullptr;
-    return NotOpened(cannot_open + "the ODBC driver manager cannot be started");
-  }
-  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
-    dbc_ = nullptr;
-    return NotOpened(cannot_open + Diagnostics(SQL_HANDLE_ENV, env_));
-  }
-  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-  auto connect = [this](const std::string& with) {
-    std::vector<SQLCHAR> text(with.begin(), with.end());
-    text.push_back('\0');
-    SQLCHAR completed[2048];
-    SQLSMALLINT completed_length = 0;
-    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
-                                      &completed_length, SQL_DRIVER_NOPROMPT));
-  };
-  auto refused = [&] {
-    const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    dbc_ = nullptr;
-    return NotOpened(cannot_open + cause);
-  };
-  if (!connect(connection)) return refused();
-  SQLCHAR engine[256] = {};
-  SQLSMALLINT engine_length = 0;
-  SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
-  const std::string engine_name(reinterpret_cast<const char*>(engine));
-  dialect_ = DialectForEngine(engine_name);
-  if (!dialect_) {
-    return NotOpened(cannot_open + "its engine '" + engine_name +
-                     "' is not supported (SQLite, SQL Server and PostgreSQL are)");
-  }
-  // PostgreSQL's driver prepares a statement on the server before its values
-  // are bound, and the server then types each value by its place alone (a
-  // fraction beside an integer fails to read). Put in by the driver, a value
-  // keeps the type its form says, as on the other engines; a connection
-  // string that decides this itself is left as it is.
-  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
-    SQLDisconnect(dbc_);
-    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
-  }
-  for (const std::string& sql : dialect_->SessionStatements()) {
-    if (!RunDirect(sql)) return NotOpened(cannot_open + last_error_);
-  }
-  SQLCHAR current[256] = {};
-  SQLSMALLINT current_length = 0;
-  SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
-  reported_database_ = reinterpret_cast<const char*>(current);
+  if (const std::string cause = Connect(connection); !cause.empty()) return NotOpened(cannot_open + cause);
   database_ = shown_database;
   connection_ = connection;
   closed_reason_ = kNeverOpened;
@@ -556,6 +549,61 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     if (tables == "0") return NotOpened(cannot_open + "it holds no tables");
   }
   return kGatewayOk;
+}
+
+std::string OdbcGateway::Connect(const std::string& connection) {
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+    env_ = nullptr;
+    return "the ODBC driver manager cannot be started";
+  }
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+    dbc_ = nullptr;
+    return Diagnostics(SQL_HANDLE_ENV, env_);
+  }
+  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+  auto connect = [this](const std::string& with) {
+    std::vector<SQLCHAR> text(with.begin(), with.end());
+    text.push_back('\0');
+    SQLCHAR completed[2048];
+    SQLSMALLINT completed_length = 0;
+    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
+                                      &completed_length, SQL_DRIVER_NOPROMPT));
+  };
+  auto refused = [&] {
+    const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = nullptr;
+    return cause;
+  };
+  if (!connect(connection)) return refused();
+  SQLCHAR engine[256] = {};
+  SQLSMALLINT engine_length = 0;
+  SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
+  const std::string engine_name(reinterpret_cast<const char*>(engine));
+  dialect_ = DialectForEngine(engine_name);
+  if (!dialect_) return "its engine '" + engine_name + "' is not supported (SQLite, SQL Server and PostgreSQL are)";
+  // PostgreSQL's driver prepares a statement on the server before its values
+  // are bound, and the server then types each value by its place alone (a
+  // fraction beside an integer fails to read). Put in by the driver, a value
+  // keeps the type its form says, as on the other engines; a connection
+  // string that decides this itself is left as it is.
+  begins_with_first_read_ = false;
+  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
+    SQLDisconnect(dbc_);
+    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
+    // Values put in by the driver: a text of several statements goes to the
+    // server in one message.
+    begins_with_first_read_ = true;
+  }
+  for (const std::string& sql : dialect_->SessionStatements()) {
+    if (!RunDirect(sql)) return last_error_;
+  }
+  SQLCHAR current[256] = {};
+  SQLSMALLINT current_length = 0;
+  SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
+  reported_database_ = reinterpret_cast<const char*>(current);
+  return "";
 }
 
 int16_t OdbcGateway::NotOpened(const std::string& reason) {
@@ -591,7 +639,7 @@ void OdbcGateway::FailLast(const std::string& before) {
   RaiseError(kErrGateway, "database: " + error);
 }
 
-void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, bool& ok) {
+OdbcStatement* OdbcGateway::Execute(const Statement& statement, Parameters& parameters) {
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
     last_error_ = refusal;
     last_fault_ = false;
@@ -603,10 +651,17 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
   } else {
     EndSnapshot(true);
   }
+  // The statements that begin the snapshot, when they go with its first
+  // read: one text, whose first results are theirs.
+  const std::vector<std::string> begin = std::move(snapshot_begin_);
+  snapshot_begin_.clear();
+  std::string text_sent;
+  for (const std::string& sql : begin) text_sent += sql + ";";
+  text_sent += statement.sql;
   SQLHSTMT stmt = nullptr;
-  auto it = cache_.find(statement.sql);
+  auto it = cache_.find(text_sent);
   if (it != cache_.end()) {
-    stmt = it->second;
+    stmt = it->second.handle;
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
   } else {
@@ -614,7 +669,7 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
       last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
       FailLast();
     }
-    std::vector<SQLCHAR> text(statement.sql.begin(), statement.sql.end());
+    std::vector<SQLCHAR> text(text_sent.begin(), text_sent.end());
     text.push_back('\0');
     if (!Succeeded(SQLPrepare(stmt, text.data(), SQL_NTS))) {
       last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt) + " in: " + statement.sql;
@@ -622,11 +677,12 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
       FailLast();
     }
     if (cache_.size() >= kStatementCacheLimit) {
-      for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached);
+      for (auto& [sql, cached] : cache_) SQLFreeHandle(SQL_HANDLE_STMT, cached.handle);
       cache_.clear();
     }
-    cache_.emplace(statement.sql, stmt);
+    it = cache_.emplace(text_sent, OdbcStatement{stmt, {}, nullptr}).first;
   }
+  OdbcStatement& prepared = it->second;
   SQLSMALLINT expected = 0;
   if (Succeeded(SQLNumParams(stmt, &expected)) && static_cast<size_t>(expected) != statement.params.size()) {
     Fail("statement expects " + std::to_string(expected) + " values, " + std::to_string(statement.params.size()) +
@@ -666,52 +722,104 @@ void* OdbcGateway::Execute(const Statement& statement, Parameters& parameters, b
       FailLast();
     }
   }
-  const SQLRETURN rc = SQLExecute(stmt);
-  ok = Succeeded(rc) || rc == SQL_NO_DATA;
-  if (!ok) {
-    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
+  SQLRETURN rc = SQLExecute(stmt);
+  for (size_t i = 0; i < begin.size() && (Succeeded(rc) || rc == SQL_NO_DATA); ++i) rc = SQLMoreResults(stmt);
+  if (Succeeded(rc) || rc == SQL_NO_DATA) {
+    unchecked_ = false;
+    return &prepared;
   }
-  return stmt;
+  last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  // A read, or a statement of a transaction that the lost connection never
+  // committed, runs again on a new one.
+  if (ReplaceLostConnection(StartsAsRead(statement.sql) || !InAutocommit())) {
+    snapshot_begin_ = begin;
+    return Execute(statement, parameters);
+  }
+  return nullptr;
 }
 
 int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                CollectionRef& types, CollectionRef& spare, const std::string&) {
   EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
+  bool failed = false;
+  const std::shared_ptr<const RowSet> set = ReadRows(statement, failed);
+  AppendQueryRows(*set, failed, [this] { FailLast(); }, *rows, *names, *types);
+  return kGatewayOk;
+}
+
+RowSetRef OdbcGateway::ReadRowSet(const Statement& statement) {
+  RequireOpen();
+  bool failed = false;
+  RowSetRef set = ReadRows(statement, failed);
+  if (failed) FailLast();
+  return set;
+}
+
+std::shared_ptr<const RowSet> OdbcGateway::ReadRows(const Statement& statement, bool& failed) {
   Parameters parameters;
-  bool ok = false;
-  SQLHSTMT stmt = Execute(statement, parameters, ok);
-  if (!ok) FailLast();
-  const std::vector<Column> columns = ResultColumns(stmt);
-  auto column_names = std::make_shared<std::vector<std::string>>();
-  for (const Column& c : columns) column_names->push_back(c.name);
+  OdbcStatement* executed = Execute(statement, parameters);
+  if (!executed) FailLast();
+  OdbcStatement& prepared = *executed;
+  SQLHSTMT stmt = prepared.handle;
+  std::vector<OdbcColumn> columns = ResultColumns(stmt);
+  if (!prepared.columns || columns != prepared.described) {
+    // SQLite's driver reports a column by its declared type, which the
+    // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
+    // PostgreSQL's reports every text as a wide one: its type name ("text",
+    // "varchar", "bpchar") tells them apart as the same rule does.
+    const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
+    const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
+    std::vector<std::string> names;
+    std::vector<int16_t> ado_types;
+    for (const OdbcColumn& c : columns) {
+      names.push_back(c.name);
+      const bool declared = !c.type_name.empty() && (declared_types || (declared_texts && IsWideTextType(c.type)));
+      ado_types.push_back(declared ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type));
+    }
+    prepared.columns = MakeColumnSet(std::move(names), std::move(ado_types));
+    prepared.described = std::move(columns);
+  }
+  const std::vector<OdbcColumn>& described = prepared.described;
+  auto set = std::make_shared<RowSet>(described.size());
+  set->SetColumns(prepared.columns);
   const bool rewrite_moments = dialect_->RewritesMoments();
+  auto fail = [&] {
+    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    set->DropUnfinishedRow();
+    failed = true;
+    return set;
+  };
+  std::string text;
   SQLRETURN rc;
   while ((rc = SQLFetch(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-    std::vector<Value> values;
-    values.reserve(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) {
-      std::string text;
+    for (size_t c = 0; c < described.size(); ++c) {
+      text.clear();
+      bool null = false;
       char chunk[512];
       SQLLEN indicator = 0;
       SQLRETURN got;
       while ((got = SQLGetData(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, chunk, sizeof chunk,
                                &indicator)) == SQL_SUCCESS ||
              got == SQL_SUCCESS_WITH_INFO) {
-        if (indicator == SQL_NULL_DATA) break;
+        if (indicator == SQL_NULL_DATA) {
+          null = true;
+          break;
+        }
         const size_t available = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk)
                                      ? sizeof chunk - 1
                                      : static_cast<size_t>(indicator);
         text.append(chunk, available);
         if (got == SQL_SUCCESS) break;
       }
-      if (got == SQL_ERROR) {
-        last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        FailLast();
+      if (got == SQL_ERROR) return fail();
+      if (null) {
+        set->AddNull();
+        continue;
       }
-      const SQLSMALLINT type = columns[c].type;
+      const SQLSMALLINT type = described[c].type;
       if (IsFractionalType(type) && text.find_first_of(".eE") != std::string::npos) {
         double number = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -719,42 +827,29 @@ int16_t OdbcGateway::QueryRows(const Statement& statement, CollectionRef& rows, 
       } else if (rewrite_moments && IsTimestampType(type)) {
         text = MomentText(text);
       }
-      values.emplace_back(std::move(text));
+      set->AddText(text);
     }
-    rows->Add(Value(std::make_shared<DataRow>(column_names, std::move(values))));
   }
-  if (rc != SQL_NO_DATA) {
-    last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    FailLast();
-  }
+  if (rc != SQL_NO_DATA) return fail();
   SQLFreeStmt(stmt, SQL_CLOSE);
-  // SQLite's driver reports a column by its declared type, which the
-  // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
-  // PostgreSQL's reports every text as a wide one: its type name ("text",
-  // "varchar", "bpchar") tells them apart as the same rule does.
-  const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
-  const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
-  for (const Column& c : columns) {
-    names->Add(Value(c.name));
-    const bool declared = !c.type_name.empty() && (declared_types || (declared_texts && IsWideTextType(c.type)));
-    types->Add(Value(declared ? AdoTypeOfDeclaredType(c.type_name) : AdoTypeOf(c.type)));
-  }
-  return kGatewayOk;
+  return set;
 }
 
 int16_t OdbcGateway::QueryValue(const Statement& statement, std::string& value, int32_t) {
-  CollectionRef rows, names, types, spare;
-  QueryRows(statement, rows, names, types, spare);
-  if (rows->Count() > 0 && names->Count() > 0) value = rows->Item(1).AsDataRow()->Item(1).ToText();
+  RequireOpen();
+  bool failed = false;
+  const std::shared_ptr<const RowSet> set = ReadRows(statement, failed);
+  if (failed) FailLast();
+  if (set->RowCount() > 0 && set->ColumnCount() > 0) value = set->Text(0, 0);
   return kGatewayOk;
 }
 
 bool OdbcGateway::Run(const Statement& statement) {
   Parameters parameters;
-  bool ok = false;
-  SQLHSTMT stmt = Execute(statement, parameters, ok);
-  if (!ok) return false;
+  const OdbcStatement* executed = Execute(statement, parameters);
+  if (!executed) return false;
+  SQLHSTMT stmt = executed->handle;
+  bool ok = true;
   // A batch's later results carry its later errors.
   SQLRETURN rc;
   while ((rc = SQLMoreResults(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
@@ -784,6 +879,11 @@ bool OdbcGateway::RunDirect(const std::string& sql) {
   }
   if (!ok) last_error_ = Diagnostics(SQL_HANDLE_STMT, stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  if (ok) {
+    unchecked_ = false;
+  } else if (ReplaceLostConnection(true)) {
+    return RunDirect(sql);  // transaction control or settings: nothing of it reached the server
+  }
   return ok;
 }
 
@@ -865,7 +965,16 @@ void OdbcGateway::JoinSnapshot() {
         // A transaction someone else began (SQLite's driver refuses a
         // second BEGIN) is left alone; the reads then go on by themselves.
         const KeptError kept(*this);
-        return InAutocommit() && BeginWith(statements);
+        if (!InAutocommit()) return false;
+        // Where the driver sends a text of several statements in one message,
+        // the snapshot's statements go with its first read (see Execute),
+        // and with them the driver's begin: no message of their own.
+        if (begins_with_first_read_ && !dialect_->TransactionsByStatement()) {
+          if (!SetAutocommit(false)) return false;
+          snapshot_begin_ = statements;
+          return true;
+        }
+        return BeginWith(statements);
       },
       [this] { EndSnapshot(true); });
 }
@@ -874,6 +983,7 @@ void OdbcGateway::EndSnapshot(bool commit) {
   // Every write ends the snapshot, and with it what the call's reads
   // remembered.
   ForgetCallReads();
+  snapshot_begin_.clear();
   if (!snapshot_.Release() || !dbc_) return;
   const KeptError kept(*this);
   if (!commit || !Commit()) Rollback();
@@ -989,8 +1099,10 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   if (!cause.empty()) {
     last_error_ = cause;
+    if (ReplaceLostConnection(true)) return TableOf(database, table);
     FailLast();
   }
+  unchecked_ = false;
   if (!found) Fail("no such table: " + (database.empty() ? table : database + "." + table));
   return current ? dialect_->QuoteIdentifier(table) : dialect_->TableIn(database, table);
 }

@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
+#include "platform/read_only_query.h"
+#include "platform/row_set.h"
 #include "platform/sql_dialects.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 
@@ -38,7 +41,25 @@ std::string ComposeConnectionString(const std::string& server, const std::string
 // password value is masked.
 std::string ShownConnectionText(const std::string& text);
 
-class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
+// A result column as the driver describes it.
+struct OdbcColumn {
+  std::string name;
+  int16_t type = 0;       // the ODBC SQL type
+  std::string type_name;  // the type as the engine names it
+  bool operator==(const OdbcColumn&) const = default;
+};
+
+// A statement prepared on a connection, with the columns its last execution
+// described and the column set made of them (made anew only when another
+// execution describes other columns).
+struct OdbcStatement {
+  void* handle = nullptr;
+  std::vector<OdbcColumn> described;
+  ColumnSetRef columns;
+};
+using OdbcStatementCache = std::unordered_map<std::string, OdbcStatement>;
+
+class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowSetReader {
  public:
   OdbcGateway();
   ~OdbcGateway() override;
@@ -64,6 +85,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   // (PostgreSQL's READ ONLY, SQLite's query_only).
   int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                             CollectionRef& types, CollectionRef& spare) override;
+  RowSetRef ReadRowSet(const Statement& statement) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override;
@@ -86,9 +108,21 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   // Ends the use of the connection: a server connection in a good state
   // goes to the thread's idle connections when `keep`, any other is closed.
   void Close(bool keep = true);
-  // The thread's idle connection opened with `connection`, checked alive;
-  // false when there is none.
+  // The thread's idle connection opened with `connection`, checked alive
+  // unless it was used within the last seconds; false when there is none.
   bool TakeIdle(const std::string& connection);
+  // Connects to the server with `connection` and sets the session up; ""
+  // or the cause of the failure.
+  std::string Connect(const std::string& connection);
+  // Whether the driver knows the connection to be lost.
+  bool ConnectionLost() const;
+  // After the first statement on a kept connection handed out unchecked has
+  // failed: when the server had ended the connection, and the statement may
+  // run again (nothing of it can have been done), connects anew, begins again
+  // what the gateway had begun (the autocommit switch) and says so; the
+  // caller runs the statement again. Otherwise false, with the failure as
+  // it was.
+  bool ReplaceLostConnection(bool may_run_again);
   int16_t NotOpened(const std::string& reason);
   void RequireOpen();
   // Fails the call with `what`, an error of the statement; `what` is
@@ -101,8 +135,12 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   // whether they report an error of the database itself.
   std::string Diagnostics(int16_t handle_type, void* handle);
   std::string Scrubbed(std::string text) const;
-  // A prepared statement with its values bound into `parameters`, executed.
-  void* Execute(const Statement& statement, Parameters& parameters, bool& ok);
+  // A prepared statement with its values bound into `parameters`, executed;
+  // null (with last_error_) when it failed.
+  OdbcStatement* Execute(const Statement& statement, Parameters& parameters);
+  // The rows of `statement`; `failed` when fetching them failed (the rows
+  // before the failure kept, last_error_ saying why).
+  std::shared_ptr<const RowSet> ReadRows(const Statement& statement, bool& failed);
   // Runs one statement to its end; false (with last_error_) on failure.
   bool Run(const Statement& statement);
   // Runs a statement of transaction control or locking, unprepared.
@@ -150,7 +188,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   void* env_ = nullptr;
   void* dbc_ = nullptr;
   std::unique_ptr<ServerDialect> dialect_;
-  std::unordered_map<std::string, void*> cache_;
+  OdbcStatementCache cache_;
   std::string connection_;  // the connection string it was opened with
   std::string database_;
   std::string reported_database_;
@@ -161,6 +199,11 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying {
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
   bool in_list_ = false;         // a statement list runs in its transaction
   bool in_read_only_ = false;    // a read-only query runs in its transaction
+  bool unchecked_ = false;       // a kept connection not yet used since it was handed out
+  // Whether a call's snapshot begins with its first read, in one message
+  // (see JoinSnapshot), and the statements that begin it until that read.
+  bool begins_with_first_read_ = false;
+  std::vector<std::string> snapshot_begin_;
   CallSnapshot snapshot_;
 };
 

@@ -12,8 +12,15 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/backend_support.h"
+#include "platform/call_memo.h"
+#include "platform/call_scope.h"
+#include "platform/database_fault.h"
+#include "platform/idle_connections.h"
+#include "platform/row_set.h"
 #include "platform/moment.h"
 #include "platform/settings.h"
+#include "platform/statement_text.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"
@@ -117,17 +124,9 @@ int16_t AdoTypeOfName(const char* declared) {
   return 0;
 }
 
-// ADO data type numbers from a declared column type, else from the storage
-// class of the value. The few declared types of a database are looked at once
-// per thread.
-int16_t AdoTypeOf(const char* declared, int storage_class) {
-  if (declared && *declared) {
-    thread_local std::unordered_map<std::string, int16_t> known;
-    if (known.size() >= 256) known.clear();
-    auto [it, added] = known.try_emplace(declared, int16_t{0});
-    if (added) it->second = AdoTypeOfName(declared);
-    if (it->second != 0) return it->second;
-  }
+// The ADO data type number of a column that declares none, from the storage
+// class of its value in the first row (SQLITE_NULL when there is none).
+int16_t AdoTypeOfStorage(int storage_class) {
   switch (storage_class) {
     case SQLITE_INTEGER: return kAdoInteger;
     case SQLITE_FLOAT: return kAdoNumeric;
@@ -135,21 +134,35 @@ int16_t AdoTypeOf(const char* declared, int storage_class) {
   }
 }
 
-Value ColumnValue(sqlite3_stmt* stmt, int column) {
+// The declared type of a result column as an ADO data type number, 0 when it
+// declares none (an expression, a bound value).
+int16_t DeclaredAdoType(sqlite3_stmt* stmt, int column) {
+  const char* declared = sqlite3_column_decltype(stmt, column);
+  return declared && *declared ? AdoTypeOfName(declared) : int16_t{0};
+}
+
+std::string_view CellBytes(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  const int size = sqlite3_column_bytes(stmt, column);
+  return text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string_view();
+}
+
+// A cell of the current row as a row set keeps it: a null, an integer, a real
+// (read as its number text) or the bytes of a text or blob.
+void AddCell(RowSet& set, sqlite3_stmt* stmt, int column) {
   switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL: return Value(std::string());
-    case SQLITE_FLOAT: return Value(NumberText(sqlite3_column_double(stmt, column)));
-    default: {
-      const unsigned char* text = sqlite3_column_text(stmt, column);
-      int size = sqlite3_column_bytes(stmt, column);
-      return Value(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
-    }
+    case SQLITE_NULL: set.AddNull(); break;
+    case SQLITE_INTEGER: set.AddInteger(sqlite3_column_int64(stmt, column)); break;
+    case SQLITE_FLOAT: set.AddReal(sqlite3_column_double(stmt, column)); break;
+    default: set.AddText(CellBytes(stmt, column));
   }
 }
 
 }  // namespace
 
-int16_t AdoTypeOfDeclaredType(const std::string& declared) { return AdoTypeOf(declared.c_str(), SQLITE_TEXT); }
+int16_t AdoTypeOfDeclaredType(const std::string& declared) {
+  return declared.empty() ? AdoTypeOfStorage(SQLITE_TEXT) : AdoTypeOfName(declared.c_str());
+}
 
 // ---------------------------------------------------------------- dialect
 
@@ -193,22 +206,48 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 
 }  // namespace
 
+// A statement prepared on a connection, with what its reads share: whether
+// it only reads, and the columns of its result. The columns are read again
+// when the engine has prepared the statement anew (a changed schema changes
+// them), and the type of a column that declares none follows its first row.
+struct SqliteStatement {
+  SqliteStatement(sqlite3_stmt* prepared, bool only_reads) : stmt(prepared), reads_only(only_reads) {}
+
+  sqlite3_stmt* stmt = nullptr;
+  bool reads_only = false;
+  ColumnSetRef columns;
+  // The declared type of each column (0 where it declares none), as read at
+  // the engine's preparation count `prepared_as`.
+  std::vector<int16_t> declared;
+  int prepared_as = -1;
+};
+
 struct SqliteConnection {
   ~SqliteConnection() { Close(); }
 
   void FinalizeStatements() {
-    for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
+    for (auto& [sql, prepared] : cache) sqlite3_finalize(prepared.stmt);
     cache.clear();
+  }
+  // Runs a statement of transaction control, prepared once per connection.
+  bool RunControl(sqlite3_stmt*& stmt, const char* sql) {
+    if (!stmt && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
   }
   // Ends the read transaction of a call scope, if one is open.
   void EndSnapshot() {
     if (!snapshot.Release()) return;
-    if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (db && !sqlite3_get_autocommit(db) && !RunControl(commit, "COMMIT")) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
   }
   void Close() {
     FinalizeStatements();
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
+    begin = commit = nullptr;
     attached.clear();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
@@ -219,10 +258,12 @@ struct SqliteConnection {
   // The file it was opened on; none for a memory database, which is never
   // kept.
   std::optional<FileIdentity> identity;
-  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  std::unordered_map<std::string, SqliteStatement> cache;
   std::set<std::string> attached;
-  // The read transaction begun for a call scope.
+  // The read transaction begun for a call scope, and its BEGIN and COMMIT.
   CallSnapshot snapshot;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
 };
 
 namespace {
@@ -247,7 +288,7 @@ void SqliteGateway::Close() {
   connection_.reset();
   ConnectionPool* pool = ConnectionPool::OfThread();
   if (!pool || !connection->db) return;
-  for (auto& [sql, stmt] : connection->cache) sqlite3_reset(stmt);
+  for (auto& [sql, prepared] : connection->cache) sqlite3_reset(prepared.stmt);
   connection->EndSnapshot();
   if (!connection->identity || !connection->attached.empty() || !sqlite3_get_autocommit(connection->db)) return;
   std::string path = connection->path;
@@ -379,10 +420,10 @@ int16_t SqliteGateway::Open(const std::string& path, bool create, bool read_only
   sqlite3_stmt* check = nullptr;
   int rc = SQLITE_OK;
   if (auto kept = connection->cache.find(kCheck); kept != connection->cache.end()) {
-    check = kept->second;
+    check = kept->second.stmt;
   } else {
     rc = sqlite3_prepare_v2(db_, kCheck, -1, &check, nullptr);
-    if (rc == SQLITE_OK && check) connection->cache.emplace(kCheck, check);
+    if (rc == SQLITE_OK && check) connection->cache.emplace(kCheck, SqliteStatement(check, true));
   }
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   const int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(check, 0) : 0;
@@ -460,9 +501,7 @@ void SqliteGateway::JoinSnapshot() {
   // connection.
   SqliteConnection* connection = connection_.get();
   connection->snapshot.Join(
-      [this] {
-        return sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-      },
+      [connection] { return sqlite3_get_autocommit(connection->db) && connection->RunControl(connection->begin, "BEGIN"); },
       [connection] { connection->EndSnapshot(); });
 }
 
@@ -473,7 +512,7 @@ void SqliteGateway::EndSnapshot() {
   if (connection_) connection_->EndSnapshot();
 }
 
-sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only) {
+SqliteStatement& SqliteGateway::Prepare(const Statement& statement, bool read_only) {
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) {
     last_error_ = refusal;
     last_failure_ = Failure::kStatement;
@@ -483,7 +522,7 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only)
   auto& cache = connection_->cache;
   auto it = cache.find(statement.sql);
   if (it != cache.end()) {
-    stmt = it->second;
+    stmt = it->second.stmt;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
   } else {
@@ -498,9 +537,10 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only)
       Fail("more than one statement in: " + statement.sql);
     }
     if (cache.size() >= kStatementCacheLimit) connection_->FinalizeStatements();
-    cache.emplace(statement.sql, stmt);
+    it = cache.emplace(statement.sql, SqliteStatement(stmt, ReadsOnly(stmt, statement.sql))).first;
   }
-  const bool reads_only = ReadsOnly(stmt, statement.sql);
+  SqliteStatement& prepared = it->second;
+  const bool reads_only = prepared.reads_only;
   if (read_only && !reads_only) Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
   // A read joins the call's snapshot; anything else runs outside it.
   if (reads_only) {
@@ -521,6 +561,9 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only)
       case ValueKind::kDouble: rc = sqlite3_bind_double(stmt, index, v.number()); break;
       case ValueKind::kInt16: rc = sqlite3_bind_int(stmt, index, static_cast<int>(v.number())); break;
       case ValueKind::kNothing: rc = sqlite3_bind_null(stmt, index); break;
+      case ValueKind::kText:
+        rc = sqlite3_bind_text(stmt, index, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+        break;
       default: {
         std::string text = v.ToText();
         rc = sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -530,15 +573,19 @@ sqlite3_stmt* SqliteGateway::Prepare(const Statement& statement, bool read_only)
   }
   ++statement_count_;
   if (current_capture) current_capture->statements_.push_back(statement);
-  return stmt;
+  return prepared;
 }
 
 int16_t SqliteGateway::QueryValue(const Statement& statement, std::string& value, int32_t) {
   RequireOpen();
-  sqlite3_stmt* stmt = Prepare(statement);
+  sqlite3_stmt* stmt = Prepare(statement).stmt;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    if (sqlite3_column_count(stmt) > 0) value = ColumnValue(stmt, 0).text();
+    if (sqlite3_column_count(stmt) > 0) {
+      RowSet cell(1);
+      AddCell(cell, stmt, 0);
+      value = cell.Text(0, 0);
+    }
     sqlite3_reset(stmt);
     return kGatewayOk;
   }
@@ -552,52 +599,80 @@ int16_t SqliteGateway::QueryValue(const Statement& statement, std::string& value
 
 int16_t SqliteGateway::QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                  CollectionRef& types, CollectionRef& spare, const std::string&) {
-  return ReadRows(statement, rows, names, types, spare, false);
+  return FillRows(statement, rows, names, types, spare, false);
 }
 
 int16_t SqliteGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                          CollectionRef& types, CollectionRef& spare) {
-  return ReadRows(statement, rows, names, types, spare, true);
+  return FillRows(statement, rows, names, types, spare, true);
 }
 
-int16_t SqliteGateway::ReadRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+int16_t SqliteGateway::FillRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                 CollectionRef& types, CollectionRef& spare, bool read_only) {
   EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
-  sqlite3_stmt* stmt = Prepare(statement, read_only);
-  int columns = sqlite3_column_count(stmt);
-  auto column_names = std::make_shared<std::vector<std::string>>();
-  for (int c = 0; c < columns; ++c) {
-    const char* name = sqlite3_column_name(stmt, c);
-    column_names->push_back(name ? name : "");
-  }
-  std::vector<int> first_storage(static_cast<size_t>(columns), SQLITE_NULL);
-  bool first = true;
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::vector<Value> values;
-    values.reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      if (first) first_storage[static_cast<size_t>(c)] = sqlite3_column_type(stmt, c);
-      values.push_back(ColumnValue(stmt, c));
-    }
-    first = false;
-    rows->Add(Value(std::make_shared<DataRow>(column_names, std::move(values))));
-  }
-  if (rc != SQLITE_DONE) {
-    sqlite3_reset(stmt);
-    FailWithEngineError();
-  }
-  for (int c = 0; c < columns; ++c) {
-    names->Add(Value((*column_names)[static_cast<size_t>(c)]));
-    types->Add(Value(AdoTypeOf(sqlite3_column_decltype(stmt, c), first_storage[static_cast<size_t>(c)])));
-  }
-  sqlite3_reset(stmt);
+  bool failed = false;
+  const std::shared_ptr<const RowSet> set = ReadRows(statement, read_only, failed);
+  AppendQueryRows(*set, failed, [this] { RaiseLastError(); }, *rows, *names, *types);
   return kGatewayOk;
 }
 
+RowSetRef SqliteGateway::ReadRowSet(const Statement& statement) {
+  RequireOpen();
+  bool failed = false;
+  RowSetRef set = ReadRows(statement, false, failed);
+  if (failed) RaiseLastError();
+  return set;
+}
+
+std::shared_ptr<const RowSet> SqliteGateway::ReadRows(const Statement& statement, bool read_only, bool& failed) {
+  SqliteStatement& prepared = Prepare(statement, read_only);
+  sqlite3_stmt* stmt = prepared.stmt;
+  // The first step prepares the statement again where the schema changed:
+  // its columns are those after it.
+  int rc = sqlite3_step(stmt);
+  const int width = sqlite3_column_count(stmt);
+  const int prepared_as = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+  const bool columns_read = prepared.columns && prepared.prepared_as == prepared_as;
+  if (!columns_read) {
+    prepared.declared.clear();
+    for (int c = 0; c < width; ++c) prepared.declared.push_back(DeclaredAdoType(stmt, c));
+    prepared.prepared_as = prepared_as;
+  }
+  const bool typed_by_row =
+      std::find(prepared.declared.begin(), prepared.declared.end(), int16_t{0}) != prepared.declared.end();
+  std::vector<int16_t> types = prepared.declared;
+  if (typed_by_row) {
+    for (int c = 0; c < width; ++c) {
+      auto& type = types[static_cast<size_t>(c)];
+      if (type == 0) type = AdoTypeOfStorage(rc == SQLITE_ROW ? sqlite3_column_type(stmt, c) : SQLITE_NULL);
+    }
+  }
+  if (!columns_read) {
+    std::vector<std::string> names;
+    for (int c = 0; c < width; ++c) {
+      const char* name = sqlite3_column_name(stmt, c);
+      names.emplace_back(name ? name : "");
+    }
+    prepared.columns = MakeColumnSet(std::move(names), std::move(types));
+  } else if (typed_by_row && types != prepared.columns->ado_types) {
+    auto columns = std::make_shared<ColumnSet>(*prepared.columns);
+    columns->ado_types = std::move(types);
+    prepared.columns = std::move(columns);
+  }
+  auto set = std::make_shared<RowSet>(static_cast<size_t>(width));
+  set->SetColumns(prepared.columns);
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+    for (int c = 0; c < width; ++c) AddCell(*set, stmt, c);
+  }
+  failed = rc != SQLITE_DONE;
+  sqlite3_reset(stmt);
+  if (failed) NoteEngineError();
+  return set;
+}
+
 bool SqliteGateway::Run(const Statement& statement) {
-  sqlite3_stmt* stmt = Prepare(statement);
+  sqlite3_stmt* stmt = Prepare(statement).stmt;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
@@ -713,23 +788,6 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
 
 // ---------------------------------------------------------------- factory
 
-namespace {
-
-GatewayFactory& Factory() {
-  static GatewayFactory factory;
-  return factory;
-}
-
-}  // namespace
-
-void SetGatewayFactory(GatewayFactory factory) { Factory() = std::move(factory); }
-void ResetGatewayFactory() { Factory() = nullptr; }
-
 GatewayRef CreateDefaultGateway() { return std::make_shared<SqliteGateway>(); }
-
-GatewayRef CreateGateway() {
-  if (Factory()) return Factory()();
-  return CreateDefaultGateway();
-}
 
 }  // namespace rovenna

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gateway.h"
+#include "platform/read_only_query.h"
+#include "platform/row_set.h"
 #include "platform/sql_dialects.h"
+#include "rovenna/gateway.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,6 +18,7 @@ namespace rovenna {
 // One open SQLite connection with its prepared statements; kept in a small
 // pool per thread between the gateways that use it (sqlite_gateway.cpp).
 struct SqliteConnection;
+struct SqliteStatement;
 
 // The dialect of the embedded default backend, for statements composed
 // before any gateway is at hand (the statement builder's).
@@ -25,7 +28,7 @@ const SqlDialect& EmbeddedDialect();
 // SQLite table (a text type when it names none this backend knows).
 int16_t AdoTypeOfDeclaredType(const std::string& declared);
 
-class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying {
+class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowSetReader {
  public:
   SqliteGateway();
   ~SqliteGateway() override;
@@ -50,6 +53,7 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying {
   // or that is no SELECT (or WITH … SELECT), and more than one statement.
   int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                             CollectionRef& types, CollectionRef& spare) override;
+  RowSetRef ReadRowSet(const Statement& statement) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override { return dialect_; }
@@ -83,8 +87,11 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying {
  private:
   // The statement prepared with its values bound; with `read_only`, refused
   // unless it only reads (see QueryRowsReadOnly).
-  sqlite3_stmt* Prepare(const Statement& statement, bool read_only = false);
-  int16_t ReadRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+  SqliteStatement& Prepare(const Statement& statement, bool read_only = false);
+  // The rows of `statement`; `failed` when reading them failed (the rows
+  // before the failure kept, last_error_ saying why).
+  std::shared_ptr<const RowSet> ReadRows(const Statement& statement, bool read_only, bool& failed);
+  int16_t FillRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
                    CollectionRef& spare, bool read_only);
   // Opens the file at `path` (with `read_only`, for reading only) or, for
   // ":memory:", a memory database.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gateway.h"
 #include "platform/sqlite_gateway.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 

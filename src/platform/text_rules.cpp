@@ -296,7 +296,7 @@ double RoundHalfEven(double value, int decimals) {
 int16_t ToInt16(double value) {
   if (std::isnan(value)) RaiseError(kErrOverflow);
   double rounded = std::nearbyint(value);  // the default mode rounds halves to even
-  if (rounded < -32768.0 || rounded > 32767.0) RaiseError(kErrOverflow);
+  if (rounded < kMinInt16 || rounded > kMaxInt16) RaiseError(kErrOverflow);
   return static_cast<int16_t>(rounded);
 }
 

@@ -49,8 +49,13 @@ std::string FormatNumber(double value, std::string_view pattern);
 // 0.00015 rounds like the text it prints as (to 0.0002 at 4 places).
 double RoundHalfEven(double value, int decimals);
 
-// Conversion to a 16-bit integer, halves to even; beyond -32768..32767 fails
-// the call with an overflow.
+// The range of a 16-bit integer: the platform's 16-bit conversions, and the
+// counters held in 16 bits, fail with an overflow past it.
+inline constexpr int kMinInt16 = -32768;
+inline constexpr int kMaxInt16 = 32767;
+
+// Conversion to a 16-bit integer, halves to even; beyond kMinInt16..kMaxInt16
+// fails the call with an overflow.
 int16_t ToInt16(double value);
 
 // ToInt16 of a number read from `text` held under `name` (as for

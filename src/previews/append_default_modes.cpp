@@ -1,6 +1,7 @@
 #include "previews/append_default_modes.h"
 
 #include "functions/result_entry.h"
+#include "platform/row_queries.h"
 #include "previews/charge_segment_select.h"
 
 namespace rovenna {

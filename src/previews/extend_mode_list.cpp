@@ -6,6 +6,7 @@
 #include "common/thread_state.h"
 #include "functions/result_entry.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "previews/append_default_modes.h"
 
 namespace rovenna {

@@ -8,6 +8,7 @@
 #include "common/thread_state.h"
 #include "functions/consume_item_lists.h"
 #include "functions/result_entry.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

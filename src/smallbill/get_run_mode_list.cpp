@@ -7,9 +7,10 @@
 #include "common/resolve_time_window.h"
 #include "common/run_mode_record.h"
 #include "common/slot_price_record.h"
-#include "common/thread_state.h"
 #include "common/slot_rows.h"
+#include "common/thread_state.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -15,6 +15,7 @@
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "smallbill/get_run_mode_list.h"

@@ -11,6 +11,7 @@
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "smallbill/get_run_mode_list.h"

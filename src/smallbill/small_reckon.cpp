@@ -5,6 +5,7 @@
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
 #include "platform/moment.h"
+#include "platform/row_queries.h"
 #include "rovenna/error.h"
 
 namespace rovenna {

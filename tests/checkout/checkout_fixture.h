@@ -15,8 +15,8 @@
 
 #include "checkout/get_favour_list.h"
 #include "common/connect_data_base.h"
-#include "platform/gateway.h"
 #include "rovenna/business_logic.h"
+#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 #include "support/forwarding_gateway.h"
 #include "support/test_support.h"

@@ -11,6 +11,7 @@
 
 #include "checkout/checkout_fixture.h"
 #include "common/thread_state.h"
+#include "platform/call_scope.h"
 #include "platform/embedded_sql.h"
 #include "platform/text_rules.h"
 #include "rovenna/business_logic.h"

@@ -10,6 +10,7 @@
 #include "common/run_mode_record.h"
 #include "common/slot_rows.h"
 #include "modes/find_run_modes.h"
+#include "platform/call_scope.h"
 #include "support/test_support.h"
 
 namespace rovenna {

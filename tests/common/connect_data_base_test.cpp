@@ -10,6 +10,7 @@
 
 #include "common/thread_state.h"
 #include "platform/embedded_sql.h"
+#include "platform/gateway.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 #include "support/recording_gateway.h"

@@ -4,15 +4,19 @@
 // venue.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "e2e/visits.h"
 #include "json_values.h"
+#include "pg_wire_relay.h"
+#include "platform/database_fault.h"
 #include "platform/embedded_sql.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
@@ -393,6 +397,144 @@ INSTANTIATE_TEST_SUITE_P(Backends, OdbcRoadsTest,
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcBackendTest,
                          ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
                          [](const ::testing::TestParamInfo<OdbcBackend>& info) { return BackendName(info.param); });
+
+// A terminal's calls on a server: the connection is kept between them, and
+// a call sends its statements and its commit, nothing else.
+class ServerRoundTripsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string reason = testing::UnavailableReason(OdbcBackend::kPostgreSql); !reason.empty()) {
+      GTEST_SKIP() << reason;
+    }
+    venue_ = std::make_unique<OdbcVenue>(OdbcBackend::kPostgreSql, dir_.path());
+    ASSERT_EQ(venue_->Failed(), "");
+    const std::string& connection = venue_->Connection();
+    relay_ = std::make_unique<bench::PgWireRelay>(bench::ConnectionValue(connection, "Server"),
+                                                  std::stoi(bench::ConnectionValue(connection, "Port")));
+    through_relay_ = bench::WithPort(connection, relay_->port());
+  }
+
+  // An ODBC gateway opened on the venue through the relay.
+  std::shared_ptr<OdbcGateway> Opened() const {
+    auto gateway = std::make_shared<OdbcGateway>();
+    std::string server = through_relay_, database, user, password, vardo, vardo_connection, ini;
+    EXPECT_EQ(gateway->OpenConnection(server, database, user, password, vardo, vardo_connection, ini), 0)
+        << gateway->LastError();
+    return gateway;
+  }
+
+  // The server process behind the connection the thread keeps for the venue.
+  std::string KeptConnectionPid() const {
+    std::string pid;
+    Opened()->QueryValue({"SELECT pg_backend_pid()", {}}, pid);
+    return pid;
+  }
+
+  // Ends server process `pid` as an administrator would, and waits until it
+  // is gone.
+  void EndServerProcess(const std::string& pid) const {
+    EXPECT_EQ(venue_->Rows("SELECT pg_terminate_backend(" + pid + ")"), (Rows{{"1"}}));
+    for (int i = 0; i < 100 && venue_->Rows("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != Rows{{"0"}};
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  TempDir dir_;
+  FixedClock clock_{kNow};
+  std::unique_ptr<OdbcVenue> venue_;
+  std::unique_ptr<bench::PgWireRelay> relay_;
+  std::string through_relay_;
+};
+
+TEST_F(ServerRoundTripsTest, ACheckoutOnAKeptConnectionSendsItsStatementsAndItsCommitOnly) {
+  BusinessLogic logic;
+  logic.SetLocalConnect(Dictionary::New(
+      {{"连接类型", Value("1")}, {"LingServerName", Value(through_relay_)}, {"LinkDataName", Value("")}}));
+  int16_t status = -1;
+  const auto first = Figures(logic, status);  // opens the connection the thread keeps
+  ASSERT_EQ(status, 0);
+  relay_->Reset();
+  EXPECT_EQ(Figures(logic, status), first);
+  const std::vector<std::string> sent = relay_->Queries();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(relay_->RoundTrips(), static_cast<int64_t>(sent.size()));
+  // The snapshot begins with the first read, in its message.
+  EXPECT_EQ(sent.front().rfind("BEGIN;SET TRANSACTION ISOLATION LEVEL REPEATABLE READ;SELECT ", 0), 0u)
+      << sent.front();
+  EXPECT_EQ(sent.back(), "COMMIT");
+  for (size_t i = 0; i + 1 < sent.size(); ++i) {
+    EXPECT_NE(sent[i].find("SELECT "), std::string::npos) << sent[i];
+    EXPECT_NE(sent[i], "SELECT 1");  // no question whether the kept connection lives
+  }
+}
+
+// A host's gateway on the venue (a kept connection, handed out unchecked)
+// whose server process ends just before the call's statement `cut_before`
+// (1 for its first).
+class EndingGateway : public testing::ForwardingGateway {
+ public:
+  EndingGateway(GatewayRef inner, std::function<void()> end, int cut_before)
+      : ForwardingGateway(std::move(inner)), end_(std::move(end)), cut_before_(cut_before) {}
+  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
+    Next();
+    return ForwardingGateway::QueryValue(statement, value, option);
+  }
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    Next();
+    return ForwardingGateway::QueryRows(statement, rows, names, types, spare, separator);
+  }
+
+ private:
+  void Next() {
+    if (++statements_ == cut_before_) end_();
+  }
+  std::function<void()> end_;
+  int cut_before_;
+  int statements_ = 0;
+};
+
+TEST_F(ServerRoundTripsTest, AKeptConnectionLostBeforeTheCallIsReplacedAndOneLostDuringItFailsTheCall) {
+  int16_t status = -1;
+  BusinessLogic embedded;
+  const std::string embedded_path = dir_.File("embedded.db");
+  {
+    SqliteGateway creator;
+    ASSERT_EQ(creator.OpenFile(embedded_path, true), 0);
+    ASSERT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0);
+  }
+  embedded.SetLocalConnect(Dictionary::New(
+      {{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(embedded_path)}}));
+  const auto expected = Figures(embedded, status);
+  ASSERT_EQ(status, 0);
+
+  struct Case {
+    const char* name;
+    int cut_before;
+    bool fails;
+  };
+  for (const Case& c : {Case{"before the call", 1, false}, Case{"during the call", 3, true}}) {
+    const std::string pid = KeptConnectionPid();
+    relay_->Reset();
+    BusinessLogic logic;
+    logic.SetLocalConnect(Dictionary::New(
+        {{"连接类型", Value(2)},
+         {"数据库对象", Value(GatewayRef(std::make_shared<EndingGateway>(
+                            Opened(), [&] { EndServerProcess(pid); }, c.cut_before)))}}));
+    try {
+      EXPECT_EQ(Figures(logic, status), expected) << c.name;
+      EXPECT_FALSE(c.fails) << c.name;
+    } catch (const DatabaseFault& e) {
+      EXPECT_TRUE(c.fails) << c.name << ": " << e.description();
+      EXPECT_EQ(e.number(), kErrGateway);
+      EXPECT_NE(e.description().find("connection"), std::string::npos) << e.description();
+    }
+    for (const std::string& sent : relay_->Queries()) EXPECT_NE(sent, "SELECT 1") << c.name;
+    // The next call has a connection that lives.
+    EXPECT_NE(KeptConnectionPid(), pid) << c.name;
+  }
+}
 
 TEST(OdbcBackend, InitCreatesTheDemoVenueOnAServerOnce) {
   if (const std::string reason = testing::UnavailableReason(OdbcBackend::kPostgreSql); !reason.empty()) {

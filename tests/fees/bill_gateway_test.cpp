@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/row_queries.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"

@@ -12,6 +12,7 @@
 #include "fees/get_mode_settings.h"
 #include "fees/get_slot_price.h"
 #include "modes/find_run_modes.h"
+#include "platform/call_scope.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "functions/function_codes.h"
-#include "platform/gateway.h"
+#include "platform/database_fault.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
+#include "rovenna/gateway.h"
 #include "support/forwarding_gateway.h"
 #include "support/test_support.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/row_queries.h"
 #include "support/test_support.h"
 
 namespace rovenna {

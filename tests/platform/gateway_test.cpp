@@ -1,6 +1,10 @@
 // Reads remembered for one call: one statement per distinct read, nothing
 // kept past a write or past the call.
-#include "platform/gateway.h"
+#include "platform/call_scope.h"
+#include "platform/row_queries.h"
+#include "platform/statement_text.h"
+#include "platform/worked_out_once.h"
+#include "rovenna/gateway.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/call_scope.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 #include "support/odbc_support.h"
+#include "support/read_forms.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -247,6 +249,29 @@ TEST_P(OdbcGatewayTest, TableOfChecksTheCatalogue) {
   }
   EXPECT_THROW(gateway_.TableOf("archive", "t"), CallError);
   EXPECT_EQ(Count(), "0");
+}
+
+TEST_P(OdbcGatewayTest, ARowSetHoldsTheTextsAndTypesOfQueryRows) {
+  gateway_.ExecuteSql({"INSERT INTO t (名称, 金额, 单价, 备注, 时间, 代码) VALUES (?, ?, ?, ?, ?, ?)",
+                       {Value("x"), Value(2.5), Value(30.0), Value("y"), Value("2026-12-14 20:00:00"), Value("C1")}});
+  gateway_.ExecuteSql({"INSERT INTO t (名称) VALUES (?)", {Value::Nothing()}});
+  const std::string every = "SELECT 序号, 名称, 金额, 单价, 备注, 时间, 代码 FROM t";
+  const std::vector<Statement> statements = {
+      {every + " ORDER BY 序号", {}},
+      {every + " WHERE 序号 < 0", {}},
+      {"SELECT ? AS x", {Value("a")}},
+      {"SELECT ? AS x", {Value(30.0)}},
+      {"SELECT ? AS x", {Value(int16_t{-5})}},
+      {"SELECT ? AS x", {Value::Nothing()}},
+  };
+  for (const Statement& statement : statements) {
+    const RowSetRef set = gateway_.ReadRowSet(statement);
+    EXPECT_EQ(testing::OfSet(*set), testing::OfQueryRows(gateway_, statement)) << statement.sql;
+  }
+  const RowSetRef set = gateway_.ReadRowSet(statements[0]);
+  ASSERT_EQ(set->RowCount(), 2u);
+  EXPECT_EQ(set->Text(0, 3), "30");
+  EXPECT_TRUE(set->IsNull(1, 2));
 }
 
 // A call opens its gateway anew: the thread keeps a server's connection

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/call_scope.h"
 #include "platform/statement_builder.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"

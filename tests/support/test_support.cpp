@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/embedded_sql.h"
+#include "platform/row_queries.h"
 #include "rovenna/error.h"
 
 namespace rovenna::testing {

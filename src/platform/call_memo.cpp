@@ -1,0 +1,100 @@
+#include "platform/call_memo.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "platform/call_scope.h"
+
+namespace rovenna {
+namespace {
+
+struct CallMemo {
+  std::unordered_map<std::string, RememberedRows> rows;
+  std::unordered_map<std::string, std::optional<std::string>> values;
+  std::unordered_map<std::string, std::shared_ptr<const void>> worked_out;
+};
+
+CallMemo& ThreadCallMemo() {
+  thread_local CallMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Statement& statement) {
+  if (!InCallScope()) return std::nullopt;
+  if (statement.sql.find(gateway.Dialect().Now()) != std::string::npos) return std::nullopt;
+  std::string key;
+  key.reserve(sizeof(const DatabaseGateway*) + statement.sql.size() + 24 * statement.params.size());
+  const DatabaseGateway* address = &gateway;
+  key.append(reinterpret_cast<const char*>(&address), sizeof address);
+  key += statement.sql;
+  for (const Value& v : statement.params) {
+    key += '\0';
+    key += static_cast<char>('A' + static_cast<int>(v.kind()));
+    switch (v.kind()) {
+      case ValueKind::kObject:
+        return std::nullopt;
+      case ValueKind::kDouble:
+      case ValueKind::kInt16: {
+        const double number = v.number();
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+        break;
+      }
+      case ValueKind::kNothing:
+        break;
+      case ValueKind::kText:
+        AppendKeyText(key, v.text());
+        break;
+      default:
+        AppendKeyText(key, v.ToText());
+    }
+  }
+  return key;
+}
+
+RememberedRows* RecalledRows(const std::string& key) {
+  CallMemo& memo = ThreadCallMemo();
+  auto found = memo.rows.find(key);
+  return found == memo.rows.end() ? nullptr : &found->second;
+}
+
+RememberedRows& RememberRows(const std::string& key, RememberedRows rows) {
+  return ThreadCallMemo().rows[key] = std::move(rows);
+}
+
+const std::optional<std::string>* RecalledValue(const std::string& key) {
+  CallMemo& memo = ThreadCallMemo();
+  auto found = memo.values.find(key);
+  return found == memo.values.end() ? nullptr : &found->second;
+}
+
+void RememberValue(const std::string& key, std::optional<std::string> value) {
+  if (InCallScope()) ThreadCallMemo().values.insert_or_assign(key, std::move(value));
+}
+
+void ForgetCallReads() {
+  CallMemo& memo = ThreadCallMemo();
+  memo.rows.clear();
+  memo.values.clear();
+  memo.worked_out.clear();
+}
+
+std::shared_ptr<const void> FindWorkedOut(const std::string& key) {
+  if (!InCallScope()) return nullptr;
+  CallMemo& memo = ThreadCallMemo();
+  auto found = memo.worked_out.find(key);
+  return found == memo.worked_out.end() ? nullptr : found->second;
+}
+
+void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result) {
+  if (InCallScope()) ThreadCallMemo().worked_out[key] = std::move(result);
+}
+
+void AppendKeyText(std::string& key, std::string_view text) {
+  const size_t size = text.size();
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key += text;
+}
+
+}  // namespace rovenna

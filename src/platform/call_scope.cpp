@@ -1,0 +1,62 @@
+#include "platform/call_scope.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/call_memo.h"
+
+namespace rovenna {
+namespace {
+
+struct CallScopeState {
+  int depth = 0;
+  std::vector<std::function<void()>> at_end;
+};
+
+CallScopeState& ThreadCallScope() {
+  thread_local CallScopeState state;
+  return state;
+}
+
+}  // namespace
+
+CallScope::CallScope() { ++ThreadCallScope().depth; }
+
+CallScope::~CallScope() {
+  CallScopeState& state = ThreadCallScope();
+  if (--state.depth > 0) return;
+  ForgetCallReads();
+  std::vector<std::function<void()>> actions = std::move(state.at_end);
+  state.at_end.clear();
+  for (auto& action : actions) {
+    try {
+      action();
+    } catch (...) {
+      // Ending a read snapshot has nothing to report to the caller.
+    }
+  }
+}
+
+bool InCallScope() { return ThreadCallScope().depth > 0; }
+
+void AtCallScopeEnd(std::function<void()> action) {
+  if (InCallScope()) ThreadCallScope().at_end.push_back(std::move(action));
+}
+
+void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end) {
+  if (!InCallScope() || token_) return;
+  // Should the transaction not begin, each read goes on by itself.
+  if (!begin()) return;
+  token_ = std::make_shared<int>(0);
+  AtCallScopeEnd([kept = std::weak_ptr<int>(token_), end = std::move(end)] {
+    if (auto alive = kept.lock()) end();
+  });
+}
+
+bool CallSnapshot::Release() {
+  if (!token_) return false;
+  token_.reset();
+  return true;
+}
+
+}  // namespace rovenna

@@ -1,0 +1,53 @@
+// One public method call on the calling thread, and the read snapshot that
+// each of the thread's gateways keeps for it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace rovenna {
+
+// One public method call on the calling thread. While a scope lives, each
+// gateway of the thread reads from one snapshot of its database: the first
+// read begins a deferred read transaction that lasts until the scope ends, so
+// the call sees one consistent state and pays the lock once. A write (a
+// statement that changes data, a statement list, a write transaction) first
+// ends the snapshot and runs exactly as outside a scope; the reads after it
+// begin a new one, which sees the write. A transaction that someone else
+// began is left alone. Scopes nest; the outermost one ends the snapshots.
+// Nothing is kept from one call to the next.
+class CallScope {
+ public:
+  CallScope();
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+};
+
+// For gateways: whether a call scope is open on this thread, and an action
+// to take when the outermost one ends (actions run in the order given; one
+// that throws is not let out of the destructor).
+bool InCallScope();
+void AtCallScopeEnd(std::function<void()> action);
+
+// For gateways: the call scope's read snapshot on one connection (see
+// CallScope). Join begins it at the first read of a call; the gateway ends
+// its transaction itself, calling Release, before a write and when it lets
+// the connection go; what is still open when the outermost scope ends is
+// ended there by the action Join was given (unless this object is gone).
+class CallSnapshot {
+ public:
+  // Outside a call scope, or with a snapshot open, does nothing. Otherwise
+  // runs `begin`, which begins the read transaction when the connection is
+  // in none and says whether it did; only then is the snapshot open and
+  // `end` kept for the end of the scope.
+  void Join(const std::function<bool()>& begin, std::function<void()> end);
+  // Marks the snapshot ended; true when one was open (the gateway then ends
+  // its transaction).
+  bool Release();
+
+ private:
+  std::shared_ptr<int> token_;
+};
+
+}  // namespace rovenna
