@@ -5,32 +5,30 @@
 #include "platform/call_memo.h"
 #include "platform/call_scope.h"
 #include "platform/row_queries.h"
+#include "platform/row_set.h"
 
 namespace rovenna {
 namespace {
 
 // The rows a read returns; nullopt when the gateway reported failure (a
-// gateway that is not open fails the call instead).
-std::optional<CollectionRef> ReadRows(DatabaseGateway& gateway, const Statement& statement) {
+// gateway that is not open fails the call instead). The component's own
+// gateways read a row set directly; a host's answers QueryRows, converted.
+std::optional<RowSetRef> ReadRows(DatabaseGateway& gateway, const Statement& statement) {
+  if (auto* reader = dynamic_cast<RowSetReader*>(&gateway)) return reader->ReadRowSet(statement);
   CollectionRef rows, names, types, spare;
   if (gateway.QueryRows(statement, rows, names, types, spare) != kGatewayOk) return std::nullopt;
-  return rows ? rows : Collection::New();
+  return RowSetOfRows(rows ? *rows : Collection(), names ? *names : Collection(), types ? *types : Collection());
 }
 
-const std::vector<Value>& ValuesOf(const Value& row) { return row.AsDataRow()->values(); }
-
-std::string TextAt(const std::vector<Value>& values, size_t at) {
-  return at < values.size() ? values[at].ToText() : std::string();
+std::string TextAt(const RowSet& set, size_t row, size_t column) {
+  return column < set.ColumnCount() ? std::string(set.Text(row, column)) : std::string();
 }
 
-// The position of a column in the rows of a read; the rows' last position
-// when there is none (never the case for the reads below).
-size_t PositionOf(const DataRow& row, std::string_view name) {
-  const std::vector<std::string>& names = row.names();
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return i;
-  }
-  return names.size();
+// The position of a column in the rows of a read; the read's width when
+// there is none (never the case for the reads below).
+size_t PositionOf(const RowSet& set, std::string_view name) {
+  const int at = set.Column(name);
+  return at < 0 ? set.ColumnCount() : static_cast<size_t>(at);
 }
 
 // A number column that tells which columns of a row are null, bit by bit:
@@ -46,8 +44,8 @@ std::string NullMask(std::initializer_list<const char*> columns) {
   return mask + " AS 空值";
 }
 
-int MaskAt(const std::vector<Value>& values, size_t at) {
-  return static_cast<int>(at < values.size() ? values[at].LeadingNumber() : 0);
+int MaskAt(const RowSet& set, size_t row, size_t column) {
+  return static_cast<int>(column < set.ColumnCount() ? set.Number(row, column) : 0);
 }
 
 const std::vector<SlotRow> kNoSlotRows;
@@ -56,19 +54,17 @@ const std::vector<SlotRow> kNoSlotRows;
 // at the first question): the second column of the first row whose first
 // column is `key`, the row a look-up of that key finds; "" when there is
 // none. nullopt when the read reported failure (then nothing is kept).
-std::optional<std::string> TextOfKey(std::optional<std::unordered_map<std::string, std::string>>& kept,
+std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kept,
                                      DatabaseGateway& gateway, const Statement& read, std::string_view key) {
   if (!kept) {
-    const std::optional<CollectionRef> rows = ReadRows(gateway, read);
+    const std::optional<RowSetRef> rows = ReadRows(gateway, read);
     if (!rows) return std::nullopt;
-    std::unordered_map<std::string, std::string> first;
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-      first.emplace(TextAt(values, 0), TextAt(values, 1));
-    }
+    const RowSet& set = **rows;
+    TextKeyMap<std::string> first;
+    for (size_t r = 0; r < set.RowCount(); ++r) first.emplace(TextAt(set, r, 0), TextAt(set, r, 1));
     kept = std::move(first);
   }
-  const auto found = kept->find(std::string(key));
+  const auto found = kept->find(key);
   return found == kept->end() ? std::string() : found->second;
 }
 
@@ -92,20 +88,20 @@ std::optional<std::string> CallReads::FormulaCondition(std::string_view code) co
 
 std::optional<std::string> CallReads::FormulaExpression(std::string_view code, std::string_view outcome) const {
   if (!formula_results_) {
-    const std::optional<CollectionRef> rows =
+    const std::optional<RowSetRef> rows =
         ReadRows(gateway_, Statement{"SELECT 公式编号, 表达式结果, 是否默认使用, 公式, " + NullMask({"表达式结果"}) +
                                          " FROM 系统公式结果表 WHERE 公式编号 IS NOT NULL",
                                      {}});
     if (!rows) return std::nullopt;
-    std::unordered_map<std::string, std::vector<ResultRow>> results;
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-      results[TextAt(values, 0)].push_back(
-          {TextAt(values, 1), MaskAt(values, 4) != 0, TextAt(values, 2), TextAt(values, 3)});
+    const RowSet& set = **rows;
+    TextKeyMap<std::vector<ResultRow>> results;
+    for (size_t r = 0; r < set.RowCount(); ++r) {
+      results[TextAt(set, r, 0)].push_back(
+          {TextAt(set, r, 1), MaskAt(set, r, 4) != 0, TextAt(set, r, 2), TextAt(set, r, 3)});
     }
     formula_results_ = std::move(results);
   }
-  const auto found = formula_results_->find(std::string(code));
+  const auto found = formula_results_->find(code);
   if (found == formula_results_->end()) return std::string();
   const std::vector<ResultRow>& rows = found->second;
   // The first row of each question answers it, its expression empty or not.
@@ -123,44 +119,44 @@ std::optional<std::string> CallReads::FormulaExpression(std::string_view code, s
 
 const std::vector<ModeRow>& CallReads::Modes() const {
   if (modes_) return *modes_;
-  const std::optional<CollectionRef> rows = ReadRows(
+  const std::optional<RowSetRef> rows = ReadRows(
       gateway_,
       Statement{"SELECT 模式说明表.*, CASE WHEN EXISTS (SELECT 1 FROM 模式对应表 "
                 "WHERE 模式对应表.模式编号 = 模式说明表.模式编号) THEN 1 ELSE 0 END AS 已对应, " +
                     NullMask({"模式说明表.模式编号", "模式说明表.房间类型编号", "模式说明表.计算方式"}) +
                     " FROM 模式说明表",
                 {}});
-  std::vector<ModeRow> modes;
-  if (rows && (*rows)->Count() > 0) {
-    const DataRow& first = *(*rows)->Item(1).AsDataRow();
-    const size_t code = PositionOf(first, "模式编号");
-    const size_t room_type = PositionOf(first, "房间类型编号");
-    const size_t fashion = PositionOf(first, "计算方式");
-    const size_t valid_start = PositionOf(first, "有效开始时间");
-    const size_t valid_end = PositionOf(first, "有效结束时间");
-    const size_t mapped = PositionOf(first, "已对应");
-    const size_t nulls = PositionOf(first, "空值");
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      DataRowRef row = (*rows)->Item(i).AsDataRow();
-      const std::vector<Value>& values = row->values();
-      const int mask = MaskAt(values, nulls);
-      ModeRow mode;
-      mode.code = TextAt(values, code);
-      mode.room_type = TextAt(values, room_type);
-      mode.fashion = TextAt(values, fashion);
-      mode.valid_start = TextAt(values, valid_start);
-      mode.valid_end = TextAt(values, valid_end);
-      mode.mapped = MaskAt(values, mapped) != 0;
-      mode.code_null = (mask & 1) != 0;
-      mode.room_type_null = (mask & 2) != 0;
-      mode.fashion_null = (mask & 4) != 0;
-      mode.row = std::move(row);
-      modes.push_back(std::move(mode));
-    }
-  }
   if (!rows) {
     static const std::vector<ModeRow> kNone;
     return kNone;
+  }
+  const RowSet& set = **rows;
+  const size_t code = PositionOf(set, "模式编号");
+  const size_t room_type = PositionOf(set, "房间类型编号");
+  const size_t fashion = PositionOf(set, "计算方式");
+  const size_t valid_start = PositionOf(set, "有效开始时间");
+  const size_t valid_end = PositionOf(set, "有效结束时间");
+  const size_t mapped = PositionOf(set, "已对应");
+  const size_t nulls = PositionOf(set, "空值");
+  std::vector<ModeRow> modes;
+  modes.reserve(set.RowCount());
+  for (size_t r = 0; r < set.RowCount(); ++r) {
+    const int mask = MaskAt(set, r, nulls);
+    ModeRow mode;
+    mode.code = TextAt(set, r, code);
+    mode.room_type = TextAt(set, r, room_type);
+    mode.fashion = TextAt(set, r, fashion);
+    mode.valid_start = TextAt(set, r, valid_start);
+    mode.valid_end = TextAt(set, r, valid_end);
+    mode.mapped = MaskAt(set, r, mapped) != 0;
+    mode.code_null = (mask & 1) != 0;
+    mode.room_type_null = (mask & 2) != 0;
+    mode.fashion_null = (mask & 4) != 0;
+    std::vector<Value> values;
+    values.reserve(set.ColumnCount());
+    for (size_t c = 0; c < set.ColumnCount(); ++c) values.emplace_back(set.Text(r, c));
+    mode.row = std::make_shared<DataRow>(set.columns().names, std::move(values));
+    modes.push_back(std::move(mode));
   }
   modes_ = std::move(modes);
   return *modes_;
@@ -197,16 +193,16 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
                           " FROM 时段价格表 WHERE 模式编号 IN (" + Placeholders(codes.size()) + ")",
                       {}};
   for (const std::string& code : codes) statement.params.emplace_back(code);
-  const std::optional<CollectionRef> rows = ReadRows(gateway_, statement);
+  const std::optional<RowSetRef> rows = ReadRows(gateway_, statement);
   if (!rows) return kNoSlotRows;
+  const RowSet& set = **rows;
 
   std::unordered_map<std::string, std::vector<SlotRow>> read;
   for (const std::string& code : codes) read[code];
   constexpr size_t kMaskAt = 20;
-  for (int i = 1; i <= (*rows)->Count(); ++i) {
-    const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-    SlotRow slot{SlotPriceRecordOf(values)};
-    const int mask = MaskAt(values, kMaskAt);
+  for (size_t r = 0; r < set.RowCount(); ++r) {
+    SlotRow slot{SlotPriceRecordOf(set, r)};
+    const int mask = MaskAt(set, r, kMaskAt);
     slot.start_null = (mask & 1) != 0;
     slot.end_null = (mask & 2) != 0;
     slot.day_null = (mask & 4) != 0;
@@ -219,13 +215,14 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
 
 std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) const {
   if (!changes_) {
-    const std::optional<CollectionRef> rows = ReadRows(
+    const std::optional<RowSetRef> rows = ReadRows(
         gateway_, Statement{"SELECT 模式编号, 描述码, 内容 FROM 变价表 WHERE 模式编号 IS NOT NULL", {}});
     if (!rows) return {};
+    const RowSet& set = **rows;
     std::vector<ChangeRow> changes;
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-      changes.push_back({TextAt(values, 0), TextAt(values, 1), values.size() > 2 ? values[2] : Value()});
+    changes.reserve(set.RowCount());
+    for (size_t r = 0; r < set.RowCount(); ++r) {
+      changes.push_back({TextAt(set, r, 0), TextAt(set, r, 1), set.ColumnCount() > 2 ? Value(set.Text(r, 2)) : Value()});
     }
     changes_ = std::move(changes);
   }
@@ -238,7 +235,7 @@ std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) c
 
 const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch_code) const {
   if (const auto found = segments_.find(batch_code); found != segments_.end()) return found->second;
-  const std::optional<CollectionRef> rows = ReadRows(
+  const std::optional<RowSetRef> rows = ReadRows(
       gateway_, Statement{"SELECT 买单号, 房间编号, 计费单号, 模式编号, 开始时间, 结束时间, 人数, " +
                               NullMask({"买单号", "房间编号", "模式编号", "开始时间"}) +
                               " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
@@ -247,19 +244,19 @@ const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch
     static const std::vector<SegmentRow> kNone;
     return kNone;
   }
+  const RowSet& set = **rows;
   std::vector<SegmentRow> segments;
-  segments.reserve(static_cast<size_t>((*rows)->Count()));
-  for (int i = 1; i <= (*rows)->Count(); ++i) {
-    const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-    const int mask = MaskAt(values, 7);
+  segments.reserve(set.RowCount());
+  for (size_t r = 0; r < set.RowCount(); ++r) {
+    const int mask = MaskAt(set, r, 7);
     SegmentRow segment;
-    segment.buy_code = TextAt(values, 0);
-    segment.room_code = TextAt(values, 1);
-    segment.charge_code = TextAt(values, 2);
-    segment.mode_code = TextAt(values, 3);
-    segment.start = TextAt(values, 4);
-    segment.end = TextAt(values, 5);
-    segment.heads = TextAt(values, 6);
+    segment.buy_code = TextAt(set, r, 0);
+    segment.room_code = TextAt(set, r, 1);
+    segment.charge_code = TextAt(set, r, 2);
+    segment.mode_code = TextAt(set, r, 3);
+    segment.start = TextAt(set, r, 4);
+    segment.end = TextAt(set, r, 5);
+    segment.heads = TextAt(set, r, 6);
     segment.buy_null = (mask & 1) != 0;
     segment.room_null = (mask & 2) != 0;
     segment.mode_null = (mask & 4) != 0;
@@ -273,7 +270,7 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
                                                        const std::string& buy_code) const {
   const std::pair<std::string, std::string> key{batch_code, buy_code};
   if (const auto found = movements_.find(key); found != movements_.end()) return found->second;
-  const std::optional<CollectionRef> rows =
+  const std::optional<RowSetRef> rows =
       ReadRows(gateway_, Statement{"SELECT 房间编号, 操作类型, " + NullMask({"房间编号"}) +
                                        " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
                                    {Value(batch_code), Value(buy_code)}});
@@ -281,10 +278,10 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
     static const std::vector<MovementRow> kNone;
     return kNone;
   }
+  const RowSet& set = **rows;
   std::vector<MovementRow> movements;
-  for (int i = 1; i <= (*rows)->Count(); ++i) {
-    const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
-    movements.push_back({TextAt(values, 0), TextAt(values, 1), MaskAt(values, 2) != 0});
+  for (size_t r = 0; r < set.RowCount(); ++r) {
+    movements.push_back({TextAt(set, r, 0), TextAt(set, r, 1), MaskAt(set, r, 2) != 0});
   }
   return movements_.emplace(key, std::move(movements)).first->second;
 }

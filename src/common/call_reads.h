@@ -13,7 +13,9 @@
 // question.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +30,14 @@
 #include "rovenna/value.h"
 
 namespace rovenna {
+
+// Texts as keys of a map that is searched by a view, without a copy.
+struct TextKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <typename T>
+using TextKeyMap = std::unordered_map<std::string, T, TextKeyHash, std::equal_to<>>;
 
 // One row of "模式说明表" as the mode searches read it.
 struct ModeRow {
@@ -154,16 +164,16 @@ class CallReads {
  private:
   DatabaseGateway& gateway_;
 
-  mutable std::optional<std::unordered_map<std::string, std::string>> parameters_;
-  mutable std::optional<std::unordered_map<std::string, std::string>> formula_codes_;
-  mutable std::optional<std::unordered_map<std::string, std::string>> formula_conditions_;
+  mutable std::optional<TextKeyMap<std::string>> parameters_;
+  mutable std::optional<TextKeyMap<std::string>> formula_codes_;
+  mutable std::optional<TextKeyMap<std::string>> formula_conditions_;
   struct ResultRow {
     std::string outcome;
     bool outcome_null = false;
     std::string is_default;
     std::string expression;
   };
-  mutable std::optional<std::unordered_map<std::string, std::vector<ResultRow>>> formula_results_;
+  mutable std::optional<TextKeyMap<std::vector<ResultRow>>> formula_results_;
   mutable std::optional<std::vector<ModeRow>> modes_;
   mutable std::unordered_map<std::string, std::vector<SlotRow>> slots_;
   mutable std::optional<std::vector<ChangeRow>> changes_;

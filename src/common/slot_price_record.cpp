@@ -73,11 +73,11 @@ const std::string& SlotPriceColumnList() {
   return list;
 }
 
-SlotPriceRecord SlotPriceRecordOf(const std::vector<Value>& values, size_t first) {
+SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first) {
   SlotPriceRecord out;
   size_t at = first;
   for (const Column& column : kColumns) {
-    if (at < values.size()) out.*column.member = values[at].ToText();
+    if (at < set.ColumnCount()) out.*column.member = set.Text(row, at);
     ++at;
   }
   return out;

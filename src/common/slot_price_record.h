@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/row_set.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -42,9 +43,9 @@ SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row);
 // The twenty column names in table order, separated by ", ": the select list
 // whose row SlotPriceRecordOf reads.
 const std::string& SlotPriceColumnList();
-// The record of a row selected with SlotPriceColumnList, its columns the
-// values from position `first` (0-based) on, each read as text.
-SlotPriceRecord SlotPriceRecordOf(const std::vector<Value>& values, size_t first = 0);
+// The record of row `row` of a read selected with SlotPriceColumnList, its
+// columns the cells from position `first` (0-based) on, each read as text.
+SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first = 0);
 
 // The keyed record of the twenty columns in table order, each a text.
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record);
