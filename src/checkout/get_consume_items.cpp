@@ -1,6 +1,7 @@
 #include "checkout/get_consume_items.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,15 +56,13 @@ void AppendRows(const Statement& statement, CollectionRef& rows) {
 
 }  // namespace
 
-int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
-                        CollectionRef& items, int16_t kind, const std::string& entry_code,
-                        const std::string& in_out) {
-  if (buy_code.empty() && room_code.empty()) return -1;
+namespace {
 
-  // Each code given narrows the rows; a bill code alone still means that
-  // bill, never every bill in the table.
-  std::string filter;
-  std::vector<Value> params;
+// The filter every code given adds: a bill code alone still means that bill,
+// never every bill in the table.
+void ItemFilter(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                const std::string& entry_code, const std::string& in_out, std::string& filter,
+                std::vector<Value>& params) {
   if (!buy_code.empty()) {
     filter += " AND I.买单号 = ?";
     params.emplace_back(buy_code);
@@ -80,11 +79,25 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
     filter += in_out == "In" ? " AND I.入帐编号 = ?" : " AND I.入帐编号 <> ?";
     params.emplace_back(entry_code);
   }
+}
+
+std::vector<Value> AllKinds() { return {Value("0"), Value("1"), Value("2"), Value("3")}; }
+
+}  // namespace
+
+int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                        CollectionRef& items, int16_t kind, const std::string& entry_code,
+                        const std::string& in_out) {
+  if (buy_code.empty() && room_code.empty()) return -1;
+
+  std::string filter;
+  std::vector<Value> params;
+  ItemFilter(batch_code, buy_code, room_code, entry_code, in_out, filter, params);
 
   items = Collection::New();
   switch (kind) {
     case 0:
-      AppendRows(ItemsOfKinds({Value("0"), Value("1"), Value("2"), Value("3")}, filter, params), items);
+      AppendRows(ItemsOfKinds(AllKinds(), filter, params), items);
       break;
     case 1:
       AppendRows(ItemsOfKinds({Value("0"), Value("2")}, filter, params), items);
@@ -109,18 +122,24 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
   return 0;
 }
 
-CollectionRef ItemsSold(const CollectionRef& items) {
-  CollectionRef sold = Collection::New();
-  const int count = items ? items->Count() : 0;
-  if (count == 0) return sold;
-  const DataRow& first = *items->Item(1).AsDataRow();
-  const std::vector<std::string>& names = first.names();
-  const size_t kind = static_cast<size_t>(std::find(names.begin(), names.end(), "消费类型") - names.begin());
-  for (int i = 1; i <= count; ++i) {
-    const Value& row = items->Item(i);
-    const std::vector<Value>& values = row.AsDataRow()->values();
-    const std::string consumption = kind < values.size() ? values[kind].ToText() : std::string();
-    if (consumption == "0" || consumption == "2") sold->Add(row);
+RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_code, const std::string& room_code) {
+  if (buy_code.empty() && room_code.empty()) {
+    auto none = std::make_shared<RowSet>(0);
+    none->SetColumns(MakeColumnSet({}, {}));
+    return none;
+  }
+  std::string filter;
+  std::vector<Value> params;
+  ItemFilter(batch_code, buy_code, room_code, "", "In", filter, params);
+  return ReadRowSet(*ThreadGateway(), ItemsOfKinds(AllKinds(), filter, params));
+}
+
+std::vector<size_t> ItemsSoldIn(const RowSet& items) {
+  std::vector<size_t> sold;
+  const int kind = items.Column("消费类型");
+  for (size_t r = 0; r < items.RowCount(); ++r) {
+    const std::string_view consumption = kind < 0 ? std::string_view() : items.Text(r, static_cast<size_t>(kind));
+    if (consumption == "0" || consumption == "2") sold.push_back(r);
   }
   return sold;
 }

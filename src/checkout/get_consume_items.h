@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "platform/row_set.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -25,10 +28,14 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
                         CollectionRef& items, int16_t kind, const std::string& entry_code,
                         const std::string& in_out);
 
-// The items sold among `items`, the rows GetConsumeItems gives for kind 0:
-// those of 消费类型 '0' or '2', in the same order, as kind 1 gives them for
-// the same filters.
-CollectionRef ItemsSold(const CollectionRef& items);
+// The rows GetConsumeItems gives for kind 0 (same statement, same rows, read
+// once per call with it), as a row set; an empty set when `buy_code` and
+// `room_code` are both empty.
+RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_code, const std::string& room_code);
+
+// The positions of the items sold in a set of ConsumeItemSet: those of
+// 消费类型 '0' or '2', in order, the rows kind 1 gives for the same filters.
+std::vector<size_t> ItemsSoldIn(const RowSet& items);
 
 // The payments of the bill (`batch_code`, `buy_code`) in "收银收款明细表":
 // when `payments` holds a list, every payment row with its method's

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "checkout/discount_stages.h"
 #include "checkout/get_consume_items.h"
@@ -87,11 +88,11 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   add("最低消费", Value(min_consume));
 
   // The bill's items: all of them, and the items sold.
-  CollectionRef all_items = Collection::New();
-  GetConsumeItems(batch_code, buy_code, "", all_items, 0, "", "In");
-  const CollectionRef sale_items = ItemsSold(all_items);
-  ColumnSums all_drinks(all_items, "酒水金额");
-  ColumnSums sale_drinks(sale_items, "酒水金额");
+  const RowSetRef all_items = ConsumeItemSet(batch_code, buy_code, "");
+  std::vector<size_t> every_item(all_items->RowCount());
+  for (size_t i = 0; i < every_item.size(); ++i) every_item[i] = i;
+  ColumnSums all_drinks(all_items, std::move(every_item), "酒水金额");
+  ColumnSums sale_drinks(all_items, ItemsSoldIn(*all_items), "酒水金额");
 
   add("赠送", Value(SumDrinks(all_drinks, "消费类型", "1")));
   add("零点", Value(SumDrinks(all_drinks, "消费类型", "0")));

@@ -15,19 +15,33 @@ double SumColumn(CollectionRef& rows, const std::string& column, const std::stri
 
 ColumnSums::ColumnSums(CollectionRef rows, std::string column) : rows_(std::move(rows)), column_(std::move(column)) {}
 
+ColumnSums::ColumnSums(RowSetRef set, std::vector<size_t> positions, std::string column)
+    : set_(std::move(set)), positions_(std::move(positions)), column_(std::move(column)) {}
+
+size_t ColumnSums::RowCount() const { return set_ ? positions_.size() : static_cast<size_t>(rows_->Count()); }
+
+Value ColumnSums::ItemOf(size_t at, const std::string& name) const {
+  if (!set_) return rows_->Item(static_cast<int>(at) + 1).Item(name);
+  const int column = set_->Column(name);
+  if (column < 0) {
+    RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name: " + name);
+  }
+  return Value(set_->Text(positions_[at], static_cast<size_t>(column)));
+}
+
 double ColumnSums::Sum(const std::string& filter_column, const std::string& filter_list, const std::string& mode) {
-  if (!rows_) RaiseError(kErrObjectNotSet);
+  if (!rows_ && !set_) RaiseError(kErrObjectNotSet);
   const bool filtered = !filter_column.empty() && (mode == "In" || mode == "NoIn");
   std::vector<std::string>* filter_values = filtered ? &filter_values_[filter_column] : nullptr;
   double sum = 0;
-  for (int i = 1; i <= rows_->Count(); ++i) {
-    const size_t at = static_cast<size_t>(i - 1);
+  const size_t count = RowCount();
+  for (size_t at = 0; at < count; ++at) {
     // A row is read the first time a sum reaches it: its number, then its
     // filter value, as a sum row by row reads them.
-    if (numbers_.size() == at) numbers_.push_back(NumberOf(rows_->Item(i).Item(column_), "column", column_));
+    if (numbers_.size() == at) numbers_.push_back(NumberOf(ItemOf(at, column_), "column", column_));
     double value = numbers_[at];
     if (filter_values) {
-      if (filter_values->size() == at) filter_values->push_back(rows_->Item(i).Item(filter_column).ToText());
+      if (filter_values->size() == at) filter_values->push_back(ItemOf(at, filter_column).ToText());
       const bool listed = filter_list.find((*filter_values)[at]) != std::string::npos;
       if (listed != (mode == "In")) value = 0;
     }

@@ -1,10 +1,12 @@
 // The sum of one numeric column over a row list.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/row_set.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -24,10 +26,19 @@ double SumColumn(CollectionRef& rows, const std::string& column, const std::stri
 class ColumnSums {
  public:
   ColumnSums(CollectionRef rows, std::string column);
+  // The same over the rows of a read at `positions`, each cell read as the
+  // text a data row of it holds.
+  ColumnSums(RowSetRef set, std::vector<size_t> positions, std::string column);
   double Sum(const std::string& filter_column, const std::string& filter_list, const std::string& mode);
 
  private:
+  size_t RowCount() const;
+  // The item `name` of the row at `at` (0-based), as a data row's Item.
+  Value ItemOf(size_t at, const std::string& name) const;
+
   CollectionRef rows_;
+  RowSetRef set_;
+  std::vector<size_t> positions_;
   std::string column_;
   std::vector<double> numbers_;  // of the rows read so far, in order
   std::unordered_map<std::string, std::vector<std::string>> filter_values_;
