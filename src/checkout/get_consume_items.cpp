@@ -122,7 +122,8 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
   return 0;
 }
 
-RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_code, const std::string& room_code) {
+RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                         const std::vector<std::string>& columns) {
   if (buy_code.empty() && room_code.empty()) {
     auto none = std::make_shared<RowSet>(0);
     none->SetColumns(MakeColumnSet({}, {}));
@@ -131,7 +132,13 @@ RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_c
   std::string filter;
   std::vector<Value> params;
   ItemFilter(batch_code, buy_code, room_code, "", "In", filter, params);
-  return ReadRowSet(*ThreadGateway(), ItemsOfKinds(AllKinds(), filter, params));
+  Statement statement = ItemsOfKinds(AllKinds(), filter, params);
+  if (!columns.empty()) {
+    std::string list;
+    for (const std::string& column : columns) list += (list.empty() ? "I." : ", I.") + column;
+    statement.sql.replace(statement.sql.find("I.*"), 3, list);
+  }
+  return ReadRowSet(*ThreadGateway(), statement);
 }
 
 std::vector<size_t> ItemsSoldIn(const RowSet& items) {

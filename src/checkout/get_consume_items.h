@@ -28,10 +28,12 @@ int16_t GetConsumeItems(const std::string& batch_code, const std::string& buy_co
                         CollectionRef& items, int16_t kind, const std::string& entry_code,
                         const std::string& in_out);
 
-// The rows GetConsumeItems gives for kind 0 (same statement, same rows, read
-// once per call with it), as a row set; an empty set when `buy_code` and
-// `room_code` are both empty.
-RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_code, const std::string& room_code);
+// The rows GetConsumeItems gives for kind 0 (same filter, same rows in the
+// same order) as a row set, with only `columns` of them when some are named
+// (every column when none); an empty set when `buy_code` and `room_code` are
+// both empty.
+RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
+                         const std::vector<std::string>& columns = {});
 
 // The positions of the items sold in a set of ConsumeItemSet: those of
 // 消费类型 '0' or '2', in order, the rows kind 1 gives for the same filters.

@@ -88,7 +88,8 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   add("最低消费", Value(min_consume));
 
   // The bill's items: all of them, and the items sold.
-  const RowSetRef all_items = ConsumeItemSet(batch_code, buy_code, "");
+  // Only the columns the sums read: an item row has many.
+  const RowSetRef all_items = ConsumeItemSet(batch_code, buy_code, "", {"消费类型", "酒水金额", "是否最低消费", "是否打折"});
   std::vector<size_t> every_item(all_items->RowCount());
   for (size_t i = 0; i < every_item.size(); ++i) every_item[i] = i;
   ColumnSums all_drinks(all_items, std::move(every_item), "酒水金额");

@@ -20,13 +20,23 @@ ColumnSums::ColumnSums(RowSetRef set, std::vector<size_t> positions, std::string
 
 size_t ColumnSums::RowCount() const { return set_ ? positions_.size() : static_cast<size_t>(rows_->Count()); }
 
-Value ColumnSums::ItemOf(size_t at, const std::string& name) const {
-  if (!set_) return rows_->Item(static_cast<int>(at) + 1).Item(name);
+int ColumnSums::ColumnOf(const std::string& name) const {
+  if (!set_ || positions_.empty()) return -1;
   const int column = set_->Column(name);
   if (column < 0) {
     RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name: " + name);
   }
-  return Value(set_->Text(positions_[at], static_cast<size_t>(column)));
+  return column;
+}
+
+double ColumnSums::NumberAt(size_t at, int column) const {
+  if (!set_) return NumberOf(rows_->Item(static_cast<int>(at) + 1).Item(column_), "column", column_);
+  return StrictNumber(set_->Text(positions_[at], static_cast<size_t>(column)), "column", column_);
+}
+
+std::string ColumnSums::TextAt(size_t at, const std::string& name, int column) const {
+  if (!set_) return rows_->Item(static_cast<int>(at) + 1).Item(name).ToText();
+  return std::string(set_->Text(positions_[at], static_cast<size_t>(column)));
 }
 
 double ColumnSums::Sum(const std::string& filter_column, const std::string& filter_list, const std::string& mode) {
@@ -35,13 +45,24 @@ double ColumnSums::Sum(const std::string& filter_column, const std::string& filt
   std::vector<std::string>* filter_values = filtered ? &filter_values_[filter_column] : nullptr;
   double sum = 0;
   const size_t count = RowCount();
+  // A row set's columns are found once, when first read (a missing one fails
+  // where a data row's item would).
+  constexpr int kNotFound = -2;
+  int number_column = kNotFound;
+  int filter_at = kNotFound;
   for (size_t at = 0; at < count; ++at) {
     // A row is read the first time a sum reaches it: its number, then its
     // filter value, as a sum row by row reads them.
-    if (numbers_.size() == at) numbers_.push_back(NumberOf(ItemOf(at, column_), "column", column_));
+    if (numbers_.size() == at) {
+      if (number_column == kNotFound) number_column = ColumnOf(column_);
+      numbers_.push_back(NumberAt(at, number_column));
+    }
     double value = numbers_[at];
     if (filter_values) {
-      if (filter_values->size() == at) filter_values->push_back(ItemOf(at, filter_column).ToText());
+      if (filter_values->size() == at) {
+        if (filter_at == kNotFound) filter_at = ColumnOf(filter_column);
+        filter_values->push_back(TextAt(at, filter_column, filter_at));
+      }
       const bool listed = filter_list.find((*filter_values)[at]) != std::string::npos;
       if (listed != (mode == "In")) value = 0;
     }

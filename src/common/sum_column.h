@@ -33,8 +33,13 @@ class ColumnSums {
 
  private:
   size_t RowCount() const;
-  // The item `name` of the row at `at` (0-based), as a data row's Item.
-  Value ItemOf(size_t at, const std::string& name) const;
+  // The position of column `name` in the row set (-1 for a list of data
+  // rows, or no row to read).
+  int ColumnOf(const std::string& name) const;
+  // The row at `at` (0-based): the strict number of the summed column (at
+  // `column` of a row set), and the text of column `name` (at `column`).
+  double NumberAt(size_t at, int column) const;
+  std::string TextAt(size_t at, const std::string& name, int column) const;
 
   CollectionRef rows_;
   RowSetRef set_;
