@@ -12,7 +12,7 @@
 
 #include <pugixml.hpp>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "functions/write_result_xml.h"
 #include "rovenna/value.h"
 

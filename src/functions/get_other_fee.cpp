@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/thread_state.h"
-#include "functions/get_batch_mode_list.h"
-#include "functions/result_entry.h"
+#include "entries/mode_list_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 

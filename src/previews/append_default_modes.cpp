@@ -1,6 +1,6 @@
 #include "previews/append_default_modes.h"
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "previews/charge_segment_select.h"
 
 namespace rovenna {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "functions/get_batch_mode_list.h"
+#include "entries/mode_list_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "previews/append_default_modes.h"
 
 namespace rovenna {

@@ -5,7 +5,7 @@
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "modes/find_run_modes.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"

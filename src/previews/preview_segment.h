@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/run_mode_record.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

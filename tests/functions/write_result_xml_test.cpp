@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 
 namespace rovenna {
 namespace {

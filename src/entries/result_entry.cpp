@@ -1,4 +1,4 @@
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 
 #include <utility>
 
