@@ -248,44 +248,33 @@ std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) c
 
 const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch_code) const {
   if (const auto found = segments_.find(batch_code); found != segments_.end()) return found->second;
-  const std::optional<CollectionRef> rows =
-      ReadRows(gateway_, Statement{"SELECT *, " + NullMask({"买单号", "房间编号", "模式编号", "开始时间"}) +
-                                       " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
-                                   {Value(batch_code)}});
-  std::vector<SegmentRow> segments;
-  if (rows && (*rows)->Count() > 0) {
-    const DataRow& first = *(*rows)->Item(1).AsDataRow();
-    const size_t buy = PositionOf(first, "买单号");
-    const size_t room = PositionOf(first, "房间编号");
-    const size_t charge = PositionOf(first, "计费单号");
-    const size_t mode = PositionOf(first, "模式编号");
-    const size_t start = PositionOf(first, "开始时间");
-    const size_t end = PositionOf(first, "结束时间");
-    const size_t heads = PositionOf(first, "人数");
-    const size_t nulls = PositionOf(first, "空值");
-    for (int i = 1; i <= (*rows)->Count(); ++i) {
-      DataRowRef row = (*rows)->Item(i).AsDataRow();
-      const std::vector<Value>& values = row->values();
-      const int mask = MaskAt(values, nulls);
-      SegmentRow segment;
-      segment.buy_code = TextAt(values, buy);
-      segment.room_code = TextAt(values, room);
-      segment.charge_code = TextAt(values, charge);
-      segment.mode_code = TextAt(values, mode);
-      segment.start = TextAt(values, start);
-      segment.end = TextAt(values, end);
-      segment.heads = TextAt(values, heads);
-      segment.buy_null = (mask & 1) != 0;
-      segment.room_null = (mask & 2) != 0;
-      segment.mode_null = (mask & 4) != 0;
-      segment.start_null = (mask & 8) != 0;
-      segment.row = std::move(row);
-      segments.push_back(std::move(segment));
-    }
-  }
+  const std::optional<CollectionRef> rows = ReadRows(
+      gateway_, Statement{"SELECT 买单号, 房间编号, 计费单号, 模式编号, 开始时间, 结束时间, 人数, " +
+                              NullMask({"买单号", "房间编号", "模式编号", "开始时间"}) +
+                              " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
+                          {Value(batch_code)}});
   if (!rows) {
     static const std::vector<SegmentRow> kNone;
     return kNone;
+  }
+  std::vector<SegmentRow> segments;
+  segments.reserve(static_cast<size_t>((*rows)->Count()));
+  for (int i = 1; i <= (*rows)->Count(); ++i) {
+    const std::vector<Value>& values = ValuesOf((*rows)->Item(i));
+    const int mask = MaskAt(values, 7);
+    SegmentRow segment;
+    segment.buy_code = TextAt(values, 0);
+    segment.room_code = TextAt(values, 1);
+    segment.charge_code = TextAt(values, 2);
+    segment.mode_code = TextAt(values, 3);
+    segment.start = TextAt(values, 4);
+    segment.end = TextAt(values, 5);
+    segment.heads = TextAt(values, 6);
+    segment.buy_null = (mask & 1) != 0;
+    segment.room_null = (mask & 2) != 0;
+    segment.mode_null = (mask & 4) != 0;
+    segment.start_null = (mask & 8) != 0;
+    segments.push_back(std::move(segment));
   }
   return segments_.emplace(batch_code, std::move(segments)).first->second;
 }

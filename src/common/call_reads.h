@@ -64,9 +64,16 @@ struct ChangeRow {
   Value content;          // "内容" as read
 };
 
-// One row of "消费计费明细表" of a visit.
+// A stored start or end of a charge segment row in the two forms the stay
+// window compares them: read as a stored moment and written
+// "yyyy/mm/dd hh:mm:ss" ("" when empty), and written by StayMoment.
+struct StayText {
+  std::string stored;
+  std::string stay;
+};
+
+// One row of "消费计费明细表" of a visit: the columns the procedures read.
 struct SegmentRow {
-  DataRowRef row;           // every column as read
   std::string buy_code;     // "买单号"
   std::string room_code;    // "房间编号"
   std::string charge_code;  // "计费单号"
@@ -78,6 +85,10 @@ struct SegmentRow {
   bool room_null = false;
   bool mode_null = false;
   bool start_null = false;
+  // Worked out at the first need (fees/bill_segments.h, StayStartOf and
+  // StayEndOf).
+  mutable std::optional<StayText> stay_start;
+  mutable std::optional<StayText> stay_end;
 };
 
 // One row of "消费位置明细表" of a bill.

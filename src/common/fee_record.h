@@ -2,6 +2,7 @@
 // hand it out.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "rovenna/value.h"
@@ -16,6 +17,9 @@ struct FeeRecord {
   // "基价" text as stored; readers take its numeric value.
   Value fee;
 };
+
+// Where a fee engine hands its records, one by one.
+using FeeRecordSink = std::function<void(FeeRecord&&)>;
 
 // The keyed record "开始时间", "结束时间", "模式编号", "房费", in this order.
 CollectionRef WriteFeeRecord(const FeeRecord& record);

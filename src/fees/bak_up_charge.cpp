@@ -60,11 +60,10 @@ int16_t CutBack(const DictionaryRef& in_date) {
 
 // The sum of the fees of the pieces the engine gives for one period.
 double PeriodFee(const std::string& mode_code, const std::string& start, const std::string& end, int& pieces) {
-  CollectionRef records = Collection::New();
-  ReckonSegmentFee(mode_code, start, end, records, "", "");
-  pieces = ToInt16(records->Count());
+  const std::vector<FeeRecord> records = SegmentFeeRecords(mode_code, start, end);
+  pieces = ToInt16(static_cast<double>(records.size()));
   double total = 0;
-  for (int i = 1; i <= pieces; ++i) total += ReadFeeRecord(records->Item(i)).fee.ToDouble();
+  for (const FeeRecord& record : records) total += record.fee.ToDouble();
   return CheckFinite(total);
 }
 

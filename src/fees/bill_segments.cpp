@@ -6,12 +6,44 @@
 #include <utility>
 
 #include "common/thread_state.h"
+#include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
+
+namespace {
+
+const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, const std::string& stored,
+                           const std::string& batch_code) {
+  if (!kept) {
+    const std::optional<Moment> moment = ReadStoredMoment(column, stored, batch_code);
+    if (!moment) {
+      kept = StayText{"", StayMoment(stored)};
+    } else {
+      std::string written = FormatMoment(*moment, kSlashMomentPattern);
+      // A moment stored as "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss" is
+      // what StayMoment writes too.
+      std::string dashed = written;
+      std::replace(dashed.begin(), dashed.end(), '/', '-');
+      std::string stay = stored == written || stored == dashed ? written : StayMoment(stored);
+      kept = StayText{std::move(written), std::move(stay)};
+    }
+  }
+  return *kept;
+}
+
+}  // namespace
+
+const StayText& StayStartOf(const SegmentRow& row, const std::string& batch_code) {
+  return StayTextOf(row.stay_start, "开始时间", row.start, batch_code);
+}
+
+const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code) {
+  return StayTextOf(row.stay_end, "结束时间", row.end, batch_code);
+}
 
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code) {
   double count = 0;
@@ -31,11 +63,13 @@ std::vector<const SegmentRow*> BillSegmentRows(const CallReads& reads, const std
 }
 
 std::vector<const SegmentRow*> InStartOrder(std::vector<const SegmentRow*> rows, const std::string& batch_code) {
-  std::vector<std::pair<std::optional<Moment>, const SegmentRow*>> placed;
-  placed.reserve(rows.size());
-  for (const SegmentRow* row : rows) placed.emplace_back(ReadStoredMoment("开始时间", row->start, batch_code), row);
-  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < placed.size(); ++i) rows[i] = placed[i].second;
+  // Stored moments written "yyyy/mm/dd hh:mm:ss" order as the moments do,
+  // the empty text first.
+  for (const SegmentRow* row : rows) StayStartOf(*row, batch_code);
+  auto earlier = [](const SegmentRow* a, const SegmentRow* b) {
+    return a->stay_start->stored < b->stay_start->stored;
+  };
+  if (!std::is_sorted(rows.begin(), rows.end(), earlier)) std::stable_sort(rows.begin(), rows.end(), earlier);
   return rows;
 }
 
@@ -56,8 +90,10 @@ SegmentsToPrice::SegmentsToPrice(const std::string& batch_code, const std::strin
 
 int SegmentsToPrice::Count() const { return given_ ? given_->Count() : static_cast<int>(stay_.size()); }
 
-TaggedSegment SegmentsToPrice::At(int index) const {
-  return given_ ? ReadTaggedSegment(given_->Item(index + 1)) : stay_[static_cast<size_t>(index)];
+const TaggedSegment& SegmentsToPrice::At(int index) const {
+  if (!given_) return stay_[static_cast<size_t>(index)];
+  read_ = ReadTaggedSegment(given_->Item(index + 1));
+  return read_;
 }
 
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {

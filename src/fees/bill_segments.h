@@ -22,6 +22,12 @@ namespace rovenna {
 // records read by "模式编号", "开始时间", "结束时间").
 inline constexpr int16_t kSegModeFromBill = -1;
 
+// The start and the end of a row of visit `batch_code` in the forms the stay
+// window compares them, each worked out once: a stored moment that does not
+// read fails the call naming the column, the text and the batch.
+const StayText& StayStartOf(const SegmentRow& row, const std::string& batch_code);
+const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code);
+
 // The number of the bill's rows in "消费计费明细表".
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code);
 
@@ -48,12 +54,14 @@ class SegmentsToPrice {
   explicit SegmentsToPrice(std::vector<TaggedSegment> segments) : stay_(std::move(segments)) {}
 
   int Count() const;
-  // The segment at `index` (0-based).
-  TaggedSegment At(int index) const;
+  // The segment at `index` (0-based); a segment of the given list is read
+  // now, and its record serves until the next is asked for.
+  const TaggedSegment& At(int index) const;
 
  private:
   std::vector<TaggedSegment> stay_;
   CollectionRef given_;
+  mutable TaggedSegment read_;
 };
 
 // The leading number of `column` in the first row the statement returns; 0

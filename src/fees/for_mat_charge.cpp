@@ -96,9 +96,8 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     }
 
     const std::string mode_code = Text(stored, "模式编号");
-    CollectionRef pieces = Collection::New();
-    ReckonSegmentFee(mode_code, start, period_end, pieces, "", "");
-    const int16_t piece_count = ToInt16(pieces->Count());
+    const std::vector<FeeRecord> pieces = SegmentFeeRecords(mode_code, start, period_end);
+    const int16_t piece_count = ToInt16(static_cast<double>(pieces.size()));
     if (piece_count == 0) continue;
 
     std::string discount;
@@ -106,7 +105,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
         gateway,
         Statement{gateway.Dialect().SelectFirstRow("打折方式 FROM 模式说明表 WHERE 模式编号 = ?"), {Value(mode_code)}},
         discount);
-    for (int p = 1; p <= piece_count; ++p) insertions.push_back(NewRow(stored, ReadFeeRecord(pieces->Item(p)), occurred, discount));
+    for (const FeeRecord& piece : pieces) insertions.push_back(NewRow(stored, piece, occurred, discount));
     removals.push_back(Statement{"DELETE FROM 消费计费明细表 WHERE 序号 = ?",
                                  {Value(NumberText(LeadingNumber(Text(stored, "序号"))))}});
   }

@@ -9,6 +9,7 @@
 
 #include "common/call_reads.h"
 #include "common/get_parameter.h"
+#include "fees/bill_segments.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
@@ -40,6 +41,75 @@ std::string StayMoment(const std::string& text) {
 }
 
 namespace {
+
+// The earliest start and the latest end of the visit's rows that take part
+// in its stay window, if any does.
+struct RowSpan {
+  bool any = false;
+  std::string first_start;
+  std::string last_end;
+};
+
+// The span of the visit's rows, taken by room and start as stored texts
+// order them (a null before every text): rows that end before they start
+// take no part, a running row ends at `running_end`.
+RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const std::string& running_end,
+                   int16_t reckoning_type) {
+  const std::vector<SegmentRow>& rows = reads.SegmentRowsOf(batch_code);
+  std::vector<const SegmentRow*> ordered;
+  ordered.reserve(rows.size());
+  for (const SegmentRow& row : rows) ordered.push_back(&row);
+  // The order decides only which unreadable moment fails the call first:
+  // when every moment reads, the span is the same in any order.
+  try {
+    for (const SegmentRow* row : ordered) {
+      StayStartOf(*row, batch_code);
+      StayEndOf(*row, batch_code);
+    }
+  } catch (const CallError&) {
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
+      if (a->room_null != b->room_null) return a->room_null;
+      if (a->room_code != b->room_code) return a->room_code < b->room_code;
+      if (a->start_null != b->start_null) return a->start_null;
+      return a->start < b->start;
+    });
+  }
+
+  const std::string running_stay_end = StayMoment(running_end);
+  struct Kept {
+    const std::string* start;
+    const std::string* end;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(ordered.size());
+  for (const SegmentRow* row : ordered) {
+    // A stored moment that does not read fails here, before it can drop a
+    // row as one that ends before it starts.
+    const StayText& start = StayStartOf(*row, batch_code);
+    const StayText& end = StayEndOf(*row, batch_code);
+    if (end.stored < start.stored) continue;
+    if (start.stored == end.stored) {
+      // Without that moment the stay has no end: pricing it would charge
+      // nothing for it, so the call fails instead.
+      if (running_end.empty()) {
+        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
+                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
+      }
+      kept.push_back({&start.stay, &running_stay_end});
+      continue;
+    }
+    kept.push_back({&start.stay, &end.stay});
+  }
+  ToInt16(static_cast<double>(kept.size()));
+
+  RowSpan span;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i == 0 || *kept[i].start < span.first_start) span.first_start = *kept[i].start;
+    if (i == 0 || *kept[i].end > span.last_end) span.last_end = *kept[i].end;
+  }
+  span.any = !kept.empty();
+  return span;
+}
 
 struct StayWindowAnswer {
   int16_t result = 0;
@@ -89,63 +159,23 @@ int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_
                           std::string& win_end, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-
-  // The visit's rows by room and start, as stored texts order them (a null
-  // before every text).
-  const std::vector<SegmentRow>& rows = reads->SegmentRowsOf(batch_code);
-  std::vector<const SegmentRow*> ordered;
-  ordered.reserve(rows.size());
-  for (const SegmentRow& row : rows) ordered.push_back(&row);
-  std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
-    if (a->room_null != b->room_null) return a->room_null;
-    if (a->room_code != b->room_code) return a->room_code < b->room_code;
-    if (a->start_null != b->start_null) return a->start_null;
-    return a->start < b->start;
-  });
+  reads->SegmentRowsOf(batch_code);
 
   // Rows that end before they start take no part; running rows end at the
   // preset time (type 1) or at the current time.
   const std::string running_end = HostMomentText(reckoning_type == 1 ? "预置时间" : "现在时间",
                                                  reckoning_type == 1 ? preset_time : now_time, kSlashMomentPattern);
-  struct Kept {
-    const std::string* start;  // the stored text
-    const std::string* end;    // the stored text, or the running end
-  };
-  std::vector<Kept> kept;
-  kept.reserve(ordered.size());
-  for (const SegmentRow* row : ordered) {
-    // A stored moment that does not read fails here, before it can drop a
-    // row as one that ends before it starts.
-    const std::string start = StoredMomentText("开始时间", row->start, batch_code, kSlashMomentPattern);
-    const std::string end = StoredMomentText("结束时间", row->end, batch_code, kSlashMomentPattern);
-    if (end < start) continue;
-    if (start == end) {
-      // Without that moment the stay has no end: pricing it would charge
-      // nothing for it, so the call fails instead.
-      if (running_end.empty()) {
-        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
-                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
-      }
-      kept.push_back({&row->start, &running_end});
-      continue;
-    }
-    kept.push_back({&row->start, &row->end});
-  }
-  ToInt16(static_cast<double>(kept.size()));
+  // The span of the visit's rows is the same whichever room asks.
+  std::string key = "StayWindowRows";
+  for (const std::string* input : {&batch_code, &running_end}) AppendKeyText(key, *input);
+  const RowSpan& rows = reads->Derived<RowSpan>(key, [&] { return SpanOfRows(*reads, batch_code, running_end,
+                                                                            reckoning_type); });
 
   // The window covers every remaining row, from the earliest start to the
   // latest end, also when the visit moved to a room whose code sorts first.
-  if (!kept.empty()) {
-    std::string first_start;
-    std::string last_end;
-    for (size_t i = 0; i < kept.size(); ++i) {
-      const std::string start = StayMoment(*kept[i].start);
-      const std::string end = StayMoment(*kept[i].end);
-      if (i == 0 || start < first_start) first_start = start;
-      if (i == 0 || end > last_end) last_end = end;
-    }
-    win_start = first_start;
-    win_end = reckoning_type == 0 ? last_end : HostMomentText("预置时间", preset_time, kSlashMomentPattern);
+  if (rows.any) {
+    win_start = rows.first_start;
+    win_end = reckoning_type == 0 ? rows.last_end : HostMomentText("预置时间", preset_time, kSlashMomentPattern);
     if (win_end.empty()) {
       RaiseError(kErrInvalidCall, "the stay of batch " + batch_code + " ends at 预置时间, and none was given");
     }

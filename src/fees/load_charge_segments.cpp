@@ -1,6 +1,7 @@
 #include "fees/load_charge_segments.h"
 
 #include <memory>
+#include <optional>
 
 #include "common/call_reads.h"
 #include "common/thread_state.h"
@@ -14,20 +15,6 @@ namespace {
 
 constexpr char kStart[] = "开始时间";
 constexpr char kEnd[] = "结束时间";
-
-// The bill's rows in order of their starts as moments, whatever form each is
-// stored in (an empty start first), rows of one moment in stored order.
-std::vector<ChargeSegment> BillSegmentsInStartOrder(const CallReads& reads, const std::string& batch_code,
-                                                    const std::string& buy_code) {
-  const std::vector<const SegmentRow*> rows = BillSegmentRows(reads, batch_code, buy_code);
-  ToInt16(static_cast<double>(rows.size()));
-  std::vector<ChargeSegment> segments;
-  segments.reserve(rows.size());
-  for (const SegmentRow* row : InStartOrder(rows, batch_code)) {
-    segments.push_back({row->charge_code, row->mode_code, row->start, row->end});
-  }
-  return segments;
-}
 
 CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
   CollectionRef list = Collection::New();
@@ -48,41 +35,60 @@ CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
 std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
-  std::vector<ChargeSegment> segments = BillSegmentsInStartOrder(*ReadsOfCall(*held), batch_code, buy_code);
-
-  const std::string window_start = StayMoment(window.start);
-  const std::string window_end = StayMoment(window.end);
-
-  // The last segment ends where the bill's own stay ends: a running one at
-  // the current or preset time, a short stay one basic unit after its start.
-  std::string stay_start;
-  std::string stay_end;
-  GetStayWindow(batch_code, buy_code, "", window.now_time, window.preset_time, stay_start, stay_end, reckoning_type);
-  if (!stay_start.empty() && !stay_end.empty() && !segments.empty()) segments.back().end = StayMoment(stay_end);
-
-  // Leave out what lies wholly outside the window, and a segment that ends
-  // before it starts (a last segment that starts after the window's end and
-  // was given that end above).
-  std::vector<ChargeSegment> kept;
-  kept.reserve(segments.size());
-  for (ChargeSegment& segment : segments) {
-    const std::string start = StoredMomentText(kStart, segment.start, batch_code, kSlashMomentPattern);
-    const std::string end = StoredMomentText(kEnd, segment.end, batch_code, kSlashMomentPattern);
-    if (end < start || end < window_start || (start > window_end && end > window_end)) continue;
-    kept.push_back(std::move(segment));
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  // The list of one bill and window is made once per call.
+  std::string key = "ChargeSegments";
+  for (const std::string* input :
+       {&batch_code, &buy_code, &window.start, &window.end, &window.preset_time, &window.now_time}) {
+    AppendKeyText(key, *input);
   }
+  AppendKeyText(key, std::to_string(reckoning_type));
+  return reads->Derived<std::vector<ChargeSegment>>(key, [&] {
+    // In the order of their starts as moments, whatever form each is stored
+    // in: the last one takes the stay's end.
+    const std::vector<const SegmentRow*> bill_rows = BillSegmentRows(*reads, batch_code, buy_code);
+    ToInt16(static_cast<double>(bill_rows.size()));
+    const std::vector<const SegmentRow*> rows = InStartOrder(bill_rows, batch_code);
 
-  // Cut the segments that run across an edge of the window.
-  for (ChargeSegment& segment : kept) {
-    std::string start = StayMoment(segment.start);
-    const std::string end = StayMoment(segment.end);
-    if (start < window_start && end > window_start) {
-      segment.start = window_start;
-      start = window_start;
+    const std::string window_start = StayMoment(window.start);
+    const std::string window_end = StayMoment(window.end);
+
+    // The last segment ends where the bill's own stay ends: a running one at
+    // the current or preset time, a short stay one basic unit after its start.
+    std::string stay_start;
+    std::string stay_end;
+    GetStayWindow(batch_code, buy_code, "", window.now_time, window.preset_time, stay_start, stay_end,
+                  reckoning_type);
+    std::string last_end_text;
+    std::optional<StayText> last_end;
+    if (!stay_start.empty() && !stay_end.empty() && !rows.empty()) {
+      last_end_text = StayMoment(stay_end);
+      last_end = StayText{StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern),
+                          StayMoment(last_end_text)};
     }
-    if (start < window_end && end > window_end) segment.end = window_end;
-  }
-  return kept;
+
+    // Leave out what lies wholly outside the window, and a segment that ends
+    // before it starts (a last segment that starts after the window's end and
+    // was given that end above); cut those that run across an edge.
+    std::vector<ChargeSegment> kept;
+    kept.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const SegmentRow& row = *rows[i];
+      const bool last = i + 1 == rows.size() && last_end;
+      const StayText& start = StayStartOf(row, batch_code);
+      const StayText& end = last ? *last_end : StayEndOf(row, batch_code);
+      if (end.stored < start.stored || end.stored < window_start ||
+          (start.stored > window_end && end.stored > window_end)) {
+        continue;
+      }
+      ChargeSegment segment{row.charge_code, row.mode_code, row.start, last ? last_end_text : row.end};
+      if (start.stay < window_start && end.stay > window_start) segment.start = window_start;
+      const std::string& cut_start = start.stay < window_start && end.stay > window_start ? window_start : start.stay;
+      if (cut_start < window_end && end.stay > window_end) segment.end = window_end;
+      kept.push_back(std::move(segment));
+    }
+    return kept;
+  });
 }
 
 std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std::string& buy_code,

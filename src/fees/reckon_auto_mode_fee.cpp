@@ -130,21 +130,20 @@ void WalkContinuation(const std::string& mode_code, const Moment& from, const Mo
 // ("yyyy/mm/dd hh:mm:ss"); false when pricing must stop there (an empty time
 // or a piece of a day or more).
 bool AppendMinuteRecord(const std::string& mode_code, const std::string& s, const std::string& e,
-                        CollectionRef& result) {
+                        const FeeRecordSink& add) {
   if (s.empty() || e.empty()) return false;
   if (MinutesBetween(s, e) >= kDayMinutes) return false;
   double fee = 0;
   std::string fashion;
   ReckonMinuteFee(mode_code, s, e, fee, fashion);
-  result->Add(Value(WriteFeeRecord({s, e, mode_code, Value(fee)})));
+  add({s, e, mode_code, Value(fee)});
   return true;
 }
 
 }  // namespace
 
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
-                          CollectionRef& result) {
-  if (!result) return 0;
+                          const FeeRecordSink& add) {
   const Moment start = ToMoment(start_time, "开始时间");
   const Moment end = ToMoment(end_time, "结束时间");
   const std::string start_text = FormatMoment(start, kMomentPattern);
@@ -167,7 +166,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   if (slot_type == PriceType::kPerMinute) {
     WalkOwnMode(mode_code, start, end, pieces);
     for (const Piece& piece : pieces) {
-      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(piece.end), result)) break;
+      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(piece.end), add)) break;
     }
     return 0;
   }
@@ -193,13 +192,20 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
     const PriceType piece_type =
         PriceTypeOfText(SlotValueAt(*reads, &SlotPriceRecord::price_type, piece.mode, piece.start));
     if (piece_type == PriceType::kPerMinute) {
-      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), result)) break;
+      if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), add)) break;
     } else if (piece_type == PriceType::kFlat) {
-      result->Add(Value(WriteFeeRecord({MomentText(piece.start), MomentText(piece.end), piece.mode,
-                                        Value(FlatPriceAt(*reads, piece.mode, piece.start))})));
+      add({MomentText(piece.start), MomentText(piece.end), piece.mode,
+           Value(FlatPriceAt(*reads, piece.mode, piece.start))});
     }
   }
   return 0;
+}
+
+int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                          CollectionRef& result) {
+  if (!result) return 0;
+  return ReckonAutoModeFee(mode_code, start_time, end_time,
+                           [&result](FeeRecord&& record) { result->Add(Value(WriteFeeRecord(record))); });
 }
 
 }  // namespace rovenna

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/fee_record.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -38,7 +39,11 @@ inline constexpr int kMaxSlotPieces = 32767;
 // holds (the slot found does not end after it, or none is found), a walk
 // makes more than kMaxSlotPieces pieces, or a fee engine fails. A walk fails
 // before anything is appended. An unset `result` does nothing. Returns 0.
-// Uses the thread's gateway without binding.
+// Uses the thread's gateway without binding. Each record is handed to `add`
+// as it is made.
+int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                          const FeeRecordSink& add);
+// The same, each record appended keyed to `result`.
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                           CollectionRef& result);
 

@@ -22,25 +22,70 @@
 namespace rovenna {
 namespace {
 
-// The price of a mode record in force, by the thread's member pricing flag
-// (0 ordinary prices, 1 member prices); any other flag keeps `price`.
-double RecordPrice(const RunModeRecord& record, double flag, double price) {
+// The price of a mode in force by the thread's member pricing flag (0
+// ordinary prices, 1 member prices) from the fields its record takes from
+// the slot row `slot`; any other flag keeps `price`.
+double SlotRecordPrice(const SlotPriceRecord& slot, double flag, double price) {
   if (flag == 0) {
-    return record.discounted_price != 0 ? record.discounted_price : Round15(record.base_price * record.discount);
+    const double discounted = LeadingNumber(slot.discounted_price);
+    return discounted != 0 ? discounted : Round15(LeadingNumber(slot.base_price) * LeadingNumber(slot.discount));
   }
   if (flag == 1) {
-    return record.member_price != 0 ? record.member_price : Round15(record.base_price * record.member_discount);
+    const double member = LeadingNumber(slot.member_price);
+    return member != 0 ? member : Round15(LeadingNumber(slot.base_price) * LeadingNumber(slot.member_discount));
   }
   return price;
 }
 
-// The moment after `at` from which a look-up of the mode may answer
-// otherwise: the next change of its day, else the next midnight.
-Moment NextChange(const CallReads& reads, const std::string& mode_code, const Moment& at) {
+// What one look-up of the minute fee finds: the slot rows of the modes in
+// force, the slot that prices the minute, whether the first slot's price
+// holds on, and the moment up to which a look-up finds the same.
+struct LookUp {
+  std::vector<const SlotPriceRecord*> in_force;
+  std::optional<SlotAt> slot;
+  double slot_price = 0;
+  // The slot's end as a moment, when it is written "yyyy-mm-dd hh:mm:ss":
+  // minute texts of that width then compare with it as the moments do.
+  std::optional<Moment> slot_end;
+  bool frozen = false;
+  Moment same_until;
+};
+
+// The look-up of `filters.mode_code` at the minute `at`. Look-ups within one stretch of a day between two changes find
+// the same: the call works each stretch out once. A look-up that fails is
+// not kept.
+const LookUp& LookUpAt(DatabaseGateway& gateway, const CallReads& reads, const RunModeFilters& filters,
+                       const Moment& at) {
+  const std::string& mode_code = filters.mode_code;
   const std::vector<int32_t>& changes = SlotChangeSeconds(reads, mode_code);
   const int64_t second = SecondsOfDay(at);
   const auto next = std::upper_bound(changes.begin(), changes.end(), second);
-  return AddSeconds(DateOf(at), next == changes.end() ? kDayMinutes * 60 : *next);
+  std::string key = "MinuteFeeLookUp";
+  AppendKeyText(key, mode_code);
+  AppendKeyText(key, filters.account_fashion);
+  const int64_t stretch[2] = {DateOf(at).seconds, next == changes.begin() ? -1 : *(next - 1)};
+  key.append(reinterpret_cast<const char*>(stretch), sizeof stretch);
+  return reads.Derived<LookUp>(key, [&] {
+    const std::string minute = FormatMoment(at, kMomentPattern);
+    LookUp look_up;
+    // The price a mode in force sets comes from its slot row (whose price
+    // must be a number, as in every record of a mode in force).
+    FindModesInForce(RunModeSearch::kFeeEngine, gateway, reads, minute, filters, [&look_up](const ModeInForce& found) {
+      StrictSlotPrice(*found.slot);
+      look_up.in_force.push_back(found.slot);
+    });
+    look_up.slot = FindSlotAt(reads, mode_code, minute);
+    if (look_up.slot) {
+      look_up.slot_price = StrictSlotPrice(*look_up.slot->row);
+      look_up.slot_end = ParseMoment(look_up.slot->end);
+      if (look_up.slot_end && FormatMoment(*look_up.slot_end, kMomentPattern) != look_up.slot->end) {
+        look_up.slot_end.reset();
+      }
+    }
+    look_up.frozen = NumberOf(ModeSetting(reads, mode_code, "首段价格持续"), "", "首段价格持续") != 0;
+    look_up.same_until = AddSeconds(DateOf(at), next == changes.end() ? kDayMinutes * 60 : *next);
+    return look_up;
+  });
 }
 
 }  // namespace
@@ -62,35 +107,40 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
   const RunModeFilters filters{"", mode_code, fashion, ""};
 
   double price = 0;
-  std::string slot_start;
   std::string slot_end;
+  // The slot end as a moment when minute texts compare with it as moments.
+  std::optional<Moment> slot_end_moment;
   bool frozen = false;
   double total = 0;
   auto minute_moment = [&start](int64_t k) { return AddMinutes(start, k); };
   auto minute_text = [&](int64_t k) { return FormatMoment(minute_moment(k), kMomentPattern); };
   // Minute texts of one width order as their moments do, so the first minute
   // that reaches a slot's end can be searched for rather than walked to.
-  const bool ordered_texts = minutes > 0 && minute_text(0).size() == minute_text(minutes - 1).size();
+  const size_t text_width = minutes > 0 ? minute_text(0).size() : 0;
+  const bool ordered_texts = minutes > 0 && text_width == minute_text(minutes - 1).size();
+  // Whether minute k has reached the slot's end (a slot end at "24:00:00"
+  // orders before the next day's 00:00:00).
+  auto reached_end = [&](int64_t k) {
+    if (slot_end_moment) return minute_moment(k) >= *slot_end_moment;
+    return minute_text(k) >= slot_end;
+  };
   // Up to this moment a look-up gives the answer of the last one: none of
   // the times the look-ups compare with lies between.
   std::optional<Moment> same_answer_until;
   for (int64_t k = 0; k < minutes;) {
-    const std::string minute = minute_text(k);
-    // One slot's price serves until the minute reaches that slot's end (a
-    // slot end at "24:00:00" orders before the next day's 00:00:00).
-    if (!frozen && minute >= slot_end && !(same_answer_until && minute_moment(k) < *same_answer_until)) {
+    // One slot's price serves until the minute reaches that slot's end.
+    if (!frozen && reached_end(k) && !(same_answer_until && minute_moment(k) < *same_answer_until)) {
       const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-      std::vector<RunModeRecord> in_force;
-      SearchRunModes(RunModeSearch::kFeeEngine, *held, minute, filters,
-                     [&in_force](RunModeRecord&& record) { in_force.push_back(std::move(record)); });
-      if (const std::optional<SlotAt> slot = FindSlotAt(*reads, mode_code, minute)) {
-        price = StrictSlotPrice(*slot->row);
-        slot_start = slot->start;
-        slot_end = slot->end;
+      const LookUp& look_up = LookUpAt(*held, *reads, filters, minute_moment(k));
+      if (look_up.slot) {
+        price = look_up.slot_price;
+        slot_end = look_up.slot->end;
+        slot_end_moment.reset();
+        if (ordered_texts && look_up.slot_end && text_width == slot_end.size()) slot_end_moment = look_up.slot_end;
       }
-      for (const RunModeRecord& record : in_force) price = RecordPrice(record, flag, price);
-      frozen = NumberOf(ModeSetting(*reads, mode_code, "首段价格持续"), "", "首段价格持续") != 0;
-      same_answer_until = NextChange(*reads, mode_code, minute_moment(k));
+      for (const SlotPriceRecord* slot : look_up.in_force) price = SlotRecordPrice(*slot, flag, price);
+      frozen = look_up.frozen;
+      same_answer_until = look_up.same_until;
     }
     // The minutes priced alike: up to the first that reaches the slot's end,
     // or the next that may be answered otherwise.
@@ -98,12 +148,17 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
     if (frozen || ordered_texts) {
       int64_t reached = minutes;
       if (!frozen) {
-        while (next < reached) {
-          const int64_t middle = next + (reached - next) / 2;
-          if (minute_text(middle) >= slot_end) {
-            reached = middle;
-          } else {
-            next = middle + 1;
+        if (slot_end_moment) {
+          const int64_t seconds = slot_end_moment->seconds - start.seconds;
+          reached = std::clamp<int64_t>(seconds <= 0 ? 0 : (seconds + 59) / 60, next, minutes);
+        } else {
+          while (next < reached) {
+            const int64_t middle = next + (reached - next) / 2;
+            if (reached_end(middle)) {
+              reached = middle;
+            } else {
+              next = middle + 1;
+            }
           }
         }
         if (reached < minutes && same_answer_until && minute_moment(reached) < *same_answer_until) {

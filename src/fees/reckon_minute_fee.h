@@ -24,8 +24,9 @@ inline constexpr double kMaxMinuteFeeMinutes = static_cast<double>(kMaxPeriodMin
 // "首段价格持续" freezes the first minute's price for the whole range.
 // `fee` is written once, at the end; `fashion` is only read. Returns 0.
 // When a look-up finds no row, the price and slot end found last go on (0 and
-// none before the first), and each later minute looks up again until a slot
-// is found.
+// none before the first), and the minutes after it look up again until a slot
+// is found: each minute where the answer may change (SlotChangeSeconds, and
+// midnight) is asked, the minutes between take the answer before them.
 // Fails the call on a time text that is not a moment, a "首段价格持续" that is
 // not a number, or a range longer than kMaxMinuteFeeMinutes. Uses the
 // thread's gateway without binding.

@@ -37,9 +37,9 @@ struct Candidate {
 
 // Prices every piece into `candidates`, in piece order; false when a piece
 // under a minute or block price has an empty time, which ends the engine.
-bool PricePieces(const CallReads& reads, const Collection& pieces, std::vector<Candidate>& candidates) {
-  for (int i = 1; i <= pieces.Count(); ++i) {
-    const TaggedSegment piece = ReadTaggedSegment(pieces.Item(i));
+bool PricePieces(const CallReads& reads, const std::vector<TaggedSegment>& pieces,
+                 std::vector<Candidate>& candidates) {
+  for (const TaggedSegment& piece : pieces) {
     Candidate candidate{std::nullopt, piece.tag, piece.start, piece.end, piece.mode_code};
     const PriceType price_type = PriceTypeOfText(FirstSlotRecord(reads, candidate.mode).price_type);
     if (price_type == PriceType::kPerMinute) {
@@ -71,31 +71,28 @@ void CheckSegmentPeriod(const std::string& start, const std::string& end) {
 }
 
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
-                         CollectionRef& result, const std::string& /*unused1*/, const std::string& /*unused2*/) {
-  if (!result) return 0;
+                         const FeeRecordSink& add) {
   if (MinutesBetween(ToMoment(start_time, "开始时间"), ToMoment(end_time, "结束时间")) >= kDayMinutes) return 0;
-  if (IsAutoModeText(GetParameter("房费算法", 0))) return ReckonAutoModeFee(mode_code, start_time, end_time, result);
+  if (IsAutoModeText(GetParameter("房费算法", 0))) return ReckonAutoModeFee(mode_code, start_time, end_time, add);
 
   const GatewayRef gateway_ref = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway_ref);
-  CollectionRef pieces = Collection::New();
-  CollectionRef tags = Collection::New();
+  TaggedPieces split;
   if (PriceTypeOfText(TimedModePriceType(*reads, mode_code)) == PriceType::kBlockTier) {
     // A mode that sells its own time in blocks prices the segment whole.
-    pieces->Add(Value(WriteTaggedSegment({MomentText(start_time), MomentText(end_time), mode_code, "K1"})));
-    tags->Add(Value("K1"));
+    split.pieces.push_back({MomentText(start_time), MomentText(end_time), mode_code, "K1"});
+    split.tags.push_back("K1");
   } else {
-    SplitByModeWindows(mode_code, start_time, end_time, pieces, tags, {"0"});
+    split = SplitByModeWindows(*reads, mode_code, start_time, end_time, {"0"});
   }
 
   std::vector<Candidate> candidates;
-  if (!PricePieces(*reads, *pieces, candidates)) return 0;
+  if (!PricePieces(*reads, split.pieces, candidates)) return 0;
 
   // The alternatives of each tag, in tag order; every one must have a fee
   // before anything is appended.
   std::vector<std::vector<const Candidate*>> groups;
-  for (int i = 1; i <= tags->Count(); ++i) {
-    const std::string tag = tags->Item(i).ToText();
+  for (const std::string& tag : split.tags) {
     std::vector<const Candidate*>& group = groups.emplace_back();
     for (const Candidate& candidate : candidates) {
       if (candidate.tag != tag) continue;
@@ -119,9 +116,25 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
       chosen_fee = RoundMoney(fee);
     }
     if (chosen == nullptr) continue;
-    result->Add(Value(WriteFeeRecord({chosen->start, chosen->end, chosen->mode, Value(chosen_fee)})));
+    add({chosen->start, chosen->end, chosen->mode, Value(chosen_fee)});
   }
   return 0;
+}
+
+int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                         CollectionRef& result) {
+  if (!result) return 0;
+  return ReckonSegmentFee(mode_code, start_time, end_time,
+                          [&result](FeeRecord&& record) { result->Add(Value(WriteFeeRecord(record))); });
+}
+
+std::vector<FeeRecord> SegmentFeeRecords(const std::string& mode_code, const std::string& start_time,
+                                         const std::string& end_time) {
+  std::vector<FeeRecord> records;
+  ReckonSegmentFee(mode_code, start_time, end_time, [&records](FeeRecord&& record) {
+    records.push_back(std::move(record));
+  });
+  return records;
 }
 
 }  // namespace rovenna

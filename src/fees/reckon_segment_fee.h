@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/fee_record.h"
 
 #include "rovenna/value.h"
 
@@ -30,10 +33,16 @@ void CheckSegmentPeriod(const std::string& start, const std::string& end);
 // one record with `RoundMoney` of the kept fee, in tag order.
 //
 // Fails the call, appending nothing, when a time is not a moment, a piece's
-// mode prices another way or has no price, or a fee engine fails. The two
-// trailing texts are not used. Returns 0. Uses the thread's gateway without
-// binding.
+// mode prices another way or has no price, or a fee engine fails. Returns 0.
+// Uses the thread's gateway without binding.
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
-                         CollectionRef& result, const std::string& unused1 = "", const std::string& unused2 = "");
+                         CollectionRef& result);
+// The same, each record handed to `add` (those of slot splitting as they are
+// made, the others together at the end).
+int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                         const FeeRecordSink& add);
+// The records of ReckonSegmentFee, in order.
+std::vector<FeeRecord> SegmentFeeRecords(const std::string& mode_code, const std::string& start_time,
+                                         const std::string& end_time);
 
 }  // namespace rovenna

@@ -34,7 +34,7 @@ double PieceMinimum(const CallReads& reads, const std::string& mode_code, const 
 void AddSegmentMinimums(const std::string& batch_code, const std::string& buy_code, const SegmentsToPrice& segments,
                         double& min_sum) {
   const FashionPieces split =
-      SplitByFashion(segments.Count(), [&segments](int i) { return segments.At(i); }, "0");
+      SplitByFashion(segments.Count(), [&segments](int i) -> const TaggedSegment& { return segments.At(i); }, "0");
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
 

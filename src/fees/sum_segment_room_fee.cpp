@@ -104,14 +104,11 @@ void CutSegment(const CallReads& reads, const TaggedSegment& segment, std::vecto
   // The windows are placed around the segment's start only: a day or more
   // would leave part of it unpriced.
   CheckSegmentPeriod(StayMoment(start), StayMoment(end));
-  CollectionRef split = Collection::New();
-  CollectionRef split_tags = Collection::New();
-  SplitByModeWindows(mode_code, start, end, split, split_tags, {"0", "2"});
-  for (int i = 1; i <= split->Count(); ++i) {
-    const TaggedSegment piece = ReadTaggedSegment(split->Item(i));
-    pieces.push_back({piece.tag, std::nullopt, piece.mode_code, piece.start, piece.end});
+  TaggedPieces split = SplitByModeWindows(reads, mode_code, start, end, {"0", "2"});
+  for (TaggedSegment& piece : split.pieces) {
+    pieces.push_back({piece.tag, std::nullopt, piece.mode_code, std::move(piece.start), std::move(piece.end)});
   }
-  for (int i = 1; i <= split_tags->Count(); ++i) tags.push_back(split_tags->Item(i).ToText());
+  for (std::string& tag : split.tags) tags.push_back(std::move(tag));
 }
 
 }  // namespace

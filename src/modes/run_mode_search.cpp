@@ -209,11 +209,10 @@ std::optional<ChosenSlot> FirstSlotForEngine(const SlotRows& slots, const AskedM
 
 double NumberOf(const DataRow& row, const char* column) { return row.Item(column).LeadingNumber(); }
 
-RunModeRecord BuildRecord(RunModeSearch search, const Candidate& candidate, const ChosenSlot& slot,
-                          const TimeSpan& validity) {
+RunModeRecord BuildRecord(RunModeSearch search, const ModeInForce& found) {
   const bool host = search == RunModeSearch::kHost;
-  const DataRow& mode = *candidate.mode->row;
-  const SlotPriceRecord& row = *slot.row;
+  const DataRow& mode = *found.mode->row;
+  const SlotPriceRecord& row = *found.slot;
   RunModeRecord record;
   TakeSlotFields(row, record);
   // The engines multiply the stored texts strictly: a price that is no number
@@ -225,8 +224,8 @@ RunModeRecord BuildRecord(RunModeSearch search, const Candidate& candidate, cons
 
   record.mode_code = mode.Item("模式编号").ToText();
   record.mode_name = mode.Item("模式描述").ToText();
-  record.start = FormatMoment(slot.occurrence.start, kMomentPattern);
-  record.end = FormatMoment(slot.occurrence.end, kMomentPattern);
+  record.start = FormatMoment(found.occurrence.start, kMomentPattern);
+  record.end = FormatMoment(found.occurrence.end, kMomentPattern);
   record.is_default = NumberOf(mode, "是否默认使用");
   record.fashion = NumberOf(mode, "计算方式");
   record.within_slot = NumberOf(mode, "是否段内");
@@ -235,9 +234,9 @@ RunModeRecord BuildRecord(RunModeSearch search, const Candidate& candidate, cons
   record.conditional = NumberOf(mode, "是否条件");
   if (host) {
     record.host_fields = true;
-    record.date_flag = candidate.date_flag;
-    record.valid_start = validity.start;
-    record.valid_end = validity.end;
+    record.date_flag = found.date_flag;
+    record.valid_start = found.validity.start;
+    record.valid_end = found.validity.end;
     record.detail = mode.Item("详细描述").ToText();
     record.mode_type_code = mode.Item("模式类型编号").ToText();
   }
@@ -246,15 +245,15 @@ RunModeRecord BuildRecord(RunModeSearch search, const Candidate& candidate, cons
 
 }  // namespace
 
-int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
-                       const RunModeFilters& filters, const std::function<void(RunModeRecord&&)>& take) {
+int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const CallReads& reads,
+                         const std::string& now_time, const RunModeFilters& filters,
+                         const std::function<void(const ModeInForce&)>& take) {
   const bool host = search == RunModeSearch::kHost;
   const AskedMoment asked = ReadAskedMoment(now_time);
-  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
   std::vector<ModeRow> own;
-  const std::vector<const ModeRow*> modes = LoadCandidateModes(gateway, *reads, filters, own);
+  const std::vector<const ModeRow*> modes = LoadCandidateModes(gateway, reads, filters, own);
   const std::vector<Candidate> candidates =
-      host ? DatedModesFirst(*reads, modes, asked.date) : InCandidateOrder(modes);
+      host ? DatedModesFirst(reads, modes, asked.date) : InCandidateOrder(modes);
 
   for (const Candidate& candidate : candidates) {
     const std::string& mode_code = candidate.mode->code;
@@ -271,7 +270,7 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
     // before, for a window past midnight); the engines on the moment's day.
     const std::string slot_day = host ? FormatMoment(validity.start, kDatePattern) : asked.date;
     const std::string weekday = UpperWeekdayOf(host ? validity.start : asked.moment);
-    const SlotRows slots = ReadSlotRows(*reads, mode_code, slot_day, weekday, asked.time);
+    const SlotRows slots = ReadSlotRows(reads, mode_code, slot_day, weekday, asked.time);
     if (slots.found_by == 0) {
       if (host) continue;
       return -1;
@@ -281,9 +280,16 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
         host ? LatestStartedInForce(slots.rows, asked) : FirstSlotForEngine(slots, asked);
     if (!chosen) continue;
 
-    take(BuildRecord(search, candidate, *chosen, validity));
+    take(ModeInForce{candidate.mode, chosen->row, chosen->occurrence, validity, candidate.date_flag});
   }
   return 0;
+}
+
+int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
+                       const RunModeFilters& filters, const std::function<void(RunModeRecord&&)>& take) {
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  return FindModesInForce(search, gateway, *reads, now_time, filters,
+                          [search, &take](const ModeInForce& found) { take(BuildRecord(search, found)); });
 }
 
 int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,

@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "common/call_reads.h"
 #include "common/run_mode_record.h"
+#include "modes/get_mode_windows.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
 
@@ -37,6 +39,23 @@ struct RunModeFilters {
   std::string account_fashion;
   std::string room_type;
 };
+
+// A mode in force as the search finds it: the rows of the call's reads that
+// make its record, the slot occurrence and the validity window placed around
+// the moment ("yyyy-mm-dd hh:mm:ss").
+struct ModeInForce {
+  const ModeRow* mode;
+  const SlotPriceRecord* slot;
+  TimeSpan occurrence;
+  TimeSpan validity;
+  std::string date_flag;  // the host's "日期类型"
+};
+
+// Hands `take` each mode in force, in order, as SearchRunModes finds them
+// among the rows of `reads` (of `gateway`).
+int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const CallReads& reads,
+                         const std::string& now_time, const RunModeFilters& filters,
+                         const std::function<void(const ModeInForce&)>& take);
 
 // Hands `take` one RunModeRecord, in order, for every mode mapped to a room
 // (that passes the filters) whose daily validity window holds `now_time` and

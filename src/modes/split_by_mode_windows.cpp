@@ -1,5 +1,9 @@
 #include "modes/split_by_mode_windows.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
@@ -73,28 +77,64 @@ std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::str
 
 void CheckCounter(int count) { ToInt16(count); }
 
+namespace {
+
+// The pieces of the stay cut by the windows: `tag_at` finds the tag of a
+// piece that begins at a moment already, `add` takes each piece and
+// `new_tag` each tag made, `count` tells how many pieces there are.
+void CutByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
+                      const std::string& end_time, const std::vector<std::string>& fashion_codes,
+                      const std::function<std::string(const std::string&)>& tag_at,
+                      const std::function<int()>& count, const std::function<void(TaggedSegment&&)>& add,
+                      const std::function<void(const std::string&)>& new_tag) {
+  const std::vector<DatedModeWindow> windows =
+      MakeDatedModeWindows(start_time, LoadEligibleModes(reads, RoomTypeOfMode(reads, mode_code), fashion_codes));
+  int tag_count = 0;
+  for (const DatedModeWindow& window : windows) {
+    const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start_time, end_time);
+    if (!piece) continue;
+    std::string tag = tag_at(piece->start);
+    if (tag.empty()) {
+      CheckCounter(++tag_count);
+      tag = "K" + std::to_string(tag_count);
+      new_tag(tag);
+    }
+    CheckCounter(count() + 1);
+    add({piece->start, piece->end, window.mode_code, tag});
+  }
+}
+
+}  // namespace
+
+TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
+                                const std::string& end_time, const std::vector<std::string>& fashion_codes) {
+  TaggedPieces out;
+  CutByModeWindows(
+      reads, mode_code, start_time, end_time, fashion_codes,
+      [&out](const std::string& start) {
+        for (const TaggedSegment& piece : out.pieces) {
+          if (MomentText(piece.start) == start) return piece.tag;
+        }
+        return std::string();
+      },
+      [&out] { return static_cast<int>(out.pieces.size()); },
+      [&out](TaggedSegment&& piece) { out.pieces.push_back(std::move(piece)); },
+      [&out](const std::string& tag) { out.tags.push_back(tag); });
+  return out;
+}
+
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes) {
   if (!segments) return 0;
   tags = Collection::New();
   const GatewayRef gateway = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
-  const std::vector<DatedModeWindow> windows =
-      MakeDatedModeWindows(start_time, LoadEligibleModes(*reads, RoomTypeOfMode(*reads, mode_code), fashion_codes));
-
-  int tag_count = 0;
-  for (const DatedModeWindow& window : windows) {
-    const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start_time, end_time);
-    if (!piece) continue;
-    std::string tag = TagOfPieceStartingAt(*segments, piece->start);
-    if (tag.empty()) {
-      CheckCounter(++tag_count);
-      tag = "K" + std::to_string(tag_count);
-      tags->Add(Value(tag));
-    }
-    CheckCounter(segments->Count() + 1);
-    segments->Add(Value(WriteTaggedSegment({piece->start, piece->end, window.mode_code, tag})));
-  }
+  CutByModeWindows(
+      *reads, mode_code, start_time, end_time, fashion_codes,
+      [&segments](const std::string& start) { return TagOfPieceStartingAt(*segments, start); },
+      [&segments] { return segments->Count(); },
+      [&segments](TaggedSegment&& piece) { segments->Add(Value(WriteTaggedSegment(piece))); },
+      [&tags](const std::string& tag) { tags->Add(Value(tag)); });
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/call_reads.h"
+#include "common/tagged_segment.h"
 #include "modes/get_mode_windows.h"
 #include "platform/gateway.h"
 #include "rovenna/value.h"
@@ -32,6 +33,16 @@ namespace rovenna {
 // the call.
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes);
+
+// The pieces of a stay and the tags made for them, in order.
+struct TaggedPieces {
+  std::vector<TaggedSegment> pieces;
+  std::vector<std::string> tags;
+};
+
+// SplitByModeWindows into a list of its own, among the rows of `reads`.
+TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
+                                const std::string& end_time, const std::vector<std::string>& fashion_codes);
 
 // A mode's daily validity window placed on one date.
 struct DatedModeWindow {

@@ -24,7 +24,7 @@ struct PlacedWindow {
 
 }  // namespace
 
-FashionPieces SplitByFashion(int count, const std::function<TaggedSegment(int)>& segment_at,
+FashionPieces SplitByFashion(int count, const std::function<const TaggedSegment&(int)>& segment_at,
                              const std::string& fashion) {
   const GatewayRef gateway = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
@@ -38,7 +38,7 @@ FashionPieces SplitByFashion(int count, const std::function<TaggedSegment(int)>&
   // once.
   std::map<std::pair<int64_t, std::string>, std::vector<PlacedWindow>> placed;
   for (int i = 0; i < count; ++i) {
-    const TaggedSegment segment = segment_at(i);
+    const TaggedSegment& segment = segment_at(i);
     const std::string room_type = RoomTypeOfMode(*reads, segment.mode_code);
     const Moment base_date = DateOf(ToMoment(segment.start));
     auto found = placed.find({base_date.seconds, room_type});
@@ -88,8 +88,14 @@ int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& res
                                const std::string& fashion) {
   if (!result) return 0;
   if (!segments) RaiseError(kErrObjectNotSet);
+  TaggedSegment read;
   const FashionPieces split = SplitByFashion(
-      segments->Count(), [&segments](int i) { return ReadTaggedSegment(segments->Item(i + 1)); }, fashion);
+      segments->Count(),
+      [&segments, &read](int i) -> const TaggedSegment& {
+        read = ReadTaggedSegment(segments->Item(i + 1));
+        return read;
+      },
+      fashion);
   if (segments->Count() > 0) {
     tags = Collection::New();
     for (const std::string& tag : split.tags) tags->Add(Value(tag));

@@ -28,7 +28,7 @@ struct FashionPieces {
 // positive length gives none). Then every piece takes as its tag the number
 // ("K15") of the first window of the last segment's windows that covers it
 // wholly, and is dropped when none does. Uses the thread's gateway.
-FashionPieces SplitByFashion(int count, const std::function<TaggedSegment(int)>& segment_at,
+FashionPieces SplitByFashion(int count, const std::function<const TaggedSegment&(int)>& segment_at,
                              const std::string& fashion);
 
 // SplitByFashion of a ChargeSegmentList `segments` (items read by key

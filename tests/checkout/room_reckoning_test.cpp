@@ -447,5 +447,30 @@ TEST(RoomReckoningDemoTest, ANowThatIsNoMomentFailsTheCheckoutNamingIt) {
   }
 }
 
+// The demo checkout reads what it needs once: the parameters, the bill's
+// segments and movements, the modes, the slot rows of its room type, the
+// per-mode settings, the items, the three formula tables, the service fees
+// and the payments.
+TEST(RoomReckoningReadsTest, TheDemoCheckoutSendsTwelveStatements) {
+  TestDatabase db;
+  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+  db.Bind();
+  const testing::LanguageScope english("en");
+  DictionaryRef figures = Dictionary::New();
+  int16_t reckoning_type = 0;
+  const int64_t before = db.gateway()->StatementCount();
+  {
+    const CallScope call;
+    RoomReckoning("P20261214001", "M20261214001", "B01",
+                  Dictionary::New({{"是否会员消费", Value("0")},
+                                   {"现在时间", Value("2026-12-14 20:00:00")},
+                                   {"预置时间", Value("2026-12-14 20:00:00")}}),
+                  figures, reckoning_type);
+  }
+  EXPECT_EQ(db.gateway()->StatementCount() - before, 12);
+  EXPECT_EQ(figures->Item("实收总额").ToDouble(), 1004);
+  CurrentThread().member_pricing_flag.clear();
+}
+
 }  // namespace
 }  // namespace rovenna

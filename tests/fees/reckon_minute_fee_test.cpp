@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/record_view.h"
+#include "common/run_mode_record.h"
 #include "common/thread_state.h"
+#include "fees/get_mode_settings.h"
+#include "fees/get_slot_price.h"
+#include "modes/find_run_modes.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -193,6 +201,111 @@ TEST_F(ReckonMinuteFeeTest, FailuresEndTheCallWithoutWritingTheFee) {
   EXPECT_THROW(ReckonMinuteFee("M60", "2024-05-01 10:00:00", "2024-05-01 11:00:00", fee, fashion), CallError);
   EXPECT_EQ(fee, -1);
   EXPECT_EQ(Fee("M60", "2024-05-01 10:00:00", "2024-05-01 10:00:00"), 0);
+}
+
+// The fee as a walk minute by minute finds it, asking for the slot and the
+// modes in force at every minute that has reached the end of the slot found
+// last.
+double FeeMinuteByMinute(const std::string& mode, const std::string& start_time, const std::string& end_time,
+                         const std::string& fashion) {
+  // One call: the reads are kept from minute to minute.
+  const CallScope scope;
+  CollectionRef settings;
+  GetModeSettings(mode, settings);
+  const Moment start = ToMoment(start_time);
+  const int64_t minutes = MinutesBetween(start, ToMoment(end_time));
+  const double flag = MemberPricingFlag();
+  double price = 0;
+  std::string slot_start, slot_end;
+  bool frozen = false;
+  double total = 0;
+  for (int64_t k = 0; k < minutes; ++k) {
+    const std::string minute = FormatMoment(AddMinutes(start, k), kMomentPattern);
+    if (!frozen && minute >= slot_end) {
+      CollectionRef in_force = Collection::New();
+      FindRunModes(minute, in_force, "", mode, fashion, "");
+      double min_amount = 0;
+      GetSlotPrice(mode, minute, price, min_amount, slot_start, slot_end);
+      for (int i = 1; i <= in_force->Count(); ++i) {
+        const RunModeRecord record = ReadRunModeRecord(in_force->Item(i));
+        if (flag == 0) {
+          price = record.discounted_price != 0 ? record.discounted_price : Round15(record.base_price * record.discount);
+        } else if (flag == 1) {
+          price = record.member_price != 0 ? record.member_price : Round15(record.base_price * record.member_discount);
+        }
+      }
+      frozen = NumberOf(settings->Item("首段价格持续"), "", "首段价格持续") != 0;
+    }
+    total += price / 60;
+  }
+  return LeadingNumber(FormatNumber(total, kAmountPattern));
+}
+
+TEST_F(ReckonMinuteFeeTest, AStayWhereNoSlotHoldsTheMinutesAsksOncePerStretchOfOneAnswer) {
+  // The night slot ends at 02:00; from 02:30 on no slot holds the minutes
+  // until 18:00, and the first weekday row prices them all.
+  WeekSlot("NIGHT", "18:00:00", "02:00:00", 120);
+  InForce("NIGHT", "18:00:00", "02:00:00");
+  const int64_t one_look_up = StatementsOf("NIGHT", "2024-05-01 02:30:00", "2024-05-01 02:31:00") - 1;
+  struct Case {
+    std::string start, end;
+    int64_t look_ups;  // at most
+  };
+  const std::vector<Case> cases = {
+      {"2024-05-01 02:30:00", "2024-05-01 06:30:00", 1},  // no change of answer between
+      {"2024-05-01 02:30:30", "2024-05-01 19:00:30", 4},  // 18:00 and 18:00:01 change it, the slot's end too
+      {"2024-05-01 01:00:00", "2024-05-01 03:00:00", 3},  // the slot ends at 02:00, 02:00:01 changes it
+      {"2024-05-01 23:00:00", "2024-05-02 04:00:00", 4},  // and midnight
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Fee("NIGHT", c.start, c.end), FeeMinuteByMinute("NIGHT", c.start, c.end, "")) << c.start;
+    EXPECT_LE(StatementsOf("NIGHT", c.start, c.end), 1 + c.look_ups * one_look_up) << c.start;
+  }
+  EXPECT_EQ(Fee("NIGHT", "2024-05-01 02:30:00", "2024-05-01 06:30:00"), 480.00);
+
+  // Midnight changes the answer: Thursday has a slot of its own.
+  Slot("DAY", "WEDNESDAY", "10:00:00", "12:00:00", 60);
+  Slot("DAY", "THURSDAY", "00:00:00", "24:00:00", 120);
+  EXPECT_EQ(Fee("DAY", "2024-05-01 13:00:00", "2024-05-02 01:00:00"), 11 * 60 + 120.00);
+  EXPECT_LE(StatementsOf("DAY", "2024-05-01 13:00:00", "2024-05-02 01:00:00"), 1 + 2 * one_look_up);
+}
+
+// Venues of random slot tables, validity windows and flags: the fee is the
+// one the walk minute by minute finds, to the cent.
+TEST_F(ReckonMinuteFeeTest, EveryRangeCostsWhatTheWalkMinuteByMinuteFinds) {
+  std::mt19937 random(20261214);
+  auto pick = [&random](const std::vector<std::string>& texts) {
+    return texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(random)];
+  };
+  const std::vector<std::string> times = {"00:00:00", "02:00:00", "06:30:00", "10:00:00", "12:00",
+                                          "17:59:30", "18:00:00", "23:00:00", "24:00:00", "9:00"};
+  const std::vector<std::string> days = {"TUESDAY", "WEDNESDAY", "wednesday", "THURSDAY", "2024-05-01",
+                                         "2024-05-02"};
+  const std::vector<std::string> flags = {"0", "1", "2"};
+  for (int venue = 0; venue < 30; ++venue) {
+    for (const char* table : {"时段价格表", "模式说明表", "模式对应表", "变价表"}) {
+      db_.Execute(std::string("DELETE FROM ") + table);
+    }
+    const int rows = std::uniform_int_distribution<int>(0, 5)(random);
+    for (int r = 0; r < rows; ++r) {
+      Slot("M", pick(days), pick(times), pick(times), 30 + 30 * r,
+           {{"折扣", 0.5 + 0.1 * r}, {"折后基价", r % 2 == 0 ? 0.0 : 77.0}, {"会员折后基价", r % 3 == 0 ? 66.0 : 0.0}});
+    }
+    if (random() % 2 == 0) Slot("", pick(days), pick(times), pick(times), 10);
+    if (random() % 3 != 0) InForce("M", pick(times), pick(times));
+    if (random() % 4 == 0) db_.Insert("变价表", {{"模式编号", "M"}, {"描述码", "f"}, {"内容", "1"}});
+    CurrentThread().member_pricing_flag = pick(flags);
+    for (int range = 0; range < 5; ++range) {
+      // Mostly on whole minutes, where a minute may fall on a slot's time.
+      const int second = range == 0 ? std::uniform_int_distribution<int>(0, 59)(random) : 0;
+      const Moment start =
+          AddSeconds(MakeMoment(2024, 4, 30, 20), 60 * std::uniform_int_distribution<int>(0, 40 * 60)(random) + second);
+      const Moment end = AddMinutes(start, std::uniform_int_distribution<int>(0, 20 * 60)(random));
+      const std::string s = FormatMoment(start, kMomentPattern);
+      const std::string e = FormatMoment(end, kMomentPattern);
+      EXPECT_EQ(Fee("M", s, e), FeeMinuteByMinute("M", s, e, "")) << "venue " << venue << ": " << s << " to " << e;
+    }
+  }
 }
 
 }  // namespace

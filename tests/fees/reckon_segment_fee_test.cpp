@@ -261,7 +261,7 @@ TEST_F(ReckonSegmentFeeTest, AppendsAfterWhatTheListHoldsInRecordKeyOrder) {
 
   CollectionRef result = Collection::New();
   result->Add(Value("earlier"));
-  ReckonSegmentFee("A", "2026-12-14 10:00:00", "2026-12-14 10:30:00", result, "x", "y");
+  ReckonSegmentFee("A", "2026-12-14 10:00:00", "2026-12-14 10:30:00", result);
   ASSERT_EQ(result->Count(), 2);
   EXPECT_EQ(result->Item(1).ToText(), "earlier");
   const CollectionRef record = result->Item(2).AsCollection();
