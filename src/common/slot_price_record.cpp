@@ -89,12 +89,9 @@ CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record) {
   return out;
 }
 
-CollectionRef CopySlotPriceRecord(const Value& row) {
+CollectionRef CopySlotPriceRecord(const SlotPriceRecord& record) {
   CollectionRef out = Collection::New();
-  for (const auto member : kCopiedColumns) {
-    const char* name = NameOf(member);
-    out->Add(row.Item(name), name);
-  }
+  for (const auto member : kCopiedColumns) out->Add(Value(record.*member), NameOf(member));
   return out;
 }
 
