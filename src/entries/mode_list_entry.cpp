@@ -1,5 +1,10 @@
 #include "entries/mode_list_entry.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/thread_state.h"
 #include "entries/result_entry.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -22,10 +27,25 @@ bool HoldsDefaultMode(const CollectionRef& modes) {
   return false;
 }
 
+DataRowRef ModeListRow(const ModeRow& mode) {
+  static const auto kNames = std::make_shared<const std::vector<std::string>>(
+      std::vector<std::string>{"模式编号", "是否默认使用"});
+  return std::make_shared<DataRow>(kNames,
+                                   std::vector<Value>{mode.row->Item("模式编号"), mode.row->Item("是否默认使用")});
+}
+
+void AppendRoomTypeDefaultModes(const CallReads& reads, const std::string& room_type, CollectionRef& modes) {
+  if (!modes) modes = Collection::New();
+  for (const ModeRow& mode : reads.Modes()) {
+    if (mode.room_type_null || mode.room_type != room_type) continue;
+    DataRowRef row = ModeListRow(mode);
+    if (row->Item("是否默认使用").ToText() == "1") modes->Add(Value(std::move(row)));
+  }
+}
+
 void AppendRoomTypeDefaultModes(const std::string& room_type, CollectionRef& modes) {
-  QueryEntryRows({"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?",
-                  {Value(room_type), Value("1")}},
-                 &modes, nullptr);
+  const GatewayRef held = ThreadGateway();
+  AppendRoomTypeDefaultModes(*ReadsOfCall(*held), room_type, modes);
 }
 
 CollectionRef ReadModeList(const DictionaryRef& condition) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/call_reads.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -17,8 +18,15 @@ int CheckedListCount(const CollectionRef& rows, const char* what);
 // or more fail with an overflow.
 bool HoldsDefaultMode(const CollectionRef& modes);
 
-// Appends to `modes` the default modes ("是否默认使用" '1') of `room_type` in
-// "模式说明表".
+// The row of a mode list of one row of "模式说明表": "模式编号" and
+// "是否默认使用" as read.
+DataRowRef ModeListRow(const ModeRow& mode);
+
+// Appends to `modes` the rows (ModeListRow) of the default modes
+// ("是否默认使用" the text '1') of `room_type` in "模式说明表", in table order:
+// the call's mode rows (a null room type is none).
+void AppendRoomTypeDefaultModes(const CallReads& reads, const std::string& room_type, CollectionRef& modes);
+// The same on the thread's gateway.
 void AppendRoomTypeDefaultModes(const std::string& room_type, CollectionRef& modes);
 
 // The rows of the "模式列表" entry of `condition`, whichever provider added
