@@ -46,6 +46,9 @@ const std::string& SlotPriceColumnList();
 // values from position `first` (0-based) on, each read as text.
 SlotPriceRecord SlotPriceRecordOf(const std::vector<Value>& values, size_t first = 0);
 
+// The name of the column that `member` holds.
+const char* SlotPriceColumnName(std::string SlotPriceRecord::*member);
+
 // The keyed record of the twenty columns in table order, each a text.
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record);
 
