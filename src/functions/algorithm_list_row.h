@@ -12,8 +12,10 @@
 namespace rovenna {
 
 // The rows of one algorithm list, whose figures come from `column` of the
-// batch's charge segments (selected under `figure_name`). `column` and
-// `figure_name` are fixed names of the caller's, never input.
+// batch's charge segments (listed under `figure_name`). `column` and
+// `figure_name` are fixed names of the caller's, never input; `column` is
+// "房间费应收" or "最低消费", and each read selects both, so that the two
+// lists of a call share it.
 class AlgorithmList {
  public:
   AlgorithmList(const BatchTables& tables, const char* figure_name, const char* column, std::string batch_code);
