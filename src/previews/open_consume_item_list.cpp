@@ -108,17 +108,22 @@ std::shared_ptr<const DeliveryItems> DeliveryItemsOf(const std::string& delivery
 
 int16_t DeliveryItemList(DictionaryRef& condition, const std::string& key, std::optional<double> gate) {
   CollectionRef records = Collection::New();
-  if (!gate || DeliveryType() == *gate) {
+  // The type is read once for the list: for its gate, else with the first
+  // item.
+  std::optional<double> type;
+  if (gate) type = DeliveryType();
+  if (!gate || *type == *gate) {
     const std::string employee = ReadInput(condition, "员工编号");
     const std::string delivery = ReadInput(condition, "配送编号");
     std::string area;
     QueryValueOnce(*ThreadGateway(), {"SELECT 区域编号 FROM 员工表 WHERE 员工编号 = ?", {Value(employee)}}, area);
 
     const std::shared_ptr<const DeliveryItems> items = DeliveryItemsOf(delivery, area);
+    if (!items->empty() && !type) type = DeliveryType();
     for (const std::vector<Value>& item : *items) {
       CollectionRef record = Collection::New();
       for (size_t f = 0; f < item.size(); ++f) record->Add(item[f], std::string(kItemListFields[f]));
-      record->Add(Value(DeliveryType()), "消费类型");
+      record->Add(Value(*type), "消费类型");
       records->Add(Value(record));
     }
   }
