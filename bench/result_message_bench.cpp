@@ -18,7 +18,7 @@
 #include <string>
 
 #include "floor_replay.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "functions/write_result_xml.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/value.h"

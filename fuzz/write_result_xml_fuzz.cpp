@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "functions/write_result_xml.h"
 #include "rovenna/value.h"
 #include "support/strict_xml.h"

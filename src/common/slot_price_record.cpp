@@ -45,14 +45,14 @@ constexpr std::string SlotPriceRecord::*kCopiedColumns[] = {
     &SlotPriceRecord::time_kind,      &SlotPriceRecord::standard_minutes, &SlotPriceRecord::min_heads,
 };
 
-const char* NameOf(std::string SlotPriceRecord::*member) {
+}  // namespace
+
+const char* SlotPriceColumnName(std::string SlotPriceRecord::*member) {
   for (const Column& column : kColumns) {
     if (column.member == member) return column.name;
   }
   return "";
 }
-
-}  // namespace
 
 SlotPriceRecord ReadSlotPriceRecord(const Value& row) {
   SlotPriceRecord out;
@@ -89,12 +89,9 @@ CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record) {
   return out;
 }
 
-CollectionRef CopySlotPriceRecord(const Value& row) {
+CollectionRef CopySlotPriceRecord(const SlotPriceRecord& record) {
   CollectionRef out = Collection::New();
-  for (const auto member : kCopiedColumns) {
-    const char* name = NameOf(member);
-    out->Add(row.Item(name), name);
-  }
+  for (const auto member : kCopiedColumns) out->Add(Value(record.*member), SlotPriceColumnName(member));
   return out;
 }
 

@@ -47,17 +47,19 @@ const std::string& SlotPriceColumnList();
 // columns the cells from position `first` (0-based) on, each read as text.
 SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first = 0);
 
+// The name of the column that `member` holds.
+const char* SlotPriceColumnName(std::string SlotPriceRecord::*member);
+
 // The keyed record of the twenty columns in table order, each a text.
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record);
 
-// The keyed record of a slot row in force that the small bill passes between
-// its procedures (GetSlotRowsAt): 18 of the columns, without "日期" and
-// "日期类型", in the order "基价类型", "基价", "折扣", "最低消费金额",
-// "最低消费时间", "最低消费类型", "开始时间", "结束时间", "折后基价", "会员折后基价",
-// "会员折扣", "会员最低消费", "人数类型", "标准人数", "模式编号", "时间类型",
-// "标准消费时间", "最低人数", each value copied as the data row `row` holds it
-// (no conversion). It reads back with ReadSlotPriceRecord.
-CollectionRef CopySlotPriceRecord(const Value& row);
+// The keyed record of a slot row in force that the small bill's keyed look-up
+// gives (GetSlotRowsAt): 18 of the columns, without "日期" and "日期类型", in
+// the order "基价类型", "基价", "折扣", "最低消费金额", "最低消费时间",
+// "最低消费类型", "开始时间", "结束时间", "折后基价", "会员折后基价", "会员折扣",
+// "会员最低消费", "人数类型", "标准人数", "模式编号", "时间类型", "标准消费时间",
+// "最低人数", each the stored text. It reads back with ReadSlotPriceRecord.
+CollectionRef CopySlotPriceRecord(const SlotPriceRecord& record);
 
 // The price the fee engines take from a slot row: "基价" × "折扣", both read
 // strictly (a column that is no number fails the call naming it and its

@@ -28,8 +28,7 @@ struct SlotMoment {
   Moment value;
 };
 
-SlotMoment SlotMomentOf(const std::string& at_time) {
-  const Moment at = ToMoment(at_time);
+SlotMoment SlotMomentOf(const Moment& at) {
   return {FormatMoment(at, kMomentPattern), FormatMoment(at, kDatePattern), FormatMoment(at, kTimePattern),
           SlotWeekday(at), at};
 }
@@ -68,10 +67,6 @@ std::string SlotTimeOnDay(const std::string& date, const std::string& stored_tim
 }
 
 bool SameSlotDay(std::string_view stored, std::string_view asked) { return SameTextIgnoringCase(stored, asked); }
-
-CollectionRef SlotRowsOfMode(DatabaseGateway& gateway, const std::string& mode_code) {
-  return QueryRowList(gateway, Statement{"SELECT * FROM 时段价格表 WHERE 模式编号 = ?", {Value(mode_code)}});
-}
 
 std::vector<const SlotRow*> SlotRowsOfDay(const CallReads& reads, const std::string& mode_code,
                                           std::string_view day) {
@@ -197,48 +192,58 @@ std::string TimedModePriceType(const CallReads& reads, const std::string& mode_c
   return FirstSlotRecord(reads, mode_code).price_type;
 }
 
-int16_t GetSlotRowsAt(const std::string& mode_code, const std::string& at_time, CollectionRef& out_rows) {
-  const SlotMoment at = SlotMomentOf(at_time);
-  const CollectionRef rows = SlotRowsOfMode(*ThreadGateway(), mode_code);
-  ToInt16(static_cast<double>(rows->Count()));
+const std::vector<const SlotRow*>& SlotRowsInForceAt(const CallReads& reads, const std::string& mode_code,
+                                                     const Moment& at_moment) {
+  std::string key = "SlotRowsInForceAt";
+  AppendKeyText(key, mode_code);
+  key.append(reinterpret_cast<const char*>(&at_moment.seconds), sizeof at_moment.seconds);
+  return reads.Derived<std::vector<const SlotRow*>>(key, [&] {
+    const SlotMoment at = SlotMomentOf(at_moment);
+    const std::vector<SlotRow>& rows = reads.SlotRowsOf(mode_code);
+    ToInt16(static_cast<double>(rows.size()));
 
-  CollectionRef result = Collection::New();
-  auto pass = [&](const std::string& day, bool test_end) {
-    for (int i = 1; i <= rows->Count(); ++i) {
-      const SlotPriceRecord slot = ReadSlotPriceRecord(rows->Item(i));
-      if (!IsExactlyOfDay(slot, mode_code, day)) continue;
-      // The row's slot placed around the moment by the daily-window rule.
-      std::string start = StoredTime(slot.start);
-      std::string end = StoredTime(slot.end);
-      std::string no_mode;
-      ResolveTimeWindow(at.moment, start, end, no_mode);
-      if (MomentText(start) <= at.moment && (!test_end || MomentText(end) > at.moment)) {
-        result->Add(Value(CopySlotPriceRecord(rows->Item(i))));
+    std::vector<const SlotRow*> result;
+    auto pass = [&](const std::string& day, bool test_end) {
+      for (const SlotRow& row : rows) {
+        if (!IsExactlyOfDay(row.record, mode_code, day)) continue;
+        // The row's slot placed around the moment by the daily-window rule.
+        std::string start = StoredTime(row.record.start);
+        std::string end = StoredTime(row.record.end);
+        std::string no_mode;
+        ResolveTimeWindow(at.moment, start, end, no_mode);
+        if (MomentText(start) <= at.moment && (!test_end || MomentText(end) > at.moment)) result.push_back(&row);
       }
-    }
-  };
-  pass(at.day, true);
-  if (result->Count() == 0) pass(at.weekday, true);
-  if (result->Count() == 0) pass(at.weekday, false);
+    };
+    pass(at.day, true);
+    if (result.empty()) pass(at.weekday, true);
+    if (result.empty()) pass(at.weekday, false);
+    return result;
+  });
+}
+
+int16_t GetSlotRowsAt(const std::string& mode_code, const std::string& at_time, CollectionRef& out_rows) {
+  const Moment at = ToMoment(at_time);
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  CollectionRef result = Collection::New();
+  for (const SlotRow* row : SlotRowsInForceAt(*reads, mode_code, at)) {
+    result->Add(Value(CopySlotPriceRecord(row->record)));
+  }
   out_rows = result;
   return 0;
 }
 
-int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
-                       std::string& slot_start, std::string& slot_end) {
-  if (at_time.empty()) return 0;
-  const SlotMoment at = SlotMomentOf(at_time);
-  const GatewayRef held = ThreadGateway();
-  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-  std::vector<SlotPriceRecord> dated;
-  std::vector<SlotPriceRecord> weekday;
-  for (auto [day, into] : {std::pair{&at.day, &dated}, std::pair{&at.weekday, &weekday}}) {
-    for (const SlotRow* row : SlotRowsOfDay(*reads, mode_code, *day)) {
-      if (IsExactlyOfDay(row->record, mode_code, *day)) into->push_back(row->record);
-    }
+std::optional<PricingSlot> PricingSlotAt(const CallReads& reads, const std::string& mode_code, const Moment& at_moment) {
+  const SlotMoment at = SlotMomentOf(at_moment);
+  std::vector<const SlotRow*> dated;
+  std::vector<const SlotRow*> weekday;
+  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+    if (row.day_null) continue;
+    if (IsExactlyOfDay(row.record, mode_code, at.day)) dated.push_back(&row);
+    if (IsExactlyOfDay(row.record, mode_code, at.weekday)) weekday.push_back(&row);
   }
 
-  const SlotPriceRecord* chosen = nullptr;
+  const SlotRow* chosen = nullptr;
   std::string start;
   std::string end;
   // A chosen row's slot on the moment's day; an end at or past midnight on
@@ -252,22 +257,24 @@ int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time,
     }
   };
 
-  for (size_t i = 0; i < dated.size() && chosen == nullptr; ++i) {
-    std::string row_end = dated[i].end;
-    if (row_end.starts_with("00:")) row_end.replace(0, 2, "24");
-    if (dated[i].start <= at.time && row_end > at.time) chosen = &dated[i];
+  for (const SlotRow* row : dated) {
+    const SlotPriceRecord& slot = row->record;
+    if (slot.start <= at.time && (slot.end.starts_with("00:") ? "24" + slot.end.substr(2) : slot.end) > at.time) {
+      chosen = row;
+      break;
+    }
   }
   for (size_t i = 0; i < weekday.size() && chosen == nullptr; ++i) {
-    if (weekday[i].start <= at.time && weekday[i].end > at.time) chosen = &weekday[i];
+    if (weekday[i]->record.start <= at.time && weekday[i]->record.end > at.time) chosen = weekday[i];
   }
   if (chosen != nullptr) {
-    on_day(*chosen);
+    on_day(chosen->record);
   } else {
-    if (weekday.empty()) return 0;
+    if (weekday.empty()) return std::nullopt;
     // Each weekday slot placed as moments around the moment.
-    for (const SlotPriceRecord& slot : weekday) {
-      const std::string s = StoredTime(slot.start);
-      const std::string e = StoredTime(slot.end);
+    for (const SlotRow* row : weekday) {
+      const std::string s = StoredTime(row->record.start);
+      const std::string e = StoredTime(row->record.end);
       std::string start_day = at.day;
       std::string end_day = at.day;
       if (s < e) {
@@ -280,7 +287,7 @@ int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time,
       const std::string placed_start = MomentText(start_day + " " + s);
       const std::string placed_end = PlacedEnd(end_day + " " + e);
       if (placed_start <= at.moment && placed_end > at.moment) {
-        chosen = &slot;
+        chosen = row;
         start = placed_start;
         end = placed_end;
         break;
@@ -288,21 +295,35 @@ int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time,
     }
     // No placed slot holds the moment: the first weekday row still answers.
     if (chosen == nullptr) {
-      chosen = &weekday.front();
-      on_day(*chosen);
+      chosen = weekday.front();
+      on_day(chosen->record);
     }
   }
+  return PricingSlot{chosen, std::move(start), std::move(end)};
+}
 
+bool MemberSlotPrice(const SlotPriceRecord& slot, double& price, double& min_amount) {
   const double flag = MemberPricingFlag();
-  if (flag == 0 || flag == 1) {
-    const bool member = flag == 1;
-    const double new_price = StrictNumber(member ? chosen->member_price : chosen->discounted_price);
-    const double new_min = LeadingNumber(member ? chosen->member_minimum : chosen->min_amount);
-    price = new_price;
-    min_amount = new_min;
-  }
-  slot_start = start;
-  slot_end = end;
+  if (flag != 0 && flag != 1) return false;
+  const bool member = flag == 1;
+  const double new_price = StrictNumber(member ? slot.member_price : slot.discounted_price);
+  const double new_min = LeadingNumber(member ? slot.member_minimum : slot.min_amount);
+  price = new_price;
+  min_amount = new_min;
+  return true;
+}
+
+int16_t GetSlotPriceOn(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
+                       std::string& slot_start, std::string& slot_end) {
+  if (at_time.empty()) return 0;
+  const Moment at = ToMoment(at_time);
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  std::optional<PricingSlot> slot = PricingSlotAt(*reads, mode_code, at);
+  if (!slot) return 0;
+  MemberSlotPrice(slot->row->record, price, min_amount);
+  slot_start = std::move(slot->start);
+  slot_end = std::move(slot->end);
   return 0;
 }
 

@@ -5,8 +5,8 @@
 // weekday's. The look-ups differ in which fall-backs they take and in what
 // they give back, each as its caller's rule says; a new caller picks the one
 // it needs here rather than querying "时段价格表" itself. The rows are the
-// call's (call_reads.h); none binds: the small bill's two read through the
-// thread's gateway.
+// call's (call_reads.h); none binds: the keyed forms of the small bill's two
+// read through the thread's gateway.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +45,6 @@ bool SameSlotDay(std::string_view stored, std::string_view asked);
 // database returns them: the plain per-day set that the other look-ups narrow.
 std::vector<const SlotRow*> SlotRowsOfDay(const CallReads& reads, const std::string& mode_code,
                                           std::string_view day);
-
-// All rows of the mode whatever their day, in the order the database returns
-// them: for the small bill, which compares "日期" exactly as text itself (the
-// database compares it without case).
-CollectionRef SlotRowsOfMode(DatabaseGateway& gateway, const std::string& mode_code);
 
 // The rows of the mode for `day` whose range holds `time_of_day` ("hh:mm:ss"),
 // start included and end excluded, compared as stored texts: for callers that
@@ -105,34 +100,54 @@ const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std:
 std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code);
 
 // ---- The small bill's two look-ups. Both compare "日期" exactly (case and
-// blanks count) and read the thread's gateway.
+// blanks count). The typed forms answer from the call's reads; the keyed
+// forms read the thread's gateway.
 
-// Replaces `out_rows` with a new collection of the keyed records of
-// CopySlotPriceRecord (18 columns, unconverted): the rows of `mode_code` in
-// force at `at_time`, in the order the database returns them. Each row's times
-// of day are placed around the moment by ResolveTimeWindow (no mode code): a
-// slot whose end is not after its start runs from the start of the day to the
-// next day. Rows dated the moment's day ("日期" exactly "yyyy-mm-dd") that hold
-// the moment come first; else rows of its weekday (exactly SlotWeekday) that
-// hold it; else the weekday rows that started by then. Always 0. One
-// statement; a moment that is no moment, a row time that is no time of day or
-// more than 32767 rows of the mode fail the call.
+// The rows of `mode_code` in force at `at`, in the order the database returns
+// them. Each row's times of day are placed around the moment by
+// ResolveTimeWindow (no mode code): a slot whose end is not after its start
+// runs from the start of the day to the next day. Rows dated the moment's day
+// ("日期" exactly "yyyy-mm-dd") that hold the moment come first; else rows of
+// its weekday (exactly SlotWeekday) that hold it; else the weekday rows that
+// started by then. A row time that is no time of day or more than 32767 rows
+// of the mode fail the call. Worked out once per mode and moment in a call.
 // Unlike GetSlotPrice and SlotRowsHolding it gives every row in force, placed
 // by the daily-window rule, because the small bill reads a row's price, time
 // and person types rather than a price.
+const std::vector<const SlotRow*>& SlotRowsInForceAt(const CallReads& reads, const std::string& mode_code,
+                                                     const Moment& at);
+
+// The same for the text `at_time` (a text that is no moment fails the call):
+// replaces `out_rows` with a new collection of the keyed records of
+// CopySlotPriceRecord (18 columns). Always 0.
 int16_t GetSlotRowsAt(const std::string& mode_code, const std::string& at_time, CollectionRef& out_rows);
 
-// The slot of `mode_code` that prices `at_time`: sets `slot_start` and
-// `slot_end` ("yyyy-mm-dd hh:mm:ss"; an end at midnight written as the next
-// day's 00:00:00) and, by the thread's member pricing flag (0: "折后基价" and
-// "最低消费金额", 1: "会员折后基价" and "会员最低消费", other: unchanged),
-// `price` (strictly a number, a stored 0 kept) and `min_amount` (its leading
-// number). Tries dated rows holding the time of day (an end "00:mm:ss" counts
-// as "24:mm:ss"), then weekday rows holding it as stored, then weekday rows
+// The slot of `mode_code` that prices `at`, with its window: "yyyy-mm-dd
+// hh:mm:ss" each (an end at midnight written as the next day's 00:00:00; a
+// stored time that is no time of day stays in the text as stored). Tries
+// dated rows holding the time of day (an end "00:mm:ss" counts as
+// "24:mm:ss"), then weekday rows holding it as stored, then weekday rows
 // placed as moments around it (past midnight into the next day or from the
 // day before); failing all, the first weekday row on the moment's day, whose
-// window may lie before the moment or end before it starts. With no row,
-// or an empty `at_time`, every output keeps what the caller passed. Always 0.
+// window may lie before the moment or end before it starts. None when no row
+// dated the day holds the time and the mode has no row of its weekday.
+struct PricingSlot {
+  const SlotRow* row = nullptr;
+  std::string start;
+  std::string end;
+};
+std::optional<PricingSlot> PricingSlotAt(const CallReads& reads, const std::string& mode_code, const Moment& at);
+
+// The price and minimum of a pricing slot by the thread's member pricing flag
+// (0: "折后基价" and "最低消费金额", 1: "会员折后基价" and "会员最低消费"): the
+// price strictly a number (a stored 0 kept), the minimum its leading number.
+// False, with both untouched, under any other flag.
+bool MemberSlotPrice(const SlotPriceRecord& slot, double& price, double& min_amount);
+
+// PricingSlotAt for the text `at_time`: sets `slot_start`, `slot_end` and,
+// by MemberSlotPrice, `price` and `min_amount`. With no row, or an empty
+// `at_time`, every output keeps what the caller passed; any other text that
+// is no moment fails the call. Always 0.
 // Unlike the fee engine's GetSlotPrice the price is the stored discounted
 // price chosen by the member flag (not 基价 × 折扣), a dated end "00:mm:ss"
 // counts past midnight and placed weekday slots before the moment lie on the

@@ -1,26 +1,47 @@
 #include "functions/algorithm_list_row.h"
 
+#include <iterator>
+#include <string_view>
 #include <utility>
 
+#include "common/thread_state.h"
+#include "platform/gateway.h"
+#include "platform/row_queries.h"
 
 namespace rovenna {
 
-CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure_name, const std::string& figure,
-                               const std::string& label) {
-  CollectionRef row = Collection::New();
-  row->Add(Value(key), "Key");
-  row->Add(Value(figure), figure_name);
-  row->Add(Value(label), "算法");
-  return row;
+namespace {
+
+// The columns of the two algorithm lists: each read below selects both, so
+// that the two lists of a call share it, and a list takes its own column.
+constexpr const char* kListColumns[] = {"房间费应收", "最低消费"};
+constexpr const char* kAggregates[] = {"max", "sum", "avg", "min"};
+
+// The position of `name` among `names`.
+template <size_t N>
+size_t PositionIn(const char* const (&names)[N], std::string_view name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i]) return i;
+  }
+  return N;
 }
 
-CollectionRef AlgorithmListEntry(const std::string& figure_name, CollectionRef rows) {
-  CollectionRef captions = Collection::New();
-  captions->Add(Value("Keys"));
-  captions->Add(Value(figure_name));
-  captions->Add(Value("算法"));
-  return MakeResultEntry(std::move(rows), captions);
+// Both columns, each with `prefix`, for a select list.
+std::string BothColumns(const char* prefix) {
+  std::string select;
+  for (const char* column : kListColumns) select += std::string(select.empty() ? "" : ", ") + prefix + column;
+  return select;
 }
+
+// The text at position `at` of the first row of `statement`; "" when it
+// returns no row.
+std::string FirstRowText(const Statement& statement, size_t at) {
+  const DataRowRef row = QueryFirstRow(*ThreadGateway(), statement);
+  if (!row || at >= row->values().size()) return "";
+  return row->values()[at].ToText();
+}
+
+}  // namespace
 
 AlgorithmList::AlgorithmList(const BatchTables& tables, const char* figure_name, const char* column,
                              std::string batch_code)
@@ -35,23 +56,31 @@ void AlgorithmList::Add(const char* key, const std::string& figure, const char* 
 }
 
 std::string AlgorithmList::RoomSegmentValue(const std::string& room_code) const {
-  return QueryText(Statement{"SELECT " + column_ + " AS " + figure_name_ + " FROM " + tables_.charge +
-                                 " WHERE 批次号 = ? AND 房间编号 = ?",
-                             {Value(batch_code_), Value(room_code)}});
+  return FirstRowText(Statement{"SELECT " + BothColumns("") + " FROM " + tables_.charge +
+                                    " WHERE 批次号 = ? AND 房间编号 = ?",
+                                {Value(batch_code_), Value(room_code)}},
+                      PositionIn(kListColumns, column_));
 }
 
 std::string AlgorithmList::FirstOpenedRoomValue() const {
-  return QueryText(Statement{"SELECT c." + column_ + " AS " + figure_name_ + " FROM " + tables_.charge +
-                                 " c INNER JOIN " + tables_.position +
-                                 " p ON c.批次号 = p.批次号 AND c.房间编号 = p.房间编号"
-                                 " WHERE p.批次号 = ? AND p.是否首次开房 = ?",
-                             {Value(batch_code_), Value("1")}});
+  return FirstRowText(Statement{"SELECT " + BothColumns("c.") + " FROM " + tables_.charge + " c INNER JOIN " +
+                                    tables_.position +
+                                    " p ON c.批次号 = p.批次号 AND c.房间编号 = p.房间编号"
+                                    " WHERE p.批次号 = ? AND p.是否首次开房 = ?",
+                                {Value(batch_code_), Value("1")}},
+                      PositionIn(kListColumns, column_));
 }
 
 std::string AlgorithmList::Aggregate(const char* aggregate) const {
-  return QueryText(Statement{std::string("SELECT ") + aggregate + "(" + column_ + ") AS " + figure_name_ +
-                                 " FROM " + tables_.charge + " WHERE 批次号 = ?",
-                             {Value(batch_code_)}});
+  std::string select;
+  for (const char* column : kListColumns) {
+    for (const char* each : kAggregates) {
+      select += std::string(select.empty() ? "" : ", ") + each + "(" + column + ") AS " + each + "_" + column;
+    }
+  }
+  return FirstRowText(
+      Statement{"SELECT " + select + " FROM " + tables_.charge + " WHERE 批次号 = ?", {Value(batch_code_)}},
+      PositionIn(kListColumns, column_) * std::size(kAggregates) + PositionIn(kAggregates, aggregate));
 }
 
 CollectionRef AlgorithmList::Entry() const { return AlgorithmListEntry(figure_name_, rows_); }

@@ -1,27 +1,21 @@
-// What the room-fee and the minimum-consumption algorithm lists share: the
-// row of an algorithm code with its figure and label, and a list that
-// gathers such rows over one column of a batch's charge segments.
+// What the room-fee and the minimum-consumption algorithm lists share: a list
+// that gathers the rows of algorithm codes (entries/algorithm_list_entry.h)
+// over one column of a batch's charge segments.
 #pragma once
 
 #include <string>
 
+#include "entries/algorithm_list_entry.h"
+#include "entries/result_entry.h"
 #include "functions/batch_tables.h"
-#include "functions/result_entry.h"
 
 namespace rovenna {
 
-// A keyed record "Key" = `key`, `figure_name` = `figure`, "算法" = `label`,
-// in this order.
-CollectionRef AlgorithmListRow(const std::string& key, const std::string& figure_name, const std::string& figure,
-                               const std::string& label);
-
-// An algorithm list's entry: `rows` (made by AlgorithmListRow) under the
-// captions "Keys", `figure_name`, "算法".
-CollectionRef AlgorithmListEntry(const std::string& figure_name, CollectionRef rows);
-
 // The rows of one algorithm list, whose figures come from `column` of the
-// batch's charge segments (selected under `figure_name`). `column` and
-// `figure_name` are fixed names of the caller's, never input.
+// batch's charge segments (listed under `figure_name`). `column` and
+// `figure_name` are fixed names of the caller's, never input; `column` is
+// "房间费应收" or "最低消费", and each read selects both, so that the two
+// lists of a call share it.
 class AlgorithmList {
  public:
   AlgorithmList(const BatchTables& tables, const char* figure_name, const char* column, std::string batch_code);

@@ -1,8 +1,8 @@
 #include "functions/chamber_lain.h"
 
 #include "common/thread_state.h"
+#include "entries/result_entry.h"
 #include "functions/function_codes.h"
-#include "functions/result_entry.h"
 #include "functions/write_result_xml.h"
 #include "platform/database_fault.h"
 #include "platform/row_queries.h"

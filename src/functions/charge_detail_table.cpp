@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "entries/entry_fields.h"
 #include "functions/batch_tables.h"
 
 namespace rovenna {
@@ -17,10 +18,6 @@ int16_t ChargeDetailTable(DictionaryRef& condition, const BatchTables& tables) {
 }
 
 }  // namespace
-
-std::string ChargeSegmentSelect(std::initializer_list<std::pair<std::string_view, std::string_view>> replaced) {
-  return SelectList(kChargeDetailFields, replaced);
-}
 
 int16_t GetChargeDetailTable(DictionaryRef& condition) { return ChargeDetailTable(condition, kLiveTables); }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "entries/entry_fields.h"
 #include "functions/batch_tables.h"
 #include "platform/row_queries.h"
 
@@ -70,14 +71,6 @@ int16_t ItemListD(DictionaryRef& condition, const BatchTables& tables) {
 }
 
 }  // namespace
-
-CollectionRef ItemListCaptions() {
-  ConstantColumns blanks;
-  for (std::string_view field : kItemListFields) blanks.emplace_back(std::string(field), Value(""));
-  CollectionRef captions = Collection::New();
-  FetchConstantRow(blanks, nullptr, &captions);
-  return captions;
-}
 
 int16_t GetConsumeItemListA(DictionaryRef& condition) {
   return ItemList(condition, kLiveTables, "消费项目列表A", kAllTypes);

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 
 namespace rovenna {
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/mode_list_entry.h"
+#include "entries/result_entry.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -30,15 +31,6 @@ constexpr ModeListStatements kHistory = {
     "SELECT DISTINCT b.房间类型编号 AS 房间类型编号 FROM 消费计费明细历史表 a "
     "JOIN 模式说明表 b ON a.模式编号 = b.模式编号 WHERE a.批次号 = ?"};
 
-// Row counts and positions are 16-bit: 32767 rows or more overflow.
-int CheckedCount(const CollectionRef& rows, const char* what) {
-  const int count = rows->Count();
-  if (count >= 32767) {
-    RaiseError(kErrOverflow, ErrorDescription(kErrOverflow) + ": " + std::to_string(count) + " " + what);
-  }
-  return count;
-}
-
 int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& statements) {
   const std::string batch = ReadInput(condition, "批次号");
   CollectionRef modes = Collection::New();
@@ -46,7 +38,7 @@ int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& sta
   QueryEntryRows({statements.batch_modes, {Value(batch)}}, &modes, &captions);
   if (!HoldsDefaultMode(modes)) {
     const CollectionRef room_types = QueryRowList(*ThreadGateway(), {statements.room_types, {Value(batch)}});
-    const int count = CheckedCount(room_types, "room types");
+    const int count = CheckedListCount(room_types, "room types");
     for (int i = 1; i <= count; ++i) {
       const std::string room_type = room_types->Item(i).Item("房间类型编号").ToText();
       AppendRoomTypeDefaultModes(room_type, modes);
@@ -61,25 +53,5 @@ int16_t AddBatchModeList(DictionaryRef& condition, const ModeListStatements& sta
 int16_t GetBatchModeList(DictionaryRef& condition) { return AddBatchModeList(condition, kLive); }
 
 int16_t GetHisBatchModeList(DictionaryRef& condition) { return AddBatchModeList(condition, kHistory); }
-
-bool HoldsDefaultMode(const CollectionRef& modes) {
-  const int count = CheckedCount(modes, "rows in the mode list");
-  for (int i = 1; i <= count; ++i) {
-    if (LeadingNumber(modes->Item(i).Item("是否默认使用").ToText()) == 1) return true;
-  }
-  return false;
-}
-
-void AppendRoomTypeDefaultModes(const std::string& room_type, CollectionRef& modes) {
-  QueryEntryRows({"SELECT 模式编号, 是否默认使用 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?",
-                  {Value(room_type), Value("1")}},
-                 &modes, nullptr);
-}
-
-CollectionRef ReadModeList(const DictionaryRef& condition) {
-  const CollectionRef rows = ReadInputValue(condition, "模式列表").Item("数据").AsCollection();
-  if (!rows) RaiseError(kErrObjectNotSet, ErrorDescription(kErrObjectNotSet) + ": the rows of \"模式列表\"");
-  return rows;
-}
 
 }  // namespace rovenna

@@ -1,9 +1,11 @@
 #include "functions/get_other_fee.h"
 
 #include <string>
+#include <utility>
 
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -18,12 +20,19 @@ int16_t AddOtherFee(DictionaryRef& condition, const char* sql) {
   return 0;
 }
 
-// A service-fee rate of the room as a number: the statement reads it times
-// 100 under the column's own name, and the reading divides by 100 again.
-double ServiceFeeRatio(const char* sql, const std::string& room) {
-  std::string rate;
-  ThreadGateway()->QueryValue({sql, {Value(room)}}, rate);
-  return LeadingNumber(rate) / 100;
+// The room's two service-fee rates as numbers, room fee first: the read
+// gives each times 100 under the column's own name, and the reading divides
+// by 100 again. A rate the room does not have reads as 0.
+std::pair<double, double> ServiceFeeRatios(const std::string& room) {
+  const DataRowRef row = QueryFirstRow(
+      *ThreadGateway(),
+      {"SELECT 房间服务费 * 100 AS 房间服务费, 酒水服务费 * 100 AS 酒水服务费 FROM 房间表 WHERE 房间编号 = ?",
+       {Value(room)}});
+  auto ratio = [&row](size_t at) {
+    const std::string rate = row && at < row->values().size() ? row->values()[at].ToText() : std::string();
+    return LeadingNumber(rate) / 100;
+  };
+  return {ratio(0), ratio(1)};
 }
 
 void AppendRatioRow(const CollectionRef& rows, const char* key, double ratio) {
@@ -52,10 +61,9 @@ int16_t GetParamList(DictionaryRef& condition) {
                    Value("酒水抹零"), Value("折后总额抹零"), Value("信息是否输出"), Value("最低消费算法"),
                    Value("开房忽略时间")}},
                  &rows, nullptr);
-  AppendRatioRow(rows, "房间服务费比例",
-                 ServiceFeeRatio("SELECT 房间服务费 * 100 AS 房间服务费 FROM 房间表 WHERE 房间编号 = ?", room));
-  AppendRatioRow(rows, "酒水服务费比例",
-                 ServiceFeeRatio("SELECT 酒水服务费 * 100 AS 酒水服务费 FROM 房间表 WHERE 房间编号 = ?", room));
+  const auto [room_ratio, drinks_ratio] = ServiceFeeRatios(room);
+  AppendRatioRow(rows, "房间服务费比例", room_ratio);
+  AppendRatioRow(rows, "酒水服务费比例", drinks_ratio);
   CollectionRef captions = Collection::New();
   captions->Add(Value("参数关键字"));
   captions->Add(Value("结果"));

@@ -1,10 +1,14 @@
 #include "functions/get_slot_price_table.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/call_reads.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
-#include "functions/get_batch_mode_list.h"
-#include "functions/result_entry.h"
+#include "entries/mode_list_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
@@ -13,37 +17,55 @@ namespace rovenna {
 
 namespace {
 
-// The 20 columns of a slot row and the day it was fetched for.
-constexpr const char* kSlotColumns =
-    "模式编号, 日期类型, 开始时间, 结束时间, 日期, 基价类型, 基价, 折后基价, 折扣, 最低消费类型, 最低消费金额, "
-    "时间类型, 最低消费时间, 标准消费时间, 最低人数, 会员折后基价, 会员折扣, 会员最低消费, 人数类型, 标准人数, "
-    "? AS 比较日期 FROM 时段价格表";
+// The twenty columns of a listed slot row, in the list's order; the day it
+// was listed for follows as "比较日期".
+constexpr std::string SlotPriceRecord::*kListedColumns[] = {
+    &SlotPriceRecord::mode_code,        &SlotPriceRecord::date_kind,      &SlotPriceRecord::start,
+    &SlotPriceRecord::end,              &SlotPriceRecord::day,            &SlotPriceRecord::price_type,
+    &SlotPriceRecord::base_price,       &SlotPriceRecord::discounted_price, &SlotPriceRecord::discount,
+    &SlotPriceRecord::min_kind,         &SlotPriceRecord::min_amount,     &SlotPriceRecord::time_kind,
+    &SlotPriceRecord::min_minutes,      &SlotPriceRecord::standard_minutes, &SlotPriceRecord::min_heads,
+    &SlotPriceRecord::member_price,     &SlotPriceRecord::member_discount, &SlotPriceRecord::member_minimum,
+    &SlotPriceRecord::head_kind,        &SlotPriceRecord::standard_heads,
+};
 
-// The rows of `mode` whose "日期" is `day_name`, each with `day` as "比较日期".
-CollectionRef SlotRowsOf(const std::string& mode, const std::string& day_name, const std::string& day) {
-  return QueryRowList(*ThreadGateway(), {"SELECT " + std::string(kSlotColumns) + " WHERE 模式编号 = ? AND 日期 = ?",
-                                        {Value(day), Value(mode), Value(day_name)}});
+// The names of a listed row: the captions of the list.
+const std::shared_ptr<const std::vector<std::string>>& ListedNames() {
+  static const auto names = [] {
+    std::vector<std::string> out;
+    for (const auto member : kListedColumns) out.emplace_back(SlotPriceColumnName(member));
+    out.emplace_back("比较日期");
+    return std::make_shared<const std::vector<std::string>>(std::move(out));
+  }();
+  return names;
 }
 
-// The row as it goes into the list: unchanged when both prices read as
-// non-zero, otherwise a keyed record with the missing prices filled in.
-Value FilledSlotRow(const Value& row) {
-  const bool discounted_set = LeadingNumber(row.Item("折后基价").ToText()) != 0;
-  const bool member_set = LeadingNumber(row.Item("会员折后基价").ToText()) != 0;
-  if (discounted_set && member_set) return row;
-  const double base = LeadingNumber(row.Item("基价").ToText());
-  const DataRowRef data_row = row.AsDataRow();
+// The row as it goes into the list: the stored texts and `day` when both
+// prices read as non-zero, otherwise a keyed record with the missing prices
+// filled in.
+Value ListedSlotRow(const SlotPriceRecord& slot, const std::string& day) {
+  const bool discounted_set = LeadingNumber(slot.discounted_price) != 0;
+  const bool member_set = LeadingNumber(slot.member_price) != 0;
+  if (discounted_set && member_set) {
+    std::vector<Value> values;
+    values.reserve(ListedNames()->size());
+    for (const auto member : kListedColumns) values.emplace_back(slot.*member);
+    values.emplace_back(day);
+    return Value(std::make_shared<DataRow>(ListedNames(), std::move(values)));
+  }
+  const double base = LeadingNumber(slot.base_price);
   CollectionRef record = Collection::New();
-  for (int i = 1; i <= data_row->Count(); ++i) {
-    const std::string& name = data_row->names()[static_cast<size_t>(i - 1)];
-    if (name == "折后基价" && !discounted_set) {
-      record->Add(Value(base * LeadingNumber(row.Item("折扣").ToText())), name);
-    } else if (name == "会员折后基价" && !member_set) {
-      record->Add(Value(base * LeadingNumber(row.Item("会员折扣").ToText())), name);
+  for (const auto member : kListedColumns) {
+    const std::string name = SlotPriceColumnName(member);
+    if (member == &SlotPriceRecord::discounted_price && !discounted_set) {
+      record->Add(Value(base * LeadingNumber(slot.discount)), name);
+    } else if (member == &SlotPriceRecord::member_price && !member_set) {
+      record->Add(Value(base * LeadingNumber(slot.member_discount)), name);
     } else {
-      record->Add(data_row->Item(i), name);
+      record->Add(Value(slot.*member), name);
     }
   }
+  record->Add(Value(day), "比较日期");
   return Value(record);
 }
 
@@ -54,22 +76,27 @@ int16_t GetSlotPriceTable(DictionaryRef& condition) {
   const std::string now_time = ReadInput(condition, "现在时间");
 
   CollectionRef captions = Collection::New();
-  QueryEntryRows({ThreadGateway()->Dialect().SelectFirstRow(kSlotColumns), {Value("")}}, nullptr, &captions);
+  for (const std::string& name : *ListedNames()) captions->Add(Value(name));
 
-  CollectionRef collected = Collection::New();
+  CollectionRef listed = Collection::New();
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  std::vector<std::string> codes;
   for (int m = 1; m <= modes->Count(); ++m) {
-    const std::string mode = modes->Item(m).Item("模式编号").ToText();
+    codes.push_back(modes->Item(m).Item("模式编号").ToText());
+    // The table is read before the moment: a database that cannot be read
+    // fails the call, whatever the moment.
+    reads->SlotRowsOf(codes.back());
+  }
+  for (const std::string& mode : codes) {
     for (int offset = -2; offset <= 2; ++offset) {
       const Moment day = AddDays(ToMoment(now_time), offset);
       const std::string day_text = FormatMoment(day, kDatePattern);
-      CollectionRef rows = SlotRowsOf(mode, day_text, day_text);
-      if (rows->Count() == 0) rows = SlotRowsOf(mode, UpperCase(WeekdayName(day)), day_text);
-      for (int i = 1; i <= rows->Count(); ++i) collected->Add(rows->Item(i));
+      std::vector<const SlotRow*> rows = SlotRowsOfDay(*reads, mode, day_text);
+      if (rows.empty()) rows = SlotRowsOfDay(*reads, mode, SlotWeekday(day));
+      for (const SlotRow* row : rows) listed->Add(ListedSlotRow(row->record, day_text));
     }
   }
-
-  CollectionRef listed = Collection::New();
-  for (int i = 1; i <= collected->Count(); ++i) listed->Add(FilledSlotRow(collected->Item(i)));
   AddEntry(condition, "时段价格表", Value(MakeResultEntry(listed, captions)));
   return 0;
 }

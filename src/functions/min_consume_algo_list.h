@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 
 namespace rovenna {
 

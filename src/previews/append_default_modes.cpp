@@ -1,6 +1,10 @@
 #include "previews/append_default_modes.h"
 
-#include "functions/result_entry.h"
+#include <memory>
+
+#include "common/call_reads.h"
+#include "common/thread_state.h"
+#include "entries/result_entry.h"
 #include "platform/row_queries.h"
 #include "previews/charge_segment_select.h"
 
@@ -35,11 +39,10 @@ void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, Collection
 }
 
 void AppendDefaultModesByType(const std::string& mode, CollectionRef& rows) {
-  const CollectionRef types = RoomTypesOf({mode});
-  const int16_t count = WalkCount(types);
-  for (int16_t i = 1; i <= count; ++i) {
-    AppendRoomTypeDefaultModes(types->Item(i).Item("房间类型编号").ToText(), rows);
-  }
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  // "模式编号" is the key: one mode row at most, and so one room type.
+  if (const ModeRow* found = reads->Mode(mode)) AppendRoomTypeDefaultModes(*reads, found->room_type, rows);
 }
 
 }  // namespace rovenna

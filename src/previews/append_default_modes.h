@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "functions/get_batch_mode_list.h"
+#include "entries/mode_list_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -16,8 +16,8 @@ namespace rovenna {
 // as a bound value.
 void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, CollectionRef& rows);
 
-// Appends to `rows` the default modes of the room types of `mode`, room type
-// by room type in the order "模式说明表" returns them.
+// Appends to `rows` the default modes of the room type of `mode` (a null
+// room type read as the empty one), from the call's mode rows.
 void AppendDefaultModesByType(const std::string& mode, CollectionRef& rows);
 
 }  // namespace rovenna

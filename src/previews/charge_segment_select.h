@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "functions/charge_detail_table.h"
+#include "entries/entry_fields.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

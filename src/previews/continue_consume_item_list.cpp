@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "functions/consume_item_lists.h"
-#include "functions/result_entry.h"
+#include "entries/entry_fields.h"
+#include "entries/result_entry.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "previews/charge_segment_select.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/get_room_identity.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "previews/charge_segment_select.h"
 #include "previews/preview_segment.h"

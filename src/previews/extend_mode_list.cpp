@@ -4,7 +4,7 @@
 
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
 #include "previews/append_default_modes.h"

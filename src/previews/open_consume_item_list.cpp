@@ -1,15 +1,20 @@
 #include "previews/open_consume_item_list.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/get_parameter.h"
 #include "common/thread_state.h"
+#include "entries/entry_fields.h"
+#include "entries/result_entry.h"
 #include "functions/consume_item_lists.h"
-#include "functions/result_entry.h"
+#include "platform/call_memo.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
+#include "platform/worked_out_once.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -63,39 +68,66 @@ void AppendComponents(const std::string& scheme, double times, CollectionRef& it
       &items, nullptr);
 }
 
+// The item lines of the delivery in `area` with their package components,
+// each as the values of the item-list fields but the last ("消费类型").
+using DeliveryItems = std::vector<std::vector<Value>>;
+
+DeliveryItems WorkOutDeliveryItems(const std::string& delivery, const std::string& area) {
+  CollectionRef items = Collection::New();
+  if (!delivery.empty()) {
+    const CollectionRef lines = DeliveryLines(delivery, area);
+    for (int i = 1; i <= lines->Count(); ++i) {
+      const Value& line = lines->Item(i);
+      AppendItemLine(delivery, line, items);
+      const std::string scheme = line.Item("组合方案编号").ToText();
+      if (scheme.empty() || scheme == "0") continue;
+      // A line without a quantity (a database null) cannot be multiplied.
+      const std::string quantity = line.Item("配送数量").ToText();
+      if (quantity.empty()) {
+        RaiseError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch) + ": \"配送数量\" of delivery \"" +
+                                         delivery + "\" is empty");
+      }
+      AppendComponents(scheme, LeadingNumber(quantity), items);
+    }
+  }
+  DeliveryItems out;
+  out.reserve(static_cast<size_t>(items->Count()));
+  for (int i = 1; i <= items->Count(); ++i) {
+    const Value& item = items->Item(i);
+    std::vector<Value>& values = out.emplace_back();
+    for (size_t f = 0; f + 1 < kItemListFields.size(); ++f) values.push_back(item.Item(std::string(kItemListFields[f])));
+  }
+  return out;
+}
+
+// The delivery's items, worked out once per call for every list that shows
+// them.
+std::shared_ptr<const DeliveryItems> DeliveryItemsOf(const std::string& delivery, const std::string& area) {
+  std::string key = "DeliveryItems";
+  AppendKeyText(key, delivery);
+  AppendKeyText(key, area);
+  return WorkedOutOnce<std::shared_ptr<const DeliveryItems>>(
+      key, [&] { return std::make_shared<const DeliveryItems>(WorkOutDeliveryItems(delivery, area)); });
+}
+
 int16_t DeliveryItemList(DictionaryRef& condition, const std::string& key, std::optional<double> gate) {
   CollectionRef records = Collection::New();
-  if (!gate || DeliveryType() == *gate) {
+  // The type is read once for the list: for its gate, else with the first
+  // item.
+  std::optional<double> type;
+  if (gate) type = DeliveryType();
+  if (!gate || *type == *gate) {
     const std::string employee = ReadInput(condition, "员工编号");
     const std::string delivery = ReadInput(condition, "配送编号");
     std::string area;
     QueryValueOnce(*ThreadGateway(), {"SELECT 区域编号 FROM 员工表 WHERE 员工编号 = ?", {Value(employee)}}, area);
 
-    CollectionRef items = Collection::New();
-    if (!delivery.empty()) {
-      const CollectionRef lines = DeliveryLines(delivery, area);
-      for (int i = 1; i <= lines->Count(); ++i) {
-        const Value& line = lines->Item(i);
-        AppendItemLine(delivery, line, items);
-        const std::string scheme = line.Item("组合方案编号").ToText();
-        if (scheme.empty() || scheme == "0") continue;
-        // A line without a quantity (a database null) cannot be multiplied.
-        const std::string quantity = line.Item("配送数量").ToText();
-        if (quantity.empty()) {
-          RaiseError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch) + ": \"配送数量\" of delivery \"" +
-                                           delivery + "\" is empty");
-        }
-        AppendComponents(scheme, LeadingNumber(quantity), items);
-      }
-    }
-    for (int i = 1; i <= items->Count(); ++i) {
-      const Value& item = items->Item(i);
+    const std::shared_ptr<const DeliveryItems> items = DeliveryItemsOf(delivery, area);
+    if (!items->empty() && !type) type = DeliveryType();
+    for (const std::vector<Value>& item : *items) {
       CollectionRef record = Collection::New();
-      for (size_t f = 0; f + 1 < kItemListFields.size(); ++f) {
-        const std::string field(kItemListFields[f]);
-        record->Add(item.Item(field), field);
-      }
-      record->Add(Value(DeliveryType()), "消费类型");
+      for (size_t f = 0; f < item.size(); ++f) record->Add(item[f], std::string(kItemListFields[f]));
+      record->Add(Value(*type), "消费类型");
       records->Add(Value(record));
     }
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/text_rules.h"
 #include "previews/preview_segment.h"
 #include "rovenna/error.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "functions/algorithm_list_row.h"
-#include "functions/result_entry.h"
+#include "entries/algorithm_list_entry.h"
+#include "entries/result_entry.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

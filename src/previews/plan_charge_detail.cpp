@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "common/get_parameter.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "previews/plan_mode_list.h"

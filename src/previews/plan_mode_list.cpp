@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "common/record_view.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "previews/append_default_modes.h"

@@ -1,12 +1,15 @@
 #include "previews/preview_segment.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
-#include "modes/find_run_modes.h"
+#include "entries/result_entry.h"
+#include "modes/run_mode_search.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -33,10 +36,13 @@ std::string TopUpFlag(const RunModeRecord& record, const std::string& from, cons
 }  // namespace
 
 std::optional<RunModeRecord> FindPreviewMode(const std::string& now_time, const std::string& mode_code) {
-  CollectionRef modes = Collection::New();
-  FindRunModes(now_time, modes, "", mode_code, "", "");
-  if (modes->Count() == 0) return std::nullopt;
-  return ReadRunModeRecord(modes->Item(1));
+  const GatewayRef held = ThreadGateway();
+  std::optional<RunModeRecord> first;
+  SearchRunModes(RunModeSearch::kFeeEngine, *held, now_time, RunModeFilters{"", mode_code, "", ""},
+                 [&first](RunModeRecord&& record) {
+                   if (!first) first = std::move(record);
+                 });
+  return first;
 }
 
 RunModeRecord RequirePreviewMode(const std::string& now_time, const std::string& mode_code) {
@@ -58,7 +64,8 @@ PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSeg
 
   // The time type of the mode's first slot row, whatever its day or time.
   const GatewayRef held = ThreadGateway();
-  const std::string time_type = FirstSlotRecord(*ReadsOfCall(*held), request.mode_code).time_kind;
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  const std::string time_type = FirstSlotRecord(*reads, request.mode_code).time_kind;
 
   const double base_price_type = record.price_type;
   const bool timed = base_price_type == 0 || base_price_type == 1 || base_price_type == 2 || base_price_type == 3;
@@ -92,7 +99,8 @@ PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSeg
 
   segment.discount_flag = "0";
   if (request.read_discount_flag) {
-    const std::string flag = QueryText({"SELECT 是否打折 FROM 模式说明表 WHERE 模式编号 = ?", {Value(request.mode_code)}});
+    const ModeRow* mode = reads->Mode(request.mode_code);
+    const std::string flag = mode != nullptr ? mode->row->Item("是否打折").ToText() : std::string();
     segment.discount_flag = NumberText(LeadingNumber(flag));
   }
   return segment;

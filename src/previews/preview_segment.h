@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/run_mode_record.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -28,9 +28,9 @@ namespace rovenna {
 // "000000": a batch, bill or charge number not issued yet.
 inline constexpr const char* kNotIssued = "000000";
 
-// The first mode record in force for `mode_code` at `now_time` (FindRunModes
-// with no room, calculation class or room type; its status is not read), or
-// none when none is.
+// The first mode record in force for `mode_code` at `now_time` (the search of
+// FindRunModes with no room, calculation class or room type, typed; its
+// status is not read), or none when none is.
 std::optional<RunModeRecord> FindPreviewMode(const std::string& now_time, const std::string& mode_code);
 
 // The same, failing the call (subscript out of range, naming the mode and

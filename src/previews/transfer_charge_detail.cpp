@@ -6,7 +6,7 @@
 #include "common/slot_rows.h"
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "previews/charge_segment_select.h"

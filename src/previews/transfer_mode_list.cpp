@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "previews/append_default_modes.h"

@@ -1,6 +1,6 @@
 #include "smallbill/reckon_small_bill_items.h"
 
-#include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
+#include "platform/call_memo.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
@@ -23,8 +24,9 @@
 namespace rovenna {
 namespace {
 
-// A piece of the segment before pricing: moments "yyyy-mm-dd hh:mm:ss", its
-// mode and, on the roads that name one, its price (Empty otherwise).
+// A piece of the segment before pricing: moments "yyyy-mm-dd hh:mm:ss" (as
+// the slot windows write them), its mode and, on the roads that name one, its
+// price (Empty otherwise).
 struct BillPiece {
   std::string start;
   std::string end;
@@ -34,8 +36,30 @@ struct BillPiece {
 
 using Pieces = std::vector<BillPiece>;
 
+// What the per-person prices read of the visit's position rows: how many
+// there are and "进场人数" of the last one.
+struct Positions {
+  int count = 0;
+  double last_persons = 0;
+};
+
+// The position rows of the visit, read once per call.
+const Positions& PositionsOf(const CallReads& reads, const std::string& batch_code) {
+  std::string key = "SmallBillPositions";
+  AppendKeyText(key, batch_code);
+  return reads.Derived<Positions>(key, [&] {
+    const CollectionRef rows = QueryRowList(
+        reads.gateway(), Statement{"SELECT 进场人数 FROM 消费位置明细表 WHERE 批次号 = ?", {Value(batch_code)}});
+    Positions positions;
+    positions.count = rows->Count();
+    if (positions.count > 0) positions.last_persons = rows->Item(positions.count).Item("进场人数").LeadingNumber();
+    return positions;
+  });
+}
+
 // What every item of the segment carries, and what its roads read.
 struct Segment {
+  const CallReads* reads = nullptr;
   std::string mode;
   std::string start;  // "yyyy-mm-dd hh:mm:ss"
   std::string end;
@@ -43,26 +67,16 @@ struct Segment {
   std::string discount_flag = "0";
   std::string room_type;
   double minimum_use = 0;
-  double minimum = 0;      // the segment minimum, by the member flag
-  std::string price;       // the segment price as stored, by the member flag
-  CollectionRef positions;  // the batch's rows of "消费位置明细表"
+  double minimum = 0;  // the segment minimum, by the member flag
+  std::string price;   // the segment price as stored, by the member flag
+  const Positions* positions = nullptr;
 };
 
-// The two key orders of a SmallBillItem.
-enum class KeyOrder { kA, kB };
+using Keys = SmallBillItem::Keys;
 
-CollectionRef MakeItem(KeyOrder order, const Segment& segment, const std::string& start, const std::string& end,
-                       const std::optional<Value>& fee, const std::string& mode) {
-  CollectionRef item = Collection::New();
-  item->Add(Value(start), "开始时间");
-  item->Add(Value(end), "结束时间");
-  if (fee) item->Add(*fee, "房间费用");
-  item->Add(Value(segment.discount_flag), "是否打折");
-  if (order == KeyOrder::kB && !segment.room.empty()) item->Add(Value(segment.room), "房间编号");
-  item->Add(Value(segment.minimum), "最低消费金额");
-  item->Add(Value(mode), "模式编号");
-  if (order == KeyOrder::kA && !segment.room.empty()) item->Add(Value(segment.room), "房间编号");
-  return item;
+SmallBillItem MakeItem(Keys keys, const Segment& segment, const std::string& start, const std::string& end,
+                       std::optional<Value> fee, const std::string& mode) {
+  return {keys, start, end, std::move(fee), Value(segment.discount_flag), Value(segment.minimum), segment.room, mode};
 }
 
 const std::string& Later(const std::string& a, const std::string& b) { return a < b ? b : a; }
@@ -75,18 +89,17 @@ void AddPiece(Pieces& pieces, BillPiece piece) {
 
 // The persons of the visit: "进场人数" of its last position row.
 double Persons(const Segment& segment) {
-  if (segment.positions->Count() == 0) {
+  if (segment.positions->count == 0) {
     RaiseError(kErrInvalidCall, "the visit has no row in 消费位置明细表 to read 进场人数 from");
   }
-  return segment.positions->Item(segment.positions->Count()).Item("进场人数").LeadingNumber();
+  return segment.positions->last_persons;
 }
 
-// The first slot record of `mode` at `at`, or none.
-std::optional<SlotPriceRecord> FirstSlotRecord(const std::string& mode, const std::string& at) {
-  CollectionRef records;
-  GetSlotRowsAt(mode, at, records);
-  if (records->Count() == 0) return std::nullopt;
-  return ReadSlotPriceRecord(records->Item(1));
+// The first slot row of `mode` in force at the moment text `at` (which must
+// be a moment), or null.
+const SlotPriceRecord* SlotInForce(const CallReads& reads, const std::string& mode, const std::string& at) {
+  const std::vector<const SlotRow*>& rows = SlotRowsInForceAt(reads, mode, ToMoment(at));
+  return rows.empty() ? nullptr : &rows.front()->record;
 }
 
 // The slot window of `mode` that prices `probe`, or none when no slot ends
@@ -99,15 +112,15 @@ struct SlotWindow {
   Moment end_moment;
 };
 
-std::optional<SlotWindow> SlotAt(const std::string& mode, const Moment& probe) {
+std::optional<SlotWindow> SlotAt(const CallReads& reads, const std::string& mode, const Moment& probe) {
+  const std::optional<PricingSlot> slot = PricingSlotAt(reads, mode, probe);
+  if (!slot) return std::nullopt;
   double price = 0;
   double min_amount = 0;
-  std::string start;
-  std::string end;
-  GetSlotPriceOn(mode, FormatMoment(probe, kMomentPattern), price, min_amount, start, end);
-  const std::optional<Moment> end_moment = ParseMoment(end);
+  MemberSlotPrice(slot->row->record, price, min_amount);
+  const std::optional<Moment> end_moment = ParseMoment(slot->end);
   if (!end_moment || *end_moment <= probe) return std::nullopt;
-  return SlotWindow{MomentText(start), FormatMoment(*end_moment, kMomentPattern), price, *end_moment};
+  return SlotWindow{MomentText(slot->start), FormatMoment(*end_moment, kMomentPattern), price, *end_moment};
 }
 
 // The walk in the segment's own mode: one piece per slot, the last one
@@ -116,7 +129,7 @@ bool WalkOwnMode(const Segment& segment, Pieces& pieces) {
   const Moment end = ToMoment(segment.end);
   Moment probe = ToMoment(segment.start);
   for (;;) {
-    const std::optional<SlotWindow> slot = SlotAt(segment.mode, probe);
+    const std::optional<SlotWindow> slot = SlotAt(*segment.reads, segment.mode, probe);
     if (!slot) return false;
     const std::string piece_start = Later(slot->start, segment.start);
     const Moment next = AddMinutes(slot->end_moment, 1);
@@ -137,7 +150,7 @@ bool WalkDefaultMode(const Segment& segment, const std::string& mode, const std:
   const Moment end = ToMoment(segment.end);
   Moment probe = ToMoment(from);
   do {
-    const std::optional<SlotWindow> slot = SlotAt(mode, probe);
+    const std::optional<SlotWindow> slot = SlotAt(*segment.reads, mode, probe);
     if (!slot) return false;
     AddPiece(pieces, {Later(slot->start, from), Earlier(slot->end, segment.end), mode,
                       with_prices ? Value(slot->price) : Value()});
@@ -150,10 +163,7 @@ bool WalkDefaultMode(const Segment& segment, const std::string& mode, const std:
 // mode listed there whose "是否默认使用" is 1; none when no mode is in force or
 // none of them is a default.
 std::optional<std::string> SmallBillDefaultMode(const Segment& segment, const std::string& at) {
-  CollectionRef modes = Collection::New();
-  GetRunModeList(at, modes, "", "", segment.room_type);
-  for (int i = 1; i <= modes->Count(); ++i) {
-    const RunModeRecord mode = ReadRunModeRecord(modes->Item(i));
+  for (const RunModeRecord& mode : RunModesAt(*segment.reads, ToMoment(at), "", "", segment.room_type)) {
     if (mode.is_default == 1) return mode.mode_code;
   }
   return std::nullopt;
@@ -185,6 +195,12 @@ Value MinuteFee(const std::string& mode, const std::pair<std::string, std::strin
   return Value(fee);
 }
 
+// The moment text `start` moved on by `minutes` (to the nearest second),
+// written "yyyy-mm-dd hh:mm:ss".
+std::string MinutesAfter(const std::string& start, double minutes) {
+  return FormatMoment(AddFractionalMinutes(ToMoment(start), minutes), kMomentPattern);
+}
+
 // The end of the first slot's clock time after the start: the slot's end
 // time on the start's day, or on the next day for a slot past midnight
 // entered after its start; an end "24:00:00" is the next day's 00:00:00.
@@ -201,14 +217,14 @@ std::string SlotEndClock(const Segment& segment, const SlotPriceRecord& slot) {
 // ---- The roads. Each cuts the segment, prices its pieces into `items` and
 // says whether the whole segment was priced.
 
-bool PricePlainMinutes(const Segment& segment, std::vector<CollectionRef>& items) {
+bool PricePlainMinutes(const Segment& segment, std::vector<SmallBillItem>& items) {
   Pieces pieces;
   if (!WalkOwnMode(segment, pieces)) return false;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return false;
-    items.push_back(MakeItem(KeyOrder::kB, segment, times->first, times->second, MinuteFee(piece.mode, *times),
-                             piece.mode));
+    items.push_back(
+        MakeItem(Keys::kB, segment, times->first, times->second, MinuteFee(piece.mode, *times), piece.mode));
   }
   return true;
 }
@@ -216,12 +232,14 @@ bool PricePlainMinutes(const Segment& segment, std::vector<CollectionRef>& items
 // Each piece priced by its own slot's "基价类型": by the minute, at its price,
 // or at its price per person; a piece without a slot keeps the type of the
 // piece before it.
-bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<CollectionRef>& items) {
+bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<SmallBillItem>& items) {
   std::string price_type;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return false;
-    if (const auto slot = FirstSlotRecord(piece.mode, piece.start)) price_type = slot->price_type;
+    if (const SlotPriceRecord* slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
+      price_type = slot->price_type;
+    }
     std::optional<Value> fee;
     if (price_type == "0") {
       fee = MinuteFee(piece.mode, *times);
@@ -230,19 +248,19 @@ bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<Colle
     } else if (price_type == "2") {
       fee = Value(piece.price.LeadingNumber() * Persons(segment));
     }
-    items.push_back(MakeItem(KeyOrder::kA, segment, times->first, times->second, fee, piece.mode));
+    items.push_back(MakeItem(Keys::kA, segment, times->first, times->second, std::move(fee), piece.mode));
   }
   return true;
 }
 
-bool PriceMinimumUse(const Segment& segment, std::vector<CollectionRef>& items) {
+bool PriceMinimumUse(const Segment& segment, std::vector<SmallBillItem>& items) {
   const std::string use_end = MinutesAfter(segment.start, segment.minimum_use);
   if (!(segment.end > use_end)) {
     const BillPiece piece{segment.start, segment.end, segment.mode, Value()};
     const auto times = MinuteTimes(piece);
     if (!times) return false;
-    items.push_back(MakeItem(KeyOrder::kB, segment, times->first, times->second, MinuteFee(segment.mode, *times),
-                             segment.mode));
+    items.push_back(
+        MakeItem(Keys::kB, segment, times->first, times->second, MinuteFee(segment.mode, *times), segment.mode));
     return true;
   }
   Pieces pieces;
@@ -252,7 +270,7 @@ bool PriceMinimumUse(const Segment& segment, std::vector<CollectionRef>& items) 
   return PriceByType(segment, pieces, items);
 }
 
-bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vector<CollectionRef>& items) {
+bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vector<SmallBillItem>& items) {
   const std::string& time_type = slot.time_kind;
   const double package_minutes = StrictNumber(slot.min_minutes);
   std::string package_end;
@@ -270,22 +288,22 @@ bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vect
   if (!CutPackage(segment, package_end, outlasts, true, pieces)) return false;
 
   for (const BillPiece& piece : pieces) {
-    const std::optional<SlotPriceRecord> piece_slot = FirstSlotRecord(piece.mode, piece.start);
-    if (!piece_slot) return false;
+    const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start);
+    if (piece_slot == nullptr) return false;
     const std::string& price_type = piece_slot->price_type;
     if (price_type == "0") {
       const auto times = MinuteTimes(piece);
       if (!times) return false;
-      items.push_back(MakeItem(KeyOrder::kA, segment, times->first, times->second, MinuteFee(piece.mode, *times),
-                               piece.mode));
+      items.push_back(
+          MakeItem(Keys::kA, segment, times->first, times->second, MinuteFee(piece.mode, *times), piece.mode));
     } else if (price_type == "1") {
-      items.push_back(MakeItem(KeyOrder::kA, segment, piece.start, piece.end, piece.price, piece.mode));
+      items.push_back(MakeItem(Keys::kA, segment, piece.start, piece.end, piece.price, piece.mode));
     }
   }
   return true;
 }
 
-bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::vector<CollectionRef>& items) {
+bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::vector<SmallBillItem>& items) {
   const std::string package_end = SlotEndClock(segment, slot);
   const double person_type = LeadingNumber(slot.head_kind);
   Pieces pieces;
@@ -296,7 +314,7 @@ bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::ve
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return false;
-    if (const auto piece_slot = FirstSlotRecord(piece.mode, piece.start)) {
+    if (const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
       price = piece_slot->base_price;
       price_type = piece_slot->price_type;
     }
@@ -308,37 +326,33 @@ bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::ve
     } else if (price_type == "2" && person_type != 1) {
       fee = Value(LeadingNumber(price) * Persons(segment));
     }
-    items.push_back(MakeItem(KeyOrder::kA, segment, times->first, times->second, fee, piece.mode));
+    items.push_back(MakeItem(Keys::kA, segment, times->first, times->second, std::move(fee), piece.mode));
   }
   return true;
 }
 
-}  // namespace
-
-std::string MinutesAfter(const std::string& start, double minutes) {
-  return FormatMoment(AddFractionalMinutes(ToMoment(start), minutes), kMomentPattern);
+// The visit of an empty batch code: the current one of the room
+// (GetRoomIdentity, which may also rewrite the room code).
+void IdentifyVisit(std::string& batch_code, std::string& room_code) {
+  if (!batch_code.empty()) return;
+  std::string room_name, logic_no, buy_code, entertain_no;
+  GetRoomIdentity(room_code, room_name, logic_no, batch_code, buy_code, entertain_no, 0);
 }
 
-int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
-                             CollectionRef& fee_rows, std::string batch_code, const std::string& /*reserved*/,
-                             std::string room_code) {
-  if (batch_code.empty()) {
-    std::string room_name, logic_no, buy_code, entertain_no;
-    GetRoomIdentity(room_code, room_name, logic_no, batch_code, buy_code, entertain_no, 0);
-  }
+// ReckonSegmentItems once the visit is known.
+bool ItemsOfSegment(const CallReads& reads, const std::string& mode_code, const Moment& start, const Moment& end,
+                    const std::string& batch_code, const std::string& room_code, std::vector<SmallBillItem>& items) {
   Segment segment;
-  segment.positions = QueryRowList(*ThreadGateway(), Statement{"SELECT * FROM 消费位置明细表 WHERE 批次号 = ?",
-                                                              {Value(batch_code)}});
-  if (!fee_rows) return 0;
-
+  segment.reads = &reads;
+  segment.positions = &PositionsOf(reads, batch_code);
   segment.mode = mode_code;
-  segment.start = FormatMoment(ToMoment(start_time), kMomentPattern);
-  segment.end = FormatMoment(ToMoment(end_time), kMomentPattern);
+  segment.start = FormatMoment(start, kMomentPattern);
+  segment.end = FormatMoment(end, kMomentPattern);
   segment.room = room_code;
-  const std::optional<SlotPriceRecord> found = FirstSlotRecord(mode_code, segment.start);
-  const CollectionRef mode_rows = LoadModeRows();
-  if (!found) return -1;
-  const SlotPriceRecord& slot = *found;
+  const std::vector<const SlotRow*>& in_force = SlotRowsInForceAt(reads, mode_code, start);
+  const std::vector<SmallBillMode>& modes = SmallBillModes(reads);
+  if (in_force.empty()) return false;
+  const SlotPriceRecord& slot = in_force.front()->record;
 
   const std::string& price_type = slot.price_type;
   StrictNumber(slot.min_minutes);
@@ -347,24 +361,79 @@ int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& st
     segment.price = flag == 0 ? slot.discounted_price : slot.member_price;
     segment.minimum = LeadingNumber(flag == 0 ? slot.min_amount : slot.member_minimum);
   }
-  if (const Value* mode_row = FindModeRow(mode_rows, mode_code)) {
-    segment.room_type = RoomTypeOf(*mode_row);
-    segment.discount_flag = DiscountFlagOf(*mode_row);
-    segment.minimum_use = MinimumUseMinutesOf(*mode_row);
+  if (const SmallBillMode* mode = FindSmallBillMode(modes, mode_code)) {
+    segment.room_type = mode->room_type;
+    segment.discount_flag = mode->discount_flag;
+    segment.minimum_use = mode->minimum_use;
   }
 
-  std::vector<CollectionRef> items;
+  std::vector<SmallBillItem> priced_items;
   bool priced = true;
   if (price_type == "0") {
-    priced = LeadingNumber(slot.time_kind) == 3 ? PriceMinimumUse(segment, items)
-                                                            : PricePlainMinutes(segment, items);
+    priced = LeadingNumber(slot.time_kind) == 3 ? PriceMinimumUse(segment, priced_items)
+                                                : PricePlainMinutes(segment, priced_items);
   } else if (price_type == "1") {
-    priced = PricePackage(segment, slot, items);
+    priced = PricePackage(segment, slot, priced_items);
   } else if (price_type == "2") {
-    priced = PricePerPerson(segment, slot, items);
+    priced = PricePerPerson(segment, slot, priced_items);
   }
-  if (!priced) return -1;
-  for (CollectionRef& item : items) fee_rows->Add(Value(item));
+  if (!priced) return false;
+  for (SmallBillItem& item : priced_items) items.push_back(std::move(item));
+  return true;
+}
+
+}  // namespace
+
+CollectionRef WriteSmallBillItem(const SmallBillItem& item) {
+  CollectionRef record = Collection::New();
+  record->Add(Value(item.start), "开始时间");
+  record->Add(Value(item.end), "结束时间");
+  if (item.fee) record->Add(*item.fee, "房间费用");
+  auto add_room = [&] {
+    if (!item.room.empty()) record->Add(Value(item.room), "房间编号");
+  };
+  switch (item.keys) {
+    case Keys::kA:
+      record->Add(item.discount_flag, "是否打折");
+      record->Add(item.minimum, "最低消费金额");
+      record->Add(Value(item.mode), "模式编号");
+      add_room();
+      break;
+    case Keys::kB:
+      record->Add(item.discount_flag, "是否打折");
+      add_room();
+      record->Add(item.minimum, "最低消费金额");
+      record->Add(Value(item.mode), "模式编号");
+      break;
+    case Keys::kZero:
+      record->Add(item.minimum, "最低消费金额");
+      record->Add(item.discount_flag, "是否打折");
+      add_room();
+      record->Add(Value(item.mode), "模式编号");
+      break;
+  }
+  return record;
+}
+
+bool ReckonSegmentItems(const CallReads& reads, const std::string& mode_code, const Moment& start, const Moment& end,
+                        std::string batch_code, std::string room_code, std::vector<SmallBillItem>& items) {
+  IdentifyVisit(batch_code, room_code);
+  return ItemsOfSegment(reads, mode_code, start, end, batch_code, room_code, items);
+}
+
+int16_t ReckonSmallBillItems(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                             CollectionRef& fee_rows, std::string batch_code, const std::string& /*reserved*/,
+                             std::string room_code) {
+  IdentifyVisit(batch_code, room_code);
+  const GatewayRef held = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  PositionsOf(*reads, batch_code);
+  if (!fee_rows) return 0;
+  const Moment start = ToMoment(start_time);
+  const Moment end = ToMoment(end_time);
+  std::vector<SmallBillItem> items;
+  if (!ItemsOfSegment(*reads, mode_code, start, end, batch_code, room_code, items)) return -1;
+  for (const SmallBillItem& item : items) fee_rows->Add(Value(WriteSmallBillItem(item)));
   return 0;
 }
 

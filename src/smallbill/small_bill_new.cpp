@@ -1,10 +1,13 @@
 #include "smallbill/small_bill_new.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/get_parameter.h"
 #include "common/resolve_time_window.h"
 #include "common/slot_price_record.h"
@@ -22,44 +25,60 @@ namespace {
 
 constexpr char kMinimumFromSegments[] = "387";
 
-std::string MomentF(const std::string& text) { return FormatMoment(ToMoment(text), kMomentPattern); }
+// A charge segment of the visit as the small bill reads it.
+struct BillSegment {
+  std::string room;   // "房间编号"
+  std::string mode;   // "模式编号"
+  std::string start;  // "开始时间" as stored
+  std::string end;    // "结束时间" as stored
+  double top_up_flag = 0;  // "是否补时"
+};
 
-// A moment stored in `column` of a charge segment of the batch: every
-// segment billed must have its start and end.
-std::string SegmentMoment(const Value& row, const char* column, const std::string& batch_code) {
-  return FormatMoment(RequireStoredMoment(column, row.Item(column).ToText(), batch_code), kMomentPattern);
+// The visit's charge segments by room, then start.
+std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::string& batch_code) {
+  const CollectionRef rows =
+      QueryRowList(gateway, Statement{"SELECT 房间编号, 模式编号, 开始时间, 结束时间, 是否补时 FROM 消费计费明细表 "
+                                      "WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",
+                                      {Value(batch_code)}});
+  std::vector<BillSegment> segments;
+  segments.reserve(static_cast<size_t>(rows->Count()));
+  for (int i = 1; i <= rows->Count(); ++i) {
+    const std::vector<Value>& values = rows->Item(i).AsDataRow()->values();
+    segments.push_back(
+        {values[0].ToText(), values[1].ToText(), values[2].ToText(), values[3].ToText(), values[4].LeadingNumber()});
+  }
+  return segments;
 }
 
 // A stretch that is not charged: a SmallBillItem of fee and minimum 0.
-CollectionRef MakeZeroItem(const std::string& start, const std::string& end, const std::string& room,
-                           const std::string& mode) {
-  CollectionRef item = Collection::New();
-  item->Add(Value(start), "开始时间");
-  item->Add(Value(end), "结束时间");
-  item->Add(Value(int16_t{0}), "房间费用");
-  item->Add(Value(int16_t{0}), "最低消费金额");
-  item->Add(Value(int16_t{0}), "是否打折");
-  if (!room.empty()) item->Add(Value(room), "房间编号");
-  item->Add(Value(mode), "模式编号");
-  return item;
+SmallBillItem ZeroItem(const Moment& start, const Moment& end, const std::string& room, const std::string& mode) {
+  const Value zero(int16_t{0});
+  return {SmallBillItem::Keys::kZero,
+          FormatMoment(start, kMomentPattern),
+          FormatMoment(end, kMomentPattern),
+          zero,
+          zero,
+          zero,
+          room,
+          mode};
 }
 
 // A piece of a time-type-3 segment: paid under its mode, free under "00".
 struct CyclePiece {
-  std::string start;
-  std::string end;
+  Moment start;
+  Moment end;
   std::string mode;
 };
 
-// The position of the visit's latest segment (by start) among `rows`; the
-// last of equal starts.
-int LatestSegment(const CollectionRef& rows, const std::string& batch_code) {
-  int latest = 0;
-  std::string latest_start;
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const std::string start = SegmentMoment(rows->Item(i), "开始时间", batch_code);
+// The position of the visit's latest segment (by start) among `segments`
+// (1-based); the last of equal starts.
+size_t LatestSegment(const std::vector<BillSegment>& segments, const std::string& batch_code) {
+  size_t latest = 0;
+  Moment latest_start;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const Moment start = RequireStoredMoment("开始时间", segments[i].start, batch_code);
     if (latest == 0 || start >= latest_start) {
-      latest = i;
+      latest = i + 1;
       latest_start = start;
     }
   }
@@ -70,107 +89,105 @@ int LatestSegment(const CollectionRef& rows, const std::string& batch_code) {
 // be priced whole.
 class SegmentBiller {
  public:
-  SegmentBiller(const CollectionRef& mode_rows, const std::string& batch_code, CollectionRef& items)
-      : mode_rows_(mode_rows), batch_code_(batch_code), items_(items) {}
+  SegmentBiller(const CallReads& reads, const std::string& batch_code, std::vector<SmallBillItem>& items)
+      : reads_(reads), modes_(SmallBillModes(reads)), batch_code_(batch_code), items_(items) {}
 
-  // `end_override`, when not empty, is a moment "yyyy-mm-dd hh:mm:ss".
-  bool Bill(const Value& row, const std::string& end_override) {
-    const std::string start = SegmentMoment(row, "开始时间", batch_code_);
+  bool Bill(const BillSegment& segment, const std::optional<Moment>& end_override) {
+    const Moment start = RequireStoredMoment("开始时间", segment.start, batch_code_);
     // A stored end that the input end replaces must still read.
-    if (!end_override.empty()) ReadStoredMoment("结束时间", row.Item("结束时间").ToText(), batch_code_);
-    std::string end = end_override.empty() ? SegmentMoment(row, "结束时间", batch_code_) : end_override;
-    const std::string mode = row.Item("模式编号").ToText();
-    const std::string room = row.Item("房间编号").ToText();
-    const double top_up_flag = row.Item("是否补时").LeadingNumber();
+    if (end_override) ReadStoredMoment("结束时间", segment.end, batch_code_);
+    Moment end = end_override ? *end_override : RequireStoredMoment("结束时间", segment.end, batch_code_);
+    const std::string& mode = segment.mode;
+    const std::string& room = segment.room;
 
     if (LeadingNumber(mode) == 0) {
-      items_->Add(Value(MakeZeroItem(start, end, room, mode)));
+      items_.push_back(ZeroItem(start, end, room, mode));
       return true;
     }
 
     // A mode without a row in "模式说明表" has no minimum use time and no
     // daily window: nothing is topped up or cut at a window's end.
     double minimum_use = 0;
-    std::string window_end;
-    if (const Value* mode_row = FindModeRow(mode_rows_, mode)) {
-      minimum_use = MinimumUseMinutesOf(*mode_row);
-      std::string valid_from = ValidityStartOf(*mode_row);
-      std::string valid_to = ValidityEndOf(*mode_row);
+    std::optional<Moment> window_end;
+    if (const SmallBillMode* mode_row = FindSmallBillMode(modes_, mode)) {
+      minimum_use = mode_row->minimum_use;
+      std::string valid_from = mode_row->valid_start;
+      std::string valid_to = mode_row->valid_end;
       std::string no_mode;
-      ResolveTimeWindow(start, valid_from, valid_to, no_mode);
-      window_end = MomentF(valid_to);
+      ResolveTimeWindow(FormatMoment(start, kMomentPattern), valid_from, valid_to, no_mode);
+      window_end = ToMoment(valid_to);
     }
 
-    CollectionRef slots;
-    GetSlotRowsAt(mode, start, slots);
-    if (slots->Count() == 0) return false;
-    const SlotPriceRecord slot = ReadSlotPriceRecord(slots->Item(1));
+    const std::vector<const SlotRow*>& slots = SlotRowsInForceAt(reads_, mode, start);
+    if (slots.empty()) return false;
+    const SlotPriceRecord& slot = slots.front()->record;
     auto top_up = [&] {
-      if (minimum_use > static_cast<double>(MinutesBetween(start, end))) end = MinutesAfter(start, minimum_use);
+      if (minimum_use > static_cast<double>(MinutesBetween(start, end))) {
+        end = AddFractionalMinutes(start, minimum_use);
+      }
     };
 
     if (LeadingNumber(slot.time_kind) != 3) {
-      if (top_up_flag == 1) top_up();
+      if (segment.top_up_flag == 1) top_up();
       return Price(mode, start, end, room);
     }
-    if (top_up_flag == 0) top_up();
+    if (segment.top_up_flag == 0) top_up();
     return BillCycle(slot, mode, start, end, window_end, room);
   }
 
  private:
-  bool Price(const std::string& mode, const std::string& start, const std::string& end, const std::string& room) {
-    return ReckonSmallBillItems(mode, start, end, items_, batch_code_, "", room) == 0;
+  bool Price(const std::string& mode, const Moment& start, const Moment& end, const std::string& room) {
+    return ReckonSegmentItems(reads_, mode, start, end, batch_code_, room, items_);
   }
 
   // Paid pieces of "最低消费时间" minutes and free pieces making up each cycle of
   // "标准消费时间" minutes, within the mode's daily window; the rest under the
   // first default mode of the mode table.
-  bool BillCycle(const SlotPriceRecord& slot, const std::string& mode, const std::string& start, std::string end,
-                 const std::string& window_end, const std::string& room) {
+  bool BillCycle(const SlotPriceRecord& slot, const std::string& mode, const Moment& start, Moment end,
+                 const std::optional<Moment>& window_end, const std::string& room) {
     const double cycle = LeadingNumber(slot.standard_minutes);
     const double paid = LeadingNumber(slot.min_minutes);
     // A cycle of no length would never move on.
     if (cycle <= 0) return false;
 
     std::vector<CyclePiece> pieces;
-    std::string tail_end;
-    if (!window_end.empty() && end > window_end) {
+    std::optional<Moment> tail_end;
+    if (window_end && end > *window_end) {
       tail_end = end;
-      end = window_end;
+      end = *window_end;
     }
-    std::string cursor = start;
+    Moment cursor = start;
     for (int count = 1;; ++count) {
       if (count > kMaxBillPieces) RaiseError(kErrOverflow);
       const bool is_paid = count % 2 == 1;
-      std::string piece_end = MinutesAfter(cursor, is_paid ? paid : cycle - paid);
+      Moment piece_end = AddFractionalMinutes(cursor, is_paid ? paid : cycle - paid);
       const bool last = piece_end > end;
       if (last) piece_end = end;
       pieces.push_back({cursor, piece_end, is_paid ? mode : "00"});
       cursor = piece_end;
       if (last || cursor >= end) break;
     }
-    if (!tail_end.empty()) {
-      const Value* default_mode = nullptr;
-      for (int i = 1; i <= mode_rows_->Count() && default_mode == nullptr; ++i) {
-        if (IsDefaultModeRow(mode_rows_->Item(i))) default_mode = &mode_rows_->Item(i);
-      }
-      if (default_mode == nullptr) return false;
-      pieces.push_back({window_end, tail_end, ModeCodeOf(*default_mode)});
+    if (tail_end) {
+      const auto default_mode = std::find_if(modes_.begin(), modes_.end(),
+                                             [](const SmallBillMode& row) { return row.is_default == "1"; });
+      if (default_mode == modes_.end()) return false;
+      pieces.push_back({*window_end, *tail_end, default_mode->code});
     }
 
     for (const CyclePiece& piece : pieces) {
       if (LeadingNumber(piece.mode) != 0) {
         if (!Price(piece.mode, piece.start, piece.end, room)) return false;
       } else {
-        items_->Add(Value(MakeZeroItem(piece.start, piece.end, room, mode)));
+        items_.push_back(ZeroItem(piece.start, piece.end, room, mode));
       }
     }
     return true;
   }
 
-  const CollectionRef& mode_rows_;
+  const CallReads& reads_;
+  const std::vector<SmallBillMode>& modes_;
   const std::string& batch_code_;
-  CollectionRef& items_;
+  std::vector<SmallBillItem>& items_;
 };
 
 }  // namespace
@@ -178,15 +195,14 @@ class SegmentBiller {
 int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallBillNew needs the dictionary InDic");
   const std::string batch_code = in_dic->Item("批次号").ToText();
-  // Empty: every segment is billed to its own end.
-  const std::string input_end = HostMomentText("结束时间", in_dic->Item("结束时间").ToText());
+  // None: every segment is billed to its own end.
+  const std::optional<Moment> input_end = ReadHostMoment("结束时间", in_dic->Item("结束时间").ToText());
   const GatewayRef held = ThreadGateway();
-  DatabaseGateway& gateway = *held;
-  const CollectionRef rows = QueryRowList(
-      gateway, Statement{"SELECT * FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 房间编号, 开始时间", {Value(batch_code)}});
-  const CollectionRef mode_rows = LoadModeRows();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  const std::vector<BillSegment> segments = ReadBillSegments(*held, batch_code);
+  SmallBillModes(*reads);
 
-  const double algorithm = LeadingNumber(GetParameter("房费算法", 0));
+  const double algorithm = LeadingNumber(reads->Parameter("房费算法"));
   if (algorithm != 0 && algorithm != 103) {
     out_dic = Dictionary::New({{"房间消费列表", Value::Nothing()},
                                {"房间费用", Value(0.0)},
@@ -194,33 +210,35 @@ int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
     return 0;
   }
 
-  CollectionRef items = Collection::New();
+  std::vector<SmallBillItem> items;
   // Each segment's minimum, counted once however many items it gave.
   double minimum_sum = 0;
-  const int latest = input_end.empty() ? 0 : LatestSegment(rows, batch_code);
-  SegmentBiller biller(mode_rows, batch_code, items);
-  for (int i = 1; i <= rows->Count(); ++i) {
-    const int first_item = items->Count() + 1;
-    if (!biller.Bill(rows->Item(i), i == latest ? input_end : std::string())) return -1;
+  const size_t latest = input_end ? LatestSegment(segments, batch_code) : 0;
+  SegmentBiller biller(*reads, batch_code, items);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const size_t first_item = items.size();
+    if (!biller.Bill(segments[i], i + 1 == latest ? input_end : std::nullopt)) return -1;
     double segment_minimum = 0;
-    for (int k = first_item; k <= items->Count(); ++k) {
-      segment_minimum = std::max(segment_minimum, items->Item(k).Item("最低消费金额").LeadingNumber());
+    for (size_t k = first_item; k < items.size(); ++k) {
+      segment_minimum = std::max(segment_minimum, items[k].minimum.LeadingNumber());
     }
     minimum_sum += segment_minimum;
   }
 
   double fee_sum = 0;
-  for (int k = 1; k <= items->Count(); ++k) {
-    const Value* fee = items->Item(k).AsCollection()->Find("房间费用");
-    if (fee == nullptr) {
-      RaiseError(kErrInvalidCall, "item " + std::to_string(k) + " of the small bill has no 房间费用 (" +
-                                      items->Item(k).Item("模式编号").ToText() + ", " +
-                                      items->Item(k).Item("开始时间").ToText() + ")");
+  CollectionRef records = Collection::New();
+  for (size_t k = 0; k < items.size(); ++k) {
+    const SmallBillItem& item = items[k];
+    if (!item.fee) {
+      RaiseError(kErrInvalidCall, "item " + std::to_string(k + 1) + " of the small bill has no 房间费用 (" + item.mode +
+                                      ", " + item.start + ")");
     }
-    fee_sum += fee->LeadingNumber();
+    fee_sum += item.fee->LeadingNumber();
+    records->Add(Value(WriteSmallBillItem(item)));
   }
-  const bool minimum_from_segments = LeadingNumber(GetParameter("最低消费算法", 0)) == LeadingNumber(kMinimumFromSegments);
-  out_dic = Dictionary::New({{"房间消费列表", Value(items)},
+  const bool minimum_from_segments =
+      LeadingNumber(reads->Parameter("最低消费算法")) == LeadingNumber(kMinimumFromSegments);
+  out_dic = Dictionary::New({{"房间消费列表", Value(records)},
                              {"房间费用", Value(Round15(fee_sum))},
                              {"最低消费费用", Value(minimum_from_segments ? Round15(minimum_sum) : 0.0)}});
   return 0;

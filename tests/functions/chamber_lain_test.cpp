@@ -10,6 +10,7 @@
 
 #include "functions/function_codes.h"
 #include "platform/database_fault.h"
+#include "platform/embedded_sql.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
 #include "rovenna/gateway.h"
@@ -314,6 +315,52 @@ INSTANTIATE_TEST_SUITE_P(
         SharedKeyCase{"PayMethodsThenRoomBaseInfo", {"FA3001S", "FB1008S", "FB1009S"}, kErrDuplicateKey,
                       {"房间基本信息", "房间编号"}, "房间基本信息", "支付方式编号", 1}),
     [](const ::testing::TestParamInfo<SharedKeyCase>& info) { return std::string(info.param.name); });
+
+// The demo's two screens send each read once: the checkout screen reads the
+// slot rows of both modes and five days, the mode rows and the price changes
+// from the call's reads, and the two algorithm lists share their figures; the
+// opening preview builds its delivery list once for the four item lists.
+TEST(ChamberLainReadsTest, TheDemoScreensSendEachReadOnce) {
+  struct Case {
+    const char* screen;
+    DictionaryRef condition;
+    int64_t statements;
+  };
+  const Case cases[] = {
+      {"结账界面",
+       Dictionary::New({{"功能名称", Value("结账界面")},
+                        {"批次号", Value("P20261214001")},
+                        {"房间编号", Value("B01")},
+                        {"买单号", Value("M20261214001")},
+                        {"现在时间", Value("2026-12-14 20:00:00")}}),
+       22},
+      {"开房预览",
+       Dictionary::New({{"功能名称", Value("开房预览")},
+                        {"人数", Value("6")},
+                        {"房间编号", Value("B02")},
+                        {"模式编号", Value("0202")},
+                        {"开始时间", Value("2026-12-14 20:00:00")},
+                        {"结束时间", Value("2026-12-14 22:00:00")},
+                        {"现在时间", Value("2026-12-14 20:00:00")},
+                        {"员工编号", Value("9001")},
+                        {"配送编号", Value("PS01")}}),
+       12},
+  };
+  for (const Case& c : cases) {
+    testing::TestDatabase db;
+    ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+    const testing::LanguageScope english("en");
+    const testing::FixedClock clock("2026-12-14 20:00:00");
+    BusinessLogic logic;
+    logic.SetLocalConnect(db.LocalConnect());
+    std::string in_xml;
+    int16_t reckoning_type = 0;
+    DictionaryRef condition = c.condition;
+    const int64_t before = db.gateway()->StatementCount();
+    ASSERT_EQ(logic.ChamberLain("", "", in_xml, condition, reckoning_type), 0) << c.screen;
+    EXPECT_EQ(db.gateway()->StatementCount() - before, c.statements) << c.screen;
+  }
+}
 
 TEST(FunctionCodes, SeventyDistinctCodesOfTheDocumentedForm) {
   std::vector<std::string_view> seen;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "entries/result_entry.h"
 #include "functions/provider_entry.h"
-#include "functions/result_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna::testing {

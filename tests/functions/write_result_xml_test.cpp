@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 #include "support/strict_xml.h"
 #include "support/test_support.h"
 

@@ -206,5 +206,25 @@ TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
   CurrentThread().member_pricing_flag = "";
 }
 
+// The demo's small bill reads what it needs once: the visit's segments, the
+// call's mode rows, parameters, slot rows and per-mode settings, and the
+// visit's position rows.
+TEST(SmallBillNewReadsTest, TheDemoSmallBillSendsSixStatements) {
+  TestDatabase db;
+  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+  LanguageScope english("en");
+  CurrentThread().member_pricing_flag = "";
+  BusinessLogic logic;
+  logic.SetLocalConnect(db.LocalConnect());
+  DictionaryRef out = Dictionary::New();
+  const int64_t before = db.gateway()->StatementCount();
+  ASSERT_EQ(logic.SmallBillNew(Dictionary::New({{"批次号", Value("P20261214001")},
+                                                {"结束时间", Value("2026-12-14 20:00:00")}}),
+                               out),
+            0);
+  EXPECT_EQ(db.gateway()->StatementCount() - before, 6);
+  EXPECT_EQ(out->Item("房间消费列表").AsCollection()->Count(), 2);
+}
+
 }  // namespace
 }  // namespace rovenna

@@ -1,8 +1,9 @@
-#include "functions/result_entry.h"
+#include "entries/result_entry.h"
 
 #include <utility>
 
 #include "common/thread_state.h"
+#include "platform/row_queries.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -53,7 +54,7 @@ CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions) {
 void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions) {
   const GatewayRef gateway = ThreadGateway();
   CollectionRef found_rows, names, types, spare;
-  gateway->QueryRows(statement, found_rows, names, types, spare);
+  QueryRowsOnce(*gateway, statement, found_rows, names, types, spare);
   if (rows) {
     if (!*rows) *rows = Collection::New();
     if (found_rows) {
@@ -80,7 +81,7 @@ void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, Colle
 
 std::string QueryText(const Statement& statement) {
   std::string value;
-  ThreadGateway()->QueryValue(statement, value);
+  QueryValueOnce(*ThreadGateway(), statement, value);
   return value;
 }
 

@@ -52,14 +52,17 @@ void FetchConstantRow(const ConstantColumns& columns, CollectionRef* rows, Colle
 // column captions, in this order.
 CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions);
 
-// Runs `statement` on the thread's gateway. Its rows are appended to `rows`
-// when `rows` is given (a null list becomes a new list), and its column names
-// (in select order, also when no row comes back) are appended to `captions`
-// when given. A statement that fails throws (the gateway raises it).
+// Runs `statement` on the thread's gateway, once per call (QueryRowsOnce: the
+// same read again in the call is answered from memory). Its rows are appended
+// to `rows` when `rows` is given (a null list becomes a new list), and its
+// column names (in select order, also when no row comes back) are appended to
+// `captions` when given. A statement that fails throws (the gateway raises
+// it).
 void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions);
 
-// The text that QueryValue gives for `statement` on the thread's gateway:
-// the first column of the first row, "" when there is no row or a null.
+// The text that QueryValue gives for `statement` on the thread's gateway,
+// once per call (QueryValueOnce): the first column of the first row, "" when
+// there is no row or a null.
 std::string QueryText(const Statement& statement);
 
 // The usual entry of one statement: its rows and its column names.
