@@ -72,15 +72,20 @@ std::string AlgorithmList::FirstOpenedRoomValue() const {
 }
 
 std::string AlgorithmList::Aggregate(const char* aggregate) const {
-  std::string select;
-  for (const char* column : kListColumns) {
-    for (const char* each : kAggregates) {
-      select += std::string(select.empty() ? "" : ", ") + each + "(" + column + ") AS " + each + "_" + column;
+  if (!aggregates_) {
+    std::string select;
+    for (const char* column : kListColumns) {
+      for (const char* each : kAggregates) {
+        select += std::string(select.empty() ? "" : ", ") + each + "(" + column + ") AS " + each + "_" + column;
+      }
     }
+    aggregates_ = QueryFirstRow(*ThreadGateway(), Statement{"SELECT " + select + " FROM " + tables_.charge +
+                                                                " WHERE 批次号 = ?",
+                                                            {Value(batch_code_)}});
   }
-  return FirstRowText(
-      Statement{"SELECT " + select + " FROM " + tables_.charge + " WHERE 批次号 = ?", {Value(batch_code_)}},
-      PositionIn(kListColumns, column_) * std::size(kAggregates) + PositionIn(kAggregates, aggregate));
+  const size_t at = PositionIn(kListColumns, column_) * std::size(kAggregates) + PositionIn(kAggregates, aggregate);
+  const DataRowRef& row = *aggregates_;
+  return row && at < row->values().size() ? row->values()[at].ToText() : std::string();
 }
 
 CollectionRef AlgorithmList::Entry() const { return AlgorithmListEntry(figure_name_, rows_); }

@@ -3,6 +3,7 @@
 // over one column of a batch's charge segments.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "entries/algorithm_list_entry.h"
@@ -42,6 +43,8 @@ class AlgorithmList {
   std::string column_;
   std::string batch_code_;
   CollectionRef rows_;
+  // The row of the batch's aggregates, read at the first Aggregate.
+  mutable std::optional<DataRowRef> aggregates_;
 };
 
 }  // namespace rovenna

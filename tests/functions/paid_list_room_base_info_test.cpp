@@ -117,6 +117,25 @@ TEST_F(PaidListRoomBaseInfoTest, RoomBaseInfoListsTheOtherRoomsFirstThenTheRoomB
   }
 }
 
+// A segment without a room is in neither part; one of the empty room is
+// the given room's when no room is given, and another room's otherwise.
+TEST_F(PaidListRoomBaseInfoTest, ASegmentWithoutARoomIsListedInNeitherPart) {
+  db_.Insert("消费计费明细表", {{"批次号", "P3"}, {"买单号", "B1"}, {"房间编号", Value::Nothing()},
+                                {"计费单号", "J7"}, {"开始时间", "2024-05-01 17:00:00"}});
+  Segment("消费计费明细表", "P3", "", "J6", "2024-05-01 19:00:00");
+  Segment("消费计费明细表", "P3", "A01", "J5", "2024-05-01 18:00:00");
+  const std::pair<const char*, Rows> cases[] = {
+      {"A01", {{"P3", "B1", "", "0", "2024-05-01 19:00:00", "J6"}, {"P3", "B1", "A01", "1", "2024-05-01 18:00:00", "J5"}}},
+      {"", {{"P3", "B1", "A01", "0", "2024-05-01 18:00:00", "J5"}, {"P3", "B1", "", "1", "2024-05-01 19:00:00", "J6"}}},
+  };
+  for (const auto& [room, rows] : cases) {
+    SCOPED_TRACE(room);
+    DictionaryRef condition = ConditionOf({{"批次号", "P3"}, {"房间编号", room}});
+    GetRoomBaseInfo(condition);
+    EXPECT_EQ(EntryOf(condition, "房间基本信息").rows, rows);
+  }
+}
+
 TEST_F(PaidListRoomBaseInfoTest, APresentKeyOrAFailingStatementThrows) {
   // "房间基本信息" already added, as a payment-method list before it would.
   DictionaryRef condition = ConditionOf({{"批次号", "P1"}, {"房间编号", "A01"}, {"房间基本信息", "先到"}});
