@@ -71,19 +71,19 @@ std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kep
 }  // namespace
 
 std::string CallReads::Parameter(std::string_view key) const {
-  return TextOfKey(parameters_, gateway_,
-                   {"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}}, key)
-      .value_or("");
+  static const Statement kRead{"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL",
+                               {Value("0")}};
+  return TextOfKey(parameters_, gateway_, kRead, key).value_or("");
 }
 
 std::optional<std::string> CallReads::FormulaCode(std::string_view name) const {
-  return TextOfKey(formula_codes_, gateway_,
-                   {"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}}, name);
+  static const Statement kRead{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}};
+  return TextOfKey(formula_codes_, gateway_, kRead, name);
 }
 
 std::optional<std::string> CallReads::FormulaCondition(std::string_view code) const {
-  return TextOfKey(formula_conditions_, gateway_,
-                   {"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}}, code);
+  static const Statement kRead{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}};
+  return TextOfKey(formula_conditions_, gateway_, kRead, code);
 }
 
 std::optional<std::string> CallReads::FormulaExpression(std::string_view code, std::string_view outcome) const {
