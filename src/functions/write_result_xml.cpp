@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <libxml/parserInternals.h>
@@ -35,27 +36,102 @@ struct XmlItem {
   CollectionRef rows;
 };
 
-// A text node CR LF, written out as it stands (the serialiser would write the
-// CR of an ordinary text node as a character reference).
-xmlNode* NewLineEnd(xmlDoc* document) {
-  xmlNode* node = NewXmlText(document, kLineEnd);
+// A text node of `text` written out as it stands: the serialiser copies a
+// node of this name without escaping it.
+xmlNode* NewRawText(xmlDoc* document, std::string_view text) {
+  xmlNode* node = NewXmlText(document, text);
   node->name = xmlStringTextNoenc;
   return node;
 }
 
-// Appends an element to `parent`, with a CR LF text node before it when
-// `parent` had no child yet and one after it. Returns the element.
-xmlNode* AppendXmlElement(xmlNode* parent, xmlNs* name_space, const std::string& local_name) {
-  if (parent->children == nullptr) xmlAddChild(parent, NewLineEnd(parent->doc));
-  xmlNode* element = NewXmlElement(parent->doc, name_space, local_name);
-  xmlAddChild(parent, element);
-  xmlAddChild(parent, NewLineEnd(parent->doc));
-  return element;
+// Links `node` as the last child of `parent`. Unlike xmlAddChild it never
+// merges a text node into the text before it, so each append costs the same
+// however long the message has grown.
+void LinkLastChild(xmlNode* parent, xmlNode* node) {
+  node->parent = parent;
+  node->doc = parent->doc;
+  if (parent->last == nullptr) {
+    parent->children = node;
+  } else {
+    parent->last->next = node;
+    node->prev = parent->last;
+  }
+  parent->last = node;
 }
 
+// Appends `value` to `out` as the serialiser writes an attribute's value in a
+// UTF-8 document: '&', '<', '>' and '"' as entities, tab, line feed and
+// carriage return as character references, everything else as it stands.
+void AppendAttributeValue(std::string& out, std::string_view value) {
+  size_t plain = 0;
+  for (size_t at = 0; at < value.size(); ++at) {
+    const char* escaped = nullptr;
+    switch (value[at]) {
+      case '&': escaped = "&amp;"; break;
+      case '<': escaped = "&lt;"; break;
+      case '>': escaped = "&gt;"; break;
+      case '"': escaped = "&quot;"; break;
+      case '\t': escaped = "&#9;"; break;
+      case '\n': escaped = "&#10;"; break;
+      case '\r': escaped = "&#13;"; break;
+      default: continue;
+    }
+    out.append(value, plain, at - plain).append(escaped);
+    plain = at + 1;
+  }
+  out.append(value, plain, std::string_view::npos);
+}
+
+// An element written as text, as the serialiser writes it: the start tag and
+// its attributes, then either "/>" or the children and the end tag.
+class ElementText {
+ public:
+  ElementText(std::string& out, std::string name) : out_(out), name_(std::move(name)) {
+    out_.append("<").append(name_);
+  }
+
+  // Appends ` name="value"` (` nameN="value"` with a `number`); false (and
+  // the text unusable) when the value holds characters XML cannot carry.
+  bool Attribute(std::string_view name, std::string_view value, int number = 0) {
+    if (!IsXmlText(value)) return false;
+    out_.append(" ").append(name);
+    if (number > 0) AppendNumber(number);
+    out_.append("=\"");
+    AppendAttributeValue(out_, value);
+    out_.append("\"");
+    return true;
+  }
+
+  // Ends the start tag before the first child.
+  void OpenChildren() {
+    if (!has_children_) out_.append(">");
+    has_children_ = true;
+  }
+
+  // Appends the decimal digits of `number` (> 0).
+  void AppendNumber(int number) {
+    char digits[12];
+    int at = sizeof digits;
+    for (; number > 0; number /= 10) digits[--at] = static_cast<char>('0' + number % 10);
+    out_.append(digits + at, sizeof digits - static_cast<size_t>(at));
+  }
+
+  void Close() {
+    if (has_children_) {
+      out_.append("</").append(name_).append(">");
+    } else {
+      out_.append("/>");
+    }
+  }
+
+ private:
+  std::string& out_;
+  std::string name_;
+  bool has_children_ = false;
+};
+
 // The attributes of a new element, appended in order. Each is linked after
-// the last one, so an element with thousands of captions or values is built
-// in linear time; the names given are distinct, so none replaces another.
+// the last one; the names given are distinct, so none replaces another.
 class XmlAttributes {
  public:
   explicit XmlAttributes(xmlNode* element) : element_(element) {}
@@ -103,67 +179,75 @@ XmlDocument CreateXmlHeader(const std::string& program_name, const std::string& 
   return document;
 }
 
-// Type 2: the captions and the row elements; false when the entry cannot be
-// written. A caption holding ";" counts as two.
-bool WriteTable(xmlNode* element, XmlAttributes& attributes, const XmlElementName& name, const XmlItem& item) {
+// Type 2: the captions and the row elements, each row on a line of its own;
+// false when the entry cannot be written. A caption holding ";" counts as
+// two.
+bool WriteTable(std::string& out, ElementText& element, const std::string& name, const XmlItem& item) {
   if (item.caption_text.empty() || !item.rows) return false;
   const std::string_view captions = item.caption_text;
   int number = 0;
   for (size_t start = 0, end = captions.find(';'); end != std::string_view::npos;
        start = end + 1, end = captions.find(';', start)) {
     if (++number >= kCountLimit) return false;
-    if (!attributes.Append("Caption" + std::to_string(number), captions.substr(start, end - start))) return false;
+    if (!element.Attribute("Caption", captions.substr(start, end - start), number)) return false;
   }
   const int row_count = item.rows->Count();
   if (row_count >= kCountLimit) return false;
-  const std::string row_name = name.local_name + "List";
+  const std::string row_name = name + "List";
   for (int i = 1; i <= row_count; ++i) {
     const Value& row = item.rows->Item(i);
     const int values = row.Count();
     if (values >= kCountLimit) return false;
-    xmlNode* row_element = AppendXmlElement(element, name.name_space, row_name + std::to_string(i));
-    XmlAttributes row_attributes(row_element);
-    for (int j = 1; j <= values; ++j) {
-      if (!row_attributes.Append("Value" + std::to_string(j), row.Item(j).ToText())) return false;
+    if (i == 1) {
+      element.OpenChildren();
+      out.append(kLineEnd);
     }
+    ElementText row_element(out, row_name + std::to_string(i));
+    // A data row's or a keyed record's items are read where they stand.
+    const DataRowRef data = row.IsDataRow() ? row.AsDataRow() : nullptr;
+    const CollectionRef record = !data && row.IsCollection() ? row.AsCollection() : nullptr;
+    for (int j = 1; j <= values; ++j) {
+      const Value other = data || record ? Value() : row.Item(j);
+      const Value& cell = data ? data->Item(j) : record ? record->Item(j) : other;
+      const bool written = cell.IsText() ? row_element.Attribute("Value", cell.text(), j)
+                                         : row_element.Attribute("Value", cell.ToText(), j);
+      if (!written) return false;
+    }
+    row_element.Close();
+    out.append(kLineEnd);
   }
   return true;
 }
 
-// Removes the children of `parent` after `last` (all of them when `last` is
-// null): what a key that failed had appended.
-void RemoveChildrenAfter(xmlNode* parent, xmlNode* last) {
-  xmlNode* node = last != nullptr ? last->next : parent->children;
-  while (node != nullptr) {
-    xmlNode* next = node->next;
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-    node = next;
-  }
-}
-
-// Appends the element of `key` to the root of `document`. Returns 0 when it
-// was written, -1 when it gave up; then nothing it appended stays.
+// Appends the element of `key` to the root of `document`, on a line of its
+// own (the root's first child starts a line). Returns 0 when it was written,
+// -1 when it gave up; then nothing is appended. The element goes into the
+// tree as the text the serialiser would write for it: built in one pass, it
+// costs its own length.
 int16_t WriteXmlItem(XmlDocument& document, const std::string& key, const XmlItem& item) {
   xmlNode* root = document.Root();
   if (root == nullptr) return -1;
   const std::optional<XmlElementName> name = ResolveElementName(root, key);
   if (!name) return -1;
-  xmlNode* const last = root->last;
+  const std::string qualified =
+      name->name_space == nullptr
+          ? name->local_name
+          : reinterpret_cast<const char*>(name->name_space->prefix) + std::string(":") + name->local_name;
+  std::string text;
+  if (root->children == nullptr) text.append(kLineEnd);
   bool written = false;
   try {
-    xmlNode* element = AppendXmlElement(root, name->name_space, name->local_name);
-    XmlAttributes attributes(element);
-    attributes.Append("Type", std::to_string(item.type));
-    written = item.type == kXmlItemText ? attributes.Append("Value", item.value_text)
-                                        : WriteTable(element, attributes, *name, item);
+    ElementText element(text, qualified);
+    element.Attribute("Type", std::to_string(item.type));
+    written = item.type == kXmlItemText ? element.Attribute("Value", item.value_text)
+                                        : WriteTable(text, element, qualified, item);
+    element.Close();
   } catch (const CallError&) {
     written = false;  // a row that does not answer its values as texts
   }
-  if (!written) {
-    RemoveChildrenAfter(root, last);
-    return -1;
-  }
+  if (!written) return -1;
+  text.append(kLineEnd);
+  LinkLastChild(root, NewRawText(root->doc, text));
   return 0;
 }
 

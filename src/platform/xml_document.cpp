@@ -1,7 +1,6 @@
 #include "platform/xml_document.h"
 
 #include <libxml/SAX2.h>
-#include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
@@ -219,24 +218,39 @@ std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_vi
 }
 
 bool IsXmlText(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const xmlChar*>(text.data());
+  // UTF-8 as Unicode defines its well-formed byte sequences (shortest forms
+  // only, no surrogates, nothing past U+10FFFF), of characters XML 1.0 can
+  // carry: among the controls only tab, line feed and carriage return, and
+  // neither U+FFFE nor U+FFFF. (libxml2 2.9 reads over-long forms too.)
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  auto continuation = [&](size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return at < size && bytes[at] >= low && bytes[at] <= high;
+  };
   size_t at = 0;
-  while (at < text.size()) {
-    const xmlChar lead = bytes[at];
+  while (at < size) {
+    const unsigned char lead = bytes[at];
     if (lead < 0x80) {
-      if (!xmlIsChar_ch(lead)) return false;
+      if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return false;
       ++at;
-      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      if (!continuation(at + 1)) return false;
+      at += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+      if (!continuation(at + 1, low, high) || !continuation(at + 2)) return false;
+      // U+FFFE and U+FFFF are no characters of XML.
+      if (lead == 0xEF && bytes[at + 1] == 0xBF && bytes[at + 2] >= 0xBE) return false;
+      at += 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+      if (!continuation(at + 1, low, high) || !continuation(at + 2) || !continuation(at + 3)) return false;
+      at += 4;
+    } else {
+      return false;
     }
-    int length = static_cast<int>(std::min<size_t>(4, text.size() - at));
-    const int code = xmlGetUTF8Char(bytes + at, &length);
-    if (code < 0 || !xmlIsCharQ(code)) return false;
-    // libxml2 decodes by the lead byte's high bits and checks the continuation
-    // bytes, but takes a continuation byte as a lead and overlong forms too;
-    // UTF-8 leads with 11xxxxxx and has only the shortest form.
-    const int shortest = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    if ((lead & 0xC0) != 0xC0 || length != shortest) return false;
-    at += static_cast<size_t>(length);
   }
   return true;
 }
