@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -148,19 +149,69 @@ void MakeRoomForOne(Items& items) {
   if (items.size() == items.capacity()) items.reserve(std::max(kFirstCapacity, items.size() * 2));
 }
 
-// Appends `value` under `key` to `entries`, its position indexed by the key
-// (one look-up); a key already present fails with a duplicate-key error.
+// Keys of up to this many entries are found by comparing them in order; a
+// longer list keeps a hash index of its keys. Most keyed lists here (a
+// record, a method's output figures) hold a few dozen keys at most, and an
+// index costs a node per key.
+constexpr size_t kKeysFoundInOrder = 16;
+
+const std::string* KeyOf(const std::pair<std::string, Value>& entry) { return &entry.first; }
+const std::string* KeyOf(const std::pair<std::optional<std::string>, Value>& entry) {
+  return entry.first ? &*entry.first : nullptr;
+}
+
+// The position of the first entry under `key`, or npos.
 template <typename Entries>
-void AddKeyed(std::unordered_map<std::string, size_t>& index, Entries& entries, const std::string& key, Value value) {
-  const auto [at, added] = index.try_emplace(key, entries.size());
-  if (!added) RaiseError(kErrDuplicateKey);
+size_t FindKey(const std::unordered_map<std::string, size_t>& index, const Entries& entries,
+               const std::string& key) {
+  if (entries.size() > kKeysFoundInOrder) {
+    const auto it = index.find(key);
+    return it == index.end() ? std::string::npos : it->second;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string* entry_key = KeyOf(entries[i]);
+    if (entry_key && *entry_key == key) return i;
+  }
+  return std::string::npos;
+}
+
+// Makes the index agree with `entries`: every key by its position when the
+// list is long enough to keep one, else nothing.
+template <typename Entries>
+void Reindex(std::unordered_map<std::string, size_t>& index, const Entries& entries) {
+  index.clear();
+  if (entries.size() <= kKeysFoundInOrder) return;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (const std::string* key = KeyOf(entries[i])) index.emplace(*key, i);
+  }
+}
+
+// Appends `entry` to `entries`, keeping the index: the entry's key (when it
+// has one) is indexed, or the whole list is once it grows past the short
+// form.
+template <typename Entries, typename Entry>
+void AppendEntry(std::unordered_map<std::string, size_t>& index, Entries& entries, Entry&& entry) {
+  MakeRoomForOne(entries);
+  entries.push_back(std::forward<Entry>(entry));
   try {
-    MakeRoomForOne(entries);
-    entries.emplace_back(key, std::move(value));
+    if (entries.size() == kKeysFoundInOrder + 1) {
+      Reindex(index, entries);
+    } else if (const std::string* key = KeyOf(entries.back()); key && entries.size() > kKeysFoundInOrder) {
+      index.emplace(*key, entries.size() - 1);
+    }
   } catch (...) {
-    index.erase(at);
+    entries.pop_back();
+    Reindex(index, entries);
     throw;
   }
+}
+
+// Appends `value` under `key` to `entries`; a key already present fails with
+// a duplicate-key error.
+template <typename Entries>
+void AddKeyed(std::unordered_map<std::string, size_t>& index, Entries& entries, const std::string& key, Value value) {
+  if (FindKey(index, entries, key) != std::string::npos) RaiseError(kErrDuplicateKey);
+  AppendEntry(index, entries, typename Entries::value_type(key, std::move(value)));
 }
 
 }  // namespace
@@ -178,32 +229,28 @@ DictionaryRef Dictionary::New(std::initializer_list<std::pair<std::string, Value
 void Dictionary::Add(const std::string& key, Value value) { AddKeyed(index_, entries_, key, std::move(value)); }
 
 Value& Dictionary::Item(const std::string& key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) {
-    Add(key, Value());
+  const size_t at = FindKey(index_, entries_, key);
+  if (at == std::string::npos) {
+    AppendEntry(index_, entries_, std::pair<std::string, Value>(key, Value()));
     return entries_.back().second;
   }
-  return entries_[it->second].second;
+  return entries_[at].second;
 }
 
 void Dictionary::Set(const std::string& key, Value value) { Item(key) = std::move(value); }
 
 const Value* Dictionary::Find(const std::string& key) const {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &entries_[it->second].second;
+  const size_t at = FindKey(index_, entries_, key);
+  return at == std::string::npos ? nullptr : &entries_[at].second;
 }
 
-bool Dictionary::Exists(const std::string& key) const { return index_.count(key) != 0; }
+bool Dictionary::Exists(const std::string& key) const { return FindKey(index_, entries_, key) != std::string::npos; }
 
 void Dictionary::Remove(const std::string& key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) RaiseError(kErrElementNotFound);
-  size_t at = it->second;
+  const size_t at = FindKey(index_, entries_, key);
+  if (at == std::string::npos) RaiseError(kErrElementNotFound);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-  index_.erase(it);
-  for (auto& [k, i] : index_) {
-    if (i > at) --i;
-  }
+  rovenna::Reindex(index_, entries_);
 }
 
 void Dictionary::RemoveAll() {
@@ -232,8 +279,7 @@ int Dictionary::Count() const { return static_cast<int>(entries_.size()); }
 CollectionRef Collection::New() { return std::make_shared<Collection>(); }
 
 void Collection::Add(Value item) {
-  MakeRoomForOne(items_);
-  items_.emplace_back(std::nullopt, std::move(item));
+  AppendEntry(index_, items_, std::pair<std::optional<std::string>, Value>(std::nullopt, std::move(item)));
 }
 
 void Collection::Add(Value item, const std::string& key) { AddKeyed(index_, items_, key, std::move(item)); }
@@ -276,17 +322,9 @@ std::optional<std::string> Collection::KeyAt(int position) const {
   return items_[static_cast<size_t>(position - 1)].first;
 }
 
-size_t Collection::IndexOf(const std::string& key) const {
-  auto it = index_.find(key);
-  return it == index_.end() ? std::string::npos : it->second;
-}
+size_t Collection::IndexOf(const std::string& key) const { return FindKey(index_, items_, key); }
 
-void Collection::Reindex() {
-  index_.clear();
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].first) index_.emplace(*items_[i].first, i);
-  }
-}
+void Collection::Reindex() { rovenna::Reindex(index_, items_); }
 
 // ---------------------------------------------------------------- DataRow
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -62,6 +64,41 @@ TEST(Collection, IsOneBasedWithOptionalKeys) {
   EXPECT_EQ(c->Item(2).ToText(), "third");
   EXPECT_EQ(c->Item("K3").ToText(), "third");
   EXPECT_FALSE(c->KeyAt(1).has_value());
+}
+
+// Short keyed lists find keys in order, long ones by an index: every key is
+// found, every duplicate refused, at every length and after removals across
+// the change.
+TEST(Collection, FindsEveryKeyAtAnyLengthAndAfterRemovals) {
+  for (int length : {1, 15, 16, 17, 18, 40}) {
+    auto c = Collection::New();
+    auto d = Dictionary::New();
+    for (int i = 1; i <= length; ++i) {
+      if (i % 3 == 0) c->Add(Value(i));  // some items carry no key
+      c->Add(Value(i), "k" + std::to_string(i));
+      d->Add("k" + std::to_string(i), Value(i));
+    }
+    for (int i = 1; i <= length; ++i) {
+      const std::string key = "k" + std::to_string(i);
+      EXPECT_EQ(c->Item(key).ToText(), std::to_string(i)) << length;
+      EXPECT_EQ(d->Item(key).ToText(), std::to_string(i)) << length;
+      EXPECT_EQ(ErrorOf([&] { c->Add(Value(), key); }), kErrDuplicateKey) << length;
+      EXPECT_EQ(ErrorOf([&] { d->Add(key, Value()); }), kErrDuplicateKey) << length;
+    }
+    EXPECT_FALSE(c->HasKey("k0"));
+    EXPECT_FALSE(d->Exists("k0"));
+    // Removing from the front moves every later position.
+    while (d->Count() > 1) {
+      const std::string first = d->Keys().front();
+      d->Remove(first);
+      c->Remove(first);
+      const std::string last = "k" + std::to_string(length);
+      EXPECT_EQ(d->Item(last).ToText(), std::to_string(length)) << length;
+      EXPECT_EQ(c->Item(last).ToText(), std::to_string(length)) << length;
+      EXPECT_FALSE(c->HasKey(first));
+      EXPECT_FALSE(d->Exists(first));
+    }
+  }
 }
 
 TEST(Value, AWholeNumberIsSixteenBitWhereItFitsAndADoubleBeyond) {
