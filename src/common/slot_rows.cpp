@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <ranges>
 #include <set>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "common/slot_price_record.h"
 #include "common/thread_state.h"
 #include "platform/call_memo.h"
+#include "platform/integer_search.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
@@ -147,9 +147,8 @@ constexpr int kDaySeconds = 86400;
 // The first second of the day whose text "hh:mm:ss" orders at or after
 // `text`; kDaySeconds when none does.
 int FirstSecondReaching(std::string_view text) {
-  const auto seconds = std::views::iota(0, kDaySeconds);
-  return *std::ranges::partition_point(
-      seconds, [text](int second) { return FormatMoment(Moment{second}, kTimePattern) < text; });
+  return static_cast<int>(FirstIntegerNotBefore(
+      0, kDaySeconds, [text](int64_t second) { return FormatMoment(Moment{second}, kTimePattern) < text; }));
 }
 
 }  // namespace
