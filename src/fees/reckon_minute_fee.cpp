@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "fees/get_slot_price.h"
 #include "modes/run_mode_search.h"
 #include "platform/call_memo.h"
+#include "platform/integer_search.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -154,8 +154,7 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
           const int64_t seconds = slot_end_moment->seconds - start.seconds;
           reached = std::clamp<int64_t>(seconds <= 0 ? 0 : (seconds + 59) / 60, next, minutes);
         } else {
-          reached = *std::ranges::partition_point(std::views::iota(next, minutes),
-                                                  [&reached_end](int64_t minute) { return !reached_end(minute); });
+          reached = FirstIntegerNotBefore(next, minutes, [&reached_end](int64_t minute) { return !reached_end(minute); });
         }
         if (reached < minutes && same_answer_until && minute_moment(reached) < *same_answer_until) {
           const int64_t seconds = same_answer_until->seconds - start.seconds;
