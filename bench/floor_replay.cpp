@@ -1,5 +1,6 @@
 #include "floor_replay.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -21,6 +22,21 @@
 
 namespace rovenna::bench {
 namespace {
+
+// glibc gives the top of the heap back to the system once more than 128 KB
+// lie free there, and maps every block of 128 KB or more on its own. A call
+// that builds and drops a few hundred kilobytes of rows then makes the next
+// call, or the replay after it, fault its pages in again, and whether it
+// does depends on what happens to lie at the top of the heap: the same
+// figures came out at a third or at three times the time from one run to
+// the next. The pair is measured with the heap kept, each side the same.
+void KeepHeap() {
+  static std::once_flag kept;
+  std::call_once(kept, [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  });
+}
 
 std::string MomentAfter(const std::string& opened, int64_t minutes) {
   return FormatMoment(AddMinutes(ToMoment(opened), minutes), kMomentPattern);
@@ -291,6 +307,7 @@ double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
 
 FloorFigures RunBesideFloor(benchmark::State& state, const std::string& path, const std::string& title,
                             const std::string& call_counter, const std::function<std::string()>& call) {
+  KeepHeap();
   FloorFigures figures;
   call();
   std::vector<Statement> statements = CaptureStatements([&] { figures.answer = call(); });
