@@ -20,6 +20,14 @@ namespace {
 const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, const std::string& stored,
                            const std::string& batch_code) {
   if (!kept) {
+    if (ReadWrittenMoment(stored)) {
+      // Written "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss": both forms are
+      // the text with slashes.
+      std::string written = stored;
+      written[4] = written[7] = '/';
+      kept = StayText{written, std::move(written)};
+      return *kept;
+    }
     const std::optional<Moment> moment = ReadStoredMoment(column, stored, batch_code);
     if (!moment) {
       kept = StayText{"", StayMoment(stored)};
@@ -84,15 +92,16 @@ SegmentsToPrice::SegmentsToPrice(const std::string& batch_code, const std::strin
   }
   const GatewayRef held = ThreadGateway();
   if (CountBillSegmentRows(*ReadsOfCall(*held), batch_code, buy_code) == 0) return;
-  for (const ChargeSegment& segment : StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type)) {
-    stay_.push_back(segment.Piece());
-  }
+  stay_ = StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type);
 }
 
-int SegmentsToPrice::Count() const { return given_ ? given_->Count() : static_cast<int>(stay_.size()); }
+int SegmentsToPrice::Count() const {
+  if (given_) return given_->Count();
+  return stay_ ? static_cast<int>(stay_->size()) : 0;
+}
 
 const TaggedSegment& SegmentsToPrice::At(int index) const {
-  if (!given_) return stay_[static_cast<size_t>(index)];
+  if (!given_) return (*stay_)[static_cast<size_t>(index)].piece;
   read_ = ReadTaggedSegment(given_->Item(index + 1));
   return read_;
 }
@@ -100,14 +109,6 @@ const TaggedSegment& SegmentsToPrice::At(int index) const {
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
   const DataRowRef row = QueryFirstRow(gateway, statement);
   return row ? LeadingNumber(row->Item(column).ToText()) : 0;
-}
-
-double SlotMinimum(const SlotPriceRecord& slot, const std::function<std::string()>& heads) {
-  const std::string& kind = slot.min_kind;
-  if (kind != "0" && kind != "1") return 0;
-  const double amount = LeadingNumber(slot.min_amount);
-  if (kind == "0") return amount;
-  return CheckFinite(amount * LeadingNumber(heads()));
 }
 
 }  // namespace rovenna

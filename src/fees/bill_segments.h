@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +10,9 @@
 #include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/tagged_segment.h"
+#include "fees/load_charge_segments.h"
 #include "platform/gateway.h"
+#include "platform/text_rules.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -51,8 +52,8 @@ class SegmentsToPrice {
   SegmentsToPrice(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
                   const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
                   int16_t reckoning_type);
-  // Segments already cut.
-  explicit SegmentsToPrice(std::vector<TaggedSegment> segments) : stay_(std::move(segments)) {}
+  // Segments already cut (none for an unset list).
+  explicit SegmentsToPrice(ChargeSegmentList segments) : stay_(std::move(segments)) {}
 
   int Count() const;
   // The segment at `index` (0-based); a segment of the given list is read
@@ -60,7 +61,7 @@ class SegmentsToPrice {
   const TaggedSegment& At(int index) const;
 
  private:
-  std::vector<TaggedSegment> stay_;
+  ChargeSegmentList stay_;
   CollectionRef given_;
   mutable TaggedSegment read_;
 };
@@ -70,8 +71,15 @@ class SegmentsToPrice {
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
 
 // The minimum a slot row sets: 最低消费金额 for 最低消费类型 "0", that times
-// the head count that `heads` reads for "1"; 0 for any other type (an empty
-// record, of no row, included).
-double SlotMinimum(const SlotPriceRecord& slot, const std::function<std::string()>& heads);
+// the head count that `heads()` reads (a text, asked only then) for "1"; 0
+// for any other type (an empty record, of no row, included).
+template <typename Heads>
+double SlotMinimum(const SlotPriceRecord& slot, const Heads& heads) {
+  const std::string& kind = slot.min_kind;
+  if (kind != "0" && kind != "1") return 0;
+  const double amount = LeadingNumber(slot.min_amount);
+  if (kind == "0") return amount;
+  return CheckFinite(amount * LeadingNumber(heads()));
+}
 
 }  // namespace rovenna

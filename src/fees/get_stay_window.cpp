@@ -43,6 +43,14 @@ std::string StayMoment(const std::string& text) {
   return FormatMoment(FormatTime24(text), kSlashMomentPattern);
 }
 
+std::optional<Moment> PieceMoment(const std::string& text) {
+  // A text that reads is written alike by both (every year that reads has
+  // four digits), and reads back as itself.
+  if (const std::optional<Moment> moment = ReadWrittenMoment(text)) return moment;
+  if (const std::optional<Moment> moment = ParseMoment(text)) return moment;
+  return ParseMoment(StayMoment(MomentText(text)));
+}
+
 namespace {
 
 // The earliest start and the latest end of the visit's rows that take part

@@ -24,9 +24,9 @@ CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
   for (const ChargeSegment& segment : segments) {
     DictionaryRef record = Dictionary::New();
     record->Add("计费单号", Value(segment.charge_code));
-    record->Add("模式编号", Value(segment.mode_code));
-    record->Add(kStart, Value(segment.start));
-    record->Add(kEnd, Value(segment.end));
+    record->Add("模式编号", Value(segment.piece.mode_code));
+    record->Add(kStart, Value(segment.piece.start));
+    record->Add(kEnd, Value(segment.piece.end));
     list->Add(Value(record), "K" + std::to_string(++position));
   }
   return list;
@@ -34,7 +34,7 @@ CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
 
 }  // namespace
 
-std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
+ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
@@ -45,7 +45,7 @@ std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const
     AppendKeyText(key, *input);
   }
   AppendKeyText(key, std::to_string(reckoning_type));
-  return reads->Derived<std::vector<ChargeSegment>>(key, [&] {
+  const std::vector<ChargeSegment>& list = reads->Derived<std::vector<ChargeSegment>>(key, [&] {
     // In the order of their starts as moments, whatever form each is stored
     // in: the last one takes the stay's end.
     const std::vector<const SegmentRow*> bill_rows = BillSegmentRows(*reads, batch_code, buy_code);
@@ -83,17 +83,19 @@ std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const
           (start.stored > window_end && end.stored > window_end)) {
         continue;
       }
-      ChargeSegment segment{row.charge_code, row.mode_code, row.start, last ? last_end_text : row.end};
-      if (start.stay < window_start && end.stay > window_start) segment.start = window_start;
+      ChargeSegment segment{row.charge_code, {row.start, last ? last_end_text : row.end, row.mode_code, ""}};
+      if (start.stay < window_start && end.stay > window_start) segment.piece.start = window_start;
       const std::string& cut_start = start.stay < window_start && end.stay > window_start ? window_start : start.stay;
-      if (cut_start < window_end && end.stay > window_end) segment.end = window_end;
+      if (cut_start < window_end && end.stay > window_end) segment.piece.end = window_end;
       kept.push_back(std::move(segment));
     }
     return kept;
   });
+  // The list lives as long as the reads it was worked out from.
+  return ChargeSegmentList(reads, &list);
 }
 
-std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std::string& buy_code,
+ChargeSegmentList StaySegments(const std::string& batch_code, const std::string& buy_code,
                                         const std::string& now_time, const std::string& preset_time,
                                         int16_t reckoning_type) {
   std::string win_start;
@@ -104,13 +106,13 @@ std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std
 
 int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
                            CollectionRef& segments, int16_t reckoning_type) {
-  segments = WriteChargeSegments(ChargeSegmentsOf(batch_code, buy_code, ReadStayWindow(window), reckoning_type));
+  segments = WriteChargeSegments(*ChargeSegmentsOf(batch_code, buy_code, ReadStayWindow(window), reckoning_type));
   return 0;
 }
 
 int16_t GetStaySegments(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
                         const std::string& preset_time, CollectionRef& segments, int16_t reckoning_type) {
-  segments = WriteChargeSegments(StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type));
+  segments = WriteChargeSegments(*StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type));
   return 0;
 }
 

@@ -324,6 +324,17 @@ bool IsCanonicalMoment(std::string_view text) {
 
 }  // namespace
 
+std::optional<Moment> ReadWrittenMoment(std::string_view text) {
+  if (text.size() != kMomentPattern.size()) return std::nullopt;
+  char dashed[kMomentPattern.size()];
+  text.copy(dashed, sizeof dashed);
+  if (text[4] == '/' && text[7] == '/') dashed[4] = dashed[7] = '-';
+  const std::string_view written(dashed, sizeof dashed);
+  if (!HasCanonicalShape(written) || !IsCanonicalMoment(written)) return std::nullopt;
+  return MakeMoment(TwoDigits(written, 0) * 100 + TwoDigits(written, 2), TwoDigits(written, 5), TwoDigits(written, 8),
+                    TwoDigits(written, 11), TwoDigits(written, 14), TwoDigits(written, 17));
+}
+
 std::string FormatMoment(std::string_view text, std::string_view pattern) {
   // A moment already written "yyyy-mm-dd hh:mm:ss" is its own moment text,
   // and its date and its time are the two parts of it: no need to work the

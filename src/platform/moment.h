@@ -34,6 +34,12 @@ Moment ToMoment(std::string_view text);
 Moment ToMoment(std::string_view text, std::string_view name);
 bool IsMoment(std::string_view text);
 
+// The moment of a text written exactly "yyyy-mm-dd hh:mm:ss" or
+// "yyyy/mm/dd hh:mm:ss" (one separator throughout), as ParseMoment reads it,
+// without its lenient rules; none for any other text (one ParseMoment may
+// still read). The text is that moment written with its pattern.
+std::optional<Moment> ReadWrittenMoment(std::string_view text);
+
 // Reads a moment as ParseMoment does, and also one whose time of day has the
 // hour 24: "2026-12-14 24:00:00" is 00:00:00 of 2026-12-15 (the end of a day
 // as slots and pieces write it), "2026-12-14 24:30:00" 00:30:00 of that day.
