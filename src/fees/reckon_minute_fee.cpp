@@ -95,6 +95,7 @@ const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, co
   if (reads_per_look_up_) {
     // What the last reads worked out goes with them.
     look_up_ = nullptr;
+    priced_look_up_ = nullptr;
     changes_ = nullptr;
     look_up_reads_ = ReadsOfCall(gateway_);
     reads_ = look_up_reads_.get();
@@ -162,7 +163,8 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
   // orders before the next day's 00:00:00).
   auto reached_end = [&](int64_t k) {
     if (slot_end_moment) return minute_moment(k) >= *slot_end_moment;
-    return minute_text(k) >= slot_end;
+    // Every text reaches the end of no slot found yet ("").
+    return slot_end.empty() || minute_text(k) >= slot_end;
   };
   // Up to this moment a look-up gives the answer of the last one: none of
   // the times the look-ups compare with lies between.
@@ -177,7 +179,15 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
         slot_end_moment.reset();
         if (ordered_texts && look_up.slot_end && text_width == slot_end.size()) slot_end_moment = look_up.slot_end;
       }
-      for (const SlotPriceRecord* slot : look_up.in_force) price = SlotRecordPrice(*slot, flag_, price);
+      // Each mode in force sets the price by the flag (the last one counts),
+      // or keeps it.
+      if (!look_up.in_force.empty() && (flag_ == 0 || flag_ == 1)) {
+        if (&look_up != priced_look_up_) {
+          in_force_price_ = SlotRecordPrice(*look_up.in_force.back(), flag_, price);
+          priced_look_up_ = &look_up;
+        }
+        price = in_force_price_;
+      }
       frozen = look_up.frozen;
       same_answer_until = look_up.same_until;
     }
@@ -204,7 +214,13 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
     // Each minute adds its own share, as the walk minute by minute would.
     for (; k < next; ++k) total += price / 60;
   }
-  return LeadingNumber(FormatNumber(total, kAmountPattern));
+  // The sum is written with two decimals and read back; ranges of one
+  // length and price often sum alike.
+  if (!written_total_ || *written_total_ != total) {
+    written_fee_ = LeadingNumber(FormatNumber(total, kAmountPattern));
+    written_total_ = total;
+  }
+  return written_fee_;
 }
 
 int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,

@@ -79,6 +79,12 @@ class MinuteFeeReckoner {
   const MinuteLookUp* look_up_ = nullptr;
   int64_t look_up_day_ = 0;
   int64_t look_up_stretch_ = 0;
+  // The price the modes in force of a look-up set.
+  const MinuteLookUp* priced_look_up_ = nullptr;
+  double in_force_price_ = 0;
+  // The last sum written as a fee, and that fee.
+  std::optional<double> written_total_;
+  double written_fee_ = 0;
 };
 
 }  // namespace rovenna

@@ -38,31 +38,6 @@ struct PricedPiece {
   std::string end;
 };
 
-// What the pieces of one question share: the call's reads, the minute fees
-// and the money rounding (read at its first use).
-struct PieceContext {
-  DatabaseGateway& gateway;
-  const CallReads& reads;
-  MinuteFeeReckoner minutes;
-  std::optional<MoneyRounding> rounding;
-  // The mode asked last and its first slot row.
-  std::optional<std::string> first_mode;
-  const SlotRow* first_row = nullptr;
-
-  double Round(double amount) {
-    if (!rounding) rounding = ReadMoneyRounding();
-    return RoundMoney(amount, *rounding);
-  }
-
-  const SlotRow* FirstRow(const std::string& mode_code) {
-    if (!first_mode || *first_mode != mode_code) {
-      first_row = FirstSlotRow(reads, mode_code);
-      first_mode = mode_code;
-    }
-    return first_row;
-  }
-};
-
 // The minimum a minute- or flat-priced piece adds: its slot's minimum, per
 // head of "消费计费表".
 double PieceMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const std::string& mode_code) {
@@ -72,6 +47,47 @@ double PieceMinimum(DatabaseGateway& gateway, const SlotPriceRecord& slot, const
     return count;
   });
 }
+
+// What the pieces of one question share: the call's reads, the minute fees
+// and the money rounding (read at its first use).
+struct PieceContext {
+  DatabaseGateway& gateway;
+  const CallReads& reads;
+  MinuteFeeReckoner minutes;
+  std::optional<MoneyRounding> rounding;
+  // The mode asked last, its first slot row and that row's price type.
+  std::optional<std::string> first_mode;
+  const SlotRow* first_row = nullptr;
+  PriceType first_price_type = PriceType::kPerMinute;
+  // Its minimum when that does not depend on the head count.
+  std::optional<double> first_fixed_minimum;
+
+  double Round(double amount) {
+    if (!rounding) rounding = ReadMoneyRounding();
+    return RoundMoney(amount, *rounding);
+  }
+
+  const SlotRow* FirstRow(const std::string& mode_code) {
+    if (!first_mode || *first_mode != mode_code) {
+      static const SlotPriceRecord kNoRow;
+      first_row = FirstSlotRow(reads, mode_code);
+      const SlotPriceRecord& slot = first_row ? first_row->record : kNoRow;
+      first_price_type = PriceTypeOfNumber(slot.price_type);
+      first_fixed_minimum.reset();
+      if (slot.min_kind != "1") first_fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
+      first_mode = mode_code;
+    }
+    return first_row;
+  }
+
+  // The minimum a minute- or flat-priced piece of the mode adds.
+  double Minimum(const std::string& mode_code) {
+    static const SlotPriceRecord kNoRow;
+    const SlotRow* first = FirstRow(mode_code);
+    if (first_fixed_minimum) return *first_fixed_minimum;
+    return PieceMinimum(gateway, first ? first->record : kNoRow, mode_code);
+  }
+};
 
 // The fee of a minute-priced piece from `start` to `end` (texts as MomentText
 // writes them, or texts that it writes so): none when the piece has no start
@@ -107,15 +123,15 @@ bool PricePiece(PieceContext& context, const std::string& mode_code, const std::
   const CallReads& reads = context.reads;
   const SlotRow* first = context.FirstRow(mode_code);
   const SlotPriceRecord& slot = first ? first->record : kNoRow;
-  const PriceType price_type = PriceTypeOfNumber(slot.price_type);
+  const PriceType price_type = context.first_price_type;
 
   if (price_type == PriceType::kPerMinute) {
     fee = MinuteFeeOfPiece(context, mode_code, start, end);
     if (!fee) return false;
-    min_sum = CheckFinite(min_sum + PieceMinimum(context.gateway, slot, mode_code));
+    min_sum = CheckFinite(min_sum + context.Minimum(mode_code));
   } else if (price_type == PriceType::kFlat) {
     fee = FlatSlotPrice(reads, mode_code, MomentText(start));
-    min_sum = CheckFinite(min_sum + PieceMinimum(context.gateway, slot, mode_code));
+    min_sum = CheckFinite(min_sum + context.Minimum(mode_code));
   } else if (price_type == PriceType::kPerBlock) {
     // An end at "24:00:00" is counted to the next day's midnight, as for
     // minute-priced pieces.
@@ -181,7 +197,8 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
 
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
   static const std::string kNoFashion;
-  PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, std::nullopt, nullptr};
+  PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, std::nullopt, nullptr,
+                       PriceType::kPerMinute, std::nullopt};
   for (int i = 0; i < list.Count(); ++i) {
     const TaggedSegment& segment = list.At(i);
     const SlotRow* first = context.FirstRow(segment.mode_code);

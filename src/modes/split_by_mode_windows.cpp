@@ -66,14 +66,28 @@ std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::str
 }
 
 std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end) {
-  const std::string& window_start = window.start;
-  const std::string& window_end = window.end;
-  if (!WindowMeetsRange(window_start, window_end, start, end)) return std::nullopt;
-  // A window that ends where a stay of positive length begins, or begins
-  // where it ends, shares no time with it: a zero-length piece there would
-  // stand beside the real pieces of that moment as a free alternative.
-  if (start < end && (window_end == start || window_start == end)) return std::nullopt;
-  return TimeSpan{start < window_start ? window_start : start, end > window_end ? window_end : end};
+  std::optional<std::pair<std::string, std::string>> piece = ClipToWindow(window.start, window.end, start, end);
+  if (!piece) return std::nullopt;
+  return TimeSpan{std::move(piece->first), std::move(piece->second)};
+}
+
+WrittenPoint WrittenPoint::Of(std::string_view text) {
+  WrittenPoint point;
+  // A moment written with dashes is its own MomentText, one written with
+  // slashes reads as that moment and is written with dashes.
+  point.moment_ = ReadWrittenMoment(text);
+  if (point.moment_) return point;
+  point.text_ = MomentText(text);
+  point.moment_ = ReadWrittenMoment(point.text_);
+  if (point.moment_) point.text_.clear();
+  return point;
+}
+
+std::string WrittenPoint::Text() const { return moment_ ? FormatMoment(*moment_, kMomentPattern) : text_; }
+
+std::strong_ordering WrittenPoint::CompareTexts(const WrittenPoint& a, const WrittenPoint& b) {
+  const int order = a.Text().compare(b.Text());
+  return order < 0 ? std::strong_ordering::less : order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
 void CheckCounter(int count) { ToInt16(count); }
