@@ -75,17 +75,23 @@ MinuteFeeReckoner::MinuteFeeReckoner(DatabaseGateway& gateway, const std::string
     : gateway_(gateway), reads_(nullptr), reads_per_look_up_(true), fashion_(fashion), flag_(MemberPricingFlag()) {}
 
 void MinuteFeeReckoner::ReadSettings(const std::string& mode_code) {
-  if (mode_known_ && mode_code == mode_code_) return;
+  if (!modes_.empty() && modes_[current_].mode_code == mode_code) return;
+  for (size_t i = 0; i < modes_.size(); ++i) {
+    if (modes_[i].mode_code == mode_code) {
+      current_ = i;
+      return;
+    }
+  }
   // The mode's settings are read before anything else.
   if (reads_per_look_up_) {
     ReadsOfCall(gateway_)->ChangesOf(mode_code);
   } else {
     reads_->ChangesOf(mode_code);
   }
-  mode_code_ = mode_code;
-  mode_known_ = true;
-  changes_ = nullptr;
-  look_up_ = nullptr;
+  ModeState state;
+  state.mode_code = mode_code;
+  modes_.push_back(std::move(state));
+  current_ = modes_.size() - 1;
 }
 
 // The look-up of the mode at the minute `at`. Look-ups within one stretch of
@@ -94,19 +100,24 @@ void MinuteFeeReckoner::ReadSettings(const std::string& mode_code) {
 const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, const Moment& at) {
   if (reads_per_look_up_) {
     // What the last reads worked out goes with them.
-    look_up_ = nullptr;
-    priced_look_up_ = nullptr;
-    changes_ = nullptr;
+    for (ModeState& mode : modes_) {
+      ModeState fresh;
+      fresh.mode_code = std::move(mode.mode_code);
+      mode = std::move(fresh);
+    }
     look_up_reads_ = ReadsOfCall(gateway_);
     reads_ = look_up_reads_.get();
   }
   const CallReads& reads = *reads_;
-  if (changes_ == nullptr) changes_ = &SlotChangeSeconds(reads, mode_code);
-  const std::vector<int32_t>& changes = *changes_;
+  ModeState& state = modes_[current_];
+  if (state.changes == nullptr) state.changes = &SlotChangeSeconds(reads, mode_code);
+  const std::vector<int32_t>& changes = *state.changes;
   const int64_t second = SecondsOfDay(at);
   const auto next = std::upper_bound(changes.begin(), changes.end(), second);
   const int64_t stretch[2] = {DateOf(at).seconds, next == changes.begin() ? -1 : *(next - 1)};
-  if (look_up_ != nullptr && look_up_day_ == stretch[0] && look_up_stretch_ == stretch[1]) return *look_up_;
+  if (state.look_up != nullptr && state.look_up_day == stretch[0] && state.look_up_stretch == stretch[1]) {
+    return *state.look_up;
+  }
   std::string key = "MinuteFeeLookUp";
   AppendKeyText(key, mode_code);
   AppendKeyText(key, fashion_);
@@ -134,9 +145,9 @@ const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, co
     look_up.same_until = AddSeconds(DateOf(at), next == changes.end() ? kDayMinutes * 60 : *next);
     return look_up;
   });
-  look_up_ = &found;
-  look_up_day_ = stretch[0];
-  look_up_stretch_ = stretch[1];
+  state.look_up = &found;
+  state.look_up_day = stretch[0];
+  state.look_up_stretch = stretch[1];
   return found;
 }
 
@@ -182,11 +193,12 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
       // Each mode in force sets the price by the flag (the last one counts),
       // or keeps it.
       if (!look_up.in_force.empty() && (flag_ == 0 || flag_ == 1)) {
-        if (&look_up != priced_look_up_) {
-          in_force_price_ = SlotRecordPrice(*look_up.in_force.back(), flag_, price);
-          priced_look_up_ = &look_up;
+        ModeState& state = modes_[current_];
+        if (&look_up != state.priced_look_up) {
+          state.in_force_price = SlotRecordPrice(*look_up.in_force.back(), flag_, price);
+          state.priced_look_up = &look_up;
         }
-        price = in_force_price_;
+        price = state.in_force_price;
       }
       frozen = look_up.frozen;
       same_answer_until = look_up.same_until;

@@ -71,17 +71,20 @@ class MinuteFeeReckoner {
   std::shared_ptr<const CallReads> look_up_reads_;
   const std::string& fashion_;
   double flag_;
-  // The mode asked last, its change seconds, and the look-up found last
-  // (its day and the first second of its stretch).
-  std::string mode_code_;
-  bool mode_known_ = false;
-  const std::vector<int32_t>* changes_ = nullptr;
-  const MinuteLookUp* look_up_ = nullptr;
-  int64_t look_up_day_ = 0;
-  int64_t look_up_stretch_ = 0;
-  // The price the modes in force of a look-up set.
-  const MinuteLookUp* priced_look_up_ = nullptr;
-  double in_force_price_ = 0;
+  // What the ranges of one mode found: its change seconds, the look-up
+  // found last (its day and the first second of its stretch) and the price
+  // its modes in force set.
+  struct ModeState {
+    std::string mode_code;
+    const std::vector<int32_t>* changes = nullptr;
+    const MinuteLookUp* look_up = nullptr;
+    int64_t look_up_day = 0;
+    int64_t look_up_stretch = 0;
+    const MinuteLookUp* priced_look_up = nullptr;
+    double in_force_price = 0;
+  };
+  std::vector<ModeState> modes_;
+  size_t current_ = 0;  // the mode of the range asked last
   // The last sum written as a fee, and that fee.
   std::optional<double> written_total_;
   double written_fee_ = 0;

@@ -55,37 +55,47 @@ struct PieceContext {
   const CallReads& reads;
   MinuteFeeReckoner minutes;
   std::optional<MoneyRounding> rounding;
-  // The mode asked last, its first slot row and that row's price type.
-  std::optional<std::string> first_mode;
-  const SlotRow* first_row = nullptr;
-  PriceType first_price_type = PriceType::kPerMinute;
-  // Its minimum when that does not depend on the head count.
-  std::optional<double> first_fixed_minimum;
+  // The modes asked for: each one's first slot row, that row's price type
+  // and its minimum when that does not depend on the head count.
+  struct ModeSlot {
+    std::string mode_code;
+    const SlotRow* first_row = nullptr;
+    PriceType price_type = PriceType::kOther;
+    std::optional<double> fixed_minimum;
+  };
+  std::vector<ModeSlot> modes;
+  size_t current = 0;
 
   double Round(double amount) {
     if (!rounding) rounding = ReadMoneyRounding();
     return RoundMoney(amount, *rounding);
   }
 
-  const SlotRow* FirstRow(const std::string& mode_code) {
-    if (!first_mode || *first_mode != mode_code) {
-      static const SlotPriceRecord kNoRow;
-      first_row = FirstSlotRow(reads, mode_code);
-      const SlotPriceRecord& slot = first_row ? first_row->record : kNoRow;
-      first_price_type = PriceTypeOfNumber(slot.price_type);
-      first_fixed_minimum.reset();
-      if (slot.min_kind != "1") first_fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
-      first_mode = mode_code;
+  // The entry of the mode, made at its first question.
+  const ModeSlot& Mode(const std::string& mode_code) {
+    if (!modes.empty() && modes[current].mode_code == mode_code) return modes[current];
+    for (current = 0; current < modes.size(); ++current) {
+      if (modes[current].mode_code == mode_code) return modes[current];
     }
-    return first_row;
+    static const SlotPriceRecord kNoRow;
+    ModeSlot entry;
+    entry.mode_code = mode_code;
+    entry.first_row = FirstSlotRow(reads, mode_code);
+    const SlotPriceRecord& slot = entry.first_row ? entry.first_row->record : kNoRow;
+    entry.price_type = PriceTypeOfNumber(slot.price_type);
+    if (slot.min_kind != "1") entry.fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
+    modes.push_back(std::move(entry));
+    return modes[current];
   }
+
+  const SlotRow* FirstRow(const std::string& mode_code) { return Mode(mode_code).first_row; }
 
   // The minimum a minute- or flat-priced piece of the mode adds.
   double Minimum(const std::string& mode_code) {
     static const SlotPriceRecord kNoRow;
-    const SlotRow* first = FirstRow(mode_code);
-    if (first_fixed_minimum) return *first_fixed_minimum;
-    return PieceMinimum(gateway, first ? first->record : kNoRow, mode_code);
+    const ModeSlot& mode = Mode(mode_code);
+    if (mode.fixed_minimum) return *mode.fixed_minimum;
+    return PieceMinimum(gateway, mode.first_row ? mode.first_row->record : kNoRow, mode_code);
   }
 };
 
@@ -123,7 +133,7 @@ bool PricePiece(PieceContext& context, const std::string& mode_code, const std::
   const CallReads& reads = context.reads;
   const SlotRow* first = context.FirstRow(mode_code);
   const SlotPriceRecord& slot = first ? first->record : kNoRow;
-  const PriceType price_type = context.first_price_type;
+  const PriceType price_type = context.Mode(mode_code).price_type;
 
   if (price_type == PriceType::kPerMinute) {
     fee = MinuteFeeOfPiece(context, mode_code, start, end);
@@ -197,8 +207,7 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
 
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
   static const std::string kNoFashion;
-  PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, std::nullopt, nullptr,
-                       PriceType::kPerMinute, std::nullopt};
+  PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, {}, 0};
   for (int i = 0; i < list.Count(); ++i) {
     const TaggedSegment& segment = list.At(i);
     const SlotRow* first = context.FirstRow(segment.mode_code);

@@ -21,7 +21,9 @@ FashionSplit::FashionSplit(const CallReads& reads, int count, const std::string&
 
 void FashionSplit::Add(const TaggedSegment& segment) {
   const std::string room_type = RoomTypeOfMode(reads_, segment.mode_code);
-  const Moment base_date = DateOf(ToMoment(segment.start));
+  // A start written "yyyy-mm-dd hh:mm:ss" (or with slashes) reads at once.
+  const std::optional<Moment> written = ReadWrittenMoment(segment.start);
+  const Moment base_date = DateOf(written ? *written : ToMoment(segment.start));
   auto found = placed_.find({base_date.seconds, room_type});
   if (found == placed_.end()) {
     std::vector<PlacedWindow> windows;

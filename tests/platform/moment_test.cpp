@@ -36,6 +36,33 @@ TEST(Moment, ReadsLenientFormsAndWritesTheFourPatterns) {
   EXPECT_EQ(FormatMoment(m, kTimePattern), "09:08:07");
 }
 
+TEST(Moment, AWrittenMomentIsTheMomentParseMomentReadsAndNoOtherTextIsOne) {
+  // Texts written exactly with one of the two moment patterns read at once;
+  // every other text (one the lenient reading takes included) is none.
+  const char* const written[] = {"2024-05-01 10:00:00", "2024/05/01 23:59:59", "2024-02-29 00:00:00",
+                                 "0100-01-01 00:00:00", "9999-12-31 23:59:59"};
+  for (const char* text : written) {
+    const std::optional<Moment> moment = ReadWrittenMoment(text);
+    ASSERT_TRUE(moment.has_value()) << text;
+    EXPECT_EQ(moment, ParseMoment(text)) << text;
+    EXPECT_EQ(FormatMoment(*moment, std::string_view(text)[4] == '/' ? kSlashMomentPattern : kMomentPattern), text);
+  }
+  const char* const other[] = {"",
+                               "2024-05-01",
+                               "2024-5-01 10:00:00",
+                               " 2024-05-01 10:00:00",
+                               "2024-05-01 10:00:00 ",
+                               "2024-05/01 10:00:00",
+                               "2024-05-01T10:00:00",
+                               "2023-02-29 10:00:00",
+                               "2024-13-01 10:00:00",
+                               "2024-05-01 24:00:00",
+                               "2024-05-01 10:60:00",
+                               "0099-12-31 10:00:00",
+                               "2024-05-01 1a:00:00"};
+  for (const char* text : other) EXPECT_FALSE(ReadWrittenMoment(text).has_value()) << text;
+}
+
 // The moment's parts written with printf, as the patterns were first
 // written: the formatter must write the same for every moment.
 std::string PrintfFormat(int64_t seconds, std::string_view pattern) {
