@@ -9,6 +9,7 @@
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
 #include "platform/moment.h"
+#include "platform/call_memo.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -54,6 +55,45 @@ const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code) 
   return StayTextOf(row.stay_end, "结束时间", row.end, batch_code);
 }
 
+const WrittenRowMoments& WrittenRowMoments::Of(const CallReads& reads, const std::string& batch_code) {
+  std::string key = "WrittenRowMoments";
+  AppendKeyText(key, batch_code);
+  return reads.Derived<WrittenRowMoments>(key, [&] {
+    const std::vector<SegmentRow>& rows = reads.SegmentRowsOf(batch_code);
+    WrittenRowMoments moments;
+    moments.rows_ = rows.data();
+    moments.moments_.reserve(rows.size());
+    for (const SegmentRow& row : rows) {
+      moments.moments_.emplace_back(ReadWrittenMoment(row.start), ReadWrittenMoment(row.end));
+    }
+    return moments;
+  });
+}
+
+namespace {
+
+using StayTextReader = const StayText& (*)(const SegmentRow&, const std::string&);
+
+StayPoints StayPointsOf(const std::optional<Moment>& written, StayTextReader text_of, const SegmentRow& row,
+                        const std::string& batch_code) {
+  if (written) {
+    const WrittenPoint point = WrittenPoint::Slashed(*written);
+    return {point, point};
+  }
+  const StayText& text = text_of(row, batch_code);
+  return {WrittenPoint::AsWritten(text.stored), WrittenPoint::AsWritten(text.stay)};
+}
+
+}  // namespace
+
+StayPoints StayStartPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code) {
+  return StayPointsOf(moments.Start(row), &StayStartOf, row, batch_code);
+}
+
+StayPoints StayEndPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code) {
+  return StayPointsOf(moments.End(row), &StayEndOf, row, batch_code);
+}
+
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code) {
   double count = 0;
   for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
@@ -71,14 +111,17 @@ std::vector<const SegmentRow*> BillSegmentRows(const CallReads& reads, const std
   return rows;
 }
 
-std::vector<const SegmentRow*> InStartOrder(std::vector<const SegmentRow*> rows, const std::string& batch_code) {
+std::vector<const SegmentRow*> InStartOrder(const WrittenRowMoments& moments, std::vector<const SegmentRow*> rows,
+                                            const std::string& batch_code) {
   // Stored moments written "yyyy/mm/dd hh:mm:ss" order as the moments do,
   // the empty text first.
-  for (const SegmentRow* row : rows) StayStartOf(*row, batch_code);
-  auto earlier = [](const SegmentRow* a, const SegmentRow* b) {
-    return a->stay_start->stored < b->stay_start->stored;
-  };
-  if (!std::is_sorted(rows.begin(), rows.end(), earlier)) std::stable_sort(rows.begin(), rows.end(), earlier);
+  std::vector<std::pair<WrittenPoint, const SegmentRow*>> starts;
+  starts.reserve(rows.size());
+  for (const SegmentRow* row : rows) starts.emplace_back(StayStartPoints(moments, *row, batch_code).stored, row);
+  auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(starts.begin(), starts.end(), earlier)) return rows;
+  std::stable_sort(starts.begin(), starts.end(), earlier);
+  for (size_t i = 0; i < starts.size(); ++i) rows[i] = starts[i].second;
   return rows;
 }
 

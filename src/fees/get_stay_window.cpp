@@ -67,6 +67,7 @@ struct RowSpan {
 RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const std::string& running_end,
                    int16_t reckoning_type) {
   const std::vector<SegmentRow>& rows = reads.SegmentRowsOf(batch_code);
+  const WrittenRowMoments& moments = WrittenRowMoments::Of(reads, batch_code);
   std::vector<const SegmentRow*> ordered;
   ordered.reserve(rows.size());
   for (const SegmentRow& row : rows) ordered.push_back(&row);
@@ -74,8 +75,8 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   // when every moment reads, the span is the same in any order.
   try {
     for (const SegmentRow* row : ordered) {
-      StayStartOf(*row, batch_code);
-      StayEndOf(*row, batch_code);
+      StayStartPoints(moments, *row, batch_code);
+      StayEndPoints(moments, *row, batch_code);
     }
   } catch (const CallError&) {
     std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
@@ -86,18 +87,18 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
     });
   }
 
-  const std::string running_stay_end = StayMoment(running_end);
+  const WrittenPoint running_stay_end = WrittenPoint::AsWritten(StayMoment(running_end));
   struct Kept {
-    const std::string* start;
-    const std::string* end;
+    WrittenPoint start;
+    WrittenPoint end;
   };
   std::vector<Kept> kept;
   kept.reserve(ordered.size());
   for (const SegmentRow* row : ordered) {
     // A stored moment that does not read fails here, before it can drop a
     // row as one that ends before it starts.
-    const StayText& start = StayStartOf(*row, batch_code);
-    const StayText& end = StayEndOf(*row, batch_code);
+    StayPoints start = StayStartPoints(moments, *row, batch_code);
+    StayPoints end = StayEndPoints(moments, *row, batch_code);
     if (end.stored < start.stored) continue;
     if (start.stored == end.stored) {
       // Without that moment the stay has no end: pricing it would charge
@@ -106,19 +107,25 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
         RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
                                         (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
       }
-      kept.push_back({&start.stay, &running_stay_end});
+      kept.push_back({std::move(start.stay), running_stay_end});
       continue;
     }
-    kept.push_back({&start.stay, &end.stay});
+    kept.push_back({std::move(start.stay), std::move(end.stay)});
   }
   ToInt16(static_cast<double>(kept.size()));
 
   RowSpan span;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (i == 0 || *kept[i].start < span.first_start) span.first_start = *kept[i].start;
-    if (i == 0 || *kept[i].end > span.last_end) span.last_end = *kept[i].end;
+  const WrittenPoint* first_start = nullptr;
+  const WrittenPoint* last_end = nullptr;
+  for (const Kept& row : kept) {
+    if (first_start == nullptr || row.start < *first_start) first_start = &row.start;
+    if (last_end == nullptr || row.end > *last_end) last_end = &row.end;
   }
   span.any = !kept.empty();
+  if (span.any) {
+    span.first_start = first_start->Text();
+    span.last_end = last_end->Text();
+  }
   return span;
 }
 

@@ -50,10 +50,13 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     // in: the last one takes the stay's end.
     const std::vector<const SegmentRow*> bill_rows = BillSegmentRows(*reads, batch_code, buy_code);
     ToInt16(static_cast<double>(bill_rows.size()));
-    const std::vector<const SegmentRow*> rows = InStartOrder(bill_rows, batch_code);
+    const WrittenRowMoments& moments = WrittenRowMoments::Of(*reads, batch_code);
+    const std::vector<const SegmentRow*> rows = InStartOrder(moments, bill_rows, batch_code);
 
     const std::string window_start = StayMoment(window.start);
     const std::string window_end = StayMoment(window.end);
+    const WrittenPoint window_start_point = WrittenPoint::AsWritten(window_start);
+    const WrittenPoint window_end_point = WrittenPoint::AsWritten(window_end);
 
     // The last segment ends where the bill's own stay ends: a running one at
     // the current or preset time, a short stay one basic unit after its start.
@@ -62,11 +65,12 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     GetStayWindow(batch_code, buy_code, "", window.now_time, window.preset_time, stay_start, stay_end,
                   reckoning_type);
     std::string last_end_text;
-    std::optional<StayText> last_end;
+    std::optional<StayPoints> last_end;
     if (!stay_start.empty() && !stay_end.empty() && !rows.empty()) {
       last_end_text = StayMoment(stay_end);
-      last_end = StayText{StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern),
-                          StayMoment(last_end_text)};
+      last_end = StayPoints{
+          WrittenPoint::AsWritten(StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern)),
+          WrittenPoint::AsWritten(StayMoment(last_end_text))};
     }
 
     // Leave out what lies wholly outside the window, and a segment that ends
@@ -77,16 +81,17 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     for (size_t i = 0; i < rows.size(); ++i) {
       const SegmentRow& row = *rows[i];
       const bool last = i + 1 == rows.size() && last_end;
-      const StayText& start = StayStartOf(row, batch_code);
-      const StayText& end = last ? *last_end : StayEndOf(row, batch_code);
-      if (end.stored < start.stored || end.stored < window_start ||
-          (start.stored > window_end && end.stored > window_end)) {
+      const StayPoints start = StayStartPoints(moments, row, batch_code);
+      const StayPoints end = last ? *last_end : StayEndPoints(moments, row, batch_code);
+      if (end.stored < start.stored || end.stored < window_start_point ||
+          (start.stored > window_end_point && end.stored > window_end_point)) {
         continue;
       }
       ChargeSegment segment{row.charge_code, {row.start, last ? last_end_text : row.end, row.mode_code, ""}};
-      if (start.stay < window_start && end.stay > window_start) segment.piece.start = window_start;
-      const std::string& cut_start = start.stay < window_start && end.stay > window_start ? window_start : start.stay;
-      if (cut_start < window_end && end.stay > window_end) segment.piece.end = window_end;
+      const bool cut_at_start = start.stay < window_start_point && end.stay > window_start_point;
+      if (cut_at_start) segment.piece.start = window_start;
+      const WrittenPoint& cut_start = cut_at_start ? window_start_point : start.stay;
+      if (cut_start < window_end_point && end.stay > window_end_point) segment.piece.end = window_end;
       kept.push_back(std::move(segment));
     }
     return kept;

@@ -71,25 +71,6 @@ std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::str
   return TimeSpan{std::move(piece->first), std::move(piece->second)};
 }
 
-WrittenPoint WrittenPoint::Of(std::string_view text) {
-  WrittenPoint point;
-  // A moment written with dashes is its own MomentText, one written with
-  // slashes reads as that moment and is written with dashes.
-  point.moment_ = ReadWrittenMoment(text);
-  if (point.moment_) return point;
-  point.text_ = MomentText(text);
-  point.moment_ = ReadWrittenMoment(point.text_);
-  if (point.moment_) point.text_.clear();
-  return point;
-}
-
-std::string WrittenPoint::Text() const { return moment_ ? FormatMoment(*moment_, kMomentPattern) : text_; }
-
-std::strong_ordering WrittenPoint::CompareTexts(const WrittenPoint& a, const WrittenPoint& b) {
-  const int order = a.Text().compare(b.Text());
-  return order < 0 ? std::strong_ordering::less : order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
-}
-
 void CheckCounter(int count) { ToInt16(count); }
 
 namespace {

@@ -67,33 +67,6 @@ std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std:
 std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes);
 
-// A moment text as MomentText writes it, held for comparison: as its moment
-// when the text is that moment written "yyyy-mm-dd hh:mm:ss" (texts of that
-// form, with a year of four digits, order as their moments do), else as the
-// text. Two points compare as their texts do.
-class WrittenPoint {
- public:
-  WrittenPoint() = default;
-  // The point of MomentText(text); the text is written only when it is no
-  // moment in one of the two written forms.
-  static WrittenPoint Of(std::string_view text);
-
-  // The text MomentText wrote.
-  std::string Text() const;
-
-  friend std::strong_ordering operator<=>(const WrittenPoint& a, const WrittenPoint& b) {
-    if (a.moment_ && b.moment_) return a.moment_->seconds <=> b.moment_->seconds;
-    return CompareTexts(a, b);
-  }
-  friend bool operator==(const WrittenPoint& a, const WrittenPoint& b) { return (a <=> b) == 0; }
-
- private:
-  static std::strong_ordering CompareTexts(const WrittenPoint& a, const WrittenPoint& b);
-
-  std::optional<Moment> moment_;
-  std::string text_;  // when there is no moment
-};
-
 // The part of [start, end] that the window [window_start, window_end] gives
 // (ClipWrittenWindow's rule, for points that compare as its texts do).
 template <typename Point>

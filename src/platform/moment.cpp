@@ -361,6 +361,46 @@ std::string FormatMoment(std::string_view text, std::string_view pattern) {
 
 std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
 
+WrittenPoint WrittenPoint::AsWritten(std::string_view text) {
+  WrittenPoint point;
+  point.moment_ = ReadWrittenMoment(text);
+  if (point.moment_) {
+    point.slashes_ = text[4] == '/';
+  } else {
+    point.text_ = std::string(text);
+  }
+  return point;
+}
+
+WrittenPoint WrittenPoint::Of(std::string_view text) {
+  // A moment written with dashes is its own MomentText, one written with
+  // slashes reads as that moment and is written with dashes.
+  if (const std::optional<Moment> moment = ReadWrittenMoment(text)) {
+    WrittenPoint point;
+    point.moment_ = moment;
+    return point;
+  }
+  return AsWritten(MomentText(text));
+}
+
+WrittenPoint WrittenPoint::Slashed(const Moment& moment) {
+  WrittenPoint point;
+  point.moment_ = moment;
+  point.slashes_ = true;
+  return point;
+}
+
+std::string WrittenPoint::Text() const {
+  if (!moment_) return text_;
+  return FormatMoment(*moment_, slashes_ ? kSlashMomentPattern : kMomentPattern);
+}
+
+std::strong_ordering WrittenPoint::CompareTexts(const WrittenPoint& a, const WrittenPoint& b) {
+  const int order = a.Text().compare(b.Text());
+  if (order < 0) return std::strong_ordering::less;
+  return order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
 std::string DefaultMomentText(const Moment& moment) {
   return FormatMoment(moment, SecondsOfDay(moment) == 0 ? kDatePattern : kMomentPattern);
 }

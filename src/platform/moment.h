@@ -2,6 +2,7 @@
 // them. Moments travel as texts; these are the only rules for them.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +85,38 @@ std::string MomentText(std::string_view text);
 // time left out when it is 00:00:00 ("yyyy-mm-dd"). It reads back as the
 // same moment.
 std::string DefaultMomentText(const Moment& moment);
+
+// A moment text held for comparison as texts compare (byte order): as its
+// moment when the text is that moment written "yyyy-mm-dd hh:mm:ss" or
+// "yyyy/mm/dd hh:mm:ss" (texts of one of these forms order as their moments
+// do), else as the text itself. Two points compare as their texts do; a
+// moment is written only when it meets a text of another form.
+class WrittenPoint {
+ public:
+  WrittenPoint() = default;
+  // The text as it is.
+  static WrittenPoint AsWritten(std::string_view text);
+  // The text MomentText(text) writes; written only when it is no moment in
+  // one of the two forms.
+  static WrittenPoint Of(std::string_view text);
+  // `moment` (of a year of four digits) written "yyyy/mm/dd hh:mm:ss".
+  static WrittenPoint Slashed(const Moment& moment);
+
+  std::string Text() const;
+
+  friend std::strong_ordering operator<=>(const WrittenPoint& a, const WrittenPoint& b) {
+    if (a.moment_ && b.moment_ && a.slashes_ == b.slashes_) return a.moment_->seconds <=> b.moment_->seconds;
+    return CompareTexts(a, b);
+  }
+  friend bool operator==(const WrittenPoint& a, const WrittenPoint& b) { return (a <=> b) == 0; }
+
+ private:
+  static std::strong_ordering CompareTexts(const WrittenPoint& a, const WrittenPoint& b);
+
+  std::optional<Moment> moment_;
+  bool slashes_ = false;  // the moment is written with slashes
+  std::string text_;      // when there is no moment
+};
 
 // Minutes of a day.
 inline constexpr int64_t kDayMinutes = 1440;

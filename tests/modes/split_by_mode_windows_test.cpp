@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <compare>
-#include <string>
-#include <vector>
-
 #include "modes/mode_venue.h"
-#include "platform/moment.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -136,25 +131,6 @@ TEST_F(SplitByModeWindowsTest, LeavesEverythingAloneWithoutASegmentList) {
   EXPECT_EQ(tags->Count(), 0);
 
   EXPECT_THROW(SplitByModeWindows("A", "soon", "2024-05-01 13:00:00", segments, tags, {"0"}), CallError);
-}
-
-// Points of moment texts order as the texts MomentText writes do, whatever
-// the form: a moment held as such, an hour 24 or a text that is no moment as
-// written.
-TEST(WrittenPoint, OrdersAsTheWrittenTextsDo) {
-  const std::vector<std::string> texts = {"2024-05-01 10:00:00", "2024/05/01 10:00:00", "2024-5-1 9:05",
-                                          "2024-05-01 24:00:00", "2024-05-02 00:00:00", "2024-02-30 10:00:00",
-                                          "",                    "no moment",           "1999-12-31 23:59:59",
-                                          "10:30:00"};
-  for (const std::string& a : texts) {
-    EXPECT_EQ(WrittenPoint::Of(a).Text(), MomentText(a)) << a;
-    for (const std::string& b : texts) {
-      const int texts_order = MomentText(a).compare(MomentText(b));
-      const std::strong_ordering points_order = WrittenPoint::Of(a) <=> WrittenPoint::Of(b);
-      EXPECT_EQ(points_order < 0, texts_order < 0) << a << " | " << b;
-      EXPECT_EQ(points_order == 0, texts_order == 0) << a << " | " << b;
-    }
-  }
 }
 
 }  // namespace

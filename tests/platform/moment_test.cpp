@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "rovenna/error.h"
 #include "support/test_support.h"
@@ -61,6 +63,29 @@ TEST(Moment, AWrittenMomentIsTheMomentParseMomentReadsAndNoOtherTextIsOne) {
                                "0099-12-31 10:00:00",
                                "2024-05-01 1a:00:00"};
   for (const char* text : other) EXPECT_FALSE(ReadWrittenMoment(text).has_value()) << text;
+}
+
+// Points of moment texts order as the texts MomentText writes do, whatever
+// the form: a moment held as such, an hour 24 or a text that is no moment as
+// written.
+TEST(Moment, WrittenPointsOrderAsTheirTextsDo) {
+  const std::vector<std::string> texts = {"2024-05-01 10:00:00", "2024/05/01 10:00:00", "2024-5-1 9:05",
+                                          "2024-05-01 24:00:00", "2024-05-02 00:00:00", "2024-02-30 10:00:00",
+                                          "",                    "no moment",           "1999-12-31 23:59:59",
+                                          "10:30:00"};
+  for (const std::string& a : texts) {
+    EXPECT_EQ(WrittenPoint::Of(a).Text(), MomentText(a)) << a;
+    for (const std::string& b : texts) {
+      const int texts_order = MomentText(a).compare(MomentText(b));
+      const std::strong_ordering points_order = WrittenPoint::Of(a) <=> WrittenPoint::Of(b);
+      EXPECT_EQ(points_order < 0, texts_order < 0) << a << " | " << b;
+      EXPECT_EQ(points_order == 0, texts_order == 0) << a << " | " << b;
+      // As written: a moment with slashes against one with dashes or a text.
+      const std::strong_ordering written_order = WrittenPoint::AsWritten(a) <=> WrittenPoint::AsWritten(b);
+      EXPECT_EQ(written_order < 0, a < b) << a << " | " << b;
+      EXPECT_EQ(written_order == 0, a == b) << a << " | " << b;
+    }
+  }
 }
 
 // The moment's parts written with printf, as the patterns were first
