@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,40 +89,33 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   }
 
   const WrittenPoint running_stay_end = WrittenPoint::AsWritten(StayMoment(running_end));
-  struct Kept {
-    WrittenPoint start;
-    WrittenPoint end;
-  };
-  std::vector<Kept> kept;
-  kept.reserve(ordered.size());
+  // The earliest start and the latest end of the rows kept, each the first
+  // of its equals.
+  std::optional<WrittenPoint> first_start;
+  std::optional<WrittenPoint> last_end;
+  double kept = 0;
   for (const SegmentRow* row : ordered) {
     // A stored moment that does not read fails here, before it can drop a
     // row as one that ends before it starts.
     StayPoints start = StayStartPoints(moments, *row, batch_code);
     StayPoints end = StayEndPoints(moments, *row, batch_code);
     if (end.stored < start.stored) continue;
-    if (start.stored == end.stored) {
-      // Without that moment the stay has no end: pricing it would charge
-      // nothing for it, so the call fails instead.
-      if (running_end.empty()) {
-        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
-                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
-      }
-      kept.push_back({std::move(start.stay), running_stay_end});
-      continue;
+    const bool running = start.stored == end.stored;
+    // Without that moment the stay has no end: pricing it would charge
+    // nothing for it, so the call fails instead.
+    if (running && running_end.empty()) {
+      RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
+                                      (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
     }
-    kept.push_back({std::move(start.stay), std::move(end.stay)});
+    ++kept;
+    if (!first_start || start.stay < *first_start) first_start = std::move(start.stay);
+    const WrittenPoint& row_end = running ? running_stay_end : end.stay;
+    if (!last_end || row_end > *last_end) last_end = row_end;
   }
-  ToInt16(static_cast<double>(kept.size()));
+  ToInt16(kept);
 
   RowSpan span;
-  const WrittenPoint* first_start = nullptr;
-  const WrittenPoint* last_end = nullptr;
-  for (const Kept& row : kept) {
-    if (first_start == nullptr || row.start < *first_start) first_start = &row.start;
-    if (last_end == nullptr || row.end > *last_end) last_end = &row.end;
-  }
-  span.any = !kept.empty();
+  span.any = kept > 0;
   if (span.any) {
     span.first_start = first_start->Text();
     span.last_end = last_end->Text();
