@@ -73,7 +73,7 @@ class FashionSplit {
   std::map<std::pair<int64_t, std::string>, std::vector<PlacedWindow>> placed_;
 };
 
-// SplitByFashion of a ChargeSegmentList `segments` (items read by key
+// FashionSplit of a ChargeSegmentList `segments` (items read by key
 // "模式编号", "开始时间", "结束时间": keyed records, dictionaries or rows
 // alike): `result` is set to a new collection of the tagged pieces, and
 // `tags` holds each tag once in order of first use; `tags` is replaced at
