@@ -115,11 +115,19 @@ std::vector<const SegmentRow*> InStartOrder(const WrittenRowMoments& moments, st
                                             const std::string& batch_code) {
   // Stored moments written "yyyy/mm/dd hh:mm:ss" order as the moments do,
   // the empty text first.
+  // Every start is read first (one that does not read fails the call).
+  bool sorted = true;
+  std::optional<WrittenPoint> previous;
+  for (const SegmentRow* row : rows) {
+    WrittenPoint start = StayStartPoints(moments, *row, batch_code).stored;
+    if (previous && start < *previous) sorted = false;
+    previous = std::move(start);
+  }
+  if (sorted) return rows;
   std::vector<std::pair<WrittenPoint, const SegmentRow*>> starts;
   starts.reserve(rows.size());
   for (const SegmentRow* row : rows) starts.emplace_back(StayStartPoints(moments, *row, batch_code).stored, row);
   auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (std::is_sorted(starts.begin(), starts.end(), earlier)) return rows;
   std::stable_sort(starts.begin(), starts.end(), earlier);
   for (size_t i = 0; i < starts.size(); ++i) rows[i] = starts[i].second;
   return rows;

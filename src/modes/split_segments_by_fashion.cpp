@@ -17,8 +17,6 @@ namespace rovenna {
 FashionSplit::FashionSplit(const CallReads& reads, int count, const std::string& fashion)
     : reads_(reads), count_(count), fashion_(fashion) {
   CheckCounter(count);
-  // Mostly one piece per segment.
-  out_.pieces.reserve(static_cast<size_t>(count));
 }
 
 void FashionSplit::Add(const TaggedSegment& segment) {

@@ -366,8 +366,8 @@ WrittenPoint WrittenPoint::AsWritten(std::string_view text) {
   point.moment_ = ReadWrittenMoment(text);
   if (point.moment_) {
     point.slashes_ = text[4] == '/';
-  } else {
-    point.text_ = std::string(text);
+  } else if (!text.empty()) {
+    point.text_ = std::make_shared<const std::string>(text);
   }
   return point;
 }
@@ -391,7 +391,7 @@ WrittenPoint WrittenPoint::Slashed(const Moment& moment) {
 }
 
 std::string WrittenPoint::Text() const {
-  if (!moment_) return text_;
+  if (!moment_) return text_ ? *text_ : std::string();
   return FormatMoment(*moment_, slashes_ ? kSlashMomentPattern : kMomentPattern);
 }
 

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,7 +116,8 @@ class WrittenPoint {
 
   std::optional<Moment> moment_;
   bool slashes_ = false;  // the moment is written with slashes
-  std::string text_;      // when there is no moment
+  // The text when there is no moment (none for ""), shared by the copies.
+  std::shared_ptr<const std::string> text_;
 };
 
 // Minutes of a day.
