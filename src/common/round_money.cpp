@@ -8,9 +8,13 @@
 
 namespace rovenna {
 
-double RoundMoney(double amount) {
-  const std::string direction = GetParameter("抹零方式", 0);
-  const std::string unit = GetParameter("抹零位数", 0);
+MoneyRounding ReadMoneyRounding() { return {GetParameter("抹零方式", 0), GetParameter("抹零位数", 0)}; }
+
+double RoundMoney(double amount) { return RoundMoney(amount, ReadMoneyRounding()); }
+
+double RoundMoney(double amount, const MoneyRounding& rounding) {
+  const std::string& direction = rounding.direction;
+  const std::string& unit = rounding.unit;
 
   if (unit == "Fen") return StrictNumber(FormatNumber(amount, kShortAmountPattern));
 

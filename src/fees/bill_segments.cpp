@@ -9,6 +9,7 @@
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
 #include "platform/moment.h"
+#include "platform/call_memo.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -20,6 +21,14 @@ namespace {
 const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, const std::string& stored,
                            const std::string& batch_code) {
   if (!kept) {
+    if (ReadWrittenMoment(stored)) {
+      // Written "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss": both forms are
+      // the text with slashes.
+      std::string written = stored;
+      written[4] = written[7] = '/';
+      kept = StayText{written, std::move(written)};
+      return *kept;
+    }
     const std::optional<Moment> moment = ReadStoredMoment(column, stored, batch_code);
     if (!moment) {
       kept = StayText{"", StayMoment(stored)};
@@ -46,6 +55,45 @@ const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code) 
   return StayTextOf(row.stay_end, "结束时间", row.end, batch_code);
 }
 
+const WrittenRowMoments& WrittenRowMoments::Of(const CallReads& reads, const std::string& batch_code) {
+  std::string key = "WrittenRowMoments";
+  AppendKeyText(key, batch_code);
+  return reads.Derived<WrittenRowMoments>(key, [&] {
+    const std::vector<SegmentRow>& rows = reads.SegmentRowsOf(batch_code);
+    WrittenRowMoments moments;
+    moments.rows_ = rows.data();
+    moments.moments_.reserve(rows.size());
+    for (const SegmentRow& row : rows) {
+      moments.moments_.emplace_back(ReadWrittenMoment(row.start), ReadWrittenMoment(row.end));
+    }
+    return moments;
+  });
+}
+
+namespace {
+
+using StayTextReader = const StayText& (*)(const SegmentRow&, const std::string&);
+
+StayPoints StayPointsOf(const std::optional<Moment>& written, StayTextReader text_of, const SegmentRow& row,
+                        const std::string& batch_code) {
+  if (written) {
+    const WrittenPoint point = WrittenPoint::Slashed(*written);
+    return {point, point};
+  }
+  const StayText& text = text_of(row, batch_code);
+  return {WrittenPoint::AsWritten(text.stored), WrittenPoint::AsWritten(text.stay)};
+}
+
+}  // namespace
+
+StayPoints StayStartPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code) {
+  return StayPointsOf(moments.Start(row), &StayStartOf, row, batch_code);
+}
+
+StayPoints StayEndPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code) {
+  return StayPointsOf(moments.End(row), &StayEndOf, row, batch_code);
+}
+
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code) {
   double count = 0;
   for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
@@ -63,14 +111,25 @@ std::vector<const SegmentRow*> BillSegmentRows(const CallReads& reads, const std
   return rows;
 }
 
-std::vector<const SegmentRow*> InStartOrder(std::vector<const SegmentRow*> rows, const std::string& batch_code) {
+std::vector<const SegmentRow*> InStartOrder(const WrittenRowMoments& moments, std::vector<const SegmentRow*> rows,
+                                            const std::string& batch_code) {
   // Stored moments written "yyyy/mm/dd hh:mm:ss" order as the moments do,
   // the empty text first.
-  for (const SegmentRow* row : rows) StayStartOf(*row, batch_code);
-  auto earlier = [](const SegmentRow* a, const SegmentRow* b) {
-    return a->stay_start->stored < b->stay_start->stored;
-  };
-  if (!std::is_sorted(rows.begin(), rows.end(), earlier)) std::stable_sort(rows.begin(), rows.end(), earlier);
+  // Every start is read first (one that does not read fails the call).
+  bool sorted = true;
+  std::optional<WrittenPoint> previous;
+  for (const SegmentRow* row : rows) {
+    WrittenPoint start = StayStartPoints(moments, *row, batch_code).stored;
+    if (previous && start < *previous) sorted = false;
+    previous = std::move(start);
+  }
+  if (sorted) return rows;
+  std::vector<std::pair<WrittenPoint, const SegmentRow*>> starts;
+  starts.reserve(rows.size());
+  for (const SegmentRow* row : rows) starts.emplace_back(StayStartPoints(moments, *row, batch_code).stored, row);
+  auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(starts.begin(), starts.end(), earlier);
+  for (size_t i = 0; i < starts.size(); ++i) rows[i] = starts[i].second;
   return rows;
 }
 
@@ -84,15 +143,16 @@ SegmentsToPrice::SegmentsToPrice(const std::string& batch_code, const std::strin
   }
   const GatewayRef held = ThreadGateway();
   if (CountBillSegmentRows(*ReadsOfCall(*held), batch_code, buy_code) == 0) return;
-  for (const ChargeSegment& segment : StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type)) {
-    stay_.push_back(segment.Piece());
-  }
+  stay_ = StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type);
 }
 
-int SegmentsToPrice::Count() const { return given_ ? given_->Count() : static_cast<int>(stay_.size()); }
+int SegmentsToPrice::Count() const {
+  if (given_) return given_->Count();
+  return stay_ ? static_cast<int>(stay_->size()) : 0;
+}
 
 const TaggedSegment& SegmentsToPrice::At(int index) const {
-  if (!given_) return stay_[static_cast<size_t>(index)];
+  if (!given_) return (*stay_)[static_cast<size_t>(index)].piece;
   read_ = ReadTaggedSegment(given_->Item(index + 1));
   return read_;
 }
@@ -100,14 +160,6 @@ const TaggedSegment& SegmentsToPrice::At(int index) const {
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
   const DataRowRef row = QueryFirstRow(gateway, statement);
   return row ? LeadingNumber(row->Item(column).ToText()) : 0;
-}
-
-double SlotMinimum(const SlotPriceRecord& slot, const std::function<std::string()>& heads) {
-  const std::string& kind = slot.min_kind;
-  if (kind != "0" && kind != "1") return 0;
-  const double amount = LeadingNumber(slot.min_amount);
-  if (kind == "0") return amount;
-  return CheckFinite(amount * LeadingNumber(heads()));
 }
 
 }  // namespace rovenna

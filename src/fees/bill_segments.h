@@ -2,8 +2,9 @@
 // segment work on them, and the few reads they share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/tagged_segment.h"
+#include "fees/load_charge_segments.h"
 #include "platform/gateway.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -29,6 +33,35 @@ inline constexpr int16_t kSegModeFromBill = -1;
 const StayText& StayStartOf(const SegmentRow& row, const std::string& batch_code);
 const StayText& StayEndOf(const SegmentRow& row, const std::string& batch_code);
 
+// The two forms of StayText as points that compare as those texts do; a
+// moment stored written "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss" is read
+// without writing either (both are that moment with slashes), any other text
+// through StayStartOf or StayEndOf (and fails alike).
+struct StayPoints {
+  WrittenPoint stored;
+  WrittenPoint stay;
+};
+
+// The starts and ends of the rows of a visit that are written
+// "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss", read once per call (none
+// for any other text).
+class WrittenRowMoments {
+ public:
+  static const WrittenRowMoments& Of(const CallReads& reads, const std::string& batch_code);
+
+  const std::optional<Moment>& Start(const SegmentRow& row) const { return moments_[Index(row)].first; }
+  const std::optional<Moment>& End(const SegmentRow& row) const { return moments_[Index(row)].second; }
+
+ private:
+  size_t Index(const SegmentRow& row) const { return static_cast<size_t>(&row - rows_); }
+
+  const SegmentRow* rows_ = nullptr;
+  std::vector<std::pair<std::optional<Moment>, std::optional<Moment>>> moments_;
+};
+
+StayPoints StayStartPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code);
+StayPoints StayEndPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code);
+
 // The number of the bill's rows in "消费计费明细表".
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code);
 
@@ -40,7 +73,8 @@ std::vector<const SegmentRow*> BillSegmentRows(const CallReads& reads, const std
 // (ReadStoredMoment: a start that does not read fails the call, an empty one
 // comes first), rows of one moment in the order given, so that a walk does
 // not depend on the form each start is written in.
-std::vector<const SegmentRow*> InStartOrder(std::vector<const SegmentRow*> rows, const std::string& batch_code);
+std::vector<const SegmentRow*> InStartOrder(const WrittenRowMoments& moments, std::vector<const SegmentRow*> rows,
+                                            const std::string& batch_code);
 
 // The segments a segment-priced algorithm works on: for `seg_mode` -1 the
 // bill's stay segments (none, without asking for them, when the bill has no
@@ -51,8 +85,8 @@ class SegmentsToPrice {
   SegmentsToPrice(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
                   const std::string& preset_time, int16_t seg_mode, const CollectionRef& segments,
                   int16_t reckoning_type);
-  // Segments already cut.
-  explicit SegmentsToPrice(std::vector<TaggedSegment> segments) : stay_(std::move(segments)) {}
+  // Segments already cut (none for an unset list).
+  explicit SegmentsToPrice(ChargeSegmentList segments) : stay_(std::move(segments)) {}
 
   int Count() const;
   // The segment at `index` (0-based); a segment of the given list is read
@@ -60,7 +94,7 @@ class SegmentsToPrice {
   const TaggedSegment& At(int index) const;
 
  private:
-  std::vector<TaggedSegment> stay_;
+  ChargeSegmentList stay_;
   CollectionRef given_;
   mutable TaggedSegment read_;
 };
@@ -70,8 +104,15 @@ class SegmentsToPrice {
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
 
 // The minimum a slot row sets: 最低消费金额 for 最低消费类型 "0", that times
-// the head count that `heads` reads for "1"; 0 for any other type (an empty
-// record, of no row, included).
-double SlotMinimum(const SlotPriceRecord& slot, const std::function<std::string()>& heads);
+// the head count that `heads()` reads (a text, asked only then) for "1"; 0
+// for any other type (an empty record, of no row, included).
+template <typename Heads>
+double SlotMinimum(const SlotPriceRecord& slot, const Heads& heads) {
+  const std::string& kind = slot.min_kind;
+  if (kind != "0" && kind != "1") return 0;
+  const double amount = LeadingNumber(slot.min_amount);
+  if (kind == "0") return amount;
+  return CheckFinite(amount * LeadingNumber(heads()));
+}
 
 }  // namespace rovenna

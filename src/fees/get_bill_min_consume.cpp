@@ -74,12 +74,9 @@ double SegmentMinimum(const std::string& batch_code, const std::string& buy_code
 
   const GatewayRef held = ThreadGateway();
   if (CountBillSegmentRows(*ReadsOfCall(*held), batch_code, buy_code) == 0) return 0;
-  std::vector<TaggedSegment> pieces;
-  for (const ChargeSegment& segment : ChargeSegmentsOf(batch_code, buy_code, window, reckoning_type)) {
-    pieces.push_back(segment.Piece());
-  }
   double min_sum = 0;
-  AddSegmentMinimums(batch_code, buy_code, SegmentsToPrice(std::move(pieces)), min_sum);
+  AddSegmentMinimums(batch_code, buy_code,
+                     SegmentsToPrice(ChargeSegmentsOf(batch_code, buy_code, window, reckoning_type)), min_sum);
   return min_sum;
 }
 

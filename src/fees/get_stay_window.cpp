@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ std::string StayMoment(const std::string& text) {
   return FormatMoment(FormatTime24(text), kSlashMomentPattern);
 }
 
+std::optional<Moment> PieceMoment(const std::string& text) {
+  // A text that reads is written alike by both (every year that reads has
+  // four digits), and reads back as itself.
+  if (const std::optional<Moment> moment = ReadWrittenMoment(text)) return moment;
+  if (const std::optional<Moment> moment = ParseMoment(text)) return moment;
+  return ParseMoment(StayMoment(MomentText(text)));
+}
+
 namespace {
 
 // The earliest start and the latest end of the visit's rows that take part
@@ -59,6 +68,7 @@ struct RowSpan {
 RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const std::string& running_end,
                    int16_t reckoning_type) {
   const std::vector<SegmentRow>& rows = reads.SegmentRowsOf(batch_code);
+  const WrittenRowMoments& moments = WrittenRowMoments::Of(reads, batch_code);
   std::vector<const SegmentRow*> ordered;
   ordered.reserve(rows.size());
   for (const SegmentRow& row : rows) ordered.push_back(&row);
@@ -66,8 +76,8 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   // when every moment reads, the span is the same in any order.
   try {
     for (const SegmentRow* row : ordered) {
-      StayStartOf(*row, batch_code);
-      StayEndOf(*row, batch_code);
+      StayStartPoints(moments, *row, batch_code);
+      StayEndPoints(moments, *row, batch_code);
     }
   } catch (const CallError&) {
     std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
@@ -78,39 +88,38 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
     });
   }
 
-  const std::string running_stay_end = StayMoment(running_end);
-  struct Kept {
-    const std::string* start;
-    const std::string* end;
-  };
-  std::vector<Kept> kept;
-  kept.reserve(ordered.size());
+  const WrittenPoint running_stay_end = WrittenPoint::AsWritten(StayMoment(running_end));
+  // The earliest start and the latest end of the rows kept, each the first
+  // of its equals.
+  std::optional<WrittenPoint> first_start;
+  std::optional<WrittenPoint> last_end;
+  double kept = 0;
   for (const SegmentRow* row : ordered) {
     // A stored moment that does not read fails here, before it can drop a
     // row as one that ends before it starts.
-    const StayText& start = StayStartOf(*row, batch_code);
-    const StayText& end = StayEndOf(*row, batch_code);
+    StayPoints start = StayStartPoints(moments, *row, batch_code);
+    StayPoints end = StayEndPoints(moments, *row, batch_code);
     if (end.stored < start.stored) continue;
-    if (start.stored == end.stored) {
-      // Without that moment the stay has no end: pricing it would charge
-      // nothing for it, so the call fails instead.
-      if (running_end.empty()) {
-        RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
-                                        (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
-      }
-      kept.push_back({&start.stay, &running_stay_end});
-      continue;
+    const bool running = start.stored == end.stored;
+    // Without that moment the stay has no end: pricing it would charge
+    // nothing for it, so the call fails instead.
+    if (running && running_end.empty()) {
+      RaiseError(kErrInvalidCall, "a charge segment of batch " + batch_code + " is still running and no " +
+                                      (reckoning_type == 1 ? "预置时间" : "现在时间") + " was given to end it");
     }
-    kept.push_back({&start.stay, &end.stay});
+    ++kept;
+    if (!first_start || start.stay < *first_start) first_start = std::move(start.stay);
+    const WrittenPoint& row_end = running ? running_stay_end : end.stay;
+    if (!last_end || row_end > *last_end) last_end = row_end;
   }
-  ToInt16(static_cast<double>(kept.size()));
+  ToInt16(kept);
 
   RowSpan span;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (i == 0 || *kept[i].start < span.first_start) span.first_start = *kept[i].start;
-    if (i == 0 || *kept[i].end > span.last_end) span.last_end = *kept[i].end;
+  span.any = kept > 0;
+  if (span.any) {
+    span.first_start = first_start->Text();
+    span.last_end = last_end->Text();
   }
-  span.any = !kept.empty();
   return span;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/moment.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -33,5 +35,11 @@ int16_t GetStayWindow(const std::string& batch_code, const std::string& buy_code
 // 00 of the next day; "" stays "" (it sorts before every moment); a text that
 // is no moment stays as it is.
 std::string StayMoment(const std::string& text);
+
+// The moment that StayMoment(MomentText(text)) reads as (ParseMoment), the
+// form in which a piece of a stay is priced; none when that text is no
+// moment. A text that reads as a moment itself is that moment, and neither
+// text is written for it.
+std::optional<Moment> PieceMoment(const std::string& text);
 
 }  // namespace rovenna

@@ -24,9 +24,9 @@ CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
   for (const ChargeSegment& segment : segments) {
     DictionaryRef record = Dictionary::New();
     record->Add("计费单号", Value(segment.charge_code));
-    record->Add("模式编号", Value(segment.mode_code));
-    record->Add(kStart, Value(segment.start));
-    record->Add(kEnd, Value(segment.end));
+    record->Add("模式编号", Value(segment.piece.mode_code));
+    record->Add(kStart, Value(segment.piece.start));
+    record->Add(kEnd, Value(segment.piece.end));
     list->Add(Value(record), "K" + std::to_string(++position));
   }
   return list;
@@ -34,7 +34,7 @@ CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
 
 }  // namespace
 
-std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
+ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
@@ -45,15 +45,18 @@ std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const
     AppendKeyText(key, *input);
   }
   AppendKeyText(key, std::to_string(reckoning_type));
-  return reads->Derived<std::vector<ChargeSegment>>(key, [&] {
+  const std::vector<ChargeSegment>& list = reads->Derived<std::vector<ChargeSegment>>(key, [&] {
     // In the order of their starts as moments, whatever form each is stored
     // in: the last one takes the stay's end.
     const std::vector<const SegmentRow*> bill_rows = BillSegmentRows(*reads, batch_code, buy_code);
     ToInt16(static_cast<double>(bill_rows.size()));
-    const std::vector<const SegmentRow*> rows = InStartOrder(bill_rows, batch_code);
+    const WrittenRowMoments& moments = WrittenRowMoments::Of(*reads, batch_code);
+    const std::vector<const SegmentRow*> rows = InStartOrder(moments, bill_rows, batch_code);
 
     const std::string window_start = StayMoment(window.start);
     const std::string window_end = StayMoment(window.end);
+    const WrittenPoint window_start_point = WrittenPoint::AsWritten(window_start);
+    const WrittenPoint window_end_point = WrittenPoint::AsWritten(window_end);
 
     // The last segment ends where the bill's own stay ends: a running one at
     // the current or preset time, a short stay one basic unit after its start.
@@ -62,11 +65,12 @@ std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const
     GetStayWindow(batch_code, buy_code, "", window.now_time, window.preset_time, stay_start, stay_end,
                   reckoning_type);
     std::string last_end_text;
-    std::optional<StayText> last_end;
+    std::optional<StayPoints> last_end;
     if (!stay_start.empty() && !stay_end.empty() && !rows.empty()) {
       last_end_text = StayMoment(stay_end);
-      last_end = StayText{StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern),
-                          StayMoment(last_end_text)};
+      last_end = StayPoints{
+          WrittenPoint::AsWritten(StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern)),
+          WrittenPoint::AsWritten(StayMoment(last_end_text))};
     }
 
     // Leave out what lies wholly outside the window, and a segment that ends
@@ -77,23 +81,26 @@ std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const
     for (size_t i = 0; i < rows.size(); ++i) {
       const SegmentRow& row = *rows[i];
       const bool last = i + 1 == rows.size() && last_end;
-      const StayText& start = StayStartOf(row, batch_code);
-      const StayText& end = last ? *last_end : StayEndOf(row, batch_code);
-      if (end.stored < start.stored || end.stored < window_start ||
-          (start.stored > window_end && end.stored > window_end)) {
+      const StayPoints start = StayStartPoints(moments, row, batch_code);
+      const StayPoints end = last ? *last_end : StayEndPoints(moments, row, batch_code);
+      if (end.stored < start.stored || end.stored < window_start_point ||
+          (start.stored > window_end_point && end.stored > window_end_point)) {
         continue;
       }
-      ChargeSegment segment{row.charge_code, row.mode_code, row.start, last ? last_end_text : row.end};
-      if (start.stay < window_start && end.stay > window_start) segment.start = window_start;
-      const std::string& cut_start = start.stay < window_start && end.stay > window_start ? window_start : start.stay;
-      if (cut_start < window_end && end.stay > window_end) segment.end = window_end;
+      ChargeSegment segment{row.charge_code, {row.start, last ? last_end_text : row.end, row.mode_code, ""}};
+      const bool cut_at_start = start.stay < window_start_point && end.stay > window_start_point;
+      if (cut_at_start) segment.piece.start = window_start;
+      const WrittenPoint& cut_start = cut_at_start ? window_start_point : start.stay;
+      if (cut_start < window_end_point && end.stay > window_end_point) segment.piece.end = window_end;
       kept.push_back(std::move(segment));
     }
     return kept;
   });
+  // The list lives as long as the reads it was worked out from.
+  return ChargeSegmentList(reads, &list);
 }
 
-std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std::string& buy_code,
+ChargeSegmentList StaySegments(const std::string& batch_code, const std::string& buy_code,
                                         const std::string& now_time, const std::string& preset_time,
                                         int16_t reckoning_type) {
   std::string win_start;
@@ -104,13 +111,13 @@ std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std
 
 int16_t LoadChargeSegments(const std::string& batch_code, const std::string& buy_code, const DictionaryRef& window,
                            CollectionRef& segments, int16_t reckoning_type) {
-  segments = WriteChargeSegments(ChargeSegmentsOf(batch_code, buy_code, ReadStayWindow(window), reckoning_type));
+  segments = WriteChargeSegments(*ChargeSegmentsOf(batch_code, buy_code, ReadStayWindow(window), reckoning_type));
   return 0;
 }
 
 int16_t GetStaySegments(const std::string& batch_code, const std::string& buy_code, const std::string& now_time,
                         const std::string& preset_time, CollectionRef& segments, int16_t reckoning_type) {
-  segments = WriteChargeSegments(StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type));
+  segments = WriteChargeSegments(*StaySegments(batch_code, buy_code, now_time, preset_time, reckoning_type));
   return 0;
 }
 

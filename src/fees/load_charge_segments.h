@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,13 @@ namespace rovenna {
 // "yyyy/mm/dd hh:mm:ss" where the list closed or cut it.
 struct ChargeSegment {
   std::string charge_code;  // "计费单号"
-  std::string mode_code;    // "模式编号"
-  std::string start;        // "开始时间"
-  std::string end;          // "结束时间"
-
-  // The segment as a piece not tagged yet.
-  TaggedSegment Piece() const { return {start, end, mode_code, ""}; }
+  // "开始时间", "结束时间" and "模式编号": the segment as a piece not tagged
+  // yet.
+  TaggedSegment piece;
 };
+
+// A list of charge segments as the call worked it out (kept with its reads).
+using ChargeSegmentList = std::shared_ptr<const std::vector<ChargeSegment>>;
 
 // The ChargeSegmentList of visit `batch_code` and bill `buy_code` cut to
 // `window`: the bill's rows of "消费计费明细表" in order of their start read
@@ -33,13 +34,13 @@ struct ChargeSegment {
 // out, and those running across either edge are cut to it (touching an edge
 // is neither). More than 32767 segments fail with an overflow. Uses the
 // thread's gateway.
-std::vector<ChargeSegment> ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
+ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type);
 
 // The same list for the stay window of visit `batch_code` and bill
 // `buy_code` that GetStayWindow works out (no room code) from `now_time` and
 // `preset_time`.
-std::vector<ChargeSegment> StaySegments(const std::string& batch_code, const std::string& buy_code,
+ChargeSegmentList StaySegments(const std::string& batch_code, const std::string& buy_code,
                                         const std::string& now_time, const std::string& preset_time,
                                         int16_t reckoning_type);
 

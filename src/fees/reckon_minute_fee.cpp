@@ -39,10 +39,12 @@ double SlotRecordPrice(const SlotPriceRecord& slot, double flag, double price) {
   return price;
 }
 
+}  // namespace
+
 // What one look-up of the minute fee finds: the slot rows of the modes in
 // force, the slot that prices the minute, whether the first slot's price
 // holds on, and the moment up to which a look-up finds the same.
-struct LookUp {
+struct MinuteLookUp {
   std::vector<const SlotPriceRecord*> in_force;
   std::optional<SlotAt> slot;
   double slot_price = 0;
@@ -53,29 +55,84 @@ struct LookUp {
   Moment same_until;
 };
 
-// The look-up of `filters.mode_code` at the minute `at`. Look-ups within one stretch of a day between two changes find
-// the same: the call works each stretch out once. A look-up that fails is
-// not kept.
-const LookUp& LookUpAt(DatabaseGateway& gateway, const CallReads& reads, const RunModeFilters& filters,
-                       const Moment& at) {
-  const std::string& mode_code = filters.mode_code;
-  const std::vector<int32_t>& changes = SlotChangeSeconds(reads, mode_code);
+namespace {
+
+// The width of a moment written "yyyy-mm-dd hh:mm:ss": 19 for every year of
+// four digits, worked out by writing it only outside them.
+size_t MomentTextWidth(const Moment& moment) {
+  static const Moment kFirst = MakeMoment(1000, 1, 1);
+  static const Moment kLast = MakeMoment(9999, 12, 31, 23, 59, 59);
+  if (moment >= kFirst && moment <= kLast) return kMomentPattern.size();
+  return FormatMoment(moment, kMomentPattern).size();
+}
+
+}  // namespace
+
+MinuteFeeReckoner::MinuteFeeReckoner(DatabaseGateway& gateway, const CallReads& reads, const std::string& fashion)
+    : gateway_(gateway), reads_(&reads), fashion_(fashion), flag_(MemberPricingFlag()) {}
+
+MinuteFeeReckoner::MinuteFeeReckoner(DatabaseGateway& gateway, const std::string& fashion)
+    : gateway_(gateway), reads_(nullptr), reads_per_look_up_(true), fashion_(fashion), flag_(MemberPricingFlag()) {}
+
+void MinuteFeeReckoner::ReadSettings(const std::string& mode_code) {
+  if (!modes_.empty() && modes_[current_].mode_code == mode_code) return;
+  for (size_t i = 0; i < modes_.size(); ++i) {
+    if (modes_[i].mode_code == mode_code) {
+      current_ = i;
+      return;
+    }
+  }
+  // The mode's settings are read before anything else.
+  if (reads_per_look_up_) {
+    ReadsOfCall(gateway_)->ChangesOf(mode_code);
+  } else {
+    reads_->ChangesOf(mode_code);
+  }
+  ModeState state;
+  state.mode_code = mode_code;
+  modes_.push_back(std::move(state));
+  current_ = modes_.size() - 1;
+}
+
+// The look-up of the mode at the minute `at`. Look-ups within one stretch of
+// a day between two changes find the same: the call works each stretch out
+// once. A look-up that fails is not kept.
+const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, const Moment& at) {
+  if (reads_per_look_up_) {
+    // What the last reads worked out goes with them.
+    for (ModeState& mode : modes_) {
+      ModeState fresh;
+      fresh.mode_code = std::move(mode.mode_code);
+      mode = std::move(fresh);
+    }
+    look_up_reads_ = ReadsOfCall(gateway_);
+    reads_ = look_up_reads_.get();
+  }
+  const CallReads& reads = *reads_;
+  ModeState& state = modes_[current_];
+  if (state.changes == nullptr) state.changes = &SlotChangeSeconds(reads, mode_code);
+  const std::vector<int32_t>& changes = *state.changes;
   const int64_t second = SecondsOfDay(at);
   const auto next = std::upper_bound(changes.begin(), changes.end(), second);
+  const int64_t stretch[2] = {DateOf(at).seconds, next == changes.begin() ? -1 : *(next - 1)};
+  if (state.look_up != nullptr && state.look_up_day == stretch[0] && state.look_up_stretch == stretch[1]) {
+    return *state.look_up;
+  }
   std::string key = "MinuteFeeLookUp";
   AppendKeyText(key, mode_code);
-  AppendKeyText(key, filters.account_fashion);
-  const int64_t stretch[2] = {DateOf(at).seconds, next == changes.begin() ? -1 : *(next - 1)};
+  AppendKeyText(key, fashion_);
   key.append(reinterpret_cast<const char*>(stretch), sizeof stretch);
-  return reads.Derived<LookUp>(key, [&] {
+  const MinuteLookUp& found = reads.Derived<MinuteLookUp>(key, [&] {
     const std::string minute = FormatMoment(at, kMomentPattern);
-    LookUp look_up;
+    const RunModeFilters filters{"", mode_code, fashion_, ""};
+    MinuteLookUp look_up;
     // The price a mode in force sets comes from its slot row (whose price
     // must be a number, as in every record of a mode in force).
-    FindModesInForce(RunModeSearch::kFeeEngine, gateway, reads, minute, filters, [&look_up](const ModeInForce& found) {
-      StrictSlotPrice(*found.slot);
-      look_up.in_force.push_back(found.slot);
-    });
+    FindModesInForce(RunModeSearch::kFeeEngine, gateway_, reads, minute, filters,
+                     [&look_up](const ModeInForce& in_force) {
+                       StrictSlotPrice(*in_force.slot);
+                       look_up.in_force.push_back(in_force.slot);
+                     });
     look_up.slot = FindSlotAt(reads, mode_code, minute);
     if (look_up.slot) {
       look_up.slot_price = StrictSlotPrice(*look_up.slot->row);
@@ -88,25 +145,18 @@ const LookUp& LookUpAt(DatabaseGateway& gateway, const CallReads& reads, const R
     look_up.same_until = AddSeconds(DateOf(at), next == changes.end() ? kDayMinutes * 60 : *next);
     return look_up;
   });
+  state.look_up = &found;
+  state.look_up_day = stretch[0];
+  state.look_up_stretch = stretch[1];
+  return found;
 }
 
-}  // namespace
-
-int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
-                        double& fee, std::string& fashion) {
-  const GatewayRef held = ThreadGateway();
-  // The mode's settings are read before anything else.
-  ReadsOfCall(*held)->ChangesOf(mode_code);
-
-  const Moment start = ToMoment(start_time, "开始时间");
-  const int64_t minutes = MinutesBetween(start, ToMoment(end_time, "结束时间"));
+std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const Moment& start, const Moment& end) {
+  ReadSettings(mode_code);
+  const int64_t minutes = MinutesBetween(start, end);
   // Each minute is priced on its own; a range of more than a month is no stay
   // and is refused rather than walked.
-  if (static_cast<double>(minutes) > kMaxMinuteFeeMinutes) {
-    RaiseError(kErrInvalidCall, "minute fee range too long: " + start_time + " to " + end_time);
-  }
-  const double flag = MemberPricingFlag();
-  const RunModeFilters filters{"", mode_code, fashion, ""};
+  if (static_cast<double>(minutes) > kMaxMinuteFeeMinutes) return std::nullopt;
 
   double price = 0;
   std::string slot_end;
@@ -118,13 +168,14 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
   auto minute_text = [&](int64_t k) { return FormatMoment(minute_moment(k), kMomentPattern); };
   // Minute texts of one width order as their moments do, so the first minute
   // that reaches a slot's end can be searched for rather than walked to.
-  const size_t text_width = minutes > 0 ? minute_text(0).size() : 0;
-  const bool ordered_texts = minutes > 0 && text_width == minute_text(minutes - 1).size();
+  const size_t text_width = minutes > 0 ? MomentTextWidth(minute_moment(0)) : 0;
+  const bool ordered_texts = minutes > 0 && text_width == MomentTextWidth(minute_moment(minutes - 1));
   // Whether minute k has reached the slot's end (a slot end at "24:00:00"
   // orders before the next day's 00:00:00).
   auto reached_end = [&](int64_t k) {
     if (slot_end_moment) return minute_moment(k) >= *slot_end_moment;
-    return minute_text(k) >= slot_end;
+    // Every text reaches the end of no slot found yet ("").
+    return slot_end.empty() || minute_text(k) >= slot_end;
   };
   // Up to this moment a look-up gives the answer of the last one: none of
   // the times the look-ups compare with lies between.
@@ -132,15 +183,23 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
   for (int64_t k = 0; k < minutes;) {
     // One slot's price serves until the minute reaches that slot's end.
     if (!frozen && reached_end(k) && !(same_answer_until && minute_moment(k) < *same_answer_until)) {
-      const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-      const LookUp& look_up = LookUpAt(*held, *reads, filters, minute_moment(k));
+      const MinuteLookUp& look_up = LookUpAt(mode_code, minute_moment(k));
       if (look_up.slot) {
         price = look_up.slot_price;
         slot_end = look_up.slot->end;
         slot_end_moment.reset();
         if (ordered_texts && look_up.slot_end && text_width == slot_end.size()) slot_end_moment = look_up.slot_end;
       }
-      for (const SlotPriceRecord* slot : look_up.in_force) price = SlotRecordPrice(*slot, flag, price);
+      // Each mode in force sets the price by the flag (the last one counts),
+      // or keeps it.
+      if (!look_up.in_force.empty() && (flag_ == 0 || flag_ == 1)) {
+        ModeState& state = modes_[current_];
+        if (&look_up != state.priced_look_up) {
+          state.in_force_price = SlotRecordPrice(*look_up.in_force.back(), flag_, price);
+          state.priced_look_up = &look_up;
+        }
+        price = state.in_force_price;
+      }
       frozen = look_up.frozen;
       same_answer_until = look_up.same_until;
     }
@@ -166,7 +225,25 @@ int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_t
     // Each minute adds its own share, as the walk minute by minute would.
     for (; k < next; ++k) total += price / 60;
   }
-  fee = LeadingNumber(FormatNumber(total, kAmountPattern));
+  // The sum is written with two decimals and read back; ranges of one
+  // length and price often sum alike.
+  if (!written_total_ || *written_total_ != total) {
+    written_fee_ = LeadingNumber(FormatNumber(total, kAmountPattern));
+    written_total_ = total;
+  }
+  return written_fee_;
+}
+
+int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
+                        double& fee, std::string& fashion) {
+  const GatewayRef held = ThreadGateway();
+  MinuteFeeReckoner reckoner(*held, fashion);
+  reckoner.ReadSettings(mode_code);
+  const Moment start = ToMoment(start_time, "开始时间");
+  const Moment end = ToMoment(end_time, "结束时间");
+  const std::optional<double> found = reckoner.Fee(mode_code, start, end);
+  if (!found) RaiseError(kErrInvalidCall, "minute fee range too long: " + start_time + " to " + end_time);
+  fee = *found;
   return 0;
 }
 

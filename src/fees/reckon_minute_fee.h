@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "common/call_reads.h"
 #include "platform/moment.h"
+#include "rovenna/gateway.h"
 
 namespace rovenna {
 
@@ -32,5 +37,57 @@ inline constexpr double kMaxMinuteFeeMinutes = static_cast<double>(kMaxPeriodMin
 // thread's gateway without binding.
 int16_t ReckonMinuteFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                         double& fee, std::string& fashion);
+
+struct MinuteLookUp;
+
+// ReckonMinuteFee for the ranges of one question, on moments already read:
+// the call's reads and the member pricing flag are taken once, and the
+// look-ups found serve the next range as they serve the next minute.
+class MinuteFeeReckoner {
+ public:
+  // `fashion` is the mode search's calculation filter; `reads` and `fashion`
+  // must outlive the reckoner.
+  MinuteFeeReckoner(DatabaseGateway& gateway, const CallReads& reads, const std::string& fashion);
+  // The same asking for the call's reads (ReadsOfCall) at every look-up, as
+  // one range on its own does: outside a call scope each look-up reads anew.
+  MinuteFeeReckoner(DatabaseGateway& gateway, const std::string& fashion);
+
+  // The fee ReckonMinuteFee sets for `mode_code` from `start` to `end`;
+  // none when the range is longer than kMaxMinuteFeeMinutes (the caller
+  // fails the call, naming the range as it has it).
+  std::optional<double> Fee(const std::string& mode_code, const Moment& start, const Moment& end);
+
+  // Reads the settings of `mode_code` ("变价表") unless its range was the
+  // last one asked: what Fee does first.
+  void ReadSettings(const std::string& mode_code);
+
+ private:
+  const MinuteLookUp& LookUpAt(const std::string& mode_code, const Moment& at);
+
+  DatabaseGateway& gateway_;
+  const CallReads* reads_;
+  // The reads of the last look-up when they are asked for at each.
+  bool reads_per_look_up_ = false;
+  std::shared_ptr<const CallReads> look_up_reads_;
+  const std::string& fashion_;
+  double flag_;
+  // What the ranges of one mode found: its change seconds, the look-up
+  // found last (its day and the first second of its stretch) and the price
+  // its modes in force set.
+  struct ModeState {
+    std::string mode_code;
+    const std::vector<int32_t>* changes = nullptr;
+    const MinuteLookUp* look_up = nullptr;
+    int64_t look_up_day = 0;
+    int64_t look_up_stretch = 0;
+    const MinuteLookUp* priced_look_up = nullptr;
+    double in_force_price = 0;
+  };
+  std::vector<ModeState> modes_;
+  size_t current_ = 0;  // the mode of the range asked last
+  // The last sum written as a fee, and that fee.
+  std::optional<double> written_total_;
+  double written_fee_ = 0;
+};
 
 }  // namespace rovenna

@@ -68,7 +68,8 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   DatabaseGateway& gateway = *held;
   // In the order of their starts as moments, whatever form each is stored in.
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
-  const std::vector<const SegmentRow*> rows = InStartOrder(BillSegmentRows(*reads, batch_code, buy_code), batch_code);
+  const std::vector<const SegmentRow*> rows = InStartOrder(WrittenRowMoments::Of(*reads, batch_code),
+                                                          BillSegmentRows(*reads, batch_code, buy_code), batch_code);
   const int count = static_cast<int>(rows.size());
   if (count == 0) return 0;
   // The modes price by the day of the current time; the preset time ends the

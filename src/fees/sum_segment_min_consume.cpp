@@ -33,14 +33,16 @@ double PieceMinimum(const CallReads& reads, const std::string& mode_code, const 
 
 void AddSegmentMinimums(const std::string& batch_code, const std::string& buy_code, const SegmentsToPrice& segments,
                         double& min_sum) {
-  const FashionPieces split =
-      SplitByFashion(segments.Count(), [&segments](int i) -> const TaggedSegment& { return segments.At(i); }, "0");
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
+  static const std::string kTimed = "0";
+  FashionSplit cut(*reads, segments.Count(), kTimed);
+  for (int i = 0; i < segments.Count(); ++i) cut.Add(segments.At(i));
+  const FashionPieces split = std::move(cut).Finish();
 
   std::vector<std::pair<const std::string*, double>> minimums;  // tag, minimum
   minimums.reserve(split.pieces.size());
-  for (const TaggedSegment& piece : split.pieces) {
+  for (const FashionPiece& piece : split.pieces) {
     minimums.emplace_back(&piece.tag, PieceMinimum(*reads, piece.mode_code, batch_code, buy_code));
   }
   // Of the alternative pieces of a period the largest minimum counts.

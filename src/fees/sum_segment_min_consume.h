@@ -12,7 +12,7 @@
 
 namespace rovenna {
 
-// Cuts `segments` with SplitByFashion by the modes of 计算方式 "0", and adds to
+// Cuts `segments` with FashionSplit by the modes of 计算方式 "0", and adds to
 // `min_sum` (not reset) every period's largest piece minimum passed through
 // RoundMoney. A piece's minimum is 最低消费金额 of its mode's first slot row
 // for 最低消费类型 "0", that times the head count ("人数" of the first of the

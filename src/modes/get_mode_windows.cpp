@@ -13,15 +13,6 @@ TimeSpan PlaceDayWindow(const Moment& base_date, int day_offset, const std::stri
   return {FormatMoment(day, kDatePattern) + " " + start_time, FormatMoment(end_day, kDatePattern) + " " + end_time};
 }
 
-bool WindowMeetsRange(const std::string& window_start, const std::string& window_end, const std::string& range_start,
-                      const std::string& range_end) {
-  const bool covers = window_start <= range_start && window_end >= range_end;
-  const bool inside = window_start >= range_start && window_end <= range_end;
-  const bool overlaps_start = window_start <= range_start && window_end <= range_end && window_end >= range_start;
-  const bool overlaps_end = window_start >= range_start && window_end >= range_end && window_start <= range_end;
-  return covers || inside || overlaps_start || overlaps_end;
-}
-
 int16_t GetModeWindows(const std::string& base_time, const CollectionRef& rows, CollectionRef& windows) {
   const Moment base_date = DateOf(ToMoment(base_time));
   windows = Collection::New();

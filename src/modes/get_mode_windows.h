@@ -32,9 +32,21 @@ TimeSpan PlaceDayWindow(const Moment& base_date, int day_offset, const std::stri
 // Whether a window [window_start, window_end] meets the range
 // [range_start, range_end]: it covers the range, lies inside it, or overlaps
 // its start or its end, every comparison inclusive. All four are moment
-// texts "yyyy-mm-dd hh:mm:ss" compared as texts.
-bool WindowMeetsRange(const std::string& window_start, const std::string& window_end, const std::string& range_start,
-                      const std::string& range_end);
+// texts "yyyy-mm-dd hh:mm:ss" compared as texts (MeetsRange: or points that
+// compare as those texts do).
+template <typename Point>
+bool MeetsRange(const Point& window_start, const Point& window_end, const Point& range_start,
+                const Point& range_end) {
+  const bool covers = window_start <= range_start && window_end >= range_end;
+  const bool inside = window_start >= range_start && window_end <= range_end;
+  const bool overlaps_start = window_start <= range_start && window_end <= range_end && window_end >= range_start;
+  const bool overlaps_end = window_start >= range_start && window_end >= range_end && window_start <= range_end;
+  return covers || inside || overlaps_start || overlaps_end;
+}
+inline bool WindowMeetsRange(const std::string& window_start, const std::string& window_end,
+                             const std::string& range_start, const std::string& range_end) {
+  return MeetsRange(window_start, window_end, range_start, range_end);
+}
 
 // Turns the day window rows `rows` ("开始时间", "结束时间") into dated
 // TimeWindows around `base_time`: day by day from two days before its date to

@@ -66,14 +66,9 @@ std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::str
 }
 
 std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end) {
-  const std::string& window_start = window.start;
-  const std::string& window_end = window.end;
-  if (!WindowMeetsRange(window_start, window_end, start, end)) return std::nullopt;
-  // A window that ends where a stay of positive length begins, or begins
-  // where it ends, shares no time with it: a zero-length piece there would
-  // stand beside the real pieces of that moment as a free alternative.
-  if (start < end && (window_end == start || window_start == end)) return std::nullopt;
-  return TimeSpan{start < window_start ? window_start : start, end > window_end ? window_end : end};
+  std::optional<std::pair<std::string, std::string>> piece = ClipToWindow(window.start, window.end, start, end);
+  if (!piece) return std::nullopt;
+  return TimeSpan{std::move(piece->first), std::move(piece->second)};
 }
 
 void CheckCounter(int count) { ToInt16(count); }

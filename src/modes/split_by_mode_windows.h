@@ -4,14 +4,18 @@
 // "K2", ...) and are alternatives for the same period.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/call_reads.h"
 #include "common/tagged_segment.h"
 #include "modes/get_mode_windows.h"
+#include "platform/moment.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -62,6 +66,19 @@ std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std:
 // date of `start_time` to two after: day by day, within a day in row order.
 std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes);
+
+// The part of [start, end] that the window [window_start, window_end] gives
+// (ClipWrittenWindow's rule, for points that compare as its texts do).
+template <typename Point>
+std::optional<std::pair<Point, Point>> ClipToWindow(const Point& window_start, const Point& window_end,
+                                                    const Point& start, const Point& end) {
+  if (!MeetsRange(window_start, window_end, start, end)) return std::nullopt;
+  // A window that ends where a stay of positive length begins, or begins
+  // where it ends, shares no time with it: a zero-length piece there would
+  // stand beside the real pieces of that moment as a free alternative.
+  if (start < end && (window_end == start || window_start == end)) return std::nullopt;
+  return std::pair<Point, Point>{start < window_start ? window_start : start, end > window_end ? window_end : end};
+}
 
 // The part of the range [range_start, range_end] that the window gives, both
 // written "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so), or none

@@ -14,94 +14,77 @@
 #include "rovenna/error.h"
 
 namespace rovenna {
-namespace {
-
-// A dated window written "yyyy-mm-dd hh:mm:ss" for comparison, with its mode.
-struct PlacedWindow {
-  TimeSpan span;
-  std::string mode_code;
-};
-
-}  // namespace
-
-FashionPieces SplitByFashion(int count, const std::function<const TaggedSegment&(int)>& segment_at,
-                             const std::string& fashion) {
-  const GatewayRef gateway = ThreadGateway();
-  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
+FashionSplit::FashionSplit(const CallReads& reads, int count, const std::string& fashion)
+    : reads_(reads), count_(count), fashion_(fashion) {
   CheckCounter(count);
+}
 
-  FashionPieces out;
-  int pieces = 0;
-  double window_number = 0;
-  std::vector<std::pair<TimeSpan, std::string>> last_windows;  // written for comparison, tag
-  // Segments of one day and room type meet the same windows: they are placed
-  // once.
-  std::map<std::pair<int64_t, std::string>, std::vector<PlacedWindow>> placed;
-  for (int i = 0; i < count; ++i) {
-    const TaggedSegment& segment = segment_at(i);
-    const std::string room_type = RoomTypeOfMode(*reads, segment.mode_code);
-    const Moment base_date = DateOf(ToMoment(segment.start));
-    auto found = placed.find({base_date.seconds, room_type});
-    if (found == placed.end()) {
-      std::vector<PlacedWindow> windows;
-      for (const DatedModeWindow& window :
-           MakeDatedModeWindows(segment.start, LoadEligibleModes(*reads, room_type, {fashion}))) {
-        windows.push_back({{MomentText(window.span.start), MomentText(window.span.end)}, window.mode_code});
-      }
-      found = placed.emplace(std::make_pair(base_date.seconds, room_type), std::move(windows)).first;
+void FashionSplit::Add(const TaggedSegment& segment) {
+  const std::string room_type = RoomTypeOfMode(reads_, segment.mode_code);
+  // A start written "yyyy-mm-dd hh:mm:ss" (or with slashes) reads at once.
+  const std::optional<Moment> written = ReadWrittenMoment(segment.start);
+  const Moment base_date = DateOf(written ? *written : ToMoment(segment.start));
+  auto found = placed_.find({base_date.seconds, room_type});
+  if (found == placed_.end()) {
+    std::vector<PlacedWindow> windows;
+    for (const DatedModeWindow& window :
+         MakeDatedModeWindows(segment.start, LoadEligibleModes(reads_, room_type, {fashion_}))) {
+      windows.push_back({WrittenPoint::Of(window.span.start), WrittenPoint::Of(window.span.end), window.mode_code});
     }
-    const std::string start = MomentText(segment.start);
-    const std::string end = MomentText(segment.end);
-    const bool last = i + 1 == count;
-    if (last) last_windows.clear();
-    for (const PlacedWindow& window : found->second) {
-      window_number += 1;
-      if (last) last_windows.emplace_back(window.span, "K" + NumberText(window_number));
-      const std::optional<TimeSpan> piece = ClipWrittenWindow(window.span, start, end);
-      if (!piece) continue;
-      CheckCounter(++pieces);
-      out.pieces.push_back({piece->start, piece->end, window.mode_code, ""});
-    }
+    found = placed_.emplace(std::make_pair(base_date.seconds, room_type), std::move(windows)).first;
   }
+  const WrittenPoint start = WrittenPoint::Of(segment.start);
+  const WrittenPoint end = WrittenPoint::Of(segment.end);
+  const bool last = ++added_ == count_;
+  if (last) last_windows_.clear();
+  for (const PlacedWindow& window : found->second) {
+    window_number_ += 1;
+    if (last) last_windows_.push_back({window.start, window.end, "K" + NumberText(window_number_)});
+    std::optional<std::pair<WrittenPoint, WrittenPoint>> piece = ClipToWindow(window.start, window.end, start, end);
+    if (!piece) continue;
+    CheckCounter(++pieces_);
+    out_.pieces.push_back({std::move(piece->first), std::move(piece->second), window.mode_code, ""});
+  }
+}
 
+FashionPieces FashionSplit::Finish() && {
   // Each piece takes the number of the first of the last segment's windows
   // that covers it; a piece that none covers is dropped. Without segments
   // there are no windows, so nothing is kept.
-  std::vector<TaggedSegment> tagged;
-  for (TaggedSegment& piece : out.pieces) {
-    for (const auto& [span, tag] : last_windows) {
-      if (span.start <= piece.start && span.end >= piece.end) {
-        piece.tag = tag;
+  std::vector<FashionPiece> tagged;
+  for (FashionPiece& piece : out_.pieces) {
+    for (const LastWindow& window : last_windows_) {
+      if (window.start <= piece.start && window.end >= piece.end) {
+        piece.tag = window.tag;
         bool known = false;
-        for (const std::string& kept : out.tags) known = known || kept == tag;
-        if (!known) out.tags.push_back(tag);
+        for (const std::string& kept : out_.tags) known = known || kept == window.tag;
+        if (!known) out_.tags.push_back(window.tag);
         tagged.push_back(std::move(piece));
         break;
       }
     }
   }
-  out.pieces = std::move(tagged);
-  return out;
+  out_.pieces = std::move(tagged);
+  return std::move(out_);
 }
 
 int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& result, CollectionRef& tags,
                                const std::string& fashion) {
   if (!result) return 0;
   if (!segments) RaiseError(kErrObjectNotSet);
-  TaggedSegment read;
-  const FashionPieces split = SplitByFashion(
-      segments->Count(),
-      [&segments, &read](int i) -> const TaggedSegment& {
-        read = ReadTaggedSegment(segments->Item(i + 1));
-        return read;
-      },
-      fashion);
+  const GatewayRef gateway = ThreadGateway();
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
+  FashionSplit split(*reads, segments->Count(), fashion);
+  for (int i = 1; i <= segments->Count(); ++i) split.Add(ReadTaggedSegment(segments->Item(i)));
+  const FashionPieces pieces = std::move(split).Finish();
   if (segments->Count() > 0) {
     tags = Collection::New();
-    for (const std::string& tag : split.tags) tags->Add(Value(tag));
+    for (const std::string& tag : pieces.tags) tags->Add(Value(tag));
   }
   CollectionRef tagged = Collection::New();
-  for (const TaggedSegment& piece : split.pieces) tagged->Add(Value(WriteTaggedSegment(piece)));
+  for (const FashionPiece& piece : pieces.pieces) {
+    tagged->Add(Value(WriteTaggedSegment({piece.start.Text(), piece.end.Text(), piece.mode_code, piece.tag})));
+  }
   result = tagged;
   return 0;
 }

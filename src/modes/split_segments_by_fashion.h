@@ -4,34 +4,76 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/tagged_segment.h"
+#include "modes/split_by_mode_windows.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
 
+// One piece of a split: its times as MomentText writes them, its mode and
+// its tag.
+struct FashionPiece {
+  WrittenPoint start;
+  WrittenPoint end;
+  std::string mode_code;
+  std::string tag;
+};
+
 // The pieces of a split and their tags, each tag once in order of first use.
 struct FashionPieces {
-  std::vector<TaggedSegment> pieces;
+  std::vector<FashionPiece> pieces;
   std::vector<std::string> tags;
 };
 
-// For each of the `count` segments in order (`segment_at` gives the one at a
-// 0-based position, read when it is needed), the validity windows of the
-// modes of its mode's room type whose "计算方式" is `fashion` (a plain code such
-// as "0") are placed as SplitByModeWindows places them and numbered by one
-// counter that runs on across the segments; every window that meets the
-// segment gives a piece clipped to it (a window that only touches a segment of
-// positive length gives none). Then every piece takes as its tag the number
-// ("K15") of the first window of the last segment's windows that covers it
-// wholly, and is dropped when none does. Uses the thread's gateway.
-FashionPieces SplitByFashion(int count, const std::function<const TaggedSegment&(int)>& segment_at,
-                             const std::string& fashion);
+// For each of `count` segments in order (handed to Add one by one), the
+// validity windows of the modes of its mode's room type whose "计算方式" is
+// `fashion` (a plain code such as "0") are placed as SplitByModeWindows places
+// them and numbered by one counter that runs on across the segments; every
+// window that meets the segment gives a piece clipped to it (a window that
+// only touches a segment of positive length gives none). Then (Finish) every
+// piece takes as its tag the number ("K15") of the first window of the last
+// segment's windows that covers it wholly, and is dropped when none does.
+class FashionSplit {
+ public:
+  // Among the rows of `reads`; more than 32767 segments fail the call.
+  FashionSplit(const CallReads& reads, int count, const std::string& fashion);
 
-// SplitByFashion of a ChargeSegmentList `segments` (items read by key
+  void Add(const TaggedSegment& segment);
+  FashionPieces Finish() &&;
+
+ private:
+  // A window placed on a date, written for comparison, with its mode.
+  struct PlacedWindow {
+    WrittenPoint start;
+    WrittenPoint end;
+    std::string mode_code;
+  };
+  struct LastWindow {
+    WrittenPoint start;
+    WrittenPoint end;
+    std::string tag;
+  };
+
+  const CallReads& reads_;
+  const int count_;
+  const std::string& fashion_;
+  int added_ = 0;
+  int pieces_ = 0;
+  double window_number_ = 0;
+  FashionPieces out_;
+  std::vector<LastWindow> last_windows_;
+  // Segments of one day and room type meet the same windows: they are
+  // placed once.
+  std::map<std::pair<int64_t, std::string>, std::vector<PlacedWindow>> placed_;
+};
+
+// FashionSplit of a ChargeSegmentList `segments` (items read by key
 // "模式编号", "开始时间", "结束时间": keyed records, dictionaries or rows
 // alike): `result` is set to a new collection of the tagged pieces, and
 // `tags` holds each tag once in order of first use; `tags` is replaced at

@@ -298,6 +298,36 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern) {
 
 namespace {
 
+int WrittenDigits(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
+
+}  // namespace
+
+std::optional<Moment> ReadWrittenMoment(std::string_view text) {
+  if (text.size() != kMomentPattern.size()) return std::nullopt;
+  const char separator = text[4];
+  if ((separator != '-' && separator != '/') || text[7] != separator || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':') {
+    return std::nullopt;
+  }
+  for (const size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u}) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+  }
+  // The rules of ParseDate and ParseTime for these digits.
+  const int year = WrittenDigits(text, 0) * 100 + WrittenDigits(text, 2);
+  const int month = WrittenDigits(text, 5);
+  const int day = WrittenDigits(text, 8);
+  const int hour = WrittenDigits(text, 11);
+  const int minute = WrittenDigits(text, 14);
+  const int second = WrittenDigits(text, 17);
+  if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  return Moment{(DaysFromCivil(year, month, day) - kEpochDays) * kSecondsPerDay + hour * 3600 + minute * 60 + second};
+}
+
+namespace {
+
 // Whether `text` is written exactly "yyyy-mm-dd hh:mm:ss", digits where the
 // form has letters.
 bool HasCanonicalShape(std::string_view text) {
@@ -310,17 +340,9 @@ bool HasCanonicalShape(std::string_view text) {
   return true;
 }
 
-int TwoDigits(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
-
 // Whether a text of the canonical shape names a moment, by the rules of
 // ParseDate and ParseTime.
-bool IsCanonicalMoment(std::string_view text) {
-  const int year = TwoDigits(text, 0) * 100 + TwoDigits(text, 2);
-  const int month = TwoDigits(text, 5);
-  const int day = TwoDigits(text, 8);
-  return year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-         TwoDigits(text, 11) <= 23 && TwoDigits(text, 14) <= 59 && TwoDigits(text, 17) <= 59;
-}
+bool IsCanonicalMoment(std::string_view text) { return ReadWrittenMoment(text).has_value(); }
 
 }  // namespace
 
@@ -338,6 +360,46 @@ std::string FormatMoment(std::string_view text, std::string_view pattern) {
 }
 
 std::string MomentText(std::string_view text) { return FormatMoment(text, kMomentPattern); }
+
+WrittenPoint WrittenPoint::AsWritten(std::string_view text) {
+  WrittenPoint point;
+  point.moment_ = ReadWrittenMoment(text);
+  if (point.moment_) {
+    point.slashes_ = text[4] == '/';
+  } else if (!text.empty()) {
+    point.text_ = std::make_shared<const std::string>(text);
+  }
+  return point;
+}
+
+WrittenPoint WrittenPoint::Of(std::string_view text) {
+  // A moment written with dashes is its own MomentText, one written with
+  // slashes reads as that moment and is written with dashes.
+  if (const std::optional<Moment> moment = ReadWrittenMoment(text)) {
+    WrittenPoint point;
+    point.moment_ = moment;
+    return point;
+  }
+  return AsWritten(MomentText(text));
+}
+
+WrittenPoint WrittenPoint::Slashed(const Moment& moment) {
+  WrittenPoint point;
+  point.moment_ = moment;
+  point.slashes_ = true;
+  return point;
+}
+
+std::string WrittenPoint::Text() const {
+  if (!moment_) return text_ ? *text_ : std::string();
+  return FormatMoment(*moment_, slashes_ ? kSlashMomentPattern : kMomentPattern);
+}
+
+std::strong_ordering WrittenPoint::CompareTexts(const WrittenPoint& a, const WrittenPoint& b) {
+  const int order = a.Text().compare(b.Text());
+  if (order < 0) return std::strong_ordering::less;
+  return order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
 
 std::string DefaultMomentText(const Moment& moment) {
   return FormatMoment(moment, SecondsOfDay(moment) == 0 ? kDatePattern : kMomentPattern);

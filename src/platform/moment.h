@@ -2,7 +2,9 @@
 // them. Moments travel as texts; these are the only rules for them.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,12 @@ Moment ToMoment(std::string_view text);
 // empty text too) fails the call naming both.
 Moment ToMoment(std::string_view text, std::string_view name);
 bool IsMoment(std::string_view text);
+
+// The moment of a text written exactly "yyyy-mm-dd hh:mm:ss" or
+// "yyyy/mm/dd hh:mm:ss" (one separator throughout), as ParseMoment reads it,
+// without its lenient rules; none for any other text (one ParseMoment may
+// still read). The text is that moment written with its pattern.
+std::optional<Moment> ReadWrittenMoment(std::string_view text);
 
 // Reads a moment as ParseMoment does, and also one whose time of day has the
 // hour 24: "2026-12-14 24:00:00" is 00:00:00 of 2026-12-15 (the end of a day
@@ -78,6 +86,39 @@ std::string MomentText(std::string_view text);
 // time left out when it is 00:00:00 ("yyyy-mm-dd"). It reads back as the
 // same moment.
 std::string DefaultMomentText(const Moment& moment);
+
+// A moment text held for comparison as texts compare (byte order): as its
+// moment when the text is that moment written "yyyy-mm-dd hh:mm:ss" or
+// "yyyy/mm/dd hh:mm:ss" (texts of one of these forms order as their moments
+// do), else as the text itself. Two points compare as their texts do; a
+// moment is written only when it meets a text of another form.
+class WrittenPoint {
+ public:
+  WrittenPoint() = default;
+  // The text as it is.
+  static WrittenPoint AsWritten(std::string_view text);
+  // The text MomentText(text) writes; written only when it is no moment in
+  // one of the two forms.
+  static WrittenPoint Of(std::string_view text);
+  // `moment` (of a year of four digits) written "yyyy/mm/dd hh:mm:ss".
+  static WrittenPoint Slashed(const Moment& moment);
+
+  std::string Text() const;
+
+  friend std::strong_ordering operator<=>(const WrittenPoint& a, const WrittenPoint& b) {
+    if (a.moment_ && b.moment_ && a.slashes_ == b.slashes_) return a.moment_->seconds <=> b.moment_->seconds;
+    return CompareTexts(a, b);
+  }
+  friend bool operator==(const WrittenPoint& a, const WrittenPoint& b) { return (a <=> b) == 0; }
+
+ private:
+  static std::strong_ordering CompareTexts(const WrittenPoint& a, const WrittenPoint& b);
+
+  std::optional<Moment> moment_;
+  bool slashes_ = false;  // the moment is written with slashes
+  // The text when there is no moment (none for ""), shared by the copies.
+  std::shared_ptr<const std::string> text_;
+};
 
 // Minutes of a day.
 inline constexpr int64_t kDayMinutes = 1440;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/moment.h"
 #include "rovenna/error.h"
 #include "support/test_support.h"
 
@@ -137,6 +139,18 @@ TEST_F(GetStayWindowTest, AStayWithoutTheMomentThatEndsItFailsTheCall) {
   EXPECT_THROW(GetStayWindow("P1", "M1", "", At("12:00:00"), "", start, end, 2), CallError);  // ends at 预置时间
   EXPECT_EQ(GetStayWindow("P1", "M1", "", "", "", start, end, 0), 0);  // a finished stay needs neither
   EXPECT_EQ(end, "2026/12/14 11:00:00");
+}
+
+// A piece is priced at the moment its text reads as once written for the
+// stay window: an hour 24 is the next day, a text that is no moment none.
+TEST(PieceMoment, IsTheMomentOfTheStayText) {
+  const char* const texts[] = {"2024-05-01 10:00:00", "2024/05/01 10:00:00", "2024-5-1 9:05",
+                               "2024-05-01 24:00:00", " 2024-05-01 10:00:00", "2024-05-01 24:30:00",
+                               "10:30:00",            "no moment",           "2024-02-30 10:00:00"};
+  for (const char* text : texts) {
+    EXPECT_EQ(PieceMoment(text), ParseMoment(StayMoment(MomentText(text)))) << text;
+  }
+  EXPECT_EQ(PieceMoment("2024-05-01 24:00:00"), ToMoment("2024-05-02 00:00:00"));
 }
 
 }  // namespace

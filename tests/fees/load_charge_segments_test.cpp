@@ -130,5 +130,24 @@ TEST_F(LoadChargeSegmentsTest, AContinuedBillIsLengthenedAllTheSame) {
   EXPECT_EQ(StaySegments(Dash("10:40:00"), "", 0), (std::vector<Seg>{{"J1", Dash("10:00:00"), Slash("10:30:00")}}));
 }
 
+TEST_F(LoadChargeSegmentsTest, StoredMomentsInAnyFormOrderAndEndAsTheirMoments) {
+  // Recorded out of order, with slashes, without leading zeros and with the
+  // hour 24: ordered by their moments, each kept as stored where not cut.
+  auto add = [this](const std::string& number, const std::string& start, const std::string& end) {
+    db_.Insert("消费计费明细表", {{"批次号", "P1"},
+                                  {"买单号", "M1"},
+                                  {"房间编号", "A01"},
+                                  {"计费单号", number},
+                                  {"模式编号", "0101"},
+                                  {"开始时间", start},
+                                  {"结束时间", end}});
+  };
+  add("J2", "2026-12-14 9:30", "2026-12-14 24:00:00");
+  add("J1", Slash("09:00:00"), "2026-12-14 9:30");
+  EXPECT_EQ(StaySegments(Dash("23:00:00"), "", 0),
+            (std::vector<Seg>{{"J1", Slash("09:00:00"), "2026-12-14 9:30"},
+                              {"J2", "2026-12-14 9:30", "2026/12/15 00:00:00"}}));
+}
+
 }  // namespace
 }  // namespace rovenna

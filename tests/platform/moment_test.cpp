@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "rovenna/error.h"
 #include "support/test_support.h"
@@ -34,6 +36,56 @@ TEST(Moment, ReadsLenientFormsAndWritesTheFourPatterns) {
   EXPECT_EQ(FormatMoment(m, kSlashMomentPattern), "2024/05/01 09:08:07");
   EXPECT_EQ(FormatMoment(m, kDatePattern), "2024-05-01");
   EXPECT_EQ(FormatMoment(m, kTimePattern), "09:08:07");
+}
+
+TEST(Moment, AWrittenMomentIsTheMomentParseMomentReadsAndNoOtherTextIsOne) {
+  // Texts written exactly with one of the two moment patterns read at once;
+  // every other text (one the lenient reading takes included) is none.
+  const char* const written[] = {"2024-05-01 10:00:00", "2024/05/01 23:59:59", "2024-02-29 00:00:00",
+                                 "0100-01-01 00:00:00", "9999-12-31 23:59:59"};
+  for (const char* text : written) {
+    const std::optional<Moment> moment = ReadWrittenMoment(text);
+    ASSERT_TRUE(moment.has_value()) << text;
+    EXPECT_EQ(moment, ParseMoment(text)) << text;
+    EXPECT_EQ(FormatMoment(*moment, std::string_view(text)[4] == '/' ? kSlashMomentPattern : kMomentPattern), text);
+  }
+  const char* const other[] = {"",
+                               "2024-05-01",
+                               "2024-5-01 10:00:00",
+                               " 2024-05-01 10:00:00",
+                               "2024-05-01 10:00:00 ",
+                               "2024-05/01 10:00:00",
+                               "2024-05-01T10:00:00",
+                               "2023-02-29 10:00:00",
+                               "2024-13-01 10:00:00",
+                               "2024-05-01 24:00:00",
+                               "2024-05-01 10:60:00",
+                               "0099-12-31 10:00:00",
+                               "2024-05-01 1a:00:00"};
+  for (const char* text : other) EXPECT_FALSE(ReadWrittenMoment(text).has_value()) << text;
+}
+
+// Points of moment texts order as the texts MomentText writes do, whatever
+// the form: a moment held as such, an hour 24 or a text that is no moment as
+// written.
+TEST(Moment, WrittenPointsOrderAsTheirTextsDo) {
+  const std::vector<std::string> texts = {"2024-05-01 10:00:00", "2024/05/01 10:00:00", "2024-5-1 9:05",
+                                          "2024-05-01 24:00:00", "2024-05-02 00:00:00", "2024-02-30 10:00:00",
+                                          "",                    "no moment",           "1999-12-31 23:59:59",
+                                          "10:30:00"};
+  for (const std::string& a : texts) {
+    EXPECT_EQ(WrittenPoint::Of(a).Text(), MomentText(a)) << a;
+    for (const std::string& b : texts) {
+      const int texts_order = MomentText(a).compare(MomentText(b));
+      const std::strong_ordering points_order = WrittenPoint::Of(a) <=> WrittenPoint::Of(b);
+      EXPECT_EQ(points_order < 0, texts_order < 0) << a << " | " << b;
+      EXPECT_EQ(points_order == 0, texts_order == 0) << a << " | " << b;
+      // As written: a moment with slashes against one with dashes or a text.
+      const std::strong_ordering written_order = WrittenPoint::AsWritten(a) <=> WrittenPoint::AsWritten(b);
+      EXPECT_EQ(written_order < 0, a < b) << a << " | " << b;
+      EXPECT_EQ(written_order == 0, a == b) << a << " | " << b;
+    }
+  }
 }
 
 // The moment's parts written with printf, as the patterns were first
