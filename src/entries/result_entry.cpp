@@ -4,6 +4,7 @@
 
 #include "common/thread_state.h"
 #include "platform/row_queries.h"
+#include "platform/row_set.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -53,6 +54,21 @@ CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions) {
 
 void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions) {
   const GatewayRef gateway = ThreadGateway();
+  if (dynamic_cast<RowSetReader*>(gateway.get()) != nullptr) {
+    // The component's own gateways: the rows read once per call, made into
+    // the entry's data rows and captions here (what QueryRows gives, without
+    // its lists of types).
+    const RowSetRef set = ReadRowSet(*gateway, statement);
+    if (rows) {
+      if (!*rows) *rows = Collection::New();
+      AppendDataRows(*set, **rows);
+    }
+    if (captions) {
+      if (!*captions) *captions = Collection::New();
+      AppendColumnNames(set->columns(), **captions);
+    }
+    return;
+  }
   CollectionRef found_rows, names, types, spare;
   QueryRowsOnce(*gateway, statement, found_rows, names, types, spare);
   if (rows) {
