@@ -59,29 +59,6 @@ void LinkLastChild(xmlNode* parent, xmlNode* node) {
   parent->last = node;
 }
 
-// Appends `value` to `out` as the serialiser writes an attribute's value in a
-// UTF-8 document: '&', '<', '>' and '"' as entities, tab, line feed and
-// carriage return as character references, everything else as it stands.
-void AppendAttributeValue(std::string& out, std::string_view value) {
-  size_t plain = 0;
-  for (size_t at = 0; at < value.size(); ++at) {
-    const char* escaped = nullptr;
-    switch (value[at]) {
-      case '&': escaped = "&amp;"; break;
-      case '<': escaped = "&lt;"; break;
-      case '>': escaped = "&gt;"; break;
-      case '"': escaped = "&quot;"; break;
-      case '\t': escaped = "&#9;"; break;
-      case '\n': escaped = "&#10;"; break;
-      case '\r': escaped = "&#13;"; break;
-      default: continue;
-    }
-    out.append(value, plain, at - plain).append(escaped);
-    plain = at + 1;
-  }
-  out.append(value, plain, std::string_view::npos);
-}
-
 // An element written as text, as the serialiser writes it: the start tag and
 // its attributes, then either "/>" or the children and the end tag.
 class ElementText {
@@ -93,11 +70,10 @@ class ElementText {
   // Appends ` name="value"` (` nameN="value"` with a `number`); false (and
   // the text unusable) when the value holds characters XML cannot carry.
   bool Attribute(std::string_view name, std::string_view value, int number = 0) {
-    if (!IsXmlText(value)) return false;
     out_.append(" ").append(name);
     if (number > 0) AppendNumber(number);
     out_.append("=\"");
-    AppendAttributeValue(out_, value);
+    if (!AppendXmlAttributeValue(out_, value)) return false;
     out_.append("\"");
     return true;
   }

@@ -217,41 +217,75 @@ std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_vi
   return XmlElementName{name_space, text.substr(colon + 1)};
 }
 
-bool IsXmlText(std::string_view text) {
-  // UTF-8 as Unicode defines its well-formed byte sequences (shortest forms
-  // only, no surrogates, nothing past U+10FFFF), of characters XML 1.0 can
-  // carry: among the controls only tab, line feed and carriage return, and
-  // neither U+FFFE nor U+FFFF. (libxml2 2.9 reads over-long forms too.)
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  auto continuation = [&](size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return at < size && bytes[at] >= low && bytes[at] <= high;
+namespace {
+
+// The length of the character that starts at `at` when it is well-formed
+// UTF-8 as Unicode defines it (shortest forms only, no surrogates, nothing
+// past U+10FFFF) and a character XML 1.0 can carry (among the controls only
+// tab, line feed and carriage return; neither U+FFFE nor U+FFFF); 0 when it
+// is not. (libxml2 2.9 reads over-long forms too.)
+size_t XmlCharLength(const unsigned char* bytes, size_t size, size_t at) {
+  auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return i < size && bytes[i] >= low && bytes[i] <= high;
   };
-  size_t at = 0;
-  while (at < size) {
-    const unsigned char lead = bytes[at];
-    if (lead < 0x80) {
-      if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return false;
-      ++at;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      if (!continuation(at + 1)) return false;
-      at += 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-      const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-      if (!continuation(at + 1, low, high) || !continuation(at + 2)) return false;
-      // U+FFFE and U+FFFF are no characters of XML.
-      if (lead == 0xEF && bytes[at + 1] == 0xBF && bytes[at + 2] >= 0xBE) return false;
-      at += 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-      const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-      if (!continuation(at + 1, low, high) || !continuation(at + 2) || !continuation(at + 3)) return false;
-      at += 4;
-    } else {
+  const unsigned char lead = bytes[at];
+  if (lead < 0x80) return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    if (!continuation(at + 1, low, high) || !continuation(at + 2)) return 0;
+    return lead == 0xEF && bytes[at + 1] == 0xBF && bytes[at + 2] >= 0xBE ? 0 : 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(at + 1, low, high) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsXmlText(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = XmlCharLength(bytes, text.size(), at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+bool AppendXmlAttributeValue(std::string& out, std::string_view value) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+  const size_t kept = out.size();
+  size_t plain = 0;
+  for (size_t at = 0; at < value.size();) {
+    const char* escaped = nullptr;
+    switch (value[at]) {
+      case '&': escaped = "&amp;"; break;
+      case '<': escaped = "&lt;"; break;
+      case '>': escaped = "&gt;"; break;
+      case '"': escaped = "&quot;"; break;
+      case '\t': escaped = "&#9;"; break;
+      case '\n': escaped = "&#10;"; break;
+      case '\r': escaped = "&#13;"; break;
+      default: break;
+    }
+    if (escaped != nullptr) {
+      out.append(value, plain, at - plain).append(escaped);
+      plain = ++at;
+      continue;
+    }
+    const size_t length = XmlCharLength(bytes, value.size(), at);
+    if (length == 0) {
+      out.resize(kept);
       return false;
     }
+    at += length;
   }
+  out.append(value, plain, std::string_view::npos);
   return true;
 }
 

@@ -79,4 +79,10 @@ std::optional<XmlElementName> ResolveElementName(xmlNode* parent, std::string_vi
 // no U+FFFE or U+FFFF), so that it may be set as an attribute value.
 bool IsXmlText(std::string_view text);
 
+// Appends `value` to `out` as the serialiser writes an attribute's value in a
+// UTF-8 document: '&', '<', '>' and '"' as entities, tab, line feed and
+// carriage return as character references, every other character as it
+// stands. False, and `out` as it was, when `value` is not IsXmlText.
+bool AppendXmlAttributeValue(std::string& out, std::string_view value);
+
 }  // namespace rovenna

@@ -20,7 +20,20 @@ class XmlTextTest : public ::testing::TestWithParam<TextCase> {};
 
 // What an attribute value of the message may hold: well-formed UTF-8 of
 // characters XML 1.0 allows, and nothing else, at every edge of the ranges.
-TEST_P(XmlTextTest, TellsTextXmlCanCarry) { EXPECT_EQ(IsXmlText(GetParam().text), GetParam().carried); }
+TEST_P(XmlTextTest, TellsTextXmlCanCarry) {
+  EXPECT_EQ(IsXmlText(GetParam().text), GetParam().carried);
+  // The writer of attribute values takes what IsXmlText takes; refused, it
+  // leaves what was written before as it was.
+  std::string out = "kept";
+  EXPECT_EQ(AppendXmlAttributeValue(out, GetParam().text), GetParam().carried);
+  if (!GetParam().carried) EXPECT_EQ(out, "kept");
+}
+
+TEST(XmlAttributeValueTest, EscapesAsTheSerialiserDoes) {
+  std::string out;
+  ASSERT_TRUE(AppendXmlAttributeValue(out, "a<b&c\"d>e'f\tg\nh\ri大"));
+  EXPECT_EQ(out, "a&lt;b&amp;c&quot;d&gt;e'f&#9;g&#10;h&#13;i大");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, XmlTextTest,
