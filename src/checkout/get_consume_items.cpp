@@ -40,11 +40,13 @@ Statement GroupedStatement(const char* label, std::vector<Value> kinds, const st
           std::move(params)};
 }
 
-// The item rows of the given consumption kinds.
-Statement ItemsOfKinds(std::vector<Value> kinds, const std::string& filter, const std::vector<Value>& filter_params) {
+// The item rows of the given consumption kinds: `columns` of them.
+Statement ItemsOfKinds(std::vector<Value> kinds, const std::string& filter, const std::vector<Value>& filter_params,
+                       const std::string& columns = "I.*") {
   const std::string kind_marks = Placeholders(kinds.size());
   kinds.insert(kinds.end(), filter_params.begin(), filter_params.end());
-  return {"SELECT I.* FROM 消费项目明细表 AS I WHERE I.消费类型 IN (" + kind_marks + ")" + filter, std::move(kinds)};
+  return {"SELECT " + columns + " FROM 消费项目明细表 AS I WHERE I.消费类型 IN (" + kind_marks + ")" + filter,
+          std::move(kinds)};
 }
 
 void AppendRows(const Statement& statement, CollectionRef& rows) {
@@ -132,13 +134,9 @@ RowSetRef ConsumeItemSet(const std::string& batch_code, const std::string& buy_c
   std::string filter;
   std::vector<Value> params;
   ItemFilter(batch_code, buy_code, room_code, "", "In", filter, params);
-  Statement statement = ItemsOfKinds(AllKinds(), filter, params);
-  if (!columns.empty()) {
-    std::string list;
-    for (const std::string& column : columns) list += (list.empty() ? "I." : ", I.") + column;
-    statement.sql.replace(statement.sql.find("I.*"), 3, list);
-  }
-  return ReadRowSet(*ThreadGateway(), statement);
+  std::string list;
+  for (const std::string& column : columns) list += (list.empty() ? "I." : ", I.") + column;
+  return ReadRowSet(*ThreadGateway(), ItemsOfKinds(AllKinds(), filter, params, list.empty() ? "I.*" : list));
 }
 
 std::vector<size_t> ItemsSoldIn(const RowSet& items) {

@@ -1,6 +1,7 @@
 #include "checkout/room_reckoning.h"
 
 #include <initializer_list>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "common/eval_formula.h"
 #include "common/sum_column.h"
 #include "common/thread_state.h"
+#include "fees/bill_segments.h"
 #include "fees/get_bill_min_consume.h"
 #include "fees/get_bill_room_fee.h"
 #include "platform/moment.h"
@@ -33,11 +35,12 @@ double Formula(const std::string& name, std::initializer_list<std::pair<std::str
 // ratio (the stored rate; 0 without a row). Both rates come from one read.
 double ServiceFeeRatio(const std::string& column, const std::string& room_code) {
   const GatewayRef held = ThreadGateway();
-  const DataRowRef row = QueryFirstRow(
-      *held, Statement{held->Dialect().SelectFirstRow("酒水服务费*100 AS 酒水服务费, 房间服务费*100 AS 房间服务费 "
-                                                      "FROM 消费位置明细表 WHERE 房间编号 = ?"),
-                       {Value(room_code)}});
-  return row ? LeadingNumber(row->Item(column).ToText()) / 100 : 0;
+  return FirstRowNumber(*held,
+                        {held->Dialect().SelectFirstRow("酒水服务费*100 AS 酒水服务费, 房间服务费*100 AS 房间服务费 "
+                                                        "FROM 消费位置明细表 WHERE 房间编号 = ?"),
+                         {Value(room_code)}},
+                        column) /
+         100;
 }
 
 // The condition's moment, as the fee algorithms take it ("" when the host
@@ -91,7 +94,7 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
   // Only the columns the sums read: an item row has many.
   const RowSetRef all_items = ConsumeItemSet(batch_code, buy_code, "", {"消费类型", "酒水金额", "是否最低消费", "是否打折"});
   std::vector<size_t> every_item(all_items->RowCount());
-  for (size_t i = 0; i < every_item.size(); ++i) every_item[i] = i;
+  std::iota(every_item.begin(), every_item.end(), size_t{0});
   ColumnSums all_drinks(all_items, std::move(every_item), "酒水金额");
   ColumnSums sale_drinks(all_items, ItemsSoldIn(*all_items), "酒水金额");
 

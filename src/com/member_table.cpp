@@ -1,8 +1,10 @@
 #include "com/member_table.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/named_error.h"
+#include "platform/text_rules.h"
 
 namespace rovenna {
 
@@ -45,7 +47,9 @@ std::string KindOf(const Value& value) {
 std::string Needed(const ParamSpec& spec) {
   if (spec.type == ParamType::kVariant) return ParamTypeName(spec.type);
   std::string needed = std::string("a ") + ParamTypeName(spec.type);
-  if (spec.type == ParamType::kInt16) needed += " (-32768 to 32767)";
+  if (spec.type == ParamType::kInt16) {
+    needed += " (" + std::to_string(kMinInt16) + " to " + std::to_string(kMaxInt16) + ")";
+  }
   return needed;
 }
 

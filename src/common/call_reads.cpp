@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/call_memo.h"
-#include "platform/call_scope.h"
 #include "platform/row_queries.h"
 #include "platform/row_set.h"
 
@@ -152,10 +151,7 @@ const std::vector<ModeRow>& CallReads::Modes() const {
     mode.code_null = (mask & 1) != 0;
     mode.room_type_null = (mask & 2) != 0;
     mode.fashion_null = (mask & 4) != 0;
-    std::vector<Value> values;
-    values.reserve(set.ColumnCount());
-    for (size_t c = 0; c < set.ColumnCount(); ++c) values.emplace_back(set.Text(r, c));
-    mode.row = std::make_shared<DataRow>(set.columns().names, std::move(values));
+    mode.row = DataRowAt(set, r);
     modes.push_back(std::move(mode));
   }
   modes_ = std::move(modes);
@@ -199,10 +195,10 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
 
   std::unordered_map<std::string, std::vector<SlotRow>> read;
   for (const std::string& code : codes) read[code];
-  constexpr size_t kMaskAt = 20;
+  const size_t nulls = PositionOf(set, "空值");
   for (size_t r = 0; r < set.RowCount(); ++r) {
     SlotRow slot{SlotPriceRecordOf(set, r)};
-    const int mask = MaskAt(set, r, kMaskAt);
+    const int mask = MaskAt(set, r, nulls);
     slot.start_null = (mask & 1) != 0;
     slot.end_null = (mask & 2) != 0;
     slot.day_null = (mask & 4) != 0;
@@ -287,13 +283,11 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
 }
 
 std::shared_ptr<const CallReads> ReadsOfCall(DatabaseGateway& gateway) {
-  if (!InCallScope()) return std::make_shared<const CallReads>(gateway);
   std::string key = "CallReads";
-  const DatabaseGateway* address = &gateway;
-  key.append(reinterpret_cast<const char*>(&address), sizeof address);
+  AppendKeyAddress(key, &gateway);
   if (std::shared_ptr<const void> kept = FindWorkedOut(key)) return std::static_pointer_cast<const CallReads>(kept);
   auto reads = std::make_shared<const CallReads>(gateway);
-  KeepWorkedOut(key, reads);
+  KeepWorkedOut(key, reads);  // kept only within a call scope
   return reads;
 }
 

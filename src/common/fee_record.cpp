@@ -12,6 +12,10 @@ constexpr char kFee[] = "房费";
 
 }  // namespace
 
+FeeRecordSink AppendingTo(const CollectionRef& records) {
+  return [records](FeeRecord&& record) { records->Add(Value(WriteFeeRecord(record))); };
+}
+
 CollectionRef WriteFeeRecord(const FeeRecord& record) {
   CollectionRef out = Collection::New();
   out->Add(Value(record.start), kStart);

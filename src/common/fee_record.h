@@ -24,6 +24,10 @@ using FeeRecordSink = std::function<void(FeeRecord&&)>;
 // The keyed record "开始时间", "结束时间", "模式编号", "房费", in this order.
 CollectionRef WriteFeeRecord(const FeeRecord& record);
 
+// A sink that appends each record to `records` as a keyed record (the
+// engines' keyed output).
+FeeRecordSink AppendingTo(const CollectionRef& records);
+
 // Reads the four fields; "房费" as it is held.
 FeeRecord ReadFeeRecord(const Value& record);
 

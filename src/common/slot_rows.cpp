@@ -99,9 +99,13 @@ const SlotRow* FirstSlotRow(const CallReads& reads, const std::string& mode_code
   return rows.empty() ? nullptr : &rows.front();
 }
 
-SlotPriceRecord FirstSlotRecord(const CallReads& reads, const std::string& mode_code) {
-  const SlotRow* row = FirstSlotRow(reads, mode_code);
-  return row ? row->record : SlotPriceRecord{};
+const SlotPriceRecord& RecordOrEmpty(const SlotRow* row) {
+  static const SlotPriceRecord kNoRow;
+  return row ? row->record : kNoRow;
+}
+
+const SlotPriceRecord& FirstSlotRecord(const CallReads& reads, const std::string& mode_code) {
+  return RecordOrEmpty(FirstSlotRow(reads, mode_code));
 }
 
 const SlotRow* DaySlotRow(const CallReads& reads, const std::string& mode_code, const Moment& day, bool any_row) {

@@ -61,7 +61,9 @@ bool HasSlotRowsDated(const CallReads& reads, const std::string& mode_code, std:
 // amounts from "its" row without regard to the day.
 const SlotRow* FirstSlotRow(const CallReads& reads, const std::string& mode_code);
 // The record of that row; a record of "" when the mode has none.
-SlotPriceRecord FirstSlotRecord(const CallReads& reads, const std::string& mode_code);
+const SlotPriceRecord& FirstSlotRecord(const CallReads& reads, const std::string& mode_code);
+// The record of `row`; a record of "" when there is no row.
+const SlotPriceRecord& RecordOrEmpty(const SlotRow* row);
 
 // The mode's first row for the day of `day`: a row dated that day, else a
 // row of its weekday, else, with `any_row`, any row of the mode; null when

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/record_view.h"
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -23,9 +24,7 @@ size_t ColumnSums::RowCount() const { return set_ ? positions_.size() : static_c
 int ColumnSums::ColumnOf(const std::string& name) const {
   if (!set_ || positions_.empty()) return -1;
   const int column = set_->Column(name);
-  if (column < 0) {
-    RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name: " + name);
-  }
+  if (column < 0) RaiseNoColumn(name);
   return column;
 }
 

@@ -21,11 +21,10 @@ namespace {
 const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, const std::string& stored,
                            const std::string& batch_code) {
   if (!kept) {
-    if (ReadWrittenMoment(stored)) {
+    if (const std::optional<Moment> written_moment = ReadWrittenMoment(stored)) {
       // Written "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss": both forms are
       // the text with slashes.
-      std::string written = stored;
-      written[4] = written[7] = '/';
+      std::string written = FormatMoment(*written_moment, kSlashMomentPattern);
       kept = StayText{written, std::move(written)};
       return *kept;
     }
@@ -36,9 +35,8 @@ const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, co
       std::string written = FormatMoment(*moment, kSlashMomentPattern);
       // A moment stored as "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss" is
       // what StayMoment writes too.
-      std::string dashed = written;
-      std::replace(dashed.begin(), dashed.end(), '/', '-');
-      std::string stay = stored == written || stored == dashed ? written : StayMoment(stored);
+      std::string stay =
+          stored == written || stored == FormatMoment(*moment, kMomentPattern) ? written : StayMoment(stored);
       kept = StayText{std::move(written), std::move(stay)};
     }
   }

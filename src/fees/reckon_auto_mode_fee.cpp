@@ -204,8 +204,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
 int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                           CollectionRef& result) {
   if (!result) return 0;
-  return ReckonAutoModeFee(mode_code, start_time, end_time,
-                           [&result](FeeRecord&& record) { result->Add(Value(WriteFeeRecord(record))); });
+  return ReckonAutoModeFee(mode_code, start_time, end_time, AppendingTo(result));
 }
 
 }  // namespace rovenna

@@ -124,8 +124,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result) {
   if (!result) return 0;
-  return ReckonSegmentFee(mode_code, start_time, end_time,
-                          [&result](FeeRecord&& record) { result->Add(Value(WriteFeeRecord(record))); });
+  return ReckonSegmentFee(mode_code, start_time, end_time, AppendingTo(result));
 }
 
 std::vector<FeeRecord> SegmentFeeRecords(const std::string& mode_code, const std::string& start_time,

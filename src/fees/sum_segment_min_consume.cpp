@@ -19,9 +19,7 @@ namespace {
 // slot row, per head of the bill's first row under that mode.
 double PieceMinimum(const CallReads& reads, const std::string& mode_code, const std::string& batch_code,
                     const std::string& buy_code) {
-  static const SlotPriceRecord kNoRow;
-  const SlotRow* first = FirstSlotRow(reads, mode_code);
-  return SlotMinimum(first ? first->record : kNoRow, [&] {
+  return SlotMinimum(FirstSlotRecord(reads, mode_code), [&] {
     for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
       if (!row.mode_null && row.mode_code == mode_code && !row.buy_null && row.buy_code == buy_code) return row.heads;
     }

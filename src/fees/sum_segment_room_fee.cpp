@@ -77,11 +77,10 @@ struct PieceContext {
     for (current = 0; current < modes.size(); ++current) {
       if (modes[current].mode_code == mode_code) return modes[current];
     }
-    static const SlotPriceRecord kNoRow;
     ModeSlot entry;
     entry.mode_code = mode_code;
     entry.first_row = FirstSlotRow(reads, mode_code);
-    const SlotPriceRecord& slot = entry.first_row ? entry.first_row->record : kNoRow;
+    const SlotPriceRecord& slot = RecordOrEmpty(entry.first_row);
     entry.price_type = PriceTypeOfNumber(slot.price_type);
     if (slot.min_kind != "1") entry.fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
     modes.push_back(std::move(entry));
@@ -92,10 +91,9 @@ struct PieceContext {
 
   // The minimum a minute- or flat-priced piece of the mode adds.
   double Minimum(const std::string& mode_code) {
-    static const SlotPriceRecord kNoRow;
     const ModeSlot& mode = Mode(mode_code);
     if (mode.fixed_minimum) return *mode.fixed_minimum;
-    return PieceMinimum(gateway, mode.first_row ? mode.first_row->record : kNoRow, mode_code);
+    return PieceMinimum(gateway, RecordOrEmpty(mode.first_row), mode_code);
   }
 };
 
@@ -129,10 +127,9 @@ std::optional<double> MinuteFeeOfPiece(PieceContext& context, const std::string&
 // piece has no start or end, which ends the whole call with -1.
 bool PricePiece(PieceContext& context, const std::string& mode_code, const std::string& start,
                 const std::string& end, std::optional<double>& fee, double& min_sum) {
-  static const SlotPriceRecord kNoRow;
   const CallReads& reads = context.reads;
   const SlotRow* first = context.FirstRow(mode_code);
-  const SlotPriceRecord& slot = first ? first->record : kNoRow;
+  const SlotPriceRecord& slot = RecordOrEmpty(first);
   const PriceType price_type = context.Mode(mode_code).price_type;
 
   if (price_type == PriceType::kPerMinute) {

@@ -1,5 +1,6 @@
 #include "functions/write_result_xml.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -84,12 +85,11 @@ class ElementText {
     has_children_ = true;
   }
 
-  // Appends the decimal digits of `number` (> 0).
+  // Appends the decimal digits of `number`.
   void AppendNumber(int number) {
     char digits[12];
-    int at = sizeof digits;
-    for (; number > 0; number /= 10) digits[--at] = static_cast<char>('0' + number % 10);
-    out_.append(digits + at, sizeof digits - static_cast<size_t>(at));
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out_.append(digits, static_cast<size_t>(end - digits));
   }
 
   void Close() {
@@ -203,12 +203,9 @@ bool WriteTable(std::string& out, ElementText& element, const std::string& name,
 int16_t WriteXmlItem(XmlDocument& document, const std::string& key, const XmlItem& item) {
   xmlNode* root = document.Root();
   if (root == nullptr) return -1;
-  const std::optional<XmlElementName> name = ResolveElementName(root, key);
-  if (!name) return -1;
-  const std::string qualified =
-      name->name_space == nullptr
-          ? name->local_name
-          : reinterpret_cast<const char*>(name->name_space->prefix) + std::string(":") + name->local_name;
+  // A key that resolves is the element's qualified name as written.
+  if (!ResolveElementName(root, key)) return -1;
+  const std::string& qualified = key;
   std::string text;
   if (root->children == nullptr) text.append(kLineEnd);
   bool written = false;

@@ -26,8 +26,7 @@ std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Sta
   if (statement.sql.find(gateway.Dialect().Now()) != std::string::npos) return std::nullopt;
   std::string key;
   key.reserve(sizeof(const DatabaseGateway*) + statement.sql.size() + 24 * statement.params.size());
-  const DatabaseGateway* address = &gateway;
-  key.append(reinterpret_cast<const char*>(&address), sizeof address);
+  AppendKeyAddress(key, &gateway);
   key += statement.sql;
   for (const Value& v : statement.params) {
     key += '\0';
@@ -89,6 +88,10 @@ std::shared_ptr<const void> FindWorkedOut(const std::string& key) {
 
 void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result) {
   if (InCallScope()) ThreadCallMemo().worked_out[key] = std::move(result);
+}
+
+void AppendKeyAddress(std::string& key, const void* address) {
+  key.append(reinterpret_cast<const char*>(&address), sizeof address);
 }
 
 void AppendKeyText(std::string& key, std::string_view text) {

@@ -52,6 +52,8 @@ void ForgetCallReads();
 std::shared_ptr<const void> FindWorkedOut(const std::string& key);
 void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result);
 
+// Appends the address of an object (the gateway a read goes to) to `key`.
+void AppendKeyAddress(std::string& key, const void* address);
 // Appends one text to a WorkedOutOnce key, its length first, so that no two
 // lists of texts make the same key.
 void AppendKeyText(std::string& key, std::string_view text);

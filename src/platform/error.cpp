@@ -58,6 +58,10 @@ void RaiseDuplicateError(std::string_view kind, std::string_view name) {
   RaiseNamedError(kErrDuplicateKey, std::string(kind) + " \"" + std::string(name) + "\"");
 }
 
+void RaiseNoColumn(const std::string& name) {
+  RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name: " + name);
+}
+
 void RaiseNamedError(int32_t number, std::string_view what) {
   throw CallError(number, ErrorDescription(number) + ": " + std::string(what));
 }

@@ -396,9 +396,7 @@ std::string WrittenPoint::Text() const {
 }
 
 std::strong_ordering WrittenPoint::CompareTexts(const WrittenPoint& a, const WrittenPoint& b) {
-  const int order = a.Text().compare(b.Text());
-  if (order < 0) return std::strong_ordering::less;
-  return order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  return a.Text() <=> b.Text();  // byte order, as the texts compare
 }
 
 std::string DefaultMomentText(const Moment& moment) {

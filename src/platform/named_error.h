@@ -28,6 +28,10 @@ std::string NamedValue(std::string_view kind, std::string_view name, std::string
 // `figure "房间费应收"` from ("figure", "房间费应收").
 [[noreturn]] void RaiseDuplicateError(std::string_view kind, std::string_view name);
 
+// Throws CallError with kErrItemNotFound for a row that has no column
+// `name`, as a data row's Item by name does.
+[[noreturn]] void RaiseNoColumn(const std::string& name);
+
 // A failure of what the call reads rather than of its input or its own work:
 // the database itself failed (DatabaseFault, platform/gateway.h) or a value
 // it holds cannot be read (a charge segment's moment that is no moment). No

@@ -66,14 +66,15 @@ void RowSet::SetColumns(ColumnSetRef columns) { columns_ = std::move(columns); }
 
 void RowSet::Reserve(size_t rows) { cells_.reserve(rows * width_); }
 
+DataRowRef DataRowAt(const RowSet& set, size_t row) {
+  std::vector<Value> values;
+  values.reserve(set.ColumnCount());
+  for (size_t c = 0; c < set.ColumnCount(); ++c) values.emplace_back(set.Text(row, c));
+  return std::make_shared<DataRow>(set.columns().names, std::move(values));
+}
+
 void AppendDataRows(const RowSet& set, Collection& rows) {
-  const size_t width = set.ColumnCount();
-  for (size_t r = 0; r < set.RowCount(); ++r) {
-    std::vector<Value> values;
-    values.reserve(width);
-    for (size_t c = 0; c < width; ++c) values.emplace_back(set.Text(r, c));
-    rows.Add(Value(std::make_shared<DataRow>(set.columns().names, std::move(values))));
-  }
+  for (size_t r = 0; r < set.RowCount(); ++r) rows.Add(Value(DataRowAt(set, r)));
 }
 
 void AppendColumnNames(const ColumnSet& columns, Collection& names) {

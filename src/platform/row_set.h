@@ -96,6 +96,9 @@ class RowSetReader {
   virtual RowSetRef ReadRowSet(const Statement& statement) = 0;
 };
 
+// Row `row` of a set as the data row QueryRows gives for it.
+DataRowRef DataRowAt(const RowSet& set, size_t row);
+
 // What QueryRows gives for a row set: the rows as data rows appended to
 // `rows`, and the column names and ADO types to `names` and `types`.
 void AppendDataRows(const RowSet& set, Collection& rows);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -333,7 +334,7 @@ DataRow::DataRow(std::shared_ptr<const std::vector<std::string>> names, std::vec
 
 const Value& DataRow::Item(const std::string& name) const {
   const Value* v = Find(name);
-  if (!v) RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name: " + name);
+  if (!v) RaiseNoColumn(name);
   return *v;
 }
 

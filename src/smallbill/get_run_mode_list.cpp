@@ -52,34 +52,18 @@ ChosenSlot ChooseSlot(const std::vector<SlotRow>& slots, const std::string& mode
   return {};
 }
 
-// The position of the column `name` among a mode row's names; a row without
-// it fails the call as reading it by name does.
-size_t ColumnOf(const DataRow& row, const std::string& name) {
-  const std::vector<std::string>& names = row.names();
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return i;
-  }
-  row.Item(name);
-  return names.size();
-}
-
 }  // namespace
 
 const std::vector<SmallBillMode>& SmallBillModes(const CallReads& reads) {
   return reads.Derived<std::vector<SmallBillMode>>("SmallBillModes", [&reads] {
     std::vector<SmallBillMode> modes;
     const std::vector<ModeRow>& rows = reads.Modes();
-    if (rows.empty()) return modes;
-    const DataRow& first = *rows.front().row;
-    const size_t name = ColumnOf(first, "模式描述");
-    const size_t discount_flag = ColumnOf(first, "是否打折");
-    const size_t is_default = ColumnOf(first, "是否默认使用");
-    const size_t minimum_use = ColumnOf(first, "最低使用时间");
     modes.reserve(rows.size());
     for (const ModeRow& row : rows) {
-      const std::vector<Value>& values = row.row->values();
-      modes.push_back({row.code, values[name].ToText(), row.room_type, row.fashion, values[discount_flag].ToText(),
-                       values[is_default].ToText(), values[minimum_use].LeadingNumber(), TimeText(row.valid_start),
+      const DataRow& columns = *row.row;
+      modes.push_back({row.code, columns.Item("模式描述").ToText(), row.room_type, row.fashion,
+                       columns.Item("是否打折").ToText(), columns.Item("是否默认使用").ToText(),
+                       columns.Item("最低使用时间").LeadingNumber(), TimeText(row.valid_start),
                        TimeText(row.valid_end)});
     }
     return modes;

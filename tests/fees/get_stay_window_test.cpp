@@ -142,15 +142,27 @@ TEST_F(GetStayWindowTest, AStayWithoutTheMomentThatEndsItFailsTheCall) {
 }
 
 // A piece is priced at the moment its text reads as once written for the
-// stay window: an hour 24 is the next day, a text that is no moment none.
+// stay window: either written form, a short form, an hour 24 as the next day;
+// a text that is no moment has none.
 TEST(PieceMoment, IsTheMomentOfTheStayText) {
-  const char* const texts[] = {"2024-05-01 10:00:00", "2024/05/01 10:00:00", "2024-5-1 9:05",
-                               "2024-05-01 24:00:00", " 2024-05-01 10:00:00", "2024-05-01 24:30:00",
-                               "10:30:00",            "no moment",           "2024-02-30 10:00:00"};
-  for (const char* text : texts) {
-    EXPECT_EQ(PieceMoment(text), ParseMoment(StayMoment(MomentText(text)))) << text;
+  const struct {
+    const char* text;
+    const char* moment;  // null: no moment; a time alone is on the platform's day zero
+  } cases[] = {
+      {"2024-05-01 10:00:00", "2024-05-01 10:00:00"}, {"2024/05/01 10:00:00", "2024-05-01 10:00:00"},
+      {"2024-5-1 9:05", "2024-05-01 09:05:00"},       {"2024-05-01 24:00:00", "2024-05-02 00:00:00"},
+      {" 2024-05-01 10:00:00", "2024-05-01 10:00:00"}, {"2024-05-01 24:30:00", "2024-05-02 00:30:00"},
+      {"10:30:00", "1899-12-30 10:30:00"},             {"no moment", nullptr},
+      {"2024-02-30 10:00:00", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Moment> moment = PieceMoment(c.text);
+    if (c.moment == nullptr) {
+      EXPECT_FALSE(moment.has_value()) << c.text;
+    } else {
+      EXPECT_EQ(moment, ToMoment(c.moment)) << c.text;
+    }
   }
-  EXPECT_EQ(PieceMoment("2024-05-01 24:00:00"), ToMoment("2024-05-02 00:00:00"));
 }
 
 }  // namespace

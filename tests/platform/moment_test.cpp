@@ -202,21 +202,11 @@ TEST(Moment, MomentsOfAStayCarryADateAndReadTheHour24AsTheNextDay) {
       EXPECT_EQ(StoredMomentText("结束时间", c.text, "P1"), c.read);
       continue;
     }
-    try {
-      ReadHostMoment("现在时间", c.text);
-      ADD_FAILURE() << "read";
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrTypeMismatch);
-      EXPECT_EQ(e.description(), "Type mismatch: \"现在时间\" = \"" + std::string(c.text) + "\"" + c.fault);
-    }
-    try {
-      ReadStoredMoment("结束时间", c.text, "P1");
-      ADD_FAILURE() << "read";
-    } catch (const CallError& e) {
-      EXPECT_EQ(e.number(), kErrTypeMismatch);
-      EXPECT_EQ(e.description(), "Type mismatch: column \"结束时间\" = \"" + std::string(c.text) +
-                                     "\" in \"批次号\" = \"P1\"" + c.fault);
-    }
+    const std::string mismatch = std::to_string(kErrTypeMismatch) + ": Type mismatch: ";
+    EXPECT_EQ(testing::ErrorTextOf([&] { ReadHostMoment("现在时间", c.text); }),
+              mismatch + "\"现在时间\" = \"" + c.text + "\"" + c.fault);
+    EXPECT_EQ(testing::ErrorTextOf([&] { ReadStoredMoment("结束时间", c.text, "P1"); }),
+              mismatch + "column \"结束时间\" = \"" + c.text + "\" in \"批次号\" = \"P1\"" + c.fault);
   }
   // The empty text is no moment; what it means is the caller's, unless one is
   // required.

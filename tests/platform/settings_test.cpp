@@ -67,14 +67,9 @@ TEST(Settings, LanguageIsEnglishOrChineseAndNothingElse) {
   // Any other name is refused, naming it, and the language stays.
   SetLanguage("zh");
   for (const char* unknown : {"fr", "ZH", "zh "}) {
-    try {
-      SetLanguage(unknown);
-      ADD_FAILURE() << unknown << " was taken";
-    } catch (const CallError& error) {
-      EXPECT_EQ(error.number(), kErrInvalidCall);
-      EXPECT_EQ(error.description(), "Invalid procedure call or argument: argument \"language\" = \"" +
-                                         std::string(unknown) + "\" is not a language: give en or zh");
-    }
+    EXPECT_EQ(testing::ErrorTextOf([&] { SetLanguage(unknown); }),
+              std::to_string(kErrInvalidCall) + ": Invalid procedure call or argument: argument \"language\" = \"" +
+                  unknown + "\" is not a language: give en or zh");
     EXPECT_EQ(Language(), "zh") << unknown;
   }
   SetLanguage(previous);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "common/record_view.h"
 #include "json_values.h"
 
 namespace rovenna::cli {
@@ -76,11 +77,6 @@ std::string Cell(const Value& item) {
   return ToJson(item).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The value under `key` of a record or dictionary, or null when it has none.
-const Value* Field(const Value& record, const std::string& key) {
-  return record.IsDictionary() ? record.AsDictionary()->Find(key) : record.AsCollection()->Find(key);
-}
-
 // The keys of a record or dictionary (a record's item without a key by its
 // position).
 std::vector<std::string> KeysOf(const Value& record) {
@@ -124,7 +120,7 @@ void PrintRecordList(std::ostream& out, const Value& list, std::vector<std::stri
   for (int i = 1; i <= records->Count(); ++i) {
     std::vector<std::string> row;
     for (const std::string& column : columns) {
-      const Value* field = Field(records->Item(i), column);
+      const Value* field = rovenna::FindField(records->Item(i), column);
       row.push_back(field == nullptr || field->IsObject() ? "" : field->ToText());
     }
     rows.push_back(std::move(row));
@@ -155,7 +151,7 @@ std::vector<std::string> UnknownColumns(const Value& value, const std::vector<st
     bool found = false;
     for (const Value* list : RecordLists(value)) {
       const CollectionRef records = list->AsCollection();
-      for (int i = 1; i <= records->Count() && !found; ++i) found = Field(records->Item(i), column) != nullptr;
+      for (int i = 1; i <= records->Count() && !found; ++i) found = rovenna::FindField(records->Item(i), column) != nullptr;
     }
     if (!found) unknown.push_back(column);
   }
