@@ -150,13 +150,22 @@ TEST_F(SmallBillNewTest, GateTopUpAndInputEnd) {
   EXPECT_EQ(Lines(Call(0, "2026-12-14 10:00:00")).back(), "2026/12/14 09:00:00 | 2026/12/14 10:30:00 | 45 | 0109");
 }
 
-TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
+// The demo venue in English, bound, with no member pricing left on the thread.
+class DemoVenueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+    CurrentThread().member_pricing_flag = "";
+    logic.SetLocalConnect(db.LocalConnect());
+  }
+  void TearDown() override { CurrentThread().member_pricing_flag = ""; }
+
   TestDatabase db;
-  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
-  LanguageScope english("en");
-  CurrentThread().member_pricing_flag = "";
+  LanguageScope english{"en"};
   BusinessLogic logic;
-  logic.SetLocalConnect(db.LocalConnect());
+};
+
+TEST_F(DemoVenueTest, SmallReckonPricesARangeUnderAModeOrTheDefaultMode) {
   const DictionaryRef host_out = Dictionary::New();
 
   DictionaryRef out = host_out;
@@ -203,19 +212,12 @@ TEST(SmallReckonTest, PricesARangeUnderAModeOrTheDefaultMode) {
                         {"结束时间", Value("2026-12-14 20:00:00")}});
   EXPECT_EQ(logic.SmallReckon(in, out), 0);
   EXPECT_EQ(out->Item("费用").ToDouble(), 288);
-  CurrentThread().member_pricing_flag = "";
 }
 
 // The demo's small bill reads what it needs once: the visit's segments, the
 // call's mode rows, parameters, slot rows and per-mode settings, and the
 // visit's position rows.
-TEST(SmallBillNewReadsTest, TheDemoSmallBillSendsSixStatements) {
-  TestDatabase db;
-  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
-  LanguageScope english("en");
-  CurrentThread().member_pricing_flag = "";
-  BusinessLogic logic;
-  logic.SetLocalConnect(db.LocalConnect());
+TEST_F(DemoVenueTest, TheDemoSmallBillSendsSixStatements) {
   DictionaryRef out = Dictionary::New();
   const int64_t before = db.gateway()->StatementCount();
   ASSERT_EQ(logic.SmallBillNew(Dictionary::New({{"批次号", Value("P20261214001")},
