@@ -156,8 +156,7 @@ const TaggedSegment& SegmentsToPrice::At(int index) const {
 }
 
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
-  const DataRowRef row = QueryFirstRow(gateway, statement);
-  return row ? LeadingNumber(row->Item(column).ToText()) : 0;
+  return LeadingNumber(FirstRowText(gateway, statement, column));
 }
 
 }  // namespace rovenna

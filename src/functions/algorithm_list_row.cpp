@@ -1,7 +1,5 @@
 #include "functions/algorithm_list_row.h"
 
-#include <iterator>
-#include <string_view>
 #include <utility>
 
 #include "common/thread_state.h"
@@ -17,28 +15,11 @@ namespace {
 constexpr const char* kListColumns[] = {"房间费应收", "最低消费"};
 constexpr const char* kAggregates[] = {"max", "sum", "avg", "min"};
 
-// The position of `name` among `names`.
-template <size_t N>
-size_t PositionIn(const char* const (&names)[N], std::string_view name) {
-  for (size_t i = 0; i < N; ++i) {
-    if (name == names[i]) return i;
-  }
-  return N;
-}
-
 // Both columns, each with `prefix`, for a select list.
 std::string BothColumns(const char* prefix) {
   std::string select;
   for (const char* column : kListColumns) select += std::string(select.empty() ? "" : ", ") + prefix + column;
   return select;
-}
-
-// The text at position `at` of the first row of `statement`; "" when it
-// returns no row.
-std::string FirstRowText(const Statement& statement, size_t at) {
-  const DataRowRef row = QueryFirstRow(*ThreadGateway(), statement);
-  if (!row || at >= row->values().size()) return "";
-  return row->values()[at].ToText();
 }
 
 }  // namespace
@@ -56,19 +37,21 @@ void AlgorithmList::Add(const char* key, const std::string& figure, const char* 
 }
 
 std::string AlgorithmList::RoomSegmentValue(const std::string& room_code) const {
-  return FirstRowText(Statement{"SELECT " + BothColumns("") + " FROM " + tables_.charge +
+  return FirstRowText(*ThreadGateway(),
+                      Statement{"SELECT " + BothColumns("") + " FROM " + tables_.charge +
                                     " WHERE 批次号 = ? AND 房间编号 = ?",
                                 {Value(batch_code_), Value(room_code)}},
-                      PositionIn(kListColumns, column_));
+                      column_);
 }
 
 std::string AlgorithmList::FirstOpenedRoomValue() const {
-  return FirstRowText(Statement{"SELECT " + BothColumns("c.") + " FROM " + tables_.charge + " c INNER JOIN " +
+  return FirstRowText(*ThreadGateway(),
+                      Statement{"SELECT " + BothColumns("c.") + " FROM " + tables_.charge + " c INNER JOIN " +
                                     tables_.position +
                                     " p ON c.批次号 = p.批次号 AND c.房间编号 = p.房间编号"
                                     " WHERE p.批次号 = ? AND p.是否首次开房 = ?",
                                 {Value(batch_code_), Value("1")}},
-                      PositionIn(kListColumns, column_));
+                      column_);
 }
 
 std::string AlgorithmList::Aggregate(const char* aggregate) const {
@@ -83,9 +66,8 @@ std::string AlgorithmList::Aggregate(const char* aggregate) const {
                                                                 " WHERE 批次号 = ?",
                                                             {Value(batch_code_)}});
   }
-  const size_t at = PositionIn(kListColumns, column_) * std::size(kAggregates) + PositionIn(kAggregates, aggregate);
   const DataRowRef& row = *aggregates_;
-  return row && at < row->values().size() ? row->values()[at].ToText() : std::string();
+  return row ? row->Item(std::string(aggregate) + "_" + column_).ToText() : std::string();
 }
 
 CollectionRef AlgorithmList::Entry() const { return AlgorithmListEntry(figure_name_, rows_); }

@@ -28,11 +28,10 @@ std::pair<double, double> ServiceFeeRatios(const std::string& room) {
       *ThreadGateway(),
       {"SELECT 房间服务费 * 100 AS 房间服务费, 酒水服务费 * 100 AS 酒水服务费 FROM 房间表 WHERE 房间编号 = ?",
        {Value(room)}});
-  auto ratio = [&row](size_t at) {
-    const std::string rate = row && at < row->values().size() ? row->values()[at].ToText() : std::string();
-    return LeadingNumber(rate) / 100;
+  auto ratio = [&row](const std::string& column) {
+    return row ? LeadingNumber(row->Item(column).ToText()) / 100 : 0;
   };
-  return {ratio(0), ratio(1)};
+  return {ratio("房间服务费"), ratio("酒水服务费")};
 }
 
 void AppendRatioRow(const CollectionRef& rows, const char* key, double ratio) {

@@ -176,6 +176,11 @@ std::string Placeholders(size_t count) {
   return list;
 }
 
+std::string FirstRowText(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
+  const DataRowRef row = QueryFirstRow(gateway, statement);
+  return row ? row->Item(column).ToText() : std::string();
+}
+
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement) {
   const CollectionRef rows = QueryRowList(gateway, statement);
   if (rows->Count() == 0) return nullptr;

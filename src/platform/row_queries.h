@@ -42,6 +42,10 @@ RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement);
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);
 
+// The text of `column` in the first row the statement returns; "" when it
+// returns none.
+std::string FirstRowText(DatabaseGateway& gateway, const Statement& statement, const std::string& column);
+
 // The comma-separated list of `count` placeholders ("?, ?, ?") for an IN
 // list whose values are bound.
 std::string Placeholders(size_t count);
