@@ -68,7 +68,7 @@ void CheckoutToFloor(benchmark::State& state, int connection_type, const bench::
   const bench::FloorFigures figures = bench::RunBesideFloor(state, path, title, "checkout_us", [&] {
     DictionaryRef out = Checkout(logic, now, scoped);
     collect = out->Item("实收总额").ToDouble();
-    return bench::ValueFingerprint(Value(out));
+    return Value(out);
   });
   if (shape.segments > 0) {
     state.counters["us_per_segment"] = figures.call_us / shape.segments;

@@ -306,11 +306,11 @@ double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 FloorFigures RunBesideFloor(benchmark::State& state, const std::string& path, const std::string& title,
-                            const std::string& call_counter, const std::function<std::string()>& call) {
+                            const std::string& call_counter, const std::function<Value()>& call) {
   KeepHeap();
   FloorFigures figures;
   call();
-  std::vector<Statement> statements = CaptureStatements([&] { figures.answer = call(); });
+  std::vector<Statement> statements = CaptureStatements([&] { figures.answer = ValueFingerprint(call()); });
   figures.tally = TallyStatements(statements);
   ListStatements(title, statements);
   FloorReplay floor(path);
@@ -320,14 +320,14 @@ FloorFigures RunBesideFloor(benchmark::State& state, const std::string& path, co
   std::vector<double> floor_us;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    const std::string answer = call();
+    const Value answer = call();
     const double call_time = MicrosecondsSince(start);
     start = std::chrono::steady_clock::now();
     floor.Run(statements);
     floor_us.push_back(MicrosecondsSince(start));
     call_us.push_back(call_time);
     state.SetIterationTime(call_time / 1e6);
-    if (answer != figures.answer) {
+    if (ValueFingerprint(answer) != figures.answer) {
       state.SkipWithError("the call's answer changed between runs");
       break;
     }

@@ -136,18 +136,19 @@ struct FloorFigures {
   double call_us = 0;
   double floor_us = 0;
   StatementTally tally;
-  std::string answer;  // what the call answered (its fingerprint)
+  std::string answer;  // the fingerprint of what the call answered
 };
 
-// Runs `call` (which answers with a fingerprint of its result) against the
-// database file `path`: once to warm up (a first call may leave marks that
-// later ones find), once captured, then, for every iteration of `state`, the
-// call and the replay of its captured statements in alternation. The
-// iteration time is the call's. Sets the counters `call_counter` (the call's
+// Runs `call` (which answers with its result) against the database file
+// `path`: once to warm up (a first call may leave marks that later ones
+// find), once captured, then, for every iteration of `state`, the call and
+// the replay of its captured statements in alternation. The iteration time
+// is the call's; the result is compared (by its fingerprint) after the clock
+// stops, as a host's own reading of it would be. Sets the counters `call_counter` (the call's
 // median), "floor_us", "ratio", "statements", "distinct" and "repeated"; a
 // call whose answer changes between runs fails the benchmark. `title` names
 // the call in the statement listing.
 FloorFigures RunBesideFloor(benchmark::State& state, const std::string& path, const std::string& title,
-                            const std::string& call_counter, const std::function<std::string()>& call);
+                            const std::string& call_counter, const std::function<Value()>& call);
 
 }  // namespace rovenna::bench

@@ -40,20 +40,20 @@ void BM_SmallBillNewToFloor(benchmark::State& state) {
     DictionaryRef in = Dictionary::New({{"批次号", Value(bench::kBatch)}, {"结束时间", Value(bench::kDemoNow)}});
     DictionaryRef out = Dictionary::New();
     if (screen.logic.SmallBillNew(in, out) != 0) throw std::runtime_error("SmallBillNew failed");
-    return bench::ValueFingerprint(Value(out));
+    return Value(out);
   });
 }
 BENCHMARK(BM_SmallBillNewToFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Runs the function list of `condition` and answers with its message.
-std::string RunFunctionList(BusinessLogic& logic, const std::string& batch, const std::string& room,
-                            DictionaryRef condition) {
+Value RunFunctionList(BusinessLogic& logic, const std::string& batch, const std::string& room,
+                      DictionaryRef condition) {
   std::string in_xml;
   int16_t reckoning_type = 0;
   if (logic.ChamberLain(batch, room, in_xml, condition, reckoning_type) != 0) {
     throw std::runtime_error("ChamberLain failed");
   }
-  return in_xml;
+  return Value(in_xml);
 }
 
 void BM_OpenPreviewToFloor(benchmark::State& state) {

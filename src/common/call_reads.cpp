@@ -19,9 +19,11 @@ std::optional<RowSetRef> ReadRows(DatabaseGateway& gateway, const Statement& sta
   return RowSetOfRows(rows ? *rows : Collection(), names ? *names : Collection(), types ? *types : Collection());
 }
 
-std::string TextAt(const RowSet& set, size_t row, size_t column) {
-  return column < set.ColumnCount() ? std::string(set.Text(row, column)) : std::string();
+std::string_view ViewAt(const RowSet& set, size_t row, size_t column) {
+  return column < set.ColumnCount() ? set.Text(row, column) : std::string_view();
 }
+
+std::string TextAt(const RowSet& set, size_t row, size_t column) { return std::string(ViewAt(set, row, column)); }
 
 // The position of a column in the rows of a read; the read's width when
 // there is none (never the case for the reads below).
@@ -245,20 +247,20 @@ const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch
   segments.reserve(set.RowCount());
   for (size_t r = 0; r < set.RowCount(); ++r) {
     const int mask = MaskAt(set, r, 7);
-    SegmentRow segment;
-    segment.buy_code = TextAt(set, r, 0);
-    segment.room_code = TextAt(set, r, 1);
-    segment.charge_code = TextAt(set, r, 2);
-    segment.mode_code = TextAt(set, r, 3);
-    segment.start = TextAt(set, r, 4);
-    segment.end = TextAt(set, r, 5);
-    segment.heads = TextAt(set, r, 6);
+    SegmentRow& segment = segments.emplace_back();
+    segment.buy_code = ViewAt(set, r, 0);
+    segment.room_code = ViewAt(set, r, 1);
+    segment.charge_code = ViewAt(set, r, 2);
+    segment.mode_code = ViewAt(set, r, 3);
+    segment.start = ViewAt(set, r, 4);
+    segment.end = ViewAt(set, r, 5);
+    segment.heads = ViewAt(set, r, 6);
     segment.buy_null = (mask & 1) != 0;
     segment.room_null = (mask & 2) != 0;
     segment.mode_null = (mask & 4) != 0;
     segment.start_null = (mask & 8) != 0;
-    segments.push_back(std::move(segment));
   }
+  segment_reads_.push_back(*rows);
   return segments_.emplace(batch_code, std::move(segments)).first->second;
 }
 

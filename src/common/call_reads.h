@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/slot_price_record.h"
+#include "platform/row_set.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -83,14 +84,15 @@ struct StayText {
 };
 
 // One row of "消费计费明细表" of a visit: the columns the procedures read.
+// Its texts are views of the rows read, which the reads keep.
 struct SegmentRow {
-  std::string buy_code;     // "买单号"
-  std::string room_code;    // "房间编号"
-  std::string charge_code;  // "计费单号"
-  std::string mode_code;    // "模式编号"
-  std::string start;        // "开始时间" as stored
-  std::string end;          // "结束时间" as stored
-  std::string heads;        // "人数" as read
+  std::string_view buy_code;     // "买单号"
+  std::string_view room_code;    // "房间编号"
+  std::string_view charge_code;  // "计费单号"
+  std::string_view mode_code;    // "模式编号"
+  std::string_view start;        // "开始时间" as stored
+  std::string_view end;          // "结束时间" as stored
+  std::string_view heads;        // "人数" as read
   bool buy_null = false;
   bool room_null = false;
   bool mode_null = false;
@@ -178,6 +180,8 @@ class CallReads {
   mutable std::unordered_map<std::string, std::vector<SlotRow>> slots_;
   mutable std::optional<std::vector<ChangeRow>> changes_;
   mutable std::map<std::string, std::vector<SegmentRow>> segments_;
+  // The rows the segment rows view.
+  mutable std::vector<RowSetRef> segment_reads_;
   mutable std::map<std::pair<std::string, std::string>, std::vector<MovementRow>> movements_;
   mutable std::unordered_map<std::string, std::shared_ptr<const void>> derived_;
 };

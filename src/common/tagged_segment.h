@@ -3,11 +3,21 @@
 // the segments of a ChargeSegmentList (which carry no tag).
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/moment.h"
 
 #include "rovenna/value.h"
 
 namespace rovenna {
+
+// What ReadWrittenMoment reads of a segment's start and end texts, read once
+// where the segment is made.
+struct WrittenEnds {
+  std::optional<Moment> start;
+  std::optional<Moment> end;
+};
 
 struct TaggedSegment {
   std::string start;      // "开始时间"

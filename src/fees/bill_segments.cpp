@@ -18,7 +18,7 @@ namespace rovenna {
 
 namespace {
 
-const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, const std::string& stored,
+const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, std::string_view stored,
                            const std::string& batch_code) {
   if (!kept) {
     if (const std::optional<Moment> written_moment = ReadWrittenMoment(stored)) {
@@ -30,13 +30,13 @@ const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, co
     }
     const std::optional<Moment> moment = ReadStoredMoment(column, stored, batch_code);
     if (!moment) {
-      kept = StayText{"", StayMoment(stored)};
+      kept = StayText{"", StayMoment(std::string(stored))};
     } else {
       std::string written = FormatMoment(*moment, kSlashMomentPattern);
       // A moment stored as "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss" is
       // what StayMoment writes too.
       std::string stay =
-          stored == written || stored == FormatMoment(*moment, kMomentPattern) ? written : StayMoment(stored);
+          stored == written || stored == FormatMoment(*moment, kMomentPattern) ? written : StayMoment(std::string(stored));
       kept = StayText{std::move(written), std::move(stay)};
     }
   }
@@ -153,6 +153,11 @@ const TaggedSegment& SegmentsToPrice::At(int index) const {
   if (!given_) return (*stay_)[static_cast<size_t>(index)].piece;
   read_ = ReadTaggedSegment(given_->Item(index + 1));
   return read_;
+}
+
+WrittenEnds SegmentsToPrice::WrittenAt(int index, const TaggedSegment& segment) const {
+  if (!given_) return (*stay_)[static_cast<size_t>(index)].written;
+  return {ReadWrittenMoment(segment.start), ReadWrittenMoment(segment.end)};
 }
 
 double FirstRowNumber(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {

@@ -92,6 +92,9 @@ class SegmentsToPrice {
   // The segment at `index` (0-based); a segment of the given list is read
   // now, and its record serves until the next is asked for.
   const TaggedSegment& At(int index) const;
+  // ReadWrittenMoment of the start and the end of `segment`, the segment
+  // At(index) gave: read when the list was made, or now.
+  WrittenEnds WrittenAt(int index, const TaggedSegment& segment) const;
 
  private:
   ChargeSegmentList stay_;

@@ -57,6 +57,8 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     const std::string window_end = StayMoment(window.end);
     const WrittenPoint window_start_point = WrittenPoint::AsWritten(window_start);
     const WrittenPoint window_end_point = WrittenPoint::AsWritten(window_end);
+    const std::optional<Moment> window_start_written = ReadWrittenMoment(window_start);
+    const std::optional<Moment> window_end_written = ReadWrittenMoment(window_end);
 
     // The last segment ends where the bill's own stay ends: a running one at
     // the current or preset time, a short stay one basic unit after its start.
@@ -66,8 +68,10 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
                   reckoning_type);
     std::string last_end_text;
     std::optional<StayPoints> last_end;
+    std::optional<Moment> last_end_written;
     if (!stay_start.empty() && !stay_end.empty() && !rows.empty()) {
       last_end_text = StayMoment(stay_end);
+      last_end_written = ReadWrittenMoment(last_end_text);
       last_end = StayPoints{
           WrittenPoint::AsWritten(StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern)),
           WrittenPoint::AsWritten(StayMoment(last_end_text))};
@@ -87,11 +91,20 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
           (start.stored > window_end_point && end.stored > window_end_point)) {
         continue;
       }
-      ChargeSegment segment{row.charge_code, {row.start, last ? last_end_text : row.end, row.mode_code, ""}};
+      ChargeSegment segment{std::string(row.charge_code),
+                            {std::string(row.start), last ? last_end_text : std::string(row.end),
+                             std::string(row.mode_code), ""},
+                            {moments.Start(row), last ? last_end_written : moments.End(row)}};
       const bool cut_at_start = start.stay < window_start_point && end.stay > window_start_point;
-      if (cut_at_start) segment.piece.start = window_start;
+      if (cut_at_start) {
+        segment.piece.start = window_start;
+        segment.written.start = window_start_written;
+      }
       const WrittenPoint& cut_start = cut_at_start ? window_start_point : start.stay;
-      if (cut_start < window_end_point && end.stay > window_end_point) segment.piece.end = window_end;
+      if (cut_start < window_end_point && end.stay > window_end_point) {
+        segment.piece.end = window_end;
+        segment.written.end = window_end_written;
+      }
       kept.push_back(std::move(segment));
     }
     return kept;

@@ -8,6 +8,7 @@
 
 #include "common/stay_window.h"
 #include "common/tagged_segment.h"
+#include "platform/moment.h"
 #include "rovenna/value.h"
 
 namespace rovenna {
@@ -19,6 +20,9 @@ struct ChargeSegment {
   // "开始时间", "结束时间" and "模式编号": the segment as a piece not tagged
   // yet.
   TaggedSegment piece;
+  // The start and the end when written "yyyy-mm-dd hh:mm:ss" or
+  // "yyyy/mm/dd hh:mm:ss" (ReadWrittenMoment of the texts above).
+  WrittenEnds written;
 };
 
 // A list of charge segments as the call worked it out (kept with its reads).

@@ -45,7 +45,7 @@ const SlotRow* TodaySlotRow(const CallReads& reads, const std::string& mode_code
 }
 
 // A moment stored in `column` of a segment of the bill, "yyyy-mm-dd hh:mm:ss".
-std::string SegmentMomentText(const std::string& stored, const char* column, const std::string& batch_code) {
+std::string SegmentMomentText(std::string_view stored, const char* column, const std::string& batch_code) {
   return StoredMomentText(column, stored, batch_code);
 }
 
@@ -82,7 +82,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   std::vector<AutoModePiece> pieces;
   for (int i = 1; i <= count; ++i) {
     const SegmentRow& segment = *rows[static_cast<size_t>(i - 1)];
-    const std::string& mode_code = segment.mode_code;
+    const std::string mode_code(segment.mode_code);
     const SlotRow* basis_row = TodaySlotRow(*reads, mode_code, now);
     if (!basis_row) continue;
     const SlotPriceRecord basis = basis_row->record;
@@ -97,7 +97,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         const std::string block_end = AddMinutesText(start, package_minutes);
         pieces.push_back({start, block_end, mode_code});
         const std::string rest_end = reckoning_type == 1 && preset > end ? preset : end;
-        const std::string room_type = RoomTypeOfRoom(gateway, segment.room_code);
+        const std::string room_type = RoomTypeOfRoom(gateway, std::string(segment.room_code));
         // A package that ends where the room type has no default mode cannot
         // be continued: its rest would go unpriced, so the call fails rather
         // than give a room fee short of it.

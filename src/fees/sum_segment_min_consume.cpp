@@ -21,7 +21,7 @@ double PieceMinimum(const CallReads& reads, const std::string& mode_code, const 
                     const std::string& buy_code) {
   return SlotMinimum(FirstSlotRecord(reads, mode_code), [&] {
     for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
-      if (!row.mode_null && row.mode_code == mode_code && !row.buy_null && row.buy_code == buy_code) return row.heads;
+      if (!row.mode_null && row.mode_code == mode_code && !row.buy_null && row.buy_code == buy_code) return std::string(row.heads);
     }
     return std::string();
   });
@@ -35,7 +35,10 @@ void AddSegmentMinimums(const std::string& batch_code, const std::string& buy_co
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
   static const std::string kTimed = "0";
   FashionSplit cut(*reads, segments.Count(), kTimed);
-  for (int i = 0; i < segments.Count(); ++i) cut.Add(segments.At(i));
+  for (int i = 0; i < segments.Count(); ++i) {
+    const TaggedSegment& segment = segments.At(i);
+    cut.Add(segment, segments.WrittenAt(i, segment));
+  }
   const FashionPieces split = std::move(cut).Finish();
 
   std::vector<std::pair<const std::string*, double>> minimums;  // tag, minimum

@@ -101,11 +101,12 @@ struct PieceContext {
 // writes them, or texts that it writes so): none when the piece has no start
 // or end, which ends the whole call with -1.
 std::optional<double> MinuteFeeOfPiece(PieceContext& context, const std::string& mode_code,
-                                       const std::string& start, const std::string& end) {
+                                       const std::string& start, const std::string& end,
+                                       const WrittenEnds& written) {
   if (start.empty() || end.empty()) return std::nullopt;
   // An end written with the time "24:00:00" is the next day's midnight.
-  const std::optional<Moment> start_at = PieceMoment(start);
-  const std::optional<Moment> end_at = PieceMoment(end);
+  const std::optional<Moment> start_at = written.start ? written.start : PieceMoment(start);
+  const std::optional<Moment> end_at = written.end ? written.end : PieceMoment(end);
   if (start_at && end_at) {
     const std::optional<double> fee = context.minutes.Fee(mode_code, *start_at, *end_at);
     if (!fee) {
@@ -123,17 +124,19 @@ std::optional<double> MinuteFeeOfPiece(PieceContext& context, const std::string&
 
 // Prices one piece of `mode_code` from `start` to `end` into `fee`; the texts
 // may be given as MomentText writes them or as texts that it writes so
-// (written when a price needs them). False when a minute- or tier-priced
-// piece has no start or end, which ends the whole call with -1.
+// (written when a price needs them), and `written` holds what
+// ReadWrittenMoment read of them where that is known. False when a minute-
+// or tier-priced piece has no start or end, which ends the whole call with -1.
 bool PricePiece(PieceContext& context, const std::string& mode_code, const std::string& start,
-                const std::string& end, std::optional<double>& fee, double& min_sum) {
+                const std::string& end, std::optional<double>& fee, double& min_sum,
+                const WrittenEnds& written = {}) {
   const CallReads& reads = context.reads;
   const SlotRow* first = context.FirstRow(mode_code);
   const SlotPriceRecord& slot = RecordOrEmpty(first);
   const PriceType price_type = context.Mode(mode_code).price_type;
 
   if (price_type == PriceType::kPerMinute) {
-    fee = MinuteFeeOfPiece(context, mode_code, start, end);
+    fee = MinuteFeeOfPiece(context, mode_code, start, end, written);
     if (!fee) return false;
     min_sum = CheckFinite(min_sum + context.Minimum(mode_code));
   } else if (price_type == PriceType::kFlat) {
@@ -214,7 +217,9 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
     }
     // Any other mode prices the segment itself as the one piece "K1".
     std::optional<double> fee;
-    if (!PricePiece(context, segment.mode_code, segment.start, segment.end, fee, min_sum)) return -1;
+    if (!PricePiece(context, segment.mode_code, segment.start, segment.end, fee, min_sum, list.WrittenAt(i, segment))) {
+      return -1;
+    }
     if (!fee) RaiseNoPrice(segment.mode_code, MomentText(segment.start), MomentText(segment.end));
     room_fee = CheckFinite(room_fee + context.Round(*fee));
   }

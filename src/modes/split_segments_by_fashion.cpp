@@ -19,27 +19,63 @@ FashionSplit::FashionSplit(const CallReads& reads, int count, const std::string&
   CheckCounter(count);
 }
 
-void FashionSplit::Add(const TaggedSegment& segment) {
-  const std::string room_type = RoomTypeOfMode(reads_, segment.mode_code);
-  // A start written "yyyy-mm-dd hh:mm:ss" (or with slashes) reads at once.
-  const std::optional<Moment> written = ReadWrittenMoment(segment.start);
-  const Moment base_date = DateOf(written ? *written : ToMoment(segment.start));
-  auto found = placed_.find({base_date.seconds, room_type});
-  if (found == placed_.end()) {
-    std::vector<PlacedWindow> windows;
-    for (const DatedModeWindow& window :
-         MakeDatedModeWindows(segment.start, LoadEligibleModes(reads_, room_type, {fashion_}))) {
-      windows.push_back({WrittenPoint::Of(window.span.start), WrittenPoint::Of(window.span.end), window.mode_code});
-    }
-    found = placed_.emplace(std::make_pair(base_date.seconds, room_type), std::move(windows)).first;
+const FashionSplit::PlacedWindows& FashionSplit::WindowsOf(const TaggedSegment& segment,
+                                                           const std::optional<Moment>& start) {
+  if (!room_type_known_ || segment.mode_code != last_mode_) {
+    last_room_type_ = RoomTypeOfMode(reads_, segment.mode_code);
+    last_mode_ = segment.mode_code;
+    room_type_known_ = true;
   }
-  const WrittenPoint start = WrittenPoint::Of(segment.start);
-  const WrittenPoint end = WrittenPoint::Of(segment.end);
+  const Moment base_date = DateOf(start ? *start : ToMoment(segment.start));
+  if (last_placed_ != nullptr && last_placed_->first.first == base_date.seconds &&
+      last_placed_->first.second == last_room_type_) {
+    return last_placed_->second;
+  }
+  auto found = placed_.find({base_date.seconds, last_room_type_});
+  if (found == placed_.end()) {
+    PlacedWindows windows;
+    for (const DatedModeWindow& window :
+         MakeDatedModeWindows(segment.start, LoadEligibleModes(reads_, last_room_type_, {fashion_}))) {
+      PlacedWindow placed{WrittenPoint::Of(window.span.start), WrittenPoint::Of(window.span.end), window.mode_code,
+                          std::nullopt};
+      const std::optional<Moment> from = placed.start.DashedMoment();
+      const std::optional<Moment> to = placed.end.DashedMoment();
+      if (from && to) placed.seconds.emplace(from->seconds, to->seconds);
+      windows.push_back(std::move(placed));
+    }
+    found = placed_.emplace(std::make_pair(base_date.seconds, last_room_type_), std::move(windows)).first;
+  }
+  last_placed_ = &*found;
+  return found->second;
+}
+
+void FashionSplit::Add(const TaggedSegment& segment) {
+  Add(segment, {ReadWrittenMoment(segment.start), ReadWrittenMoment(segment.end)});
+}
+
+void FashionSplit::Add(const TaggedSegment& segment, const WrittenEnds& written) {
+  // A time written "yyyy-mm-dd hh:mm:ss" (or with slashes) reads at once:
+  // such points compare as their seconds do.
+  const std::optional<Moment>& start_moment = written.start;
+  const std::optional<Moment>& end_moment = written.end;
+  const PlacedWindows& windows = WindowsOf(segment, start_moment);
+  const bool in_seconds = start_moment && end_moment;
+  const WrittenPoint start = start_moment ? WrittenPoint::Dashed(*start_moment) : WrittenPoint::Of(segment.start);
+  const WrittenPoint end = end_moment ? WrittenPoint::Dashed(*end_moment) : WrittenPoint::Of(segment.end);
   const bool last = ++added_ == count_;
   if (last) last_windows_.clear();
-  for (const PlacedWindow& window : found->second) {
+  for (const PlacedWindow& window : windows) {
     window_number_ += 1;
     if (last) last_windows_.push_back({window.start, window.end, "K" + NumberText(window_number_)});
+    if (in_seconds && window.seconds) {
+      const std::optional<std::pair<int64_t, int64_t>> piece =
+          ClipToWindow(window.seconds->first, window.seconds->second, start_moment->seconds, end_moment->seconds);
+      if (!piece) continue;
+      CheckCounter(++pieces_);
+      out_.pieces.push_back({WrittenPoint::Dashed(Moment{piece->first}), WrittenPoint::Dashed(Moment{piece->second}),
+                             window.mode_code, ""});
+      continue;
+    }
     std::optional<std::pair<WrittenPoint, WrittenPoint>> piece = ClipToWindow(window.start, window.end, start, end);
     if (!piece) continue;
     CheckCounter(++pieces_);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -45,15 +46,23 @@ class FashionSplit {
   FashionSplit(const CallReads& reads, int count, const std::string& fashion);
 
   void Add(const TaggedSegment& segment);
+  // The same for a segment whose texts were read already (`written`: what
+  // ReadWrittenMoment reads of them).
+  void Add(const TaggedSegment& segment, const WrittenEnds& written);
   FashionPieces Finish() &&;
 
  private:
-  // A window placed on a date, written for comparison, with its mode.
+  // A window placed on a date, written for comparison, with its mode; its
+  // ends as seconds when both are moments written "yyyy-mm-dd hh:mm:ss".
   struct PlacedWindow {
     WrittenPoint start;
     WrittenPoint end;
     std::string mode_code;
+    std::optional<std::pair<int64_t, int64_t>> seconds;
   };
+  using PlacedWindows = std::vector<PlacedWindow>;
+
+  const PlacedWindows& WindowsOf(const TaggedSegment& segment, const std::optional<Moment>& start);
   struct LastWindow {
     WrittenPoint start;
     WrittenPoint end;
@@ -70,7 +79,12 @@ class FashionSplit {
   std::vector<LastWindow> last_windows_;
   // Segments of one day and room type meet the same windows: they are
   // placed once.
-  std::map<std::pair<int64_t, std::string>, std::vector<PlacedWindow>> placed_;
+  std::map<std::pair<int64_t, std::string>, PlacedWindows> placed_;
+  // The room type of the mode asked last, and the windows placed last.
+  std::string last_mode_;
+  std::string last_room_type_;
+  bool room_type_known_ = false;
+  const std::pair<const std::pair<int64_t, std::string>, PlacedWindows>* last_placed_ = nullptr;
 };
 
 // FashionSplit of a ChargeSegmentList `segments` (items read by key

@@ -13,9 +13,19 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+// Days from 1970-01-01 of a civil date (proleptic Gregorian). Years from 1
+// on take unsigned arithmetic, whose divisions by constants are cheap.
+constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
+  if (y >= 0 && y <= 0xFFFF && m >= 1 && m <= 12 && d >= 0 && d <= 31) {
+    const auto year = static_cast<uint32_t>(y);
+    const auto month = static_cast<uint32_t>(m);
+    const uint32_t era = year / 400;
+    const uint32_t yoe = year - era * 400;
+    const uint32_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + static_cast<uint32_t>(d) - 1;
+    const uint32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<int64_t>(era) * 146097 + doe - 719468;
+  }
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const int64_t yoe = y - era * 400;
   const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
@@ -38,7 +48,7 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
   day = static_cast<int>(d);
 }
 
-const int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+constexpr int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -296,30 +306,30 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern) {
   return out;
 }
 
-namespace {
-
-int WrittenDigits(std::string_view text, size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
-
-}  // namespace
-
 std::optional<Moment> ReadWrittenMoment(std::string_view text) {
   if (text.size() != kMomentPattern.size()) return std::nullopt;
-  const char separator = text[4];
-  if ((separator != '-' && separator != '/') || text[7] != separator || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':') {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char separator = p[4];
+  if ((separator != '-' && separator != '/') || p[7] != separator || p[10] != ' ' || p[13] != ':' || p[16] != ':') {
     return std::nullopt;
   }
-  for (const size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u}) {
-    if (text[at] < '0' || text[at] > '9') return std::nullopt;
-  }
+  // Every other place holds a digit: one that does not sets `bad`.
+  unsigned bad = 0;
+  auto pair_at = [p, &bad](size_t at) {
+    const unsigned tens = p[at] - unsigned{'0'};
+    const unsigned ones = p[at + 1] - unsigned{'0'};
+    bad |= static_cast<unsigned>(tens > 9) | static_cast<unsigned>(ones > 9);
+    return tens * 10 + ones;
+  };
   // The rules of ParseDate and ParseTime for these digits.
-  const int year = WrittenDigits(text, 0) * 100 + WrittenDigits(text, 2);
-  const int month = WrittenDigits(text, 5);
-  const int day = WrittenDigits(text, 8);
-  const int hour = WrittenDigits(text, 11);
-  const int minute = WrittenDigits(text, 14);
-  const int second = WrittenDigits(text, 17);
-  if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+  const unsigned year = pair_at(0) * 100 + pair_at(2);
+  const unsigned month = pair_at(5);
+  const unsigned day = pair_at(8);
+  const unsigned hour = pair_at(11);
+  const unsigned minute = pair_at(14);
+  const unsigned second = pair_at(17);
+  if (bad != 0 || year < 100 || month < 1 || month > 12 || day < 1 ||
+      day > static_cast<unsigned>(DaysInMonth(static_cast<int>(year), static_cast<int>(month))) || hour > 23 ||
       minute > 59 || second > 59) {
     return std::nullopt;
   }
@@ -375,11 +385,7 @@ WrittenPoint WrittenPoint::AsWritten(std::string_view text) {
 WrittenPoint WrittenPoint::Of(std::string_view text) {
   // A moment written with dashes is its own MomentText, one written with
   // slashes reads as that moment and is written with dashes.
-  if (const std::optional<Moment> moment = ReadWrittenMoment(text)) {
-    WrittenPoint point;
-    point.moment_ = moment;
-    return point;
-  }
+  if (const std::optional<Moment> moment = ReadWrittenMoment(text)) return Dashed(*moment);
   return AsWritten(MomentText(text));
 }
 
@@ -387,6 +393,12 @@ WrittenPoint WrittenPoint::Slashed(const Moment& moment) {
   WrittenPoint point;
   point.moment_ = moment;
   point.slashes_ = true;
+  return point;
+}
+
+WrittenPoint WrittenPoint::Dashed(const Moment& moment) {
+  WrittenPoint point;
+  point.moment_ = moment;
   return point;
 }
 

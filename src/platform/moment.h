@@ -102,6 +102,13 @@ class WrittenPoint {
   static WrittenPoint Of(std::string_view text);
   // `moment` (of a year of four digits) written "yyyy/mm/dd hh:mm:ss".
   static WrittenPoint Slashed(const Moment& moment);
+  // `moment` (of a year of four digits) written "yyyy-mm-dd hh:mm:ss": what
+  // Of gives for a text that ReadWrittenMoment reads as `moment`.
+  static WrittenPoint Dashed(const Moment& moment);
+
+  // The moment of a point written "yyyy-mm-dd hh:mm:ss" (none for any other):
+  // such points compare as these moments do.
+  std::optional<Moment> DashedMoment() const { return slashes_ ? std::nullopt : moment_; }
 
   std::string Text() const;
 

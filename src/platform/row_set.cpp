@@ -64,7 +64,10 @@ void RowSet::DropUnfinishedRow() {
 
 void RowSet::SetColumns(ColumnSetRef columns) { columns_ = std::move(columns); }
 
-void RowSet::Reserve(size_t rows) { cells_.reserve(rows * width_); }
+void RowSet::Reserve(size_t rows, size_t text_bytes) {
+  cells_.reserve(rows * width_);
+  texts_.reserve(text_bytes);
+}
 
 DataRowRef DataRowAt(const RowSet& set, size_t row) {
   std::vector<Value> values;

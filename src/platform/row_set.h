@@ -68,7 +68,9 @@ class RowSet {
   // of a row keeps the rows before it).
   void DropUnfinishedRow();
   void SetColumns(ColumnSetRef columns);
-  void Reserve(size_t rows);
+  // Room for `rows` rows (and `text_bytes` of their texts).
+  void Reserve(size_t rows, size_t text_bytes = 0);
+  size_t TextBytes() const { return texts_.size(); }
 
  private:
   struct CellData {

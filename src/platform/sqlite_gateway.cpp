@@ -220,6 +220,9 @@ struct SqliteStatement {
   // the engine's preparation count `prepared_as`.
   std::vector<int16_t> declared;
   int prepared_as = -1;
+  // The size of its last read: the next is made room for at once.
+  size_t last_rows = 0;
+  size_t last_text_bytes = 0;
 };
 
 struct SqliteConnection {
@@ -662,9 +665,12 @@ std::shared_ptr<const RowSet> SqliteGateway::ReadRows(const Statement& statement
   }
   auto set = std::make_shared<RowSet>(static_cast<size_t>(width));
   set->SetColumns(prepared.columns);
+  if (rc == SQLITE_ROW) set->Reserve(prepared.last_rows, prepared.last_text_bytes);
   for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
     for (int c = 0; c < width; ++c) AddCell(*set, stmt, c);
   }
+  prepared.last_rows = set->RowCount();
+  prepared.last_text_bytes = set->TextBytes();
   failed = rc != SQLITE_DONE;
   sqlite3_reset(stmt);
   if (failed) NoteEngineError();
