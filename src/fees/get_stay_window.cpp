@@ -73,13 +73,17 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   ordered.reserve(rows.size());
   for (const SegmentRow& row : rows) ordered.push_back(&row);
   // The order decides only which unreadable moment fails the call first:
-  // when every moment reads, the span is the same in any order.
+  // when every moment reads, the span is the same in any order, and the
+  // points read serve the walk below.
+  std::vector<std::pair<StayPoints, StayPoints>> points;
+  points.reserve(ordered.size());
   try {
     for (const SegmentRow* row : ordered) {
-      StayStartPoints(moments, *row, batch_code);
-      StayEndPoints(moments, *row, batch_code);
+      StayPoints start = StayStartPoints(moments, *row, batch_code);
+      points.emplace_back(std::move(start), StayEndPoints(moments, *row, batch_code));
     }
   } catch (const CallError&) {
+    points.clear();
     std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
       if (a->room_null != b->room_null) return a->room_null;
       if (a->room_code != b->room_code) return a->room_code < b->room_code;
@@ -94,11 +98,12 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   std::optional<WrittenPoint> first_start;
   std::optional<WrittenPoint> last_end;
   double kept = 0;
-  for (const SegmentRow* row : ordered) {
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    const SegmentRow* row = ordered[i];
     // A stored moment that does not read fails here, before it can drop a
     // row as one that ends before it starts.
-    StayPoints start = StayStartPoints(moments, *row, batch_code);
-    StayPoints end = StayEndPoints(moments, *row, batch_code);
+    StayPoints start = points.empty() ? StayStartPoints(moments, *row, batch_code) : std::move(points[i].first);
+    StayPoints end = points.empty() ? StayEndPoints(moments, *row, batch_code) : std::move(points[i].second);
     if (end.stored < start.stored) continue;
     const bool running = start.stored == end.stored;
     // Without that moment the stay has no end: pricing it would charge

@@ -159,7 +159,10 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
   if (static_cast<double>(minutes) > kMaxMinuteFeeMinutes) return std::nullopt;
 
   double price = 0;
-  std::string slot_end;
+  // The end of the slot found last (a text kept by the reckoner, so that
+  // ranges after the first write it without making room).
+  std::string& slot_end = slot_end_;
+  slot_end.clear();
   // The slot end as a moment when minute texts compare with it as moments.
   std::optional<Moment> slot_end_moment;
   bool frozen = false;

@@ -85,6 +85,8 @@ class MinuteFeeReckoner {
   };
   std::vector<ModeState> modes_;
   size_t current_ = 0;  // the mode of the range asked last
+  // The slot end of the range asked last.
+  std::string slot_end_;
   // The last sum written as a fee, and that fee.
   std::optional<double> written_total_;
   double written_fee_ = 0;

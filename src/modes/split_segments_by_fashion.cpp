@@ -17,6 +17,7 @@ namespace rovenna {
 FashionSplit::FashionSplit(const CallReads& reads, int count, const std::string& fashion)
     : reads_(reads), count_(count), fashion_(fashion) {
   CheckCounter(count);
+  pieces_made_.reserve(static_cast<size_t>(count));
 }
 
 const FashionSplit::PlacedWindows& FashionSplit::WindowsOf(const TaggedSegment& segment,
@@ -72,14 +73,14 @@ void FashionSplit::Add(const TaggedSegment& segment, const WrittenEnds& written)
           ClipToWindow(window.seconds->first, window.seconds->second, start_moment->seconds, end_moment->seconds);
       if (!piece) continue;
       CheckCounter(++pieces_);
-      out_.pieces.push_back({WrittenPoint::Dashed(Moment{piece->first}), WrittenPoint::Dashed(Moment{piece->second}),
-                             window.mode_code, ""});
+      pieces_made_.push_back(
+          {WrittenPoint::Dashed(Moment{piece->first}), WrittenPoint::Dashed(Moment{piece->second}), &window.mode_code});
       continue;
     }
     std::optional<std::pair<WrittenPoint, WrittenPoint>> piece = ClipToWindow(window.start, window.end, start, end);
     if (!piece) continue;
     CheckCounter(++pieces_);
-    out_.pieces.push_back({std::move(piece->first), std::move(piece->second), window.mode_code, ""});
+    pieces_made_.push_back({std::move(piece->first), std::move(piece->second), &window.mode_code});
   }
 }
 
@@ -87,21 +88,19 @@ FashionPieces FashionSplit::Finish() && {
   // Each piece takes the number of the first of the last segment's windows
   // that covers it; a piece that none covers is dropped. Without segments
   // there are no windows, so nothing is kept.
-  std::vector<FashionPiece> tagged;
-  for (FashionPiece& piece : out_.pieces) {
+  FashionPieces out;
+  for (OpenPiece& piece : pieces_made_) {
     for (const LastWindow& window : last_windows_) {
       if (window.start <= piece.start && window.end >= piece.end) {
-        piece.tag = window.tag;
         bool known = false;
-        for (const std::string& kept : out_.tags) known = known || kept == window.tag;
-        if (!known) out_.tags.push_back(window.tag);
-        tagged.push_back(std::move(piece));
+        for (const std::string& kept : out.tags) known = known || kept == window.tag;
+        if (!known) out.tags.push_back(window.tag);
+        out.pieces.push_back({std::move(piece.start), std::move(piece.end), *piece.mode_code, window.tag});
         break;
       }
     }
   }
-  out_.pieces = std::move(tagged);
-  return std::move(out_);
+  return out;
 }
 
 int16_t SplitSegmentsByFashion(const CollectionRef& segments, CollectionRef& result, CollectionRef& tags,

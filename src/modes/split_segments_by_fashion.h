@@ -68,6 +68,12 @@ class FashionSplit {
     WrittenPoint end;
     std::string tag;
   };
+  // A piece before Finish: its mode is its window's (the windows stay).
+  struct OpenPiece {
+    WrittenPoint start;
+    WrittenPoint end;
+    const std::string* mode_code;
+  };
 
   const CallReads& reads_;
   const int count_;
@@ -75,7 +81,7 @@ class FashionSplit {
   int added_ = 0;
   int pieces_ = 0;
   double window_number_ = 0;
-  FashionPieces out_;
+  std::vector<OpenPiece> pieces_made_;
   std::vector<LastWindow> last_windows_;
   // Segments of one day and room type meet the same windows: they are
   // placed once.

@@ -141,20 +141,22 @@ int16_t DeclaredAdoType(sqlite3_stmt* stmt, int column) {
   return declared && *declared ? AdoTypeOfName(declared) : int16_t{0};
 }
 
-std::string_view CellBytes(sqlite3_stmt* stmt, int column) {
-  const unsigned char* text = sqlite3_column_text(stmt, column);
-  const int size = sqlite3_column_bytes(stmt, column);
-  return text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string_view();
-}
-
 // A cell of the current row as a row set keeps it: a null, an integer, a real
-// (read as its number text) or the bytes of a text or blob.
+// (read as its number text) or the bytes of a text or blob. The cell is read
+// through its value once: every connection is opened without a mutex, so
+// the value needs none held.
 void AddCell(RowSet& set, sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
+  sqlite3_value* value = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_NULL: set.AddNull(); break;
-    case SQLITE_INTEGER: set.AddInteger(sqlite3_column_int64(stmt, column)); break;
-    case SQLITE_FLOAT: set.AddReal(sqlite3_column_double(stmt, column)); break;
-    default: set.AddText(CellBytes(stmt, column));
+    case SQLITE_INTEGER: set.AddInteger(sqlite3_value_int64(value)); break;
+    case SQLITE_FLOAT: set.AddReal(sqlite3_value_double(value)); break;
+    default: {
+      const unsigned char* text = sqlite3_value_text(value);
+      const int size = sqlite3_value_bytes(value);
+      set.AddText(text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                       : std::string_view());
+    }
   }
 }
 

@@ -182,6 +182,13 @@ std::string NumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";
+  // A whole number of at most 15 digits is written as that integer, as the
+  // rule below writes it.
+  if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+    char whole[24];
+    const auto [end, error] = std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(value));
+    return std::string(whole, end);
+  }
   std::string digits;
   int exponent = 0;
   SignificantDigits(value, digits, exponent);
