@@ -42,7 +42,9 @@ TEST(Moment, AWrittenMomentIsTheMomentParseMomentReadsAndNoOtherTextIsOne) {
   // Texts written exactly with one of the two moment patterns read at once;
   // every other text (one the lenient reading takes included) is none.
   const char* const written[] = {"2024-05-01 10:00:00", "2024/05/01 23:59:59", "2024-02-29 00:00:00",
-                                 "0100-01-01 00:00:00", "9999-12-31 23:59:59"};
+                                 "0100-01-01 00:00:00", "9999-12-31 23:59:59", "1899-12-30 00:00:00",
+                                 "2000-02-29 12:00:00", "1900-03-01 00:00:00", "2100-02-28 23:59:59",
+                                 "2024-01-01 00:00:00", "2023-12-31 23:59:59", "2024/03/01 00:00:01"};
   for (const char* text : written) {
     const std::optional<Moment> moment = ReadWrittenMoment(text);
     ASSERT_TRUE(moment.has_value()) << text;
@@ -61,7 +63,12 @@ TEST(Moment, AWrittenMomentIsTheMomentParseMomentReadsAndNoOtherTextIsOne) {
                                "2024-05-01 24:00:00",
                                "2024-05-01 10:60:00",
                                "0099-12-31 10:00:00",
-                               "2024-05-01 1a:00:00"};
+                               "2024-05-01 1a:00:00",
+                               "2024-05-01 10:0/:00",
+                               "2024-05-01 10:00:0:",
+                               "1900-02-29 00:00:00",
+                               "2024-00-10 00:00:00",
+                               "2024-05-00 00:00:00"};
   for (const char* text : other) EXPECT_FALSE(ReadWrittenMoment(text).has_value()) << text;
 }
 
