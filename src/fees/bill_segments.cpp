@@ -35,8 +35,9 @@ const StayText& StayTextOf(std::optional<StayText>& kept, const char* column, st
       std::string written = FormatMoment(*moment, kSlashMomentPattern);
       // A moment stored as "yyyy-mm-dd hh:mm:ss" or "yyyy/mm/dd hh:mm:ss" is
       // what StayMoment writes too.
-      std::string stay =
-          stored == written || stored == FormatMoment(*moment, kMomentPattern) ? written : StayMoment(std::string(stored));
+      std::string stay = stored == written || stored == FormatMoment(*moment, kMomentPattern)
+                             ? written
+                             : StayMoment(std::string(stored));
       kept = StayText{std::move(written), std::move(stay)};
     }
   }

@@ -217,9 +217,8 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
     }
     // Any other mode prices the segment itself as the one piece "K1".
     std::optional<double> fee;
-    if (!PricePiece(context, segment.mode_code, segment.start, segment.end, fee, min_sum, list.WrittenAt(i, segment))) {
-      return -1;
-    }
+    const WrittenEnds written = list.WrittenAt(i, segment);
+    if (!PricePiece(context, segment.mode_code, segment.start, segment.end, fee, min_sum, written)) return -1;
     if (!fee) RaiseNoPrice(segment.mode_code, MomentText(segment.start), MomentText(segment.end));
     room_fee = CheckFinite(room_fee + context.Round(*fee));
   }
