@@ -222,7 +222,9 @@ struct SqliteStatement {
   // the engine's preparation count `prepared_as`.
   std::vector<int16_t> declared;
   int prepared_as = -1;
-  // The size of its last read: the next is made room for at once.
+  // The size of its last read, up to a bound: the next is made room for at
+  // once (a read far larger than usual does not make every later one as
+  // large).
   size_t last_rows = 0;
   size_t last_text_bytes = 0;
 };
@@ -671,8 +673,10 @@ std::shared_ptr<const RowSet> SqliteGateway::ReadRows(const Statement& statement
   for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
     for (int c = 0; c < width; ++c) AddCell(*set, stmt, c);
   }
-  prepared.last_rows = set->RowCount();
-  prepared.last_text_bytes = set->TextBytes();
+  constexpr size_t kMostRowsKept = 4096;
+  constexpr size_t kMostTextBytesKept = size_t{1} << 20;
+  prepared.last_rows = std::min(set->RowCount(), kMostRowsKept);
+  prepared.last_text_bytes = std::min(set->TextBytes(), kMostTextBytesKept);
   failed = rc != SQLITE_DONE;
   sqlite3_reset(stmt);
   if (failed) NoteEngineError();
