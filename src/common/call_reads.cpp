@@ -1,5 +1,6 @@
 #include "common/call_reads.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/call_memo.h"
@@ -195,17 +196,29 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
   if (!rows) return kNoSlotRows;
   const RowSet& set = **rows;
 
-  std::unordered_map<std::string, std::vector<SlotRow>> read;
+  TextKeyMap<std::vector<SlotRow>> read;
   for (const std::string& code : codes) read[code];
+  // Each mode's rows are made in place, in the room counted for them.
+  std::vector<std::vector<SlotRow>*> rows_of(set.RowCount(), nullptr);
+  std::vector<std::pair<std::vector<SlotRow>*, size_t>> counts;
+  for (size_t r = 0; r < set.RowCount(); ++r) {
+    const auto into = read.find(ViewAt(set, r, 0));
+    if (into == read.end()) continue;
+    rows_of[r] = &into->second;
+    auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == rows_of[r]; });
+    if (counted == counts.end()) counted = counts.insert(counts.end(), {rows_of[r], 0});
+    ++counted->second;
+  }
+  for (const auto& [mode_rows, count] : counts) mode_rows->reserve(count);
   const size_t nulls = PositionOf(set, "空值");
   for (size_t r = 0; r < set.RowCount(); ++r) {
-    SlotRow slot{SlotPriceRecordOf(set, r)};
+    if (rows_of[r] == nullptr) continue;
+    SlotRow& slot = rows_of[r]->emplace_back();
+    ReadSlotPriceRecord(set, r, slot.record);
     const int mask = MaskAt(set, r, nulls);
     slot.start_null = (mask & 1) != 0;
     slot.end_null = (mask & 2) != 0;
     slot.day_null = (mask & 4) != 0;
-    const auto into = read.find(slot.record.mode_code);
-    if (into != read.end()) into->second.push_back(std::move(slot));
   }
   for (auto& [code, mode_rows] : read) slots_.emplace(code, std::move(mode_rows));
   return slots_.at(mode_code);

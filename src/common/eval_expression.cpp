@@ -26,12 +26,24 @@ class EvaluationFailure : public std::exception {};
 enum class TokenClass { kOperand, kOpen, kMultiplying, kAdding, kClose, kComparison };
 
 TokenClass ClassOf(const std::string& token) {
-  if (token == "(") return TokenClass::kOpen;
-  if (token == "*" || token == "×" || token == "/" || token == "÷") return TokenClass::kMultiplying;
-  if (token == "+" || token == "-") return TokenClass::kAdding;
-  if (token == ")") return TokenClass::kClose;
-  if (token == "<" || token == ">" || token == "=" || token == "<=" || token == ">=" || token == "<>") {
-    return TokenClass::kComparison;
+  // Every operator is one or two bytes long ("×" and "÷" are two in UTF-8).
+  if (token.size() == 1) {
+    switch (token[0]) {
+      case '(': return TokenClass::kOpen;
+      case '*':
+      case '/': return TokenClass::kMultiplying;
+      case '+':
+      case '-': return TokenClass::kAdding;
+      case ')': return TokenClass::kClose;
+      case '<':
+      case '>':
+      case '=': return TokenClass::kComparison;
+      default: return TokenClass::kOperand;
+    }
+  }
+  if (token.size() == 2) {
+    if (token == "×" || token == "÷") return TokenClass::kMultiplying;
+    if (token == "<=" || token == ">=" || token == "<>") return TokenClass::kComparison;
   }
   return TokenClass::kOperand;
 }

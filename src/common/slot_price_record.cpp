@@ -75,12 +75,16 @@ const std::string& SlotPriceColumnList() {
 
 SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first) {
   SlotPriceRecord out;
+  ReadSlotPriceRecord(set, row, out, first);
+  return out;
+}
+
+void ReadSlotPriceRecord(const RowSet& set, size_t row, SlotPriceRecord& out, size_t first) {
   size_t at = first;
   for (const Column& column : kColumns) {
     if (at < set.ColumnCount()) out.*column.member = set.Text(row, at);
     ++at;
   }
-  return out;
 }
 
 CollectionRef WriteSlotPriceRecord(const SlotPriceRecord& record) {

@@ -46,6 +46,8 @@ const std::string& SlotPriceColumnList();
 // The record of row `row` of a read selected with SlotPriceColumnList, its
 // columns the cells from position `first` (0-based) on, each read as text.
 SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first = 0);
+// The same into `out`.
+void ReadSlotPriceRecord(const RowSet& set, size_t row, SlotPriceRecord& out, size_t first = 0);
 
 // The name of the column that `member` holds.
 const char* SlotPriceColumnName(std::string SlotPriceRecord::*member);

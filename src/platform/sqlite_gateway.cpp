@@ -413,9 +413,11 @@ int16_t SqliteGateway::Open(const std::string& path, bool create, bool read_only
   }
   connection_ = connection;
   db_ = connection->db;
-  path_ = path;
-  std::filesystem::path p(path);
-  base_name_ = plain_file ? p.stem().string() : "";
+  // The file's base name goes with its path (worked out when the path is new).
+  if (path_ != path || path_.empty()) {
+    base_name_ = plain_file ? std::filesystem::path(path).stem().string() : "";
+    path_ = path;
+  }
   sqlite3_busy_timeout(db_, busy_timeout_ms.load());
   // A file that exists but is no database, is damaged or is locked fails
   // here rather than later; one with no table at all is no venue's database.
