@@ -154,7 +154,8 @@ const std::vector<ModeRow>& CallReads::Modes() const {
     mode.code_null = (mask & 1) != 0;
     mode.room_type_null = (mask & 2) != 0;
     mode.fashion_null = (mask & 4) != 0;
-    mode.row = DataRowAt(set, r);
+    mode.read = *rows;
+    mode.index = r;
     modes.push_back(std::move(mode));
   }
   modes_ = std::move(modes);

@@ -42,7 +42,15 @@ using TextKeyMap = std::unordered_map<std::string, T, TextKeyHash, std::equal_to
 
 // One row of "模式说明表" as the mode searches read it.
 struct ModeRow {
-  DataRowRef row;          // every column as read ("模式说明表".* first)
+  // Every column as read ("模式说明表".* first), made at its first use from
+  // the row `index` of `read` where the row was not given.
+  const DataRowRef& Row() const {
+    if (!row) row = DataRowAt(*read, index);
+    return row;
+  }
+  mutable DataRowRef row;
+  RowSetRef read;
+  size_t index = 0;
   std::string code;        // "模式编号"
   std::string room_type;   // "房间类型编号"
   std::string fashion;     // "计算方式"

@@ -31,7 +31,7 @@ DataRowRef ModeListRow(const ModeRow& mode) {
   static const auto kNames = std::make_shared<const std::vector<std::string>>(
       std::vector<std::string>{"模式编号", "是否默认使用"});
   return std::make_shared<DataRow>(kNames,
-                                   std::vector<Value>{mode.row->Item("模式编号"), mode.row->Item("是否默认使用")});
+                                   std::vector<Value>{mode.Row()->Item("模式编号"), mode.Row()->Item("是否默认使用")});
 }
 
 void AppendRoomTypeDefaultModes(const CallReads& reads, const std::string& room_type, CollectionRef& modes) {

@@ -50,7 +50,7 @@ int16_t GetModeInfoTable(DictionaryRef& condition) {
     if (found == nullptr) continue;
     std::vector<Value> values;
     values.reserve(ModeInfoNames()->size());
-    for (const std::string& name : *ModeInfoNames()) values.push_back(found->row->Item(name));
+    for (const std::string& name : *ModeInfoNames()) values.push_back(found->Row()->Item(name));
     rows->Add(Value(std::make_shared<DataRow>(ModeInfoNames(), std::move(values))));
   }
   AddEntry(condition, "模式说明表", Value(MakeResultEntry(rows, captions)));

@@ -212,7 +212,7 @@ double NumberOf(const DataRow& row, const char* column) { return row.Item(column
 
 RunModeRecord BuildRecord(RunModeSearch search, const ModeInForce& found) {
   const bool host = search == RunModeSearch::kHost;
-  const DataRow& mode = *found.mode->row;
+  const DataRow& mode = *found.mode->Row();
   const SlotPriceRecord& row = *found.slot;
   RunModeRecord record;
   TakeSlotFields(row, record);

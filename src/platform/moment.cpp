@@ -354,6 +354,17 @@ bool HasCanonicalShape(std::string_view text) {
 // ParseDate and ParseTime.
 bool IsCanonicalMoment(std::string_view text) { return ReadWrittenMoment(text).has_value(); }
 
+// Whether `text` is a time of day written "hh:mm:ss" (hours 00 to 23): what
+// FormatMoment writes for it with kTimePattern.
+bool IsWrittenTime(std::string_view text) {
+  if (text.size() != kTimePattern.size() || text[2] != ':' || text[5] != ':') return false;
+  for (const size_t at : {0u, 1u, 3u, 4u, 6u, 7u}) {
+    if (text[at] < '0' || text[at] > '9') return false;
+  }
+  auto pair_at = [text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  return pair_at(0) <= 23 && pair_at(3) <= 59 && pair_at(6) <= 59;
+}
+
 }  // namespace
 
 std::string FormatMoment(std::string_view text, std::string_view pattern) {
@@ -364,6 +375,7 @@ std::string FormatMoment(std::string_view text, std::string_view pattern) {
     if (pattern == kMomentPattern || !IsCanonicalMoment(text)) return std::string(text);
     return std::string(pattern == kDatePattern ? text.substr(0, 10) : text.substr(11));
   }
+  if (pattern == kTimePattern && IsWrittenTime(text)) return std::string(text);
   auto m = ParseMoment(text);
   if (!m) return std::string(text);
   return FormatMoment(*m, pattern);

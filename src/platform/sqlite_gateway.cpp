@@ -64,6 +64,17 @@ std::string NotAFile(const std::string& name) {
   return "";
 }
 
+// The file name of `path` without its last extension, as std::filesystem's
+// stem() gives it ("." and "..", and a name whose only dot leads, are their
+// own stem).
+std::string StemOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name == "." || name == "..") return std::string(name);
+  const size_t dot = name.rfind('.');
+  return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
 // The cause of a failed open or statement, in the caller's terms.
 std::string EngineCause(int extended_code, const char* message) {
   switch (extended_code & 0xff) {
@@ -413,11 +424,8 @@ int16_t SqliteGateway::Open(const std::string& path, bool create, bool read_only
   }
   connection_ = connection;
   db_ = connection->db;
-  // The file's base name goes with its path (worked out when the path is new).
-  if (path_ != path || path_.empty()) {
-    base_name_ = plain_file ? std::filesystem::path(path).stem().string() : "";
-    path_ = path;
-  }
+  path_ = path;
+  base_name_ = plain_file ? StemOf(path) : "";
   sqlite3_busy_timeout(db_, busy_timeout_ms.load());
   // A file that exists but is no database, is damaged or is locked fails
   // here rather than later; one with no table at all is no venue's database.

@@ -100,7 +100,7 @@ PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSeg
   segment.discount_flag = "0";
   if (request.read_discount_flag) {
     const ModeRow* mode = reads->Mode(request.mode_code);
-    const std::string flag = mode != nullptr ? mode->row->Item("是否打折").ToText() : std::string();
+    const std::string flag = mode != nullptr ? mode->Row()->Item("是否打折").ToText() : std::string();
     segment.discount_flag = NumberText(LeadingNumber(flag));
   }
   return segment;

@@ -60,7 +60,7 @@ const std::vector<SmallBillMode>& SmallBillModes(const CallReads& reads) {
     const std::vector<ModeRow>& rows = reads.Modes();
     modes.reserve(rows.size());
     for (const ModeRow& row : rows) {
-      const DataRow& columns = *row.row;
+      const DataRow& columns = *row.Row();
       modes.push_back({row.code, columns.Item("模式描述").ToText(), row.room_type, row.fashion,
                        columns.Item("是否打折").ToText(), columns.Item("是否默认使用").ToText(),
                        columns.Item("最低使用时间").LeadingNumber(), TimeText(row.valid_start),

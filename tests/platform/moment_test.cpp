@@ -164,6 +164,19 @@ TEST(Moment, TextsWrittenInFullFormatAsTheirMoments) {
   }
 }
 
+TEST(Moment, TimesOfDayWriteAsTheirMoments) {
+  // A time of day, written in full or not, valid or not, gives what reading
+  // the moment and writing it gives (or itself when no moment).
+  for (const char* text : {"00:00:00", "10:00:00", "23:59:59", "9:00", "09:00", "9:00:00", "24:00:00", "23:60:00",
+                           "23:59:60", "29:00:00", "1a:00:00", " 10:00:00", "10:00:00 ", "10-00-00", "10:00:0"}) {
+    const std::optional<Moment> moment = ParseMoment(text);
+    for (const std::string_view pattern : {kTimePattern, kMomentPattern}) {
+      EXPECT_EQ(FormatMoment(std::string_view(text), pattern), moment ? FormatMoment(*moment, pattern) : text)
+          << text << " " << pattern;
+    }
+  }
+}
+
 TEST(Moment, DefaultTextLeavesOutMidnightAndReadsBack) {
   for (const char* text : {"2024-05-01 22:00:00", "2024-05-02", "2024-05-01 00:00:01"}) {
     const Moment moment = ToMoment(text);
