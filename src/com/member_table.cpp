@@ -1,6 +1,7 @@
 #include "com/member_table.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/named_error.h"
@@ -268,37 +269,23 @@ Member InDateMember(int dispatch_id, const char* name, Result (BusinessLogic::*m
           std::move(notes)};
 }
 
-// A method that reads the dictionary "InDataDic" and fills the collection
-// "OutColl" passed by reference.
-Member InDataOutCollMember(int dispatch_id, const char* name,
-                           int16_t (BusinessLogic::*method)(DictionaryRef, CollectionRef&), ParamSpec in_data_dic,
-                           ParamSpec out_coll, std::string purpose, std::string result) {
+// A method that reads a dictionary (its first argument) and fills or replaces
+// the collection or dictionary passed by reference as its second.
+template <typename Out>
+Member InOutMember(int dispatch_id, const char* name, int16_t (BusinessLogic::*method)(DictionaryRef, Out&),
+                   ParamSpec in, ParamSpec out, std::string purpose, std::string result, std::string notes = "") {
   return {dispatch_id,
           name,
-          {std::move(in_data_dic), std::move(out_coll)},
+          {std::move(in), std::move(out)},
           [method](BusinessLogic& self, Arguments& args) {
-            CollectionRef out = args.Collection(1);
-            const int16_t status = (self.*method)(args.Dictionary(0), out);
-            args.Set(1, Value(out));
-            return Value(status);
-          },
-          std::move(purpose),
-          std::move(result),
-          ""};
-}
-
-// A method that reads the dictionary "InDic" and may replace the dictionary
-// "OutDic" passed by reference.
-Member InDicOutDicMember(int dispatch_id, const char* name,
-                         int16_t (BusinessLogic::*method)(DictionaryRef, DictionaryRef&), ParamSpec in_dic,
-                         ParamSpec out_dic, std::string purpose, std::string result, std::string notes) {
-  return {dispatch_id,
-          name,
-          {std::move(in_dic), std::move(out_dic)},
-          [method](BusinessLogic& self, Arguments& args) {
-            DictionaryRef out = args.Dictionary(1);
-            const int16_t status = (self.*method)(args.Dictionary(0), out);
-            args.Set(1, Value(out));
+            Out passed;
+            if constexpr (std::is_same_v<Out, CollectionRef>) {
+              passed = args.Collection(1);
+            } else {
+              passed = args.Dictionary(1);
+            }
+            const int16_t status = (self.*method)(args.Dictionary(0), passed);
+            args.Set(1, Value(passed));
             return Value(status);
           },
           std::move(purpose),
@@ -507,7 +494,7 @@ std::vector<Member> BuildTable() {
        "16-bit 0. A failure ends the call with an error; figures added and discount uses recorded before it stay.",
        "Prices running segments up to the moment itself. Records each discount it applies in \"消费优惠表\"; "
        "closing the bill and taking the payment are the host's writes."});
-  members.push_back(InDataOutCollMember(
+  members.push_back(InOutMember(
       11, "GetAllMode", &BusinessLogic::GetAllMode,
       In("InDataDic", ParamType::kDictionary, "the period and the filters, each read as text", PeriodKeys(false)),
       ByRef("OutColl", ParamType::kCollection,
@@ -533,7 +520,7 @@ std::vector<Member> BuildTable() {
              {"列头", "the captions of the columns to show"}}),
       "the modes with slot prices over a period, room type by room type, sampled in each day window",
       "16-bit 0. A failure ends the call with an error; records appended before it stay."));
-  members.push_back(InDicOutDicMember(
+  members.push_back(InOutMember(
       12, "SmallReckon", &BusinessLogic::SmallReckon,
       In("InDic", ParamType::kDictionary, "the range and its mode",
          {{"模式编号", "the mode; empty: the default mode of 房间类型编号"},
@@ -549,7 +536,7 @@ std::vector<Member> BuildTable() {
       "16-bit 0; -1 when 开始时间 or 结束时间 is empty, or no mode is given and the room type has no default "
       "mode (OutDic kept).",
       "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1."));
-  members.push_back(InDicOutDicMember(
+  members.push_back(InOutMember(
       13, "SmallBillNew", &BusinessLogic::SmallBillNew,
       In("InDic", ParamType::kDictionary, "the visit and the end of its last segment",
          {{"批次号", "the visit whose charge segments are itemised"},
@@ -562,7 +549,7 @@ std::vector<Member> BuildTable() {
       "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
       "16-bit 0; -1 when a segment's mode has no slot in force at its start (OutDic kept).",
       "Reads the stored segments: call ForMatCharge first for a bill up to now."));
-  members.push_back(InDataOutCollMember(
+  members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",
          PeriodKeys(true)),

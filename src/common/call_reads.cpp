@@ -1,6 +1,5 @@
 #include "common/call_reads.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/call_memo.h"
@@ -9,16 +8,6 @@
 
 namespace rovenna {
 namespace {
-
-// The rows a read returns; nullopt when the gateway reported failure (a
-// gateway that is not open fails the call instead). The component's own
-// gateways read a row set directly; a host's answers QueryRows, converted.
-std::optional<RowSetRef> ReadRows(DatabaseGateway& gateway, const Statement& statement) {
-  if (auto* reader = dynamic_cast<RowSetReader*>(&gateway)) return reader->ReadRowSet(statement);
-  CollectionRef rows, names, types, spare;
-  if (gateway.QueryRows(statement, rows, names, types, spare) != kGatewayOk) return std::nullopt;
-  return RowSetOfRows(rows ? *rows : Collection(), names ? *names : Collection(), types ? *types : Collection());
-}
 
 std::string_view ViewAt(const RowSet& set, size_t row, size_t column) {
   return column < set.ColumnCount() ? set.Text(row, column) : std::string_view();
@@ -59,7 +48,7 @@ const std::vector<SlotRow> kNoSlotRows;
 std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kept,
                                      DatabaseGateway& gateway, const Statement& read, std::string_view key) {
   if (!kept) {
-    const std::optional<RowSetRef> rows = ReadRows(gateway, read);
+    const std::optional<RowSetRef> rows = ReadRowSetUnremembered(gateway, read);
     if (!rows) return std::nullopt;
     const RowSet& set = **rows;
     TextKeyMap<std::string> first;
@@ -91,7 +80,7 @@ std::optional<std::string> CallReads::FormulaCondition(std::string_view code) co
 std::optional<std::string> CallReads::FormulaExpression(std::string_view code, std::string_view outcome) const {
   if (!formula_results_) {
     const std::optional<RowSetRef> rows =
-        ReadRows(gateway_, Statement{"SELECT 公式编号, 表达式结果, 是否默认使用, 公式, " + NullMask({"表达式结果"}) +
+        ReadRowSetUnremembered(gateway_, Statement{"SELECT 公式编号, 表达式结果, 是否默认使用, 公式, " + NullMask({"表达式结果"}) +
                                          " FROM 系统公式结果表 WHERE 公式编号 IS NOT NULL",
                                      {}});
     if (!rows) return std::nullopt;
@@ -121,7 +110,7 @@ std::optional<std::string> CallReads::FormulaExpression(std::string_view code, s
 
 const std::vector<ModeRow>& CallReads::Modes() const {
   if (modes_) return *modes_;
-  const std::optional<RowSetRef> rows = ReadRows(
+  const std::optional<RowSetRef> rows = ReadRowSetUnremembered(
       gateway_,
       Statement{"SELECT 模式说明表.*, CASE WHEN EXISTS (SELECT 1 FROM 模式对应表 "
                 "WHERE 模式对应表.模式编号 = 模式说明表.模式编号) THEN 1 ELSE 0 END AS 已对应, " +
@@ -193,28 +182,18 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
                           " FROM 时段价格表 WHERE 模式编号 IN (" + Placeholders(codes.size()) + ")",
                       {}};
   for (const std::string& code : codes) statement.params.emplace_back(code);
-  const std::optional<RowSetRef> rows = ReadRows(gateway_, statement);
+  const std::optional<RowSetRef> rows = ReadRowSetUnremembered(gateway_, statement);
   if (!rows) return kNoSlotRows;
   const RowSet& set = **rows;
 
   TextKeyMap<std::vector<SlotRow>> read;
   for (const std::string& code : codes) read[code];
-  // Each mode's rows are made in place, in the room counted for them.
-  std::vector<std::vector<SlotRow>*> rows_of(set.RowCount(), nullptr);
-  std::vector<std::pair<std::vector<SlotRow>*, size_t>> counts;
-  for (size_t r = 0; r < set.RowCount(); ++r) {
-    const auto into = read.find(ViewAt(set, r, 0));
-    if (into == read.end()) continue;
-    rows_of[r] = &into->second;
-    auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == rows_of[r]; });
-    if (counted == counts.end()) counted = counts.insert(counts.end(), {rows_of[r], 0});
-    ++counted->second;
-  }
-  for (const auto& [mode_rows, count] : counts) mode_rows->reserve(count);
   const size_t nulls = PositionOf(set, "空值");
   for (size_t r = 0; r < set.RowCount(); ++r) {
-    if (rows_of[r] == nullptr) continue;
-    SlotRow& slot = rows_of[r]->emplace_back();
+    // Each row is made in place, in its mode's list ("模式编号" comes first).
+    const auto into = read.find(ViewAt(set, r, 0));
+    if (into == read.end()) continue;
+    SlotRow& slot = into->second.emplace_back();
     ReadSlotPriceRecord(set, r, slot.record);
     const int mask = MaskAt(set, r, nulls);
     slot.start_null = (mask & 1) != 0;
@@ -227,7 +206,7 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
 
 std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) const {
   if (!changes_) {
-    const std::optional<RowSetRef> rows = ReadRows(
+    const std::optional<RowSetRef> rows = ReadRowSetUnremembered(
         gateway_, Statement{"SELECT 模式编号, 描述码, 内容 FROM 变价表 WHERE 模式编号 IS NOT NULL", {}});
     if (!rows) return {};
     const RowSet& set = **rows;
@@ -247,7 +226,7 @@ std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) c
 
 const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch_code) const {
   if (const auto found = segments_.find(batch_code); found != segments_.end()) return found->second;
-  const std::optional<RowSetRef> rows = ReadRows(
+  const std::optional<RowSetRef> rows = ReadRowSetUnremembered(
       gateway_, Statement{"SELECT 买单号, 房间编号, 计费单号, 模式编号, 开始时间, 结束时间, 人数, " +
                               NullMask({"买单号", "房间编号", "模式编号", "开始时间"}) +
                               " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
@@ -283,7 +262,7 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
   const std::pair<std::string, std::string> key{batch_code, buy_code};
   if (const auto found = movements_.find(key); found != movements_.end()) return found->second;
   const std::optional<RowSetRef> rows =
-      ReadRows(gateway_, Statement{"SELECT 房间编号, 操作类型, " + NullMask({"房间编号"}) +
+      ReadRowSetUnremembered(gateway_, Statement{"SELECT 房间编号, 操作类型, " + NullMask({"房间编号"}) +
                                        " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
                                    {Value(batch_code), Value(buy_code)}});
   if (!rows) {

@@ -146,19 +146,12 @@ std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, co
 
 namespace {
 
-constexpr int kDaySeconds = 86400;
-
 // The first second of the day whose text "hh:mm:ss" orders at or after
 // `text`; kDaySeconds when none does.
 int FirstSecondReaching(std::string_view text) {
   return static_cast<int>(FirstIntegerNotBefore(0, kDaySeconds, [text](int64_t second) {
-    // The second written "hh:mm:ss", as FormatMoment writes a time of day.
-    const auto digit = [](int64_t value) { return static_cast<char>('0' + value); };
-    const int64_t hour = second / 3600;
-    const int64_t minute = second / 60 % 60;
-    const int64_t rest = second % 60;
-    const char clock[8] = {digit(hour / 10),   digit(hour % 10), ':', digit(minute / 10), digit(minute % 10), ':',
-                           digit(rest / 10), digit(rest % 10)};
+    char clock[kTimeTextSize];
+    WriteTimeOfDay(second, clock);
     return std::string_view(clock, sizeof clock) < text;
   }));
 }

@@ -54,7 +54,7 @@ CollectionRef MakeResultEntry(CollectionRef rows, CollectionRef captions) {
 
 void QueryEntryRows(const Statement& statement, CollectionRef* rows, CollectionRef* captions) {
   const GatewayRef gateway = ThreadGateway();
-  if (dynamic_cast<RowSetReader*>(gateway.get()) != nullptr) {
+  if (ReadsRowSets(*gateway)) {
     // The component's own gateways: the rows read once per call, made into
     // the entry's data rows and captions here (what QueryRows gives, without
     // its lists of types).

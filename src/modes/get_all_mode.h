@@ -21,8 +21,6 @@ namespace rovenna {
 // RoomTypeModeRecord per mode and sample, with its caption list. Returns 0.
 int16_t GetAllMode(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_dic, CollectionRef& out_coll);
 
-// ---- Shared with GetAllModeByTime.
-
 // What GetAllMode and GetAllModeByTime are asked, as the input dictionary
 // gives it.
 struct ModeRequest {

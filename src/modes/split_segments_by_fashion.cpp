@@ -68,16 +68,15 @@ void FashionSplit::Add(const TaggedSegment& segment, const WrittenEnds& written)
   for (const PlacedWindow& window : windows) {
     window_number_ += 1;
     if (last) last_windows_.push_back({window.start, window.end, "K" + NumberText(window_number_)});
+    std::optional<std::pair<WrittenPoint, WrittenPoint>> piece;
     if (in_seconds && window.seconds) {
-      const std::optional<std::pair<int64_t, int64_t>> piece =
-          ClipToWindow(window.seconds->first, window.seconds->second, start_moment->seconds, end_moment->seconds);
-      if (!piece) continue;
-      CheckCounter(++pieces_);
-      pieces_made_.push_back(
-          {WrittenPoint::Dashed(Moment{piece->first}), WrittenPoint::Dashed(Moment{piece->second}), &window.mode_code});
-      continue;
+      if (const std::optional<std::pair<int64_t, int64_t>> seconds =
+              ClipToWindow(window.seconds->first, window.seconds->second, start_moment->seconds, end_moment->seconds)) {
+        piece.emplace(WrittenPoint::Dashed(Moment{seconds->first}), WrittenPoint::Dashed(Moment{seconds->second}));
+      }
+    } else {
+      piece = ClipToWindow(window.start, window.end, start, end);
     }
-    std::optional<std::pair<WrittenPoint, WrittenPoint>> piece = ClipToWindow(window.start, window.end, start, end);
     if (!piece) continue;
     CheckCounter(++pieces_);
     pieces_made_.push_back({std::move(piece->first), std::move(piece->second), &window.mode_code});

@@ -1,7 +1,10 @@
 #include "platform/moment.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/named_error.h"
 #include "platform/settings.h"
@@ -11,26 +14,26 @@
 namespace rovenna {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
+// Days from 1970-01-01 of a civil date (proleptic Gregorian), the year
+// already counted from March, in the integer type `Int`.
+template <typename Int>
+constexpr int64_t DaysFromMarchYear(Int y, Int m, Int d) {
+  Int era = y / 400;
+  if constexpr (std::is_signed_v<Int>) era = (y >= 0 ? y : y - 399) / 400;
+  const Int yoe = y - era * 400;
+  const Int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const Int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
+}
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian). Years from 1
-// on take unsigned arithmetic, whose divisions by constants are cheap.
+// Days from 1970-01-01 of a civil date. Years from 1 on take unsigned
+// arithmetic, whose divisions by constants are cheap.
 constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
-  if (y >= 0 && y <= 0xFFFF && m >= 1 && m <= 12 && d >= 0 && d <= 31) {
-    const auto year = static_cast<uint32_t>(y);
-    const auto month = static_cast<uint32_t>(m);
-    const uint32_t era = year / 400;
-    const uint32_t yoe = year - era * 400;
-    const uint32_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + static_cast<uint32_t>(d) - 1;
-    const uint32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<int64_t>(era) * 146097 + doe - 719468;
+  if (y >= 0 && y <= 0xFFFF && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+    return DaysFromMarchYear<uint32_t>(static_cast<uint32_t>(y), static_cast<uint32_t>(m), static_cast<uint32_t>(d));
   }
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  return DaysFromMarchYear<int64_t>(y, m, d);
 }
 
 void CivilFromDays(int64_t z, int& year, int& month, int& day) {
@@ -136,7 +139,7 @@ Moment MakeMoment(int year, int month, int day, int hour, int minute, int second
     RaiseError(kErrInvalidCall);
   }
   int64_t days = DaysFromCivil(year, month, day) - kEpochDays;
-  return Moment{days * kSecondsPerDay + hour * 3600 + minute * 60 + second};
+  return Moment{days * kDaySeconds + hour * 3600 + minute * 60 + second};
 }
 
 std::optional<Moment> ParseMoment(std::string_view text) {
@@ -271,13 +274,10 @@ std::string StoredMomentText(std::string_view column, std::string_view text, std
 }
 
 std::string FormatMoment(const Moment& moment, std::string_view pattern) {
-  int64_t days = FloorDiv(moment.seconds, kSecondsPerDay);
-  int64_t secs = moment.seconds - days * kSecondsPerDay;
+  int64_t days = FloorDiv(moment.seconds, kDaySeconds);
+  int64_t secs = moment.seconds - days * kDaySeconds;
   int year, month, day;
   CivilFromDays(days + kEpochDays, year, month, day);
-  int hour = static_cast<int>(secs / 3600);
-  int minute = static_cast<int>(secs / 60 % 60);
-  int second = static_cast<int>(secs % 60);
   const bool date = pattern == kMomentPattern || pattern == kSlashMomentPattern || pattern == kDatePattern;
   const bool time = pattern == kMomentPattern || pattern == kSlashMomentPattern || pattern == kTimePattern;
   if (!date && !time) RaiseError(kErrInvalidCall);
@@ -299,28 +299,45 @@ std::string FormatMoment(const Moment& moment, std::string_view pattern) {
   }
   if (date && time) out += ' ';
   if (time) {
-    const char clock[8] = {digit(hour / 10),   digit(hour % 10),  ':', digit(minute / 10), digit(minute % 10), ':',
-                           digit(second / 10), digit(second % 10)};
-    out.append(clock, 8);
+    char clock[kTimeTextSize];
+    WriteTimeOfDay(secs, clock);
+    out.append(clock, sizeof clock);
   }
   return out;
 }
 
+void WriteTimeOfDay(int64_t second, char (&out)[kTimeTextSize]) {
+  auto digit = [](int64_t value) { return static_cast<char>('0' + value); };
+  const int64_t hour = second / 3600;
+  const int64_t minute = second / 60 % 60;
+  const int64_t rest = second % 60;
+  const char clock[kTimeTextSize] = {digit(hour / 10),   digit(hour % 10), ':', digit(minute / 10),
+                                     digit(minute % 10), ':',              digit(rest / 10), digit(rest % 10)};
+  std::copy(std::begin(clock), std::end(clock), out);
+}
+
+namespace {
+
+// The two digits at `at` as a number; a place that holds no digit sets `bad`.
+unsigned TwoDigitsAt(std::string_view text, size_t at, unsigned& bad) {
+  const unsigned tens = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+  const unsigned ones = static_cast<unsigned char>(text[at + 1]) - unsigned{'0'};
+  bad |= static_cast<unsigned>(tens > 9) | static_cast<unsigned>(ones > 9);
+  return tens * 10 + ones;
+}
+
+}  // namespace
+
 std::optional<Moment> ReadWrittenMoment(std::string_view text) {
   if (text.size() != kMomentPattern.size()) return std::nullopt;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char separator = p[4];
-  if ((separator != '-' && separator != '/') || p[7] != separator || p[10] != ' ' || p[13] != ':' || p[16] != ':') {
+  const char separator = text[4];
+  if ((separator != '-' && separator != '/') || text[7] != separator || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':') {
     return std::nullopt;
   }
   // Every other place holds a digit: one that does not sets `bad`.
   unsigned bad = 0;
-  auto pair_at = [p, &bad](size_t at) {
-    const unsigned tens = p[at] - unsigned{'0'};
-    const unsigned ones = p[at + 1] - unsigned{'0'};
-    bad |= static_cast<unsigned>(tens > 9) | static_cast<unsigned>(ones > 9);
-    return tens * 10 + ones;
-  };
+  auto pair_at = [text, &bad](size_t at) { return TwoDigitsAt(text, at, bad); };
   // The rules of ParseDate and ParseTime for these digits.
   const unsigned year = pair_at(0) * 100 + pair_at(2);
   const unsigned month = pair_at(5);
@@ -333,7 +350,7 @@ std::optional<Moment> ReadWrittenMoment(std::string_view text) {
       minute > 59 || second > 59) {
     return std::nullopt;
   }
-  return Moment{(DaysFromCivil(year, month, day) - kEpochDays) * kSecondsPerDay + hour * 3600 + minute * 60 + second};
+  return Moment{(DaysFromCivil(year, month, day) - kEpochDays) * kDaySeconds + hour * 3600 + minute * 60 + second};
 }
 
 namespace {
@@ -357,12 +374,12 @@ bool IsCanonicalMoment(std::string_view text) { return ReadWrittenMoment(text).h
 // Whether `text` is a time of day written "hh:mm:ss" (hours 00 to 23): what
 // FormatMoment writes for it with kTimePattern.
 bool IsWrittenTime(std::string_view text) {
-  if (text.size() != kTimePattern.size() || text[2] != ':' || text[5] != ':') return false;
-  for (const size_t at : {0u, 1u, 3u, 4u, 6u, 7u}) {
-    if (text[at] < '0' || text[at] > '9') return false;
-  }
-  auto pair_at = [text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
-  return pair_at(0) <= 23 && pair_at(3) <= 59 && pair_at(6) <= 59;
+  if (text.size() != kTimeTextSize || text[2] != ':' || text[5] != ':') return false;
+  unsigned bad = 0;
+  const unsigned hour = TwoDigitsAt(text, 0, bad);
+  const unsigned minute = TwoDigitsAt(text, 3, bad);
+  const unsigned second = TwoDigitsAt(text, 6, bad);
+  return bad == 0 && hour <= 23 && minute <= 59 && second <= 59;
 }
 
 }  // namespace
@@ -438,12 +455,12 @@ int64_t MinutesBetween(std::string_view from, std::string_view to) {
 int64_t SecondsBetween(const Moment& from, const Moment& to) { return to.seconds - from.seconds; }
 
 int64_t DaysBetween(const Moment& from, const Moment& to) {
-  return FloorDiv(to.seconds, kSecondsPerDay) - FloorDiv(from.seconds, kSecondsPerDay);
+  return FloorDiv(to.seconds, kDaySeconds) - FloorDiv(from.seconds, kDaySeconds);
 }
 
 Moment AddSeconds(const Moment& moment, int64_t seconds) { return Moment{moment.seconds + seconds}; }
 Moment AddMinutes(const Moment& moment, int64_t minutes) { return Moment{moment.seconds + minutes * 60}; }
-Moment AddDays(const Moment& moment, int64_t days) { return Moment{moment.seconds + days * kSecondsPerDay}; }
+Moment AddDays(const Moment& moment, int64_t days) { return Moment{moment.seconds + days * kDaySeconds}; }
 
 Moment AddFractionalMinutes(const Moment& moment, double minutes) {
   const double seconds = std::round(minutes * 60);
@@ -452,14 +469,14 @@ Moment AddFractionalMinutes(const Moment& moment, double minutes) {
 }
 
 Moment DateOf(const Moment& moment) {
-  return Moment{FloorDiv(moment.seconds, kSecondsPerDay) * kSecondsPerDay};
+  return Moment{FloorDiv(moment.seconds, kDaySeconds) * kDaySeconds};
 }
 
 int64_t SecondsOfDay(const Moment& moment) { return moment.seconds - DateOf(moment).seconds; }
 
 int WeekdayNumber(const Moment& moment) {
   // 1899-12-30 was a Saturday (7).
-  int64_t days = FloorDiv(moment.seconds, kSecondsPerDay);
+  int64_t days = FloorDiv(moment.seconds, kDaySeconds);
   int64_t w = ((days % 7) + 7) % 7;  // 0 = Saturday
   return static_cast<int>(w == 0 ? 7 : w);
 }

@@ -73,6 +73,12 @@ Moment RequireStoredMoment(std::string_view column, std::string_view text, std::
 std::string StoredMomentText(std::string_view column, std::string_view text, std::string_view batch_code,
                              std::string_view pattern = kMomentPattern);
 
+// The length of a time of day written "hh:mm:ss".
+inline constexpr size_t kTimeTextSize = 8;
+// The time of day `second` (0 to 86399 seconds after midnight) written
+// "hh:mm:ss", as FormatMoment writes it with kTimePattern.
+void WriteTimeOfDay(int64_t second, char (&out)[kTimeTextSize]);
+
 // Writes a moment with one of the four patterns above (another pattern fails
 // the call).
 std::string FormatMoment(const Moment& moment, std::string_view pattern);
@@ -129,6 +135,8 @@ class WrittenPoint {
 
 // Minutes of a day.
 inline constexpr int64_t kDayMinutes = 1440;
+// Seconds of a day.
+inline constexpr int64_t kDaySeconds = kDayMinutes * 60;
 
 // The longest period a walk minute by minute or block by block takes on: 31
 // days. A longer one fails the call rather than being walked.

@@ -144,6 +144,15 @@ RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement) {
   return SetOf(RememberRows(*key, std::move(answer)));
 }
 
+bool ReadsRowSets(DatabaseGateway& gateway) { return ReaderOf(gateway) != nullptr; }
+
+std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement) {
+  if (RowSetReader* reader = ReaderOf(gateway)) return reader->ReadRowSet(statement);
+  CollectionRef rows, names, types, spare;
+  if (gateway.QueryRows(statement, rows, names, types, spare) != kGatewayOk) return std::nullopt;
+  return RowSetOfRows(rows ? *rows : Collection(), names ? *names : Collection(), types ? *types : Collection());
+}
+
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement) {
   const std::optional<std::string> key = CallReadKey(gateway, statement);
   if (RememberedRows* read = key ? RecalledRows(*key) : nullptr) return std::make_shared<Collection>(RowsOf(*read));

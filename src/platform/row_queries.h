@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement)
 // keeps what came back). Within a call scope the answer is remembered, as
 // QueryRowsOnce's and QueryRowList's are (one read answers all three).
 RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement);
+// Whether the gateway is one of the component's own, which read row sets
+// directly (a host's gateway answers QueryRows).
+bool ReadsRowSets(DatabaseGateway& gateway);
+// The same read as ReadRowSet, sent every time and not remembered; none when the gateway
+// reports failure (a gateway that is not open fails the call instead).
+std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement);
 
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);

@@ -149,28 +149,18 @@ TEST(Moment, TextThatIsNoMomentFormatsAsItselfAndFailsStrictReading) {
   }
 }
 
-TEST(Moment, TextsWrittenInFullFormatAsTheirMoments) {
-  // Texts already written "yyyy-mm-dd hh:mm:ss", moments or not, give what
-  // reading the moment and writing it gives (or themselves when no moment).
+TEST(Moment, TextsWrittenInFullOrAsATimeOfDayFormatAsTheirMoments) {
+  // Texts already written "yyyy-mm-dd hh:mm:ss", or as a time of day, valid
+  // or not, give what reading the moment and writing it gives (or themselves
+  // when no moment).
   for (const char* text : {"2024-05-01 10:00:00", "2024-02-29 23:59:59", "2023-02-29 10:00:00", "2024-13-01 00:00:00",
                            "2024-00-10 00:00:00", "2024-05-00 00:00:00", "2024-04-31 00:00:00", "2024-05-01 24:00:00",
                            "2024-05-01 23:60:00", "2024-05-01 23:59:60", "0099-05-01 10:00:00", "0100-03-01 10:00:00",
-                           "1900-02-29 10:00:00", "2000-02-29 00:00:00", "9999-12-31 23:59:59"}) {
+                           "1900-02-29 10:00:00", "2000-02-29 00:00:00", "9999-12-31 23:59:59", "00:00:00",
+                           "10:00:00", "23:59:59", "9:00", "09:00", "9:00:00", "24:00:00", "23:60:00", "23:59:60",
+                           "29:00:00", "1a:00:00", " 10:00:00", "10:00:00 ", "10-00-00", "10:00:0"}) {
     const std::optional<Moment> moment = ParseMoment(text);
     for (const std::string_view pattern : {kMomentPattern, kDatePattern, kTimePattern, kSlashMomentPattern}) {
-      EXPECT_EQ(FormatMoment(std::string_view(text), pattern), moment ? FormatMoment(*moment, pattern) : text)
-          << text << " " << pattern;
-    }
-  }
-}
-
-TEST(Moment, TimesOfDayWriteAsTheirMoments) {
-  // A time of day, written in full or not, valid or not, gives what reading
-  // the moment and writing it gives (or itself when no moment).
-  for (const char* text : {"00:00:00", "10:00:00", "23:59:59", "9:00", "09:00", "9:00:00", "24:00:00", "23:60:00",
-                           "23:59:60", "29:00:00", "1a:00:00", " 10:00:00", "10:00:00 ", "10-00-00", "10:00:0"}) {
-    const std::optional<Moment> moment = ParseMoment(text);
-    for (const std::string_view pattern : {kTimePattern, kMomentPattern}) {
       EXPECT_EQ(FormatMoment(std::string_view(text), pattern), moment ? FormatMoment(*moment, pattern) : text)
           << text << " " << pattern;
     }
