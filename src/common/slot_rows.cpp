@@ -204,7 +204,7 @@ const std::vector<const SlotRow*>& SlotRowsInForceAt(const CallReads& reads, con
   return reads.Derived<std::vector<const SlotRow*>>(key, [&] {
     const SlotMoment at = SlotMomentOf(at_moment);
     const std::vector<SlotRow>& rows = reads.SlotRowsOf(mode_code);
-    ToInt16(static_cast<double>(rows.size()));
+    CountInt16(rows.size(), "slot rows of one mode");
 
     std::vector<const SlotRow*> result;
     auto pass = [&](const std::string& day, bool test_end) {

@@ -112,7 +112,7 @@ std::string TimedModePriceType(const CallReads& reads, const std::string& mode_c
 // ("日期" exactly "yyyy-mm-dd") that hold the moment come first; else rows of
 // its weekday (exactly SlotWeekday) that hold it; else the weekday rows that
 // started by then. A row time that is no time of day or more than 32767 rows
-// of the mode fail the call. Worked out once per mode and moment in a call.
+// of the mode (CountInt16) fail the call. Worked out once per mode and moment in a call.
 // Unlike GetSlotPrice and SlotRowsHolding it gives every row in force, placed
 // by the daily-window rule, because the small bill reads a row's price, time
 // and person types rather than a price.

@@ -12,11 +12,7 @@
 namespace rovenna {
 
 int CheckedListCount(const CollectionRef& rows, const char* what) {
-  const int count = rows->Count();
-  if (count >= 32767) {
-    RaiseError(kErrOverflow, ErrorDescription(kErrOverflow) + ": " + std::to_string(count) + " " + what);
-  }
-  return count;
+  return WalkInt16(static_cast<size_t>(rows->Count()), what);
 }
 
 bool HoldsDefaultMode(const CollectionRef& modes) {

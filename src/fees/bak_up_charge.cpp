@@ -7,8 +7,10 @@
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
+#include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -41,7 +43,7 @@ int16_t CutBack(const DictionaryRef& in_date) {
   const CollectionRef rows = QueryRowList(gateway, Statement{"SELECT 序号, 开始时间, 结束时间 FROM 消费计费明细表 "
                                                              "WHERE 房间编号 = ? AND 批次号 = ? AND 买单号 = ?",
                                                              {Value(room_code), Value(batch_code), Value(buy_code)}});
-  const int16_t count = ToInt16(rows->Count());
+  const int16_t count = CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
 
   std::vector<Statement> statements;
   for (int i = 1; i <= count; ++i) {
@@ -62,7 +64,7 @@ int16_t CutBack(const DictionaryRef& in_date) {
 // The sum of the fees of the pieces the engine gives for one period.
 double PeriodFee(const std::string& mode_code, const std::string& start, const std::string& end, int& pieces) {
   const std::vector<FeeRecord> records = SegmentFeeRecords(mode_code, start, end);
-  pieces = ToInt16(static_cast<double>(records.size()));
+  pieces = CountInt16(records.size(), "fee pieces of " + NamedValue("模式编号", mode_code) + " from " + start + " to " + end);
   double total = 0;
   for (const FeeRecord& record : records) total += record.fee.ToDouble();
   return CheckFinite(total);
@@ -88,7 +90,9 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   const CollectionRef rows = QueryRowList(
       gateway, Statement{"SELECT 序号, 进房时间, 出房时间 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?",
                          {Value(batch_code), Value(buy_code)}});
-  const int16_t count = ToInt16(rows->Count());
+  const int16_t count = CountInt16(static_cast<size_t>(rows->Count()),
+                                  "room movements of " + NamedValue("批次号", batch_code) + ", " +
+                                      NamedValue("买单号", buy_code));
 
   // Every movement is priced before anything is written.
   std::vector<Statement> statements;

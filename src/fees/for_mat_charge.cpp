@@ -8,6 +8,7 @@
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
 #include "common/thread_state.h"
+#include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
@@ -75,7 +76,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
 
   const CollectionRef rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
-  const int16_t count = ToInt16(rows->Count());
+  const int16_t count = CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
 
   // Price every segment first; nothing is written before all rows are built.
   std::vector<Statement> removals;
@@ -98,7 +99,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
     const std::string mode_code = Text(stored, "模式编号");
     const std::vector<FeeRecord> pieces = SegmentFeeRecords(mode_code, start, period_end);
-    const int16_t piece_count = ToInt16(static_cast<double>(pieces.size()));
+    const int16_t piece_count = CountInt16(pieces.size(), "fee pieces of one charge segment");
     if (piece_count == 0) continue;
 
     std::string discount;

@@ -62,7 +62,7 @@ int16_t GetBillRoomFee(const std::string& batch_code, const std::string& buy_cod
   } else {
     // The computed algorithms gather the bill's segments themselves; the
     // minimum they add up on the way is not wanted here.
-    const int16_t type = ToInt16(StrictNumber(reckoning_type));
+    const int16_t type = ToInt16(StrictNumber(reckoning_type), "argument", "ReckoningType", reckoning_type);
     double min_sum = 0;
     room_fee = 0;
     if (algorithm == RoomFeeAlgorithm::kAutoMode) {

@@ -15,6 +15,7 @@
 #include "modes/get_mode_windows.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "platform/worked_out_once.h"
@@ -117,7 +118,7 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
     const WrittenPoint& row_end = running ? running_stay_end : end.stay;
     if (!last_end || row_end > *last_end) last_end = row_end;
   }
-  ToInt16(kept);
+  CountInt16(static_cast<size_t>(kept), "charge segments of " + NamedValue("批次号", batch_code));
 
   RowSpan span;
   span.any = kept > 0;

@@ -9,6 +9,7 @@
 #include "fees/get_stay_window.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
@@ -34,6 +35,10 @@ CollectionRef WriteChargeSegments(const std::vector<ChargeSegment>& segments) {
 
 }  // namespace
 
+std::string ChargeSegmentsOfBill(const std::string& batch_code, const std::string& buy_code) {
+  return "charge segments of " + NamedValue("批次号", batch_code) + ", " + NamedValue("买单号", buy_code);
+}
+
 ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type) {
   const GatewayRef held = ThreadGateway();
@@ -49,7 +54,7 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     // In the order of their starts as moments, whatever form each is stored
     // in: the last one takes the stay's end.
     const std::vector<const SegmentRow*> bill_rows = BillSegmentRows(*reads, batch_code, buy_code);
-    ToInt16(static_cast<double>(bill_rows.size()));
+    CountInt16(bill_rows.size(), ChargeSegmentsOfBill(batch_code, buy_code));
     const WrittenRowMoments& moments = WrittenRowMoments::Of(*reads, batch_code);
     const std::vector<const SegmentRow*> rows = InStartOrder(moments, bill_rows, batch_code);
 

@@ -25,6 +25,10 @@ struct ChargeSegment {
   WrittenEnds written;
 };
 
+// What a count of the bill's charge segments names when it overflows:
+// `charge segments of "批次号" = "P1", "买单号" = "M1"`.
+std::string ChargeSegmentsOfBill(const std::string& batch_code, const std::string& buy_code);
+
 // A list of charge segments as the call worked it out (kept with its reads).
 using ChargeSegmentList = std::shared_ptr<const std::vector<ChargeSegment>>;
 
@@ -36,7 +40,8 @@ using ChargeSegmentList = std::shared_ptr<const std::vector<ChargeSegment>>;
 // and "预置时间" of `window`); then segments wholly before `window`'s start,
 // or wholly after its end, and segments that end before they start are left
 // out, and those running across either edge are cut to it (touching an edge
-// is neither). More than 32767 segments fail with an overflow. Uses the
+// is neither). More than 32767 segments fail with an overflow naming them
+// (CountInt16). Uses the
 // thread's gateway.
 ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type);

@@ -54,7 +54,7 @@ Moment PackageEnd(const Moment& start, double minutes) {
 }
 
 void AddPiece(std::vector<Piece>& pieces, Piece piece) {
-  if (pieces.size() >= static_cast<size_t>(kMaxSlotPieces)) RaiseError(kErrOverflow);
+  CountInt16(pieces.size() + 1, "slot pieces of one charge segment");
   pieces.push_back(std::move(piece));
 }
 

@@ -12,10 +12,6 @@
 
 namespace rovenna {
 
-// Most pieces one walk over the slots may make; more fails the call with an
-// overflow.
-inline constexpr int kMaxSlotPieces = 32767;
-
 // Appends to `result` the FeeRecords of the segment from `start_time` to
 // `end_time` under `mode_code`, cut at slot boundaries. The starting slot (the
 // row of `mode_code` dated the start's day whose times hold the start's time
@@ -37,7 +33,7 @@ inline constexpr int kMaxSlotPieces = 32767;
 // number (or ends outside the readable years), the modes in force at the
 // package's end hold no default mode, a walk reaches a probe that no slot
 // holds (the slot found does not end after it, or none is found), a walk
-// makes more than kMaxSlotPieces pieces, or a fee engine fails. A walk fails
+// makes more pieces than a 16-bit count holds, or a fee engine fails. A walk fails
 // before anything is appended. An unset `result` does nothing. Returns 0.
 // Uses the thread's gateway without binding. Each record is handed to `add`
 // as it is made.

@@ -30,7 +30,7 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
   if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);
   // Break-even minutes: from this length on one block costs no more than the
   // minutes it replaces.
-  const int16_t break_even = ToInt16(block_price / hourly * 60);
+  const int16_t break_even = FigureInt16(block_price / hourly * 60, "break-even minutes of mode " + mode_code);
   const double block_minutes = LeadingNumber(slot.min_minutes);
 
   // An hour 24 stands for 00 of the next day.
@@ -73,10 +73,10 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
 double TierFee(double price, double min_amount, double block_minutes, int64_t minutes) {
   if (price == 0) RaiseError(kErrDivisionByZero);
   // The minutes that cost the block's minimum at the hourly price.
-  const double reach = ToInt16(CheckFinite(min_amount / price * 60));
+  const double reach = FigureInt16(CheckFinite(min_amount / price * 60), "minutes a block's minimum reaches");
   const double length = static_cast<double>(minutes);
   if (length < reach) return CheckFinite(price * length / 60);
-  for (int k = 1; k <= 32767; ++k) {
+  for (int k = 1; k <= kMaxInt16; ++k) {
     const double block_end = k * block_minutes;
     if ((k - 1) * block_minutes + reach <= length && length <= block_end) return CheckFinite(k * min_amount);
     if (block_end < length && length < block_end + reach) {
@@ -84,6 +84,7 @@ double TierFee(double price, double min_amount, double block_minutes, int64_t mi
     }
   }
   // Only a block length of 0 or less leaves a length no block count fits.
+  CountInt16(static_cast<size_t>(kMaxInt16) + 1, "blocks tried for " + std::to_string(minutes) + " minutes");
   RaiseError(kErrOverflow);
 }
 

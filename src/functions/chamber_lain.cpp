@@ -6,19 +6,12 @@
 #include "functions/write_result_xml.h"
 #include "platform/database_fault.h"
 #include "platform/row_queries.h"
+#include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 
 namespace {
-
-// Row counts and positions of the list are 16-bit.
-constexpr int kRowLimit = 32767;
-
-[[noreturn]] void RaiseListOverflow(const std::string& list_name, int count) {
-  RaiseError(kErrOverflow, ErrorDescription(kErrOverflow) + ": function list \"" + list_name + "\" has " +
-                               std::to_string(count) + " rows");
-}
 
 void RunProvider(const FunctionCodeEntry& entry, DictionaryRef& condition) {
   if (entry.guard == ProviderGuard::kWholeCall) {
@@ -48,15 +41,16 @@ void CallFunctionList(DictionaryRef& condition) {
       *ThreadGateway(), {"SELECT 功能名称, 函数名称, 是否有效, 运算顺序 FROM 功能函数调用表 "
                         "WHERE 功能名称 = ? AND 是否有效 = ? ORDER BY 运算顺序",
                         {Value(list_name), Value("1")}});
-  const int count = rows->Count();
-  if (count > kRowLimit) RaiseListOverflow(list_name, count);
+  // The rows are counted, and walked, in 16 bits.
+  const std::string counted = "rows of function list \"" + list_name + "\"";
+  const int count = CountInt16(static_cast<size_t>(rows->Count()), counted);
   for (int i = 1; i <= count; ++i) {
     const std::string code = rows->Item(i).Item("函数名称").ToText();
     const FunctionCodeEntry* entry = FindFunctionCode(code);
     if (entry && entry->provider) RunProvider(*entry, condition);
   }
   // The 16-bit row position cannot step past the last of 32767 rows.
-  if (count == kRowLimit) RaiseListOverflow(list_name, count);
+  WalkInt16(static_cast<size_t>(count), counted);
 }
 
 }  // namespace rovenna

@@ -1,5 +1,6 @@
 #include "functions/write_result_xml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include "platform/named_error.h"
+#include "platform/text_rules.h"
 #include "platform/xml_document.h"
 #include "rovenna/error.h"
 
@@ -23,9 +26,6 @@ namespace {
 // Item types of WriteXmlItem.
 constexpr int16_t kXmlItemText = 0;
 constexpr int16_t kXmlItemTable = 2;
-// Counts and positions are 16-bit: this many rows, values or captions or more
-// overflow.
-constexpr int kCountLimit = 32767;
 constexpr std::string_view kLineEnd = "\r\n";
 
 // What one key writes: a text (Type 0), or a table (Type 2) with its captions
@@ -155,25 +155,30 @@ XmlDocument CreateXmlHeader(const std::string& program_name, const std::string& 
   return document;
 }
 
+// What a 16-bit count of the entry `name` names when it overflows.
+std::string CountedOfEntry(std::string_view counted, const std::string& name) {
+  return std::string(counted) + " of entry \"" + name + "\"";
+}
+
 // Type 2: the captions and the row elements, each row on a line of its own;
 // false when the entry cannot be written. A caption holding ";" counts as
-// two.
+// two. Captions, rows and the values of a row are counted and walked in 16
+// bits: an entry with 32767 of any of them fails the call (WalkInt16).
 bool WriteTable(std::string& out, ElementText& element, const std::string& name, const XmlItem& item) {
   if (item.caption_text.empty() || !item.rows) return false;
   const std::string_view captions = item.caption_text;
+  WalkInt16(static_cast<size_t>(std::count(captions.begin(), captions.end(), ';')), CountedOfEntry("captions", name));
   int number = 0;
   for (size_t start = 0, end = captions.find(';'); end != std::string_view::npos;
        start = end + 1, end = captions.find(';', start)) {
-    if (++number >= kCountLimit) return false;
-    if (!element.Attribute("Caption", captions.substr(start, end - start), number)) return false;
+    if (!element.Attribute("Caption", captions.substr(start, end - start), ++number)) return false;
   }
-  const int row_count = item.rows->Count();
-  if (row_count >= kCountLimit) return false;
+  const int row_count = WalkInt16(static_cast<size_t>(item.rows->Count()), CountedOfEntry("rows", name));
   const std::string row_name = name + "List";
+  const std::string values_counted = CountedOfEntry("values of a row", name);
   for (int i = 1; i <= row_count; ++i) {
     const Value& row = item.rows->Item(i);
-    const int values = row.Count();
-    if (values >= kCountLimit) return false;
+    const int values = WalkInt16(static_cast<size_t>(row.Count()), values_counted);
     if (i == 1) {
       element.OpenChildren();
       out.append(kLineEnd);
@@ -215,6 +220,8 @@ int16_t WriteXmlItem(XmlDocument& document, const std::string& key, const XmlIte
     written = item.type == kXmlItemText ? element.Attribute("Value", item.value_text)
                                         : WriteTable(text, element, qualified, item);
     element.Close();
+  } catch (const DataFault&) {
+    throw;  // more than the 16-bit counts hold: the list fails
   } catch (const CallError&) {
     written = false;  // a row that does not answer its values as texts
   }
@@ -262,6 +269,8 @@ void WriteResultXml(DictionaryRef& condition, std::string& in_xml) {
         changed = true;
       }
       if (document && WriteXmlItem(*document, key, *item) == 0) changed = true;
+    } catch (const DataFault&) {
+      throw;
     } catch (const CallError&) {
       // The key is left out; the message stays as the previous key left it.
     }

@@ -6,8 +6,9 @@
 // neither text nor a result entry, an entry without captions, a key that
 // cannot name an element of the message, a value with characters XML cannot
 // carry) is undone and left out. The document is serialised once at the end.
-// InXml that does not load comes back byte for byte; writing never fails the
-// call.
+// InXml that does not load comes back byte for byte. Writing fails the call
+// only for an entry with more captions, rows or values in a row than its
+// 16-bit counts walk (32767 or more); InXml is then unchanged.
 #pragma once
 
 #include <string>

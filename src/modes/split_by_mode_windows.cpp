@@ -42,14 +42,14 @@ std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std:
       }
     }
   }
-  CheckCounter(static_cast<int>(eligible.size()));
+  CheckCounter(static_cast<int>(eligible.size()), "modes of the room type");
   return eligible;
 }
 
 std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes) {
   const Moment base_date = DateOf(ToMoment(start_time));
-  CheckCounter(static_cast<int>(modes.size()) * (kLastWindowDay - kFirstWindowDay + 1));
+  CheckCounter(static_cast<int>(modes.size()) * (kLastWindowDay - kFirstWindowDay + 1), "mode windows");
   std::vector<DatedModeWindow> windows;
   for (int offset = kFirstWindowDay; offset <= kLastWindowDay; ++offset) {
     for (const ModeRow* mode : modes) {
@@ -71,7 +71,7 @@ std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::str
   return TimeSpan{std::move(piece->first), std::move(piece->second)};
 }
 
-void CheckCounter(int count) { ToInt16(count); }
+void CheckCounter(int count, std::string_view counted) { CountInt16(static_cast<size_t>(count), counted); }
 
 namespace {
 
@@ -91,11 +91,11 @@ void CutByModeWindows(const CallReads& reads, const std::string& mode_code, cons
     if (!piece) continue;
     std::string tag = tag_at(piece->start);
     if (tag.empty()) {
-      CheckCounter(++tag_count);
+      CheckCounter(++tag_count, "tags of the mode windows");
       tag = "K" + std::to_string(tag_count);
       new_tag(tag);
     }
-    CheckCounter(count() + 1);
+    CheckCounter(count() + 1, "pieces of the stay");
     add({piece->start, piece->end, window.mode_code, tag});
   }
 }

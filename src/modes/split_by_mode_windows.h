@@ -90,7 +90,7 @@ std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::str
 std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end);
 
 // A counter of rows, windows, pieces or tags, held in 16 bits: past 32767 the
-// call fails with an overflow (ToInt16).
-void CheckCounter(int count);
+// call fails with an overflow naming the count of `counted` (CountInt16).
+void CheckCounter(int count, std::string_view counted);
 
 }  // namespace rovenna

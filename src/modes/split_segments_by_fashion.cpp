@@ -16,7 +16,7 @@
 namespace rovenna {
 FashionSplit::FashionSplit(const CallReads& reads, int count, const std::string& fashion)
     : reads_(reads), count_(count), fashion_(fashion) {
-  CheckCounter(count);
+  CheckCounter(count, "charge segments");
   pieces_made_.reserve(static_cast<size_t>(count));
 }
 
@@ -78,7 +78,7 @@ void FashionSplit::Add(const TaggedSegment& segment, const WrittenEnds& written)
       piece = ClipToWindow(window.start, window.end, start, end);
     }
     if (!piece) continue;
-    CheckCounter(++pieces_);
+    CheckCounter(++pieces_, "pieces of the charge segments");
     pieces_made_.push_back({std::move(piece->first), std::move(piece->second), &window.mode_code});
   }
 }

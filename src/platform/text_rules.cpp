@@ -300,19 +300,51 @@ double RoundHalfEven(double value, int decimals) {
   return std::nearbyint(scaled) / scale + 0.0;
 }
 
-int16_t ToInt16(double value) {
-  if (std::isnan(value)) RaiseError(kErrOverflow);
-  double rounded = std::nearbyint(value);  // the default mode rounds halves to even
-  if (rounded < kMinInt16 || rounded > kMaxInt16) RaiseError(kErrOverflow);
+int16_t ToInt16(double value, std::string_view what) {
+  const double rounded = std::nearbyint(value);  // the default mode rounds halves to even
+  if (std::isnan(value) || rounded < kMinInt16 || rounded > kMaxInt16) {
+    if (what.empty()) RaiseError(kErrOverflow);
+    RaiseNamedError(kErrOverflow, what);
+  }
   return static_cast<int16_t>(rounded);
 }
 
 int16_t ToInt16(double value, std::string_view kind, std::string_view name, std::string_view text) {
+  return ToInt16(value, NamedValue(kind, name, text));
+}
+
+int16_t FigureInt16(double value, std::string_view figure) {
   try {
     return ToInt16(value);
   } catch (const CallError& error) {
-    RaiseNamedError(error.number(), NamedValue(kind, name, text));
+    RaiseNamedError(error.number(), std::string(figure) + " = " + NumberText(value) + " (a 16-bit integer holds " +
+                                        std::to_string(kMinInt16) + " to " + std::to_string(kMaxInt16) + ")");
   }
+}
+
+namespace {
+
+// The count as a 16-bit integer. The counter reaches `count` + `past`; when
+// ToInt16 refuses that, a DataFault names the count and the highest `count`
+// the counter can take.
+int16_t CountedInInt16(size_t count, size_t past, std::string_view counted, std::string_view limit) {
+  try {
+    ToInt16(static_cast<double>(count) + static_cast<double>(past));
+  } catch (const CallError& error) {
+    RaiseNamedDataFault(error.number(), std::to_string(count) + " " + std::string(counted) + " (" +
+                                            std::string(limit) + std::to_string(static_cast<size_t>(kMaxInt16) - past) + ")");
+  }
+  return static_cast<int16_t>(count);
+}
+
+}  // namespace
+
+int16_t CountInt16(size_t count, std::string_view counted) {
+  return CountedInInt16(count, 0, counted, "a 16-bit count holds at most ");
+}
+
+int16_t WalkInt16(size_t count, std::string_view counted) {
+  return CountedInInt16(count, 1, counted, "a 16-bit position walks at most ");
 }
 
 double CheckFinite(double value) {

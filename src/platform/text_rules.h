@@ -2,6 +2,7 @@
 // Every such rule of the component lives here, once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,17 +51,37 @@ std::string FormatNumber(double value, std::string_view pattern);
 double RoundHalfEven(double value, int decimals);
 
 // The range of a 16-bit integer: the platform's 16-bit conversions, and the
-// counters held in 16 bits, fail with an overflow past it.
+// counters held in 16 bits, fail with an overflow past it. Every such check
+// goes through ToInt16 below.
 inline constexpr int kMinInt16 = -32768;
 inline constexpr int kMaxInt16 = 32767;
 
 // Conversion to a 16-bit integer, halves to even; beyond kMinInt16..kMaxInt16
-// fails the call with an overflow.
-int16_t ToInt16(double value);
+// (or not a number) the call fails with an overflow. `what`, when given, says
+// what overflowed: "Overflow: " followed by it.
+int16_t ToInt16(double value, std::string_view what = {});
 
 // ToInt16 of a number read from `text` held under `name` (as for
 // StrictNumber above): an overflow names it, `Overflow: "计费类型" = "40000"`.
 int16_t ToInt16(double value, std::string_view kind, std::string_view name, std::string_view text);
+
+// ToInt16 of a figure the component works out: an overflow names it, its
+// value and the range, `Overflow: break-even minutes = 40000 (a 16-bit
+// integer holds -32768 to 32767)`.
+int16_t FigureInt16(double value, std::string_view figure);
+
+// A count held in a 16-bit integer (rows read, pieces, windows, tags): past
+// kMaxInt16 the call fails with an overflow that names the count, what was
+// counted and the limit, `Overflow: 33000 charge segments of 买单号 "M1"
+// (a 16-bit count holds at most 32767)`. The failure is a DataFault: the data
+// holds more than the component can count, which no guard takes for
+// "nothing found".
+int16_t CountInt16(size_t count, std::string_view counted);
+
+// The same for `count` items walked with a 16-bit position, which steps one
+// past the last: 32767 items or more overflow it, `Overflow: 32767 rows of
+// "消费计费明细表" (a 16-bit position walks at most 32766)`.
+int16_t WalkInt16(size_t count, std::string_view counted);
 
 // Checks that an arithmetic result is a finite double; overflow otherwise.
 double CheckFinite(double value);

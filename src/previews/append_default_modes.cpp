@@ -27,7 +27,7 @@ CollectionRef RoomTypesOf(const std::vector<std::string>& modes) {
 void AppendDefaultModesOfTypes(const std::vector<std::string>& modes, CollectionRef& rows) {
   const CollectionRef types = RoomTypesOf(modes);
   std::vector<Value> params;
-  const int16_t count = WalkCount(types);
+  const int16_t count = WalkCount(types, "room types of the modes");
   for (int16_t i = 1; i <= count; ++i) params.push_back(Value(types->Item(i).Item("房间类型编号").ToText()));
   if (params.empty()) params.push_back(Value(""));
   const size_t type_count = params.size();

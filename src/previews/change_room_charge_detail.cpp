@@ -30,7 +30,7 @@ int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
                                " FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ?",
                            {Value("00"), Value(inputs.batch), Value(inputs.bill), Value(old_room)}},
                  &old_segments, nullptr);
-  const int16_t count = WalkCount(old_segments);
+  const int16_t count = WalkCount(old_segments, "charge segments of the old room");
   for (int16_t i = 1; i <= count; ++i) {
     const Value& row = old_segments->Item(i);
     // A copy never ends before it starts: one whose segment ended before the

@@ -27,8 +27,8 @@ CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<st
   return record;
 }
 
-int16_t WalkCount(const CollectionRef& rows) {
-  return rows ? ToInt16(static_cast<double>(rows->Count())) : int16_t{0};
+int16_t WalkCount(const CollectionRef& rows, std::string_view counted) {
+  return rows ? CountInt16(static_cast<size_t>(rows->Count()), counted) : int16_t{0};
 }
 
 }  // namespace rovenna

@@ -19,7 +19,8 @@ namespace rovenna {
 CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<std::string_view, Value>> replaced);
 
 // The number of rows a walk goes through, held in 16 bits: past 32767 the
-// walk fails with an overflow before it begins.
-int16_t WalkCount(const CollectionRef& rows);
+// walk fails with an overflow naming the count of `counted` before it begins
+// (CountInt16).
+int16_t WalkCount(const CollectionRef& rows, std::string_view counted);
 
 }  // namespace rovenna

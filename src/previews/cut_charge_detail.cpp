@@ -33,7 +33,7 @@ int16_t CutChargeDetail(DictionaryRef& condition) {
   stored = InStartOrder(stored, batch);
 
   CollectionRef rows = Collection::New();
-  const int16_t count = WalkCount(stored);
+  const int16_t count = WalkCount(stored, "charge segments of the visit");
   for (int16_t i = 1; i <= count; ++i) {
     const Value& row = stored->Item(i);
     const SegmentAtCut at_cut =

@@ -32,7 +32,9 @@ std::string PlannedField(const Value& segment, const std::string& key) {
   return value->ToText();
 }
 
-int16_t PlannedCount(const CollectionRef& plan) { return ToInt16(static_cast<double>(plan->Count())); }
+int16_t PlannedCount(const CollectionRef& plan) {
+  return CountInt16(static_cast<size_t>(plan->Count()), "segments in \"消费模式\"");
+}
 
 namespace {
 

@@ -74,7 +74,7 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
   stored = InStartOrder(stored, batch);
 
   CollectionRef rows = Collection::New();
-  const int16_t count = WalkCount(stored);
+  const int16_t count = WalkCount(stored, "charge segments of the bill");
   for (int16_t i = 1; i <= count; ++i) {
     const Value& row = stored->Item(i);
     const std::string stored_start = row.Item("开始时间").ToText();

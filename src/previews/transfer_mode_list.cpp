@@ -93,7 +93,7 @@ int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
                  &movements, &captions);
 
   CollectionRef rows = Collection::New();
-  const int16_t count = WalkCount(movements);
+  const int16_t count = WalkCount(movements, "room movements of the visit");
   for (int16_t i = 1; i <= count; ++i) {
     const Value& movement = movements->Item(i);
     const std::string settled = i == count ? "1" : "0";

@@ -16,12 +16,9 @@
 namespace rovenna {
 namespace {
 
-// Rows of "模式说明表", and slot rows of one mode, that one call can count.
-constexpr int kMaxListedRows = 32766;
-
-void CheckRowCount(size_t count) {
-  if (count > static_cast<size_t>(kMaxListedRows)) RaiseError(kErrOverflow);
-}
+// Rows of "模式说明表", and slot rows of one mode, are walked with a 16-bit
+// position.
+void CheckRowCount(size_t count, std::string_view counted) { WalkInt16(count, counted); }
 
 std::string TimeText(const std::string& stored) { return FormatMoment(std::string_view(stored), kTimePattern); }
 
@@ -86,7 +83,7 @@ std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, 
   const std::string weekday = SlotWeekday(at);
 
   const std::vector<SmallBillMode>& modes = SmallBillModes(reads);
-  CheckRowCount(modes.size());
+  CheckRowCount(modes.size(), "rows of \"模式说明表\"");
   std::vector<RunModeRecord> records;
   for (const SmallBillMode& mode : modes) {
     if ((!mode_code.empty() && mode.code != mode_code) ||
@@ -95,7 +92,7 @@ std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, 
       continue;
     }
     const std::vector<SlotRow>& slots = reads.SlotRowsOf(mode.code);
-    CheckRowCount(slots.size());
+    CheckRowCount(slots.size(), "slot rows of one mode");
 
     std::string valid_from = mode.valid_start;
     std::string valid_to = mode.valid_end;

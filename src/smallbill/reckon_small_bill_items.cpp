@@ -83,7 +83,7 @@ const std::string& Later(const std::string& a, const std::string& b) { return a 
 const std::string& Earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
 
 void AddPiece(Pieces& pieces, BillPiece piece) {
-  if (pieces.size() >= static_cast<size_t>(kMaxBillPieces)) RaiseError(kErrOverflow);
+  CountInt16(pieces.size() + 1, "small-bill pieces of one charge segment");
   pieces.push_back(std::move(piece));
 }
 

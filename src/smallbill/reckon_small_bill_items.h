@@ -14,9 +14,6 @@
 
 namespace rovenna {
 
-// Most pieces one segment may be cut into; more fails the call (overflow).
-inline constexpr int kMaxBillPieces = 32767;
-
 // One SmallBillItem before it is written. The keys of its record, in order:
 //   kA:    开始时间, 结束时间, 房间费用, 是否打折, 最低消费金额, 模式编号, 房间编号
 //   kB:    开始时间, 结束时间, 房间费用, 是否打折, 房间编号, 最低消费金额, 模式编号
@@ -54,7 +51,7 @@ CollectionRef WriteSmallBillItem(const SmallBillItem& item);
 // no slot at all), no default mode of the room type in force where one is
 // needed, a package piece without a slot row, or a piece of 1440 minutes or
 // more. Fails the call, appending nothing, on a package length that is no
-// number, more than kMaxBillPieces pieces, or persons needed while the batch
+// number, more pieces than a 16-bit count holds, or persons needed while the batch
 // has no position rows.
 bool ReckonSegmentItems(const CallReads& reads, const std::string& mode_code, const Moment& start, const Moment& end,
                         std::string batch_code, std::string room_code, std::vector<SmallBillItem>& items);

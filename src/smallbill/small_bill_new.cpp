@@ -158,7 +158,7 @@ class SegmentBiller {
     }
     Moment cursor = start;
     for (int count = 1;; ++count) {
-      if (count > kMaxBillPieces) RaiseError(kErrOverflow);
+      CountInt16(static_cast<size_t>(count), "paid and free pieces of one charge segment");
       const bool is_paid = count % 2 == 1;
       Moment piece_end = AddFractionalMinutes(cursor, is_paid ? paid : cycle - paid);
       const bool last = piece_end > end;

@@ -239,16 +239,21 @@ TEST(WriteResultXml, ADictionaryAskedForItsRowsGainsTheKey) {
   }
 }
 
-TEST(WriteResultXml, SixteenBitCountsLeaveTheEntryOut) {
+// Captions, rows and the values of a row are walked with 16-bit positions:
+// an entry with 32767 of any of them fails the call, naming what overflowed,
+// and the message stays as it was.
+TEST(WriteResultXml, SixteenBitCountsFailTheCallNamingTheCount) {
   struct Case {
     int captions;
     int rows;
     int values;  // of the last row
-    bool written;
+    std::string error;  // "" when the entry is written
   };
+  const std::string limit = " of entry \"k\" (a 16-bit position walks at most 32766)";
   const Case cases[] = {
-      {32766, 1, 1, true}, {32767, 1, 1, false}, {1, 32766, 1, true}, {1, 32767, 1, false},
-      {1, 1, 32766, true}, {1, 1, 32767, false},
+      {32766, 1, 1, ""}, {32767, 1, 1, "6: Overflow: 32767 captions" + limit},
+      {1, 32766, 1, ""}, {1, 32767, 1, "6: Overflow: 32767 rows" + limit},
+      {1, 1, 32766, ""}, {1, 1, 32767, "6: Overflow: 32767 values of a row" + limit},
   };
   for (const Case& c : cases) {
     std::string captions;
@@ -257,9 +262,16 @@ TEST(WriteResultXml, SixteenBitCountsLeaveTheEntryOut) {
     const Value row(Texts({"1"}));
     for (int i = 1; i < c.rows; ++i) rows->Add(row);
     rows->Add(Value(Texts(std::vector<std::string>(static_cast<size_t>(c.values), "v"))));
-    const std::string message =
-        Write(Dictionary::New({{"k", Value(MakeResultEntry(rows, Texts({captions.substr(0, captions.size() - 1)})))}}));
-    EXPECT_EQ(message.find("<k ") != std::string::npos, c.written) << c.captions << " " << c.rows << " " << c.values;
+    DictionaryRef condition =
+        Dictionary::New({{"k", Value(MakeResultEntry(rows, Texts({captions.substr(0, captions.size() - 1)})))}});
+    SCOPED_TRACE(std::to_string(c.captions) + " " + std::to_string(c.rows) + " " + std::to_string(c.values));
+    if (c.error.empty()) {
+      EXPECT_NE(Write(condition).find("<k "), std::string::npos);
+    } else {
+      std::string in_xml = "<Msg/>";
+      EXPECT_EQ(testing::ErrorTextOf([&] { WriteResultXml(condition, in_xml); }), c.error);
+      EXPECT_EQ(in_xml, "<Msg/>");
+    }
   }
 }
 
