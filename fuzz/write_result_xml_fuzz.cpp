@@ -1,11 +1,14 @@
 // Feeds hostile keys and values to the result message writer: names that are
 // no XML names or carry prefixes, control characters, "]]>", invalid UTF-8,
 // huge texts, rows longer than their captions, host objects that are no
-// result entries, and earlier messages or any text as InXml. The writer must
-// never fail, and every message it gives back is either the InXml it was
-// handed, byte for byte, or a document that two strict, namespace-aware
-// parsers (libxml2 and expat) load.
+// result entries, and earlier messages or any text as InXml, at times written
+// in another encoding under a declaration naming it. The writer must never
+// fail, and every message it gives back is either the InXml it was handed,
+// byte for byte, or a document that two strict, namespace-aware parsers
+// (libxml2 and expat) load under the declaration it carries; expat wherever
+// it has that encoding.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +70,25 @@ Value AnyValue(FuzzedDataProvider& input) {
   }
 }
 
+// `text` written in `encoding` under a declaration naming it (with a byte
+// order mark for UTF-16); `text` itself when iconv cannot write it.
+std::string InEncoding(const std::string& text, const char* encoding, const char* mark) {
+  const std::string declared = std::string("<?xml version=\"1.0\" encoding=\"") +
+                               (mark[0] != '\0' ? "UTF-16" : encoding) + "\"?>" + text;
+  const iconv_t to = iconv_open(encoding, "UTF-8");
+  if (to == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out(declared.size() * 4, '\0');
+  char* in_at = const_cast<char*>(declared.data());
+  char* out_at = out.data();
+  size_t in_left = declared.size();
+  size_t out_left = out.size();
+  const size_t done = iconv(to, &in_at, &in_left, &out_at, &out_left);
+  iconv_close(to);
+  if (done == static_cast<size_t>(-1)) return text;
+  out.resize(out.size() - out_left);
+  return mark + out;
+}
+
 // Any text, a plain name, or a prefixed one (bound when the earlier message
 // declares the prefix "p").
 std::string Key(FuzzedDataProvider& input, int i) {
@@ -83,6 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   std::string in_xml;
   if (input.ConsumeBool()) in_xml = input.ConsumeRandomLengthString(256);  // an earlier message, or anything
+  switch (input.ConsumeIntegralInRange<int>(0, 7)) {
+    case 1: in_xml = InEncoding(in_xml, "ISO-8859-1", ""); break;
+    case 2: in_xml = InEncoding(in_xml, "GBK", ""); break;
+    case 3: in_xml = InEncoding(in_xml, "UTF-16LE", "\xFF\xFE"); break;
+    case 4: in_xml = InEncoding(in_xml, "UTF-16BE", "\xFE\xFF"); break;
+    case 5: in_xml = InEncoding(in_xml, "IBM037", ""); break;
+    default: break;  // as it is, in UTF-8 or under any declaration it holds
+  }
   const std::string original = in_xml;
   rovenna::DictionaryRef condition = rovenna::Dictionary::New();
   const int keys = input.ConsumeIntegralInRange<int>(0, 8);
@@ -91,9 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!condition->Exists(key)) condition->Add(key, AnyValue(input));
   }
   rovenna::WriteResultXml(condition, in_xml);
-  // What the writer produced must be a message; text it was handed and could
-  // not load comes back as it was.
-  if (in_xml != original && !rovenna::testing::LoadsStrictly(in_xml)) std::abort();
+  // What the writer produced must be a message that loads under its
+  // declaration; text it was handed and could not load comes back as it was.
+  if (in_xml != original) {
+    if (!rovenna::testing::LoadsWithLibxml2(in_xml)) std::abort();
+    if (!rovenna::testing::LoadsWithExpat(in_xml) && !rovenna::testing::ExpatLacksEncoding(in_xml)) std::abort();
+  }
   if (original.empty() && !in_xml.empty() && !rovenna::testing::LoadsStrictly(in_xml)) std::abort();
   return 0;
 }

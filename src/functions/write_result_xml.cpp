@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
@@ -209,7 +210,11 @@ int16_t WriteXmlItem(XmlDocument& document, const std::string& key, const XmlIte
   xmlNode* root = document.Root();
   if (root == nullptr) return -1;
   // A key that resolves is the element's qualified name as written.
-  if (!ResolveElementName(root, key)) return -1;
+  const std::optional<XmlElementName> resolved = ResolveElementName(root, key);
+  if (!resolved) return -1;
+  // A strict parser reads names of at most XML_MAX_NAME_LENGTH bytes; a row's
+  // name adds "List" and up to five digits.
+  if (resolved->local_name.size() + (item.type == kXmlItemTable ? 9 : 0) > XML_MAX_NAME_LENGTH) return -1;
   const std::string& qualified = key;
   std::string text;
   if (root->children == nullptr) text.append(kLineEnd);
@@ -275,7 +280,10 @@ void WriteResultXml(DictionaryRef& condition, std::string& in_xml) {
       // The key is left out; the message stays as the previous key left it.
     }
   }
-  if (changed) in_xml = document->Serialise();
+  // A message that would not load as its text declares leaves InXml as it was.
+  if (!changed) return;
+  std::optional<std::string> message = document->Serialise();
+  if (message) in_xml = std::move(*message);
 }
 
 }  // namespace rovenna

@@ -6,7 +6,10 @@
 // neither text nor a result entry, an entry without captions, a key that
 // cannot name an element of the message, a value with characters XML cannot
 // carry) is undone and left out. The document is serialised once at the end.
-// InXml that does not load comes back byte for byte. Writing fails the call
+// InXml is read, and the message written, in the encoding InXml declares;
+// InXml that does not load under its declaration comes back byte for byte,
+// and so does InXml whose message would not load under it (a key's name that
+// the encoding cannot hold, a libxml2 limit passed). Writing fails the call
 // only for an entry with more captions, rows or values in a row than its
 // 16-bit counts walk (32767 or more); InXml is then unchanged.
 #pragma once

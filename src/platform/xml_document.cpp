@@ -1,11 +1,14 @@
 #include "platform/xml_document.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -17,10 +20,17 @@ namespace rovenna {
 namespace {
 
 // No network, no DTD loaded, no entity substituted, no recovery, no
-// XML_PARSE_HUGE; names as XML 1.0 before its fifth edition; the text is UTF-8
-// whatever its declaration says; blanks and CDATA sections kept as written.
+// XML_PARSE_HUGE; names as XML 1.0 before its fifth edition; the text parsed
+// is UTF-8 (Load decodes any other first); blanks and CDATA sections kept as
+// written.
 constexpr int kLoadOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_OLD10 | XML_PARSE_IGNORE_ENC;
+
+// A message shorter than this passes none of libxml2's size limits that
+// depend on where a token lies or how its characters are written (a text node
+// or an attribute value near XML_MAX_TEXT_LENGTH, a lookup past
+// XML_MAX_LOOKUP_LIMIT); a longer one is loaded again before it is handed out.
+constexpr size_t kUncheckedSize = XML_MAX_LOOKUP_LIMIT / 2;
 
 // What one load notes while libxml2 parses on this thread: where the root
 // element starts and ends in the text, and whether a namespace error was
@@ -32,6 +42,11 @@ struct LoadState {
   long root_start = -1;  // the end of the root's start tag
   long root_end = -1;  // just after the root's end tag
   bool namespace_error = false;
+  // The length of the text node being read, which libxml2's reader limits to
+  // XML_MAX_TEXT_LENGTH; its tree parser, reading a text held in memory in
+  // one piece, does not.
+  size_t text_length = 0;
+  bool text_too_long = false;
 };
 
 thread_local LoadState* current_load = nullptr;
@@ -73,6 +88,23 @@ void EndElement(void* context, const xmlChar* local_name, const xmlChar* prefix,
   }
 }
 
+// Character data, joined to the text node before it as libxml2 joins it; a
+// text node longer than the reader takes stops the load.
+void Characters(void* context, const xmlChar* text, int length) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  const xmlNode* last_before = parser->node != nullptr ? parser->node->last : nullptr;
+  xmlSAX2Characters(context, text, length);
+  if (current_load == nullptr || parser->node == nullptr) return;
+  const xmlNode* last = parser->node->last;
+  if (last == nullptr || last->type != XML_TEXT_NODE) return;
+  const size_t added = static_cast<size_t>(length);
+  current_load->text_length = last == last_before ? current_load->text_length + added : added;
+  if (current_load->text_length > XML_MAX_TEXT_LENGTH) {
+    current_load->text_too_long = true;
+    xmlStopParser(parser);
+  }
+}
+
 // libxml2 is initialised once for the process, before the first document,
 // and from then on used by any thread.
 void InitXmlLibrary() {
@@ -92,6 +124,120 @@ struct ContextFree {
 struct BufferFree {
   void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
 };
+struct HandlerClose {
+  void operator()(xmlCharEncodingHandler* handler) const { xmlCharEncCloseFunc(handler); }
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// Whether `a` and `b` are the same name when ASCII letters are compared
+// without case.
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The encoding the XML declaration that `text` opens with names, read as
+// ASCII; empty without a declaration or an encoding in it. `declaration_end`
+// is set past the declaration's "?>" (0 without one). Whether the
+// declaration is well-formed is the parser's to find.
+std::string_view DeclaredEncoding(std::string_view text, size_t& declaration_end) {
+  declaration_end = 0;
+  if (!StartsWith(text, "<?xml") || text.size() < 6 || !IsBlank(text[5])) return {};
+  const size_t end = text.find("?>");
+  if (end == std::string_view::npos) return {};
+  declaration_end = end + 2;
+  const std::string_view declaration = text.substr(5, end - 5);
+  size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return {};
+  at += 8;
+  while (at < declaration.size() && IsBlank(declaration[at])) ++at;
+  if (at >= declaration.size() || declaration[at] != '=') return {};
+  ++at;
+  while (at < declaration.size() && IsBlank(declaration[at])) ++at;
+  if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+  const size_t close = declaration.find(declaration[at], at + 1);
+  if (close == std::string_view::npos) return {};
+  return declaration.substr(at + 1, close - at - 1);
+}
+
+// Errors of libxml2's encoders go nowhere while one runs on this thread.
+void IgnoreError(void* /*data*/, xmlErrorPtr /*error*/) {}
+
+class QuietErrors {
+ public:
+  QuietErrors() : handler_(xmlStructuredError), data_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+  }
+  ~QuietErrors() { xmlSetStructuredErrorFunc(data_, handler_); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  xmlStructuredErrorFunc handler_;
+  void* data_;
+};
+
+// `text` in `encoding` turned into UTF-8 (`to_utf8`), or UTF-8 `text` turned
+// into `encoding`, by libxml2's own encoder for that name, as its parser
+// reads it; a character the encoding does not have is written as a
+// character reference. nullopt when libxml2 has no such encoder, or the text
+// is not whole in the encoding it is read in.
+std::optional<std::string> Transcode(const std::string& encoding, std::string_view text, bool to_utf8) {
+  if (text.size() > static_cast<size_t>(INT_MAX / 4)) return std::nullopt;
+  const QuietErrors quiet;
+  const std::unique_ptr<xmlCharEncodingHandler, HandlerClose> handler(
+      xmlFindCharEncodingHandler(encoding.c_str()));
+  if (!handler) return std::nullopt;
+  const std::unique_ptr<xmlBuffer, BufferFree> in(xmlBufferCreateSize(text.size() + 1));
+  const std::unique_ptr<xmlBuffer, BufferFree> out(xmlBufferCreateSize(text.size() * 2 + 1));
+  if (!in || !out) throw std::bad_alloc();
+  if (xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size())) != 0) {
+    throw std::bad_alloc();
+  }
+  // Each round converts as much as the output has room for; a round that
+  // converts nothing has met what the encoding cannot read.
+  while (xmlBufferLength(in.get()) > 0) {
+    const int before = xmlBufferLength(in.get());
+    if (to_utf8) {
+      xmlCharEncInFunc(handler.get(), out.get(), in.get());
+    } else {
+      xmlCharEncOutFunc(handler.get(), out.get(), in.get());
+    }
+    if (xmlBufferLength(in.get()) == before) return std::nullopt;
+  }
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
+                     static_cast<size_t>(xmlBufferLength(out.get())));
+}
+
+// Whether the DOCTYPE that `prolog` holds has a blank after "<!DOCTYPE", as
+// XML requires and libxml2 2.9 does not check. What stands before it is
+// blanks, the XML declaration, comments and processing instructions (the
+// parser has read them).
+bool DoctypeNameFollowsBlank(std::string_view prolog) {
+  size_t at = StartsWith(prolog, "\xEF\xBB\xBF") ? 3 : 0;
+  while (at < prolog.size()) {
+    if (IsBlank(prolog[at])) {
+      ++at;
+    } else if (StartsWith(prolog.substr(at), "<!--")) {
+      at = prolog.find("-->", at + 4);
+      if (at == std::string_view::npos) return false;
+      at += 3;
+    } else if (StartsWith(prolog.substr(at), "<?")) {
+      at = prolog.find("?>", at + 2);
+      if (at == std::string_view::npos) return false;
+      at += 2;
+    } else {
+      constexpr std::string_view kDoctype = "<!DOCTYPE";
+      return StartsWith(prolog.substr(at), kDoctype) && at + kDoctype.size() < prolog.size() &&
+             IsBlank(prolog[at + kDoctype.size()]);
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -110,6 +256,52 @@ XmlDocument::XmlDocument(xmlDoc* document) : document_(document) {
 
 std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   InitXmlLibrary();
+  // UTF-16 by its byte order mark, or by "<?" written in it; else the text
+  // is in the encoding its declaration names, UTF-8 by default.
+  std::string encoding;
+  size_t mark = 0;
+  if (StartsWith(text, "\xFF\xFE") && !StartsWith(text, std::string_view("\xFF\xFE\0\0", 4))) {
+    encoding = "UTF-16LE";
+    mark = 2;
+  } else if (StartsWith(text, "\xFE\xFF")) {
+    encoding = "UTF-16BE";
+    mark = 2;
+  } else if (StartsWith(text, std::string_view("<\0?\0", 4))) {
+    encoding = "UTF-16LE";
+  } else if (StartsWith(text, std::string_view("\0<\0?", 4))) {
+    encoding = "UTF-16BE";
+  }
+  const bool utf16 = !encoding.empty();
+  size_t declaration_end = 0;
+  if (!utf16) {
+    const std::string_view declared = DeclaredEncoding(text, declaration_end);
+    if (declared.empty() || SameName(declared, "UTF-8") || SameName(declared, "UTF8")) return LoadUtf8(text);
+    encoding = declared;
+  }
+  const std::optional<std::string> decoded = Transcode(encoding, text.substr(mark), true);
+  if (!decoded) return std::nullopt;
+  size_t decoded_declaration_end = 0;
+  const std::string_view declared = DeclaredEncoding(*decoded, decoded_declaration_end);
+  if (utf16) {
+    // A UTF-16 text declares UTF-16 or nothing.
+    if (!declared.empty() && !SameName(declared, "UTF-16") && !SameName(declared, "UTF16") &&
+        !SameName(declared, encoding)) {
+      return std::nullopt;
+    }
+  } else if (decoded->compare(0, declaration_end, text, 0, declaration_end) != 0) {
+    // The parser reads the declaration before it switches to the encoding
+    // it names: it must read the same in that encoding (not so for UTF-16,
+    // EBCDIC or UTF-32 named in ASCII).
+    return std::nullopt;
+  }
+  std::optional<XmlDocument> document = LoadUtf8(*decoded);
+  if (!document) return std::nullopt;
+  document->encoding_ = std::move(encoding);
+  document->byte_order_mark_ = text.substr(0, mark);
+  return document;
+}
+
+std::optional<XmlDocument> XmlDocument::LoadUtf8(std::string_view text) {
   // Read as UTF-8 only: libxml2 would take a text opening with a NUL or a
   // UTF-16 byte order mark for another encoding, but no such text is UTF-8
   // of XML characters.
@@ -119,6 +311,8 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   context->sax->serror = NoteError;
   context->sax->startElementNs = StartElement;
   context->sax->endElementNs = EndElement;
+  context->sax->characters = Characters;
+  context->sax->ignorableWhitespace = Characters;
   LoadState state;
   state.context = context.get();
   current_load = &state;
@@ -129,7 +323,8 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   XmlDocument document(loaded);
   // A namespace error (an unbound prefix, a repeated expanded attribute name)
   // leaves a document behind: it does not load either.
-  if (!context->wellFormed || !context->nsWellFormed || state.namespace_error || document.Root() == nullptr) {
+  if (!context->wellFormed || !context->nsWellFormed || state.namespace_error || state.text_too_long ||
+      document.Root() == nullptr) {
     return std::nullopt;
   }
   // The root's start tag is the last "<" before the end of that tag (no "<"
@@ -143,15 +338,18 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   }
   document.prolog_ = text.substr(0, root_start);
   document.epilog_ = text.substr(root_end);
+  if (document.get()->intSubset != nullptr && !DoctypeNameFollowsBlank(document.prolog_)) return std::nullopt;
   return document;
 }
 
 xmlNode* XmlDocument::Root() const { return xmlDocGetRootElement(document_.get()); }
 
-std::string XmlDocument::Serialise() const {
+std::optional<std::string> XmlDocument::Serialise() const {
   // Into libxml2's buffer, which grows in place, then copied once.
   const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
   if (!buffer) throw std::bad_alloc();
+  // Grown by doubling: a long text node comes in many pieces.
+  xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
   xmlSaveCtxt* save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL);
   if (save == nullptr) throw std::bad_alloc();
   xmlSaveTree(save, Root());
@@ -161,7 +359,17 @@ std::string XmlDocument::Serialise() const {
   std::string out;
   out.reserve(prolog_.size() + root.size() + epilog_.size());
   out.append(prolog_).append(root).append(epilog_);
-  return out;
+  if (encoding_.empty()) {
+    if (out.size() < kUncheckedSize || Load(out)) return out;
+    return std::nullopt;
+  }
+  std::optional<std::string> encoded = Transcode(encoding_, out, false);
+  if (!encoded) return std::nullopt;
+  encoded->insert(0, byte_order_mark_);
+  // A name the encoding cannot hold came out as a character reference, which
+  // no name may hold: such a text does not load.
+  if (!Load(*encoded)) return std::nullopt;
+  return encoded;
 }
 
 xmlNode* NewXmlElement(xmlDoc* document, xmlNs* name_space, const std::string& name) {

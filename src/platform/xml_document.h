@@ -6,6 +6,11 @@
 // entities stay as written), libxml2's size and expansion limits hold, and
 // nothing is reported on standard error. Each load has its own parser
 // context, so documents may be loaded and built on many threads at once.
+//
+// A text is read in the encoding its start and its XML declaration give, as
+// a strict parser reads it, and written back in that encoding: UTF-8 (no
+// declaration, or one naming UTF-8), UTF-16 (a byte order mark, or "<?" in
+// UTF-16), or the encoding the declaration names where libxml2 has it.
 #pragma once
 
 #include <libxml/tree.h>
@@ -23,10 +28,12 @@ class XmlDocument {
   XmlDocument();
 
   // `text` as a namespace-well-formed XML 1.0 document; nullopt when it does
-  // not load (empty, not well-formed, not UTF-8, an unbound prefix, also in
-  // an entity's text, a limit passed). The text is read as UTF-8 whatever
-  // encoding its declaration names, and names follow XML 1.0 before its fifth
-  // edition, as the strict parsers that read the message follow them.
+  // not load (empty, not well-formed, not in the encoding it declares, an
+  // encoding libxml2 does not have, or UTF-16 declared for a text that is
+  // not, an unbound prefix, also in an entity's text, a limit passed: a text
+  // node longer than libxml2's reader takes among them). Names follow XML 1.0
+  // before its fifth edition, as the strict parsers that read the message
+  // follow them.
   static std::optional<XmlDocument> Load(std::string_view text);
 
   xmlDoc* get() const { return document_.get(); }
@@ -34,11 +41,15 @@ class XmlDocument {
   // The root element; null when the document has none.
   xmlNode* Root() const;
 
-  // The document as text, in UTF-8: the root element serialised, between
-  // what the loaded text held before and after it, as written (the XML
+  // The document as text, in the encoding of the loaded text (UTF-8 for a
+  // new document): the root element serialised, between what the loaded text
+  // held before and after it, as written (a byte order mark, the XML
   // declaration, DOCTYPE, comments, processing instructions and blanks). The
-  // serialiser writes no declaration of its own.
-  std::string Serialise() const;
+  // serialiser writes no declaration of its own. A character the encoding
+  // does not have is written as a character reference. nullopt when the text
+  // would not load as it declares (Load): a name the encoding cannot hold, or
+  // a libxml2 limit passed.
+  std::optional<std::string> Serialise() const;
 
  private:
   struct Free {
@@ -47,9 +58,14 @@ class XmlDocument {
 
   explicit XmlDocument(xmlDoc* document);
 
+  // The UTF-8 text `text` as a document, read as it stands.
+  static std::optional<XmlDocument> LoadUtf8(std::string_view text);
+
   std::unique_ptr<xmlDoc, Free> document_;
-  std::string prolog_;  // the loaded text before the root element
+  std::string prolog_;  // the loaded text before the root element, in UTF-8
   std::string epilog_;  // and after it
+  std::string encoding_;  // the encoding the text is written in; empty for UTF-8
+  std::string byte_order_mark_;  // the UTF-16 byte order mark it opened with
 };
 
 // New nodes of `document`, not yet linked anywhere. Names are copied rather

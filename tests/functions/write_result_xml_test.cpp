@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,6 +279,114 @@ TEST(WriteResultXml, SixteenBitCountsFailTheCallNamingTheCount) {
     }
   }
 }
+
+// `text` (UTF-8) in `encoding`, as iconv writes it.
+std::string Encoded(const std::string& text, const char* encoding) {
+  const iconv_t to = iconv_open(encoding, "UTF-8");
+  EXPECT_NE(to, reinterpret_cast<iconv_t>(-1)) << encoding;
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in_at = const_cast<char*>(text.data());
+  char* out_at = out.data();
+  size_t in_left = text.size();
+  size_t out_left = out.size();
+  EXPECT_NE(iconv(to, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1)) << encoding;
+  iconv_close(to);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::string Repeated(char c, size_t count) { return std::string(count, c); }
+
+enum class Outcome { kWritten, kLeftOut, kUnchanged };
+
+struct DeclaredCase {
+  const char* what;
+  std::string in_xml;
+  std::string key;
+  std::string value;
+  Outcome outcome;
+  std::string written;  // bytes the message holds when the key is written, "" for none asked
+};
+
+void PrintTo(const DeclaredCase& c, std::ostream* out) { *out << c.what; }
+
+const std::string kLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Msg a=\"\xE9\"/>";
+const std::string kGbk = Encoded("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Msg a=\"结账\"/>", "GBK");
+const std::string kUtf16Le = "\xFF\xFE" + Encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", "UTF-16LE");
+const std::string kUtf16Be = "\xFE\xFF" + Encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", "UTF-16BE");
+
+std::vector<DeclaredCase> DeclaredCases() {
+  return {
+      {"ISO-8859-1, a character it lacks as a reference", kLatin1, "k", "中é", Outcome::kWritten,
+       "<k Type=\"0\" Value=\"&#20013;\xE9\"/>"},
+      {"ISO-8859-1, a name it lacks", kLatin1, "功能名称", "v", Outcome::kUnchanged, ""},
+      {"GBK", kGbk, "功能名称", "结账😀", Outcome::kWritten,
+       Encoded("<功能名称 Type=\"0\" Value=\"结账", "GBK") + "&#128512;\"/>"},
+      {"GBK, a name it lacks", kGbk, "한글", "v", Outcome::kUnchanged, ""},
+      {"UTF-16, little-endian", kUtf16Le, "功能名称", "结账", Outcome::kWritten,
+       Encoded("<功能名称 Type=\"0\" Value=\"结账\"/>", "UTF-16LE")},
+      {"UTF-16, big-endian", kUtf16Be, "功能名称", "结账😀", Outcome::kWritten,
+       Encoded("<功能名称 Type=\"0\" Value=\"结账😀\"/>", "UTF-16BE")},
+      {"UTF-16 declared for a text that is not", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", "k", "v",
+       Outcome::kUnchanged, ""},
+      {"EBCDIC", Encoded("<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "IBM037"), "k", "v",
+       Outcome::kUnchanged, ""},
+      {"EBCDIC declared for a text that is not", "<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "k", "v",
+       Outcome::kUnchanged, ""},
+      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><Msg/>", "k", "v", Outcome::kUnchanged,
+       ""},
+      {"a DOCTYPE without a blank before its name", "<!DOCTYPEp:k6 [<!ENTITY e \"1\">]><Msg/>", "k", "v",
+       Outcome::kUnchanged, ""},
+      {"a DOCTYPE after a comment, without the blank", "<!-- <!DOCTYPE Msg> --><!DOCTYPEMsg><Msg/>", "k", "v",
+       Outcome::kUnchanged, ""},
+      {"a text node longer than the reader takes", "<Msg>" + Repeated('x', 12000000) + "</Msg>", "k", "v",
+       Outcome::kUnchanged, ""},
+      {"a text node as long as the reader takes", "<Msg>" + Repeated('x', 10000000) + "</Msg>", "k", "v",
+       Outcome::kWritten, "</Msg>"},
+      {"a name longer than the reader takes", "<Msg/>", Repeated('n', 50001), "v", Outcome::kLeftOut, ""},
+      {"a name as long as the reader takes", "<Msg/>", Repeated('n', 50000), "v", Outcome::kWritten, ""},
+  };
+}
+
+class WriteResultXmlDeclared : public ::testing::TestWithParam<DeclaredCase> {};
+
+// Every message loads under the declaration it carries (libxml2 and expat
+// reading it in that encoding, within libxml2's limits) and keeps the host's
+// text before the root byte for byte; or InXml comes back as it was.
+TEST_P(WriteResultXmlDeclared, TheMessageLoadsUnderItsDeclarationOrStaysAsItWas) {
+  const DeclaredCase& c = GetParam();
+  std::string message = c.in_xml;
+  DictionaryRef condition = Dictionary::New({{c.key, Value(c.value)}, {"next", Value("1")}});
+  WriteResultXml(condition, message);
+  if (c.outcome == Outcome::kUnchanged) {
+    EXPECT_EQ(message, c.in_xml);
+    return;
+  }
+  ASSERT_NE(message, c.in_xml);
+  EXPECT_TRUE(testing::LoadsWithLibxml2(message));
+  EXPECT_TRUE(testing::LoadsWithExpat(message));
+  // The root "<Msg", in the text's encoding.
+  size_t root = std::string::npos;
+  for (const std::string& start : {std::string("<Msg"), Encoded("<Msg", "UTF-16LE"), Encoded("<Msg", "UTF-16BE")}) {
+    root = std::min(root, c.in_xml.find(start));
+  }
+  ASSERT_NE(root, std::string::npos);
+  EXPECT_EQ(message.substr(0, root), c.in_xml.substr(0, root));
+  if (!c.written.empty()) EXPECT_NE(message.find(c.written), std::string::npos);
+  const auto read = ReadXmlMessage(message);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Child("next").Attribute("Value"), "1");
+  EXPECT_EQ(read->Child(c.key).Attribute("Value"), c.outcome == Outcome::kWritten ? c.value : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, WriteResultXmlDeclared, ::testing::ValuesIn(DeclaredCases()),
+                         [](const ::testing::TestParamInfo<DeclaredCase>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.what)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
 
 TEST(WriteResultXml, WritesOnManyThreadsAtOnceAndReportsNothing) {
   const std::vector<std::string> texts = {"", "<a>", "<Msg/>", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///x\">]><a>&x;</a>"};

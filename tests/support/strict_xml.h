@@ -12,10 +12,21 @@
 namespace rovenna::testing {
 
 // Whether `text` is a namespace-well-formed XML 1.0 document for libxml2 (no
-// recovery, no DTD or external entity read, no entity substituted; only its
-// size limits lifted, which bound what it loads, not what is well-formed) and
-// for expat (namespace processing on). Both read the text as UTF-8.
+// recovery, no DTD or external entity read, no entity substituted, its size
+// limits in force: a text node longer than its reader takes fails too) and
+// for expat (namespace processing on). Both read the text in the encoding its
+// start and its declaration give; expat reads an encoding of its own
+// (UTF-8, UTF-16, ISO-8859-1, US-ASCII) and any other that iconv has in one
+// or two bytes a character (GBK among them).
 bool LoadsStrictly(std::string_view text);
+
+// Each parser's verdict alone.
+bool LoadsWithLibxml2(std::string_view text);
+bool LoadsWithExpat(std::string_view text);
+
+// Whether expat stops at the encoding `text` declares, one it cannot read
+// (one that takes more than two bytes a character, or is unknown to iconv).
+bool ExpatLacksEncoding(std::string_view text);
 
 // One element of a message, copied out of the document.
 struct XmlElement {
