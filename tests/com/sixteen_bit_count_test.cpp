@@ -3,7 +3,6 @@
 // nothing, and no function list answers with the segments left out.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -42,7 +41,7 @@ const char kBillSegments[] =
     "at most 32767)";
 
 struct CountCase {
-  const char* what;
+  const char* what;  // the method, as the case is named
   // The call's answer as text: its result, or "error N: description".
   std::function<std::string(BusinessLogic&)> call;
   std::string answer;
@@ -102,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return std::to_string(result) + ": " + LastFailure();
                   },
                   std::string("-1: Overflow: ") + kBillSegments},
-        CountCase{"ChamberLain's checkout screen",
+        CountCase{"ChamberLainCheckoutScreen",
                   [](BusinessLogic& logic) {
                     std::string in_xml;
                     const std::string answer =
@@ -111,13 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "error 6: Overflow: 33000 rows of entry \"消费计费明细表\" (a 16-bit position walks at most "
                   "32766)"}),
-    [](const ::testing::TestParamInfo<CountCase>& info) {
-      std::string name;
-      for (const char c : std::string(info.param.what)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-      }
-      return name;
-    });
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.what); });
 
 // The small bill holds no count of the segments in 16 bits: each of them is
 // itemised.

@@ -5,7 +5,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -300,7 +299,7 @@ std::string Repeated(char c, size_t count) { return std::string(count, c); }
 enum class Outcome { kWritten, kLeftOut, kUnchanged };
 
 struct DeclaredCase {
-  const char* what;
+  const char* what;  // the case's name
   std::string in_xml;
   std::string key;
   std::string value;
@@ -317,34 +316,34 @@ const std::string kUtf16Be = "\xFE\xFF" + Encoded("<?xml version=\"1.0\" encodin
 
 std::vector<DeclaredCase> DeclaredCases() {
   return {
-      {"ISO-8859-1, a character it lacks as a reference", kLatin1, "k", "中é", Outcome::kWritten,
+      {"Latin1CharacterItLacksAsAReference", kLatin1, "k", "中é", Outcome::kWritten,
        "<k Type=\"0\" Value=\"&#20013;\xE9\"/>"},
-      {"ISO-8859-1, a name it lacks", kLatin1, "功能名称", "v", Outcome::kUnchanged, ""},
-      {"GBK", kGbk, "功能名称", "结账😀", Outcome::kWritten,
+      {"Latin1NameItLacks", kLatin1, "功能名称", "v", Outcome::kUnchanged, ""},
+      {"Gbk", kGbk, "功能名称", "结账😀", Outcome::kWritten,
        Encoded("<功能名称 Type=\"0\" Value=\"结账", "GBK") + "&#128512;\"/>"},
-      {"GBK, a name it lacks", kGbk, "한글", "v", Outcome::kUnchanged, ""},
-      {"UTF-16, little-endian", kUtf16Le, "功能名称", "结账", Outcome::kWritten,
+      {"GbkNameItLacks", kGbk, "한글", "v", Outcome::kUnchanged, ""},
+      {"Utf16LittleEndian", kUtf16Le, "功能名称", "结账", Outcome::kWritten,
        Encoded("<功能名称 Type=\"0\" Value=\"结账\"/>", "UTF-16LE")},
-      {"UTF-16, big-endian", kUtf16Be, "功能名称", "结账😀", Outcome::kWritten,
+      {"Utf16BigEndian", kUtf16Be, "功能名称", "结账😀", Outcome::kWritten,
        Encoded("<功能名称 Type=\"0\" Value=\"结账😀\"/>", "UTF-16BE")},
-      {"UTF-16 declared for a text that is not", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", "k", "v",
+      {"Utf16DeclaredForATextThatIsNot", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", "k", "v",
        Outcome::kUnchanged, ""},
-      {"EBCDIC", Encoded("<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "IBM037"), "k", "v",
+      {"Ebcdic", Encoded("<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "IBM037"), "k", "v",
        Outcome::kUnchanged, ""},
-      {"EBCDIC declared for a text that is not", "<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "k", "v",
+      {"EbcdicDeclaredForATextThatIsNot", "<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "k", "v",
        Outcome::kUnchanged, ""},
-      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><Msg/>", "k", "v", Outcome::kUnchanged,
+      {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><Msg/>", "k", "v", Outcome::kUnchanged,
        ""},
-      {"a DOCTYPE without a blank before its name", "<!DOCTYPEp:k6 [<!ENTITY e \"1\">]><Msg/>", "k", "v",
+      {"DoctypeWithoutABlankBeforeItsName", "<!DOCTYPEp:k6 [<!ENTITY e \"1\">]><Msg/>", "k", "v",
        Outcome::kUnchanged, ""},
-      {"a DOCTYPE after a comment, without the blank", "<!-- <!DOCTYPE Msg> --><!DOCTYPEMsg><Msg/>", "k", "v",
+      {"DoctypeAfterACommentWithoutTheBlank", "<!-- <!DOCTYPE Msg> --><!DOCTYPEMsg><Msg/>", "k", "v",
        Outcome::kUnchanged, ""},
-      {"a text node longer than the reader takes", "<Msg>" + Repeated('x', 12000000) + "</Msg>", "k", "v",
+      {"TextNodeLongerThanTheReaderTakes", "<Msg>" + Repeated('x', 12000000) + "</Msg>", "k", "v",
        Outcome::kUnchanged, ""},
-      {"a text node as long as the reader takes", "<Msg>" + Repeated('x', 10000000) + "</Msg>", "k", "v",
+      {"TextNodeAsLongAsTheReaderTakes", "<Msg>" + Repeated('x', 10000000) + "</Msg>", "k", "v",
        Outcome::kWritten, "</Msg>"},
-      {"a name longer than the reader takes", "<Msg/>", Repeated('n', 50001), "v", Outcome::kLeftOut, ""},
-      {"a name as long as the reader takes", "<Msg/>", Repeated('n', 50000), "v", Outcome::kWritten, ""},
+      {"NameLongerThanTheReaderTakes", "<Msg/>", Repeated('n', 50001), "v", Outcome::kLeftOut, ""},
+      {"NameAsLongAsTheReaderTakes", "<Msg/>", Repeated('n', 50000), "v", Outcome::kWritten, ""},
   };
 }
 
@@ -381,11 +380,7 @@ TEST_P(WriteResultXmlDeclared, TheMessageLoadsUnderItsDeclarationOrStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Messages, WriteResultXmlDeclared, ::testing::ValuesIn(DeclaredCases()),
                          [](const ::testing::TestParamInfo<DeclaredCase>& info) {
-                           std::string name;
-                           for (const char c : std::string(info.param.what)) {
-                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           }
-                           return name;
+                           return std::string(info.param.what);
                          });
 
 TEST(WriteResultXml, WritesOnManyThreadsAtOnceAndReportsNothing) {
