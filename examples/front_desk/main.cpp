@@ -147,6 +147,31 @@ class FrontDesk {
     return rows.Item(rows.Count());
   }
 
+  void RequireFree(const std::string& room) {
+    if (!ReadText({"SELECT 当前买单号 FROM 房间表 WHERE 房间编号 = ?", {Value(room)}}).empty()) {
+      throw std::runtime_error(room + " is not free");
+    }
+  }
+
+  // A room is closed at `at` (the party leaves it, or checks out):
+  // ForMatCharge prices the bill's segments again, ends the running one at
+  // "关房时间" and stores each segment's fee ("房间费应收"), which the checkout
+  // screen shows and the stored-fee room-fee algorithms read. Not during a
+  // stay: the segment would end there for good.
+  void CloseRoom(const std::string& room, const std::string& at) {
+    if (logic_->ForMatCharge(rovenna::Dictionary::New({{"房间编号", Value(room)}, {"关房时间", Value(at)}})) != 0) {
+      throw std::runtime_error("ForMatCharge: " + rovenna::LastFailure());
+    }
+  }
+
+  // The mode a room runs under at `at`: the first mode in force for it.
+  std::string ModeInForce(const std::string& room, const std::string& at) {
+    CollectionRef modes = rovenna::Collection::New();
+    logic_->GetRunModeOn(at, modes, room);
+    if (modes->Count() == 0) throw std::runtime_error("no mode in force in " + room);
+    return modes->Item(1).Item("模式编号").ToText();
+  }
+
   // The room the bill is in: the one whose "当前买单号" holds it.
   std::string CurrentRoom() {
     const std::string room = ReadText({"SELECT 房间编号 FROM 房间表 WHERE 当前买单号 = ?", {Value(kBill)}});
@@ -225,21 +250,58 @@ class FrontDesk {
     return ReadRow({"SELECT 房间服务费, 酒水服务费 FROM 房间表 WHERE 房间编号 = ?", {Value(room)}});
   }
 
+  // The rows a stay in a room starts with, from the preview of the opening
+  // or the move (its last movement and its last segment, "000000" where the
+  // visit's codes go), with the visit's codes, the room's "计费单号" and the
+  // moment `at` the rows are recorded.
+  std::vector<Statement> StayRows(const DictionaryRef& preview, const std::string& room, const std::string& ticket,
+                                  const std::string& at) {
+    const Value movement = LastRow(preview, "消费位置明细表");
+    const Value segment = LastRow(preview, "消费计费明细表");
+    if (segment.Item("房间编号").ToText() != room) throw std::runtime_error("the preview added no segment in " + room);
+    const std::string start = StoredMoment(segment.Item("开始时间").ToText());
+    const Value rates = RoomRates(room);
+    return {
+        // The room movement. The visit is found in the room from its newest
+        // movement in (开房, 转入, ...); 出房时间 stays empty while the guests
+        // are inside; 是否首次开房 '1' marks the room the bill was opened in;
+        // 当前最低消费 is the minimum the movement owes (the slot's minimum),
+        // which every minimum algorithm but 387 reads; the checkout reads
+        // the room's service-fee rates here (酒水费服务费 is the drinks rate
+        // again).
+        {"INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, "
+         "是否首次开房, 进场人数, 发生时间, 娱乐号, 当前最低消费, 房间服务费, 酒水服务费, 酒水费服务费) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {Value(kBatch), Value(kBill), Value(room), Value(ticket), movement.Item("操作类型"),
+          Value(StoredMoment(movement.Item("进房时间").ToText())), Value(""), movement.Item("是否首次开房"),
+          movement.Item("进场人数"), Value(at), Value(kEntertainment), segment.Item("最低消费"),
+          rates.Item("房间服务费"), rates.Item("酒水服务费"), rates.Item("酒水服务费")}},
+        // The charge segment, running: its 结束时间 equals its 开始时间 while
+        // it runs, so every price reading carries it up to the moment asked.
+        // 计费单号 ties it to the movement; the rest is the preview's row: the
+        // mode, the slot's minimum and price, the persons, the discount and
+        // top-up flags; 房间费应收 is 0 until ForMatCharge prices it.
+        {"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, "
+         "开始时间, 结束时间, 是否整体计时, 最低消费, 房费基价, 人数, 让时时间, 位置类型, 是否自动续房, "
+         "房间费应收, 是否打折, 是否补时, 是否续房, 计费分组) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {Value(kBatch), Value(kBill), Value(room), Value(ticket), Value(at), segment.Item("计费类型"),
+          segment.Item("模式编号"), Value(start), Value(start), segment.Item("是否整体计时"), segment.Item("最低消费"),
+          segment.Item("房费基价"), segment.Item("人数"), segment.Item("让时时间"), segment.Item("位置类型"),
+          segment.Item("是否自动续房"), segment.Item("房间费应收"), segment.Item("是否打折"), segment.Item("是否补时"),
+          segment.Item("是否续房"), segment.Item("计费分组")}},
+    };
+  }
+
   rovenna::GatewayRef gateway_;
   std::shared_ptr<rovenna::BusinessLogic> logic_;
 };
 
 void FrontDesk::Open() {
   At(kOpenAt);
-  if (!ReadText({"SELECT 当前买单号 FROM 房间表 WHERE 房间编号 = ?", {Value(kFirstRoom)}}).empty()) {
-    throw std::runtime_error(kFirstRoom + " is not free");
-  }
+  RequireFree(kFirstRoom);
 
-  // The mode the room runs under now: the first mode in force for it.
-  CollectionRef modes = rovenna::Collection::New();
-  logic_->GetRunModeOn(kOpenAt, modes, kFirstRoom);
-  if (modes->Count() == 0) throw std::runtime_error("no mode in force in " + kFirstRoom);
-  const std::string mode = modes->Item(1).Item("模式编号").ToText();
+  const std::string mode = ModeInForce(kFirstRoom, kOpenAt);
 
   // What opening the room gives: the preview "开房预览" shows the charge
   // segment and the room movement the stay starts with ("000000" where the
@@ -252,52 +314,19 @@ void FrontDesk::Open() {
                                                     {"结束时间", Value(kOpenAt)},
                                                     {"现在时间", Value(kOpenAt)}});
   RunList(preview);
-  const Value segment = LastRow(preview, "消费计费明细表");
-  const Value movement = LastRow(preview, "消费位置明细表");
-  const std::string start = StoredMoment(segment.Item("开始时间").ToText());
-  const Value rates = RoomRates(kFirstRoom);
 
-  Write("open: " + kFirstRoom + " under " + mode + " for " + kGuests + " guests, bill " + kBill,
-        {
-            // The room holds the bill: ForMatCharge, BakUpCharge and
-            // ConsumeQuery find the bill in the room by "当前买单号". Status
-            // '1' is the venue's "in use" (the component passes it on).
-            {"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
-             {Value("1"), Value(kBill), Value(kFirstRoom)}},
-            // The room movement of the opening. The visit is found from it
-            // (operation 开房, the newest by 发生时间), 出房时间 stays empty while
-            // the guests are in the room, 是否首次开房 '1' marks the room the
-            // bill was opened in, 当前最低消费 is the minimum the movement
-            // owes (the slot's minimum the preview shows), and the room's
-            // service-fee rates are read by the checkout for this room.
-            {"INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, "
-             "是否首次开房, 进场人数, 发生时间, 娱乐号, 当前最低消费, 房间服务费, 酒水服务费, 酒水费服务费) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {Value(kBatch), Value(kBill), Value(kFirstRoom), Value(kFirstTicket), movement.Item("操作类型"),
-              Value(StoredMoment(movement.Item("进房时间").ToText())), Value(""), movement.Item("是否首次开房"),
-              movement.Item("进场人数"), Value(kOpenAt), Value(kEntertainment), segment.Item("最低消费"),
-              rates.Item("房间服务费"), rates.Item("酒水服务费"), rates.Item("酒水服务费")}},
-            // The first charge segment, running: its 结束时间 equals its
-            // 开始时间 while it runs, so every price reading carries it up to
-            // the moment asked. 计费单号 ties it to the movement above; the
-            // rest is the preview's row: the mode, the slot's price and
-            // minimum, the persons, the mode's discount flag and top-up flag.
-            // 房间费应收 is 0 until ForMatCharge prices the segment.
-            {"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, "
-             "开始时间, 结束时间, 是否整体计时, 最低消费, 房费基价, 人数, 让时时间, 位置类型, 是否自动续房, "
-             "房间费应收, 是否打折, 是否补时, 是否续房, 计费分组) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {Value(kBatch), Value(kBill), Value(kFirstRoom), Value(kFirstTicket), Value(kOpenAt),
-              segment.Item("计费类型"), segment.Item("模式编号"), Value(start), Value(start),
-              segment.Item("是否整体计时"), segment.Item("最低消费"), segment.Item("房费基价"), segment.Item("人数"),
-              segment.Item("让时时间"), segment.Item("位置类型"), segment.Item("是否自动续房"),
-              segment.Item("房间费应收"), segment.Item("是否打折"), segment.Item("是否补时"),
-              segment.Item("是否续房"), segment.Item("计费分组")}},
-            // The mode set for the room: ConsumeQuery prices the bill's room
-            // movements with it.
-            {"DELETE FROM 刷新表 WHERE 房间编号 = ?", {Value(kFirstRoom)}},
-            {"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kFirstRoom), Value(mode)}},
-        });
+  // The room holds the bill: ForMatCharge, BakUpCharge and ConsumeQuery
+  // find the bill in the room by "当前买单号". Status '1' is the venue's "in
+  // use" (the component passes it on).
+  std::vector<Statement> writes = {{"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
+                                    {Value("1"), Value(kBill), Value(kFirstRoom)}}};
+  // The movement of the opening (开房, the first room) and the first segment.
+  for (Statement& row : StayRows(preview, kFirstRoom, kFirstTicket, kOpenAt)) writes.push_back(std::move(row));
+  // The mode set for the room: ConsumeQuery prices the bill's room movements
+  // with it.
+  writes.push_back({"DELETE FROM 刷新表 WHERE 房间编号 = ?", {Value(kFirstRoom)}});
+  writes.push_back({"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kFirstRoom), Value(mode)}});
+  Write("open: " + kFirstRoom + " under " + mode + " for " + kGuests + " guests, bill " + kBill, std::move(writes));
 }
 
 void FrontDesk::Drinks() {
@@ -357,26 +386,17 @@ void FrontDesk::Look() {
 void FrontDesk::Move() {
   At(kMoveAt);
   const std::string from = CurrentRoom();
-  if (!ReadText({"SELECT 当前买单号 FROM 房间表 WHERE 房间编号 = ?", {Value(kSecondRoom)}}).empty()) {
-    throw std::runtime_error(kSecondRoom + " is not free");
-  }
-  // The room is left now: ForMatCharge prices the bill's segments and closes
-  // the running one at "关房时间". From here the stay in A01 is over; only
-  // the segment in the new room written below runs on.
-  if (logic_->ForMatCharge(rovenna::Dictionary::New(
-          {{"房间编号", Value(from)}, {"关房时间", Value(kMoveAt)}})) != 0) {
-    throw std::runtime_error("ForMatCharge: " + rovenna::LastFailure());
-  }
+  RequireFree(kSecondRoom);
+  // The room is left now: its running segment ends here. From here the stay
+  // in the old room is over; only the segment in the new room written below
+  // runs on.
+  CloseRoom(from, kMoveAt);
 
   // The mode in force in the new room, and what the move gives: the preview
   // "转房预览" cuts the bill's segments now and adds the segment in the new
   // room (its last row) and the movement into it.
-  CollectionRef modes = rovenna::Collection::New();
-  logic_->GetRunModeOn(kMoveAt, modes, kSecondRoom);
-  if (modes->Count() == 0) throw std::runtime_error("no mode in force in " + kSecondRoom);
-  const std::string mode = modes->Item(1).Item("模式编号").ToText();
-  const std::string old_mode =
-      ReadText({"SELECT 模式编号 FROM 刷新表 WHERE 房间编号 = ?", {Value(from)}});
+  const std::string mode = ModeInForce(kSecondRoom, kMoveAt);
+  const std::string old_mode = ReadText({"SELECT 模式编号 FROM 刷新表 WHERE 房间编号 = ?", {Value(from)}});
   DictionaryRef preview = rovenna::Dictionary::New({{"功能名称", Value("转房预览")},
                                                     {"人数", Value(kGuests)},
                                                     {"批次号", Value(kBatch)},
@@ -387,50 +407,27 @@ void FrontDesk::Move() {
                                                     {"模式编号", Value(mode)},
                                                     {"现在时间", Value(kMoveAt)}});
   RunList(preview);
-  const Value segment = LastRow(preview, "消费计费明细表");
-  const Value movement = LastRow(preview, "消费位置明细表");
-  if (segment.Item("房间编号").ToText() != kSecondRoom) throw std::runtime_error("the preview added no segment");
-  const std::string start = StoredMoment(segment.Item("开始时间").ToText());
-  const Value rates = RoomRates(kSecondRoom);
 
-  Write("move: " + from + " to " + kSecondRoom + " under " + mode,
-        {
-            // The movement out of the old room: the guests left it now.
-            // 操作类型 '转出' keeps it the room the bill was opened in
-            // (是否首次开房 stays '1') while the bill is no longer found in it.
-            {"UPDATE 消费位置明细表 SET 出房时间 = ?, 操作类型 = ? "
-             "WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ? AND 出房时间 = ?",
-             {Value(kMoveAt), Value("转出"), Value(kBatch), Value(kBill), Value(from), Value("")}},
-            // The movement into B02 ('转入', not the first room), with its
-            // own 计费单号, the new room's minimum and service-fee rates.
-            {"INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, "
-             "是否首次开房, 进场人数, 发生时间, 娱乐号, 当前最低消费, 房间服务费, 酒水服务费, 酒水费服务费) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {Value(kBatch), Value(kBill), Value(kSecondRoom), Value(kSecondTicket), movement.Item("操作类型"),
-              Value(StoredMoment(movement.Item("进房时间").ToText())), Value(""), movement.Item("是否首次开房"),
-              movement.Item("进场人数"), Value(kMoveAt), Value(kEntertainment), segment.Item("最低消费"),
-              rates.Item("房间服务费"), rates.Item("酒水服务费"), rates.Item("酒水服务费")}},
-            // The segment in B02, running from now, as the preview shows it.
-            // It is recorded after the segments ForMatCharge just wrote, so
-            // it is the bill's last segment: the one a later close carries.
-            {"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, "
-             "开始时间, 结束时间, 是否整体计时, 最低消费, 房费基价, 人数, 让时时间, 位置类型, 是否自动续房, "
-             "房间费应收, 是否打折, 是否补时, 是否续房, 计费分组) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {Value(kBatch), Value(kBill), Value(kSecondRoom), Value(kSecondTicket), Value(kMoveAt),
-              segment.Item("计费类型"), segment.Item("模式编号"), Value(start), Value(start),
-              segment.Item("是否整体计时"), segment.Item("最低消费"), segment.Item("房费基价"), segment.Item("人数"),
-              segment.Item("让时时间"), segment.Item("位置类型"), segment.Item("是否自动续房"),
-              segment.Item("房间费应收"), segment.Item("是否打折"), segment.Item("是否补时"),
-              segment.Item("是否续房"), segment.Item("计费分组")}},
-            // The bill leaves the old room and is in the new one now.
-            {"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
-             {Value("0"), Value(""), Value(from)}},
-            {"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
-             {Value("1"), Value(kBill), Value(kSecondRoom)}},
-            {"DELETE FROM 刷新表 WHERE 房间编号 IN (?, ?)", {Value(from), Value(kSecondRoom)}},
-            {"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kSecondRoom), Value(mode)}},
-        });
+  std::vector<Statement> writes = {
+      // The movement out of the old room: the guests left it now. 操作类型
+      // '转出' keeps it the room the bill was opened in (是否首次开房 stays
+      // '1') while the bill is no longer found in it.
+      {"UPDATE 消费位置明细表 SET 出房时间 = ?, 操作类型 = ? "
+       "WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ? AND 出房时间 = ?",
+       {Value(kMoveAt), Value("转出"), Value(kBatch), Value(kBill), Value(from), Value("")}}};
+  // The movement into the new room ('转入', not the first room) and the
+  // segment running there from now. It is recorded after the segments
+  // ForMatCharge just wrote, so it is the bill's last segment: the one a
+  // later close carries.
+  for (Statement& row : StayRows(preview, kSecondRoom, kSecondTicket, kMoveAt)) writes.push_back(std::move(row));
+  // The bill leaves the old room and is in the new one now.
+  writes.push_back({"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
+                    {Value("0"), Value(""), Value(from)}});
+  writes.push_back({"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
+                    {Value("1"), Value(kBill), Value(kSecondRoom)}});
+  writes.push_back({"DELETE FROM 刷新表 WHERE 房间编号 IN (?, ?)", {Value(from), Value(kSecondRoom)}});
+  writes.push_back({"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kSecondRoom), Value(mode)}});
+  Write("move: " + from + " to " + kSecondRoom + " under " + mode, std::move(writes));
 }
 
 void FrontDesk::Pay() {
@@ -441,13 +438,9 @@ void FrontDesk::Pay() {
 void FrontDesk::Settle() {
   At(kSettleAt);
   const std::string room = CurrentRoom();
-  // The checkout moment. ForMatCharge closes the stay: the running segment
-  // ends at "关房时间" and every segment stores its fee ("房间费应收"), which
-  // the checkout screen shows and the stored-fee room-fee algorithms read.
-  if (logic_->ForMatCharge(rovenna::Dictionary::New(
-          {{"房间编号", Value(room)}, {"关房时间", Value(kSettleAt)}})) != 0) {
-    throw std::runtime_error("ForMatCharge: " + rovenna::LastFailure());
-  }
+  // The checkout moment: the stay ends here, and every segment stores its
+  // fee, which the checkout screen shows.
+  CloseRoom(room, kSettleAt);
   PrintMessage("结账界面 " + kSettleAt, RunList(CheckoutScreen(room)));
   PrintFigures("RoomReckoning " + kSettleAt, Reckon(room, kSettleAt));
   PrintSmallBill(kSettleAt);
