@@ -25,6 +25,10 @@ table() {
   awk '/^[^ ]/ && NF == 2 && $1 != "result" { print $1 "\t" $2 }'
 }
 
+figure() {  # name, value, file: the file holds that figure
+  grep -qxF "$1"$'\t'"$2" "$3"
+}
+
 fail() {
   echo "front desk: $1" >&2
   exit 1
@@ -56,7 +60,7 @@ screen() {  # list, room, moment: the message of a function list
 block "RoomReckoning 2026-12-14 20:00:00" "$dir/stay.txt" >"$dir/example.txt"
 reckon A01 "2026-12-14 20:00:00" >"$dir/cli.txt"
 same "RoomReckoning at 20:00" "$dir/cli.txt" "$dir/example.txt"
-grep -qx "房间费应收	120" "$dir/example.txt" || fail "the room fee at 20:00 is not 120"
+figure 房间费应收 120 "$dir/example.txt" || fail "the room fee at 20:00 is not 120"
 block "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" >"$dir/example.txt"
 small_bill "2026-12-14 20:00:00" >"$dir/cli.txt"
 same "SmallBillNew at 20:00" "$dir/cli.txt" "$dir/example.txt"
@@ -69,8 +73,8 @@ same "the checkout screen" "$dir/cli.txt" "$dir/example.txt"
 block "RoomReckoning 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
 reckon B02 "2026-12-14 22:00:00" >"$dir/cli.txt"
 same "RoomReckoning at 22:00" "$dir/cli.txt" "$dir/example.txt"
-grep -qx "房间费应收	450" "$dir/example.txt" || fail "the room fee at 22:00 is not 450"
-grep -qx "实收总额	635" "$dir/example.txt" || fail "the amount to collect at 22:00 is not 635"
+figure 房间费应收 450 "$dir/example.txt" || fail "the room fee at 22:00 is not 450"
+figure 实收总额 635 "$dir/example.txt" || fail "the amount to collect at 22:00 is not 635"
 block "SmallBillNew 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
 small_bill "2026-12-14 22:00:00" >"$dir/cli.txt"
 same "SmallBillNew at 22:00" "$dir/cli.txt" "$dir/example.txt"
@@ -82,5 +86,6 @@ block "历史账单 2026-12-14 22:05:00" "$dir/close.txt" >"$dir/example.txt"
 screen 历史账单 B02 "2026-12-14 22:05:00" >"$dir/cli.txt"
 same "the closed bill" "$dir/cli.txt" "$dir/example.txt"
 grep -q 'Value17="270"' "$dir/example.txt" || fail "the history holds no segment of 270 in B02"
-small_bill "2026-12-14 22:05:00" | grep -qx "房间费用	0" || fail "the live tables still hold the visit"
+small_bill "2026-12-14 22:05:00" >"$dir/cli.txt"
+figure 房间费用 0 "$dir/cli.txt" || fail "the live tables still hold the visit"
 echo "front desk: the evening's figures agree with rovenna call"
