@@ -287,6 +287,8 @@ INSERT INTO 酒水配送内容表 (配送编号, 区域编号, 酒水区域编�
 -- Discounts, payment types and methods
 ------------------------------------------------------------------------------
 
+-- The discounts the venue's screens offer: the opening and continuing
+-- previews list the ones the host picks.  The checkout applies none of them.
 -- 优惠方式 is the kind, 优惠辅助方式 the sub-kind, 优惠位置 the target.
 INSERT INTO 优惠表 (优惠编号, 优惠名称, 优惠方式, 优惠辅助方式, 优惠位置, 提供方式, 使用方式,
                     优惠来源, 优惠形态, 限制方式, 是否活动, 计算位置, 优先级) VALUES
@@ -359,14 +361,9 @@ INSERT INTO 收银收款明细表 (批次号, 买单号, 房间编号, 收款类
     ('P20261214001', 'M20261214001', 'B01', '预付', 'S20261214001', '2026-12-14 16:32:00', '9001',
      'CASHIER-01', '01', '01', 500, 500, '', 0, '', 0, '0', '', '');
 
--- Discounts the guests presented, not applied yet.
-INSERT INTO 消费优惠表 (批次号, 买单号, 优惠编号, 优惠名称, 优惠方式, 优惠辅助方式, 优惠位置,
-                        优惠内容, 提供方式, 使用方式, 优惠来源, 优惠形态, 限制方式, 是否活动,
-                        提供人, 使用数量, 计算位置, 优惠标记, 优惠单号, 优惠结果, 是否使用) VALUES
-    ('P20261214001', 'M20261214001', 'Y001', '会员卡全单九折', '打折', '会员卡', '全部',
-     '0.9', '0', '0', '会员卡', '0', '0', '0', '9001', 1, '全部', '', 'YH20261214001', 0, '0'),
-    ('P20261214001', 'M20261214001', 'Y002', '酒水代金券50元', '代金', '',       '酒水',
-     '50',  '0', '0', '券',     '0', '0', '1', '9001', 1, '酒水', '', 'YH20261214002', 0, '0');
+-- The bill holds no discount: the checkout applies none (it reads no
+-- discount record of a visit, so every discount and voucher stage passes
+-- its amount unchanged), and a row in 消费优惠表 would only suggest one.
 
 ------------------------------------------------------------------------------
 -- Function lists of the front desk's what-if screens for a running visit:

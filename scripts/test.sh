@@ -78,6 +78,12 @@ cmake --build "$prefix/host" -j "$jobs" >/dev/null
 "$prefix/host/settle_demo" "$prefix/demo.db" >"$prefix/figures.txt"
 grep -q "^实收总额	" "$prefix/figures.txt"
 echo "install: a host built against the installed package settled the demo bill ($(grep -c '	' "$prefix/figures.txt") lines)"
+# A front desk's whole evening (examples/front_desk), built the same way: its
+# own writes and the component's calls, checked against the same calls made
+# through the installed command.
+cmake -S examples/front_desk -B "$prefix/front_desk" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$prefix/front_desk" -j "$jobs" >/dev/null
+examples/front_desk/check.sh "$prefix/bin/rovenna" "$prefix/front_desk/front_desk" "$prefix"
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the concurrency
 # tests (and the command they start) get a build directory of their own.

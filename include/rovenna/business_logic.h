@@ -8,13 +8,17 @@
 // "当前买单号", a "消费位置明细表" row and a first running segment in
 // "消费计费明细表", whose start equals its end), room moves, drinks,
 // payments ("收银收款明细表") and closing the bill are the host's statements.
-// During the stay ForMatCharge brings the stored segments up to a moment; run
-// it before anything that shows them (ChamberLain's lists of live tables,
-// the previews, SmallBillNew), which otherwise show the fee as last stored.
-// At checkout RoomReckoning (or RoomReckB on the host's own figures) gives
-// the figures and records the discounts it applied; BakUpCharge cuts the
-// segments back to a moment, from which the stay can go on or be priced
-// again.
+// During the stay the segments run: RoomReckoning (ReckoningType 0, up to
+// "现在时间") and SmallBillNew (up to "结束时间") price them up to the moment
+// they are given. ForMatCharge belongs where a room is closed (the party
+// moves to another room, or checks out): it ends the running segments at
+// "关房时间" for good and stores their fees, which the checkout screen
+// (ChamberLain's "结账界面") and the stored-fee room-fee algorithms read. At
+// checkout: ForMatCharge, then the screen and RoomReckoning (or RoomReckB on
+// the host's own figures). The checkout applies no discount or voucher: it
+// reads no discount record of a visit. BakUpCharge cuts the segments back to
+// a moment, from which the stay can go on or be priced again. The example
+// host examples/front_desk runs a whole evening.
 //
 // Threads. What a call works with is the calling thread's own: the database
 // gateway each call binds (and the few connections a thread keeps open
@@ -93,8 +97,8 @@ class BusinessLogic {
   // Charge segments: the priced pieces of a stay stored in "消费计费明细表".
   // Prices the charge segments of a room's current bill ("房间编号") again up
   // to the close time ("关房时间") and replaces them; -1 when writing failed
-  // (nothing changed). Call it before the screens that read the stored
-  // segments.
+  // (nothing changed). Call it when a room is closed (a move, the checkout):
+  // the running segments end at the close time.
   int16_t ForMatCharge(DictionaryRef in_date);
   // Cuts a room's charge segments back to a moment ("房间编号", "现在时间");
   // -1 on any failure.
@@ -111,8 +115,9 @@ class BusinessLogic {
                        const std::string& cause_table, const std::string& cause_date_base = "");
 
   // Checkout: the figures of a stay and what the venue grants on them.
-  // Discounts, rounding and the amount to collect on top of the checkout
-  // figures the host holds in `out_coll` (replaced or added).
+  // Rounding and the amount to collect on top of the checkout figures the
+  // host holds in `out_coll` (replaced or added); no discount or voucher
+  // applies.
   int16_t RoomReckB(const std::string& batch_code, const std::string& buy_code, DictionaryRef condition_dic,
                     DictionaryRef& out_coll);
   // Appends the 38 checkout figure names to `my_out` and sets `my_path` to the
@@ -120,7 +125,9 @@ class BusinessLogic {
   Value ShowMe(CollectionRef& my_out, std::string& my_path);
   // Adds the 37 checkout figures of a stay to `out_coll` from `condition`
   // "是否会员消费", "现在时间" and "预置时间"; `reckoning_type` 0 ends open
-  // charge segments at "现在时间", 1 at "预置时间".
+  // charge segments at "现在时间" and the stay at its last segment's end, 1
+  // both at "预置时间", any other value the segments at "现在时间" and the
+  // stay at "预置时间".
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll, int16_t& reckoning_type);
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,

@@ -233,20 +233,22 @@ const Keys& CheckoutFigureKeys() {
       {"酒水服务费", "drinks service fee (formula 酒水服务费)"},
       {"房间服务费", "room service fee (formula 房间服务费)"},
       {"服务费应收", "service fee receivable, rounded unless 服务费应收抹零 is 0"},
-      {"房间折扣", "combined room discount factor (only when 允许折上折 is 1 or a discount applies)"},
-      {"房间折扣额", "room amount after the room discounts (with 房间折扣)"},
-      {"房间折后应收", "room amount after discounts and vouchers, rounded unless 房费抹零 is 0"},
-      {"酒水折扣", "combined drinks discount factor (as 房间折扣)"},
-      {"酒水折扣额", "drinks amount after the drinks discounts (with 酒水折扣)"},
-      {"酒水折后应收", "drinks amount after discounts and vouchers, rounded unless 酒水抹零 is 0"},
+      {"房间折扣", "room discount factor: 1, no discount applies (added only when 允许折上折 is 1)"},
+      {"房间折扣额", "room amount after the discount stage: 房间费应收 (with 房间折扣)"},
+      {"房间折后应收", "room amount after the discount and voucher stages (房间费应收), rounded unless 房费抹零 "
+                       "is 0"},
+      {"酒水折扣", "drinks discount factor (as 房间折扣)"},
+      {"酒水折扣额", "drinks amount after the discount stage: 酒水费应收 (with 酒水折扣)"},
+      {"酒水折后应收", "drinks amount after the discount and voucher stages (酒水费应收), rounded unless 酒水抹零 "
+                       "is 0"},
       {"应收总额", "total receivable (formula 应收算法)"},
-      {"折后总额", "total after the total discounts and vouchers, not rounded"},
-      {"员工房费折扣", "employee-card factor on the room fee (1: none)"},
-      {"员工酒水费折扣", "employee-card factor on drinks (1: none)"},
-      {"员工全额折扣", "employee-card factor on the total (1: none)"},
-      {"折让金额", "allowance"},
-      {"其它费用", "other fees"},
-      {"代收金额", "amount collected on behalf"},
+      {"折后总额", "total after the discount and voucher stages (应收总额), not rounded"},
+      {"员工房费折扣", "employee-card factor on the room fee: 1 (no card record is read)"},
+      {"员工酒水费折扣", "employee-card factor on drinks: 1"},
+      {"员工全额折扣", "employee-card factor on the total: 1"},
+      {"折让金额", "allowance: 0 (no record is read)"},
+      {"其它费用", "other fees: 0"},
+      {"代收金额", "amount collected on behalf: 0"},
       {"预付金额", "payments already made (收银收款明细表)"},
       {"抹零", "total removed by money rounding"},
       {"实收总额", "amount to collect (formula 实收算法)"},
@@ -352,12 +354,13 @@ std::vector<Member> BuildTable() {
        "runs a configured function list (a checkout screen, a preview) and writes its data sets as an XML message",
        "16-bit 0; never -1. A failure ends the call with an error, leaves InXml unchanged and keeps the "
        "entries added before it in Condition.",
-       "Reads only. The lists of live tables (FB codes: \"结账界面\") show the charge segments as stored, so call "
-       "ForMatCharge first for a fee up to now."});
+       "Reads only. The lists of live tables (FB codes: \"结账界面\") show the charge segments as stored: a "
+       "running segment without its fee until ForMatCharge closes it at checkout. The shapes of the entries: "
+       "docs/settings.md."});
   members.push_back(
       {3,
        "RoomReckB",
-       {In("BatchCode", ParamType::kText, "the visit (\"批次号\") whose discount and voucher records apply"),
+       {In("BatchCode", ParamType::kText, "the visit (\"批次号\"); no discount record of it is read"),
         In("BuyCode", ParamType::kText, "not used"),
         In("ConditionDic", ParamType::kDictionary, "the host's settlement inputs, each read as a number",
            {{"员工折扣", "employee factor on the total (1: none; absent reads 0)"},
@@ -389,10 +392,11 @@ std::vector<Member> BuildTable() {
          args.Set(3, Value(out_coll));
          return Value(result);
        },
-       "discounts, vouchers, rounding and the amount to collect on top of checkout figures the host holds",
+       "rounding and the amount to collect on top of checkout figures the host holds (no discount applies)",
        "16-bit 0. A failure ends the call with an error (\"运算顺序\" or \"允许折上折\" not a number, for "
-       "one); figures written and discount uses recorded before it stay.",
-       "Records each discount or voucher it applies in \"消费优惠表\"; a second call applies them again."});
+       "one); figures written before it stay.",
+       "Applies no discount or voucher: no discount record of the visit is read, so the stages pass the three "
+       "amounts unchanged (员工折扣 still multiplies the total) and nothing is written to \"消费优惠表\"."});
   members.push_back(
       {4,
        "ShowMe",
@@ -420,9 +424,11 @@ std::vector<Member> BuildTable() {
       "16-bit 0 (also when there is nothing to price); -1 when writing the new segments failed (nothing "
       "changed; rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with an error and writes "
       "nothing.",
-      "Call it during a stay, before any screen that reads the stored segments (ChamberLain's \"结账界面\", "
-      "the previews, SmallBillNew): they show the fee as last rebuilt. RoomReckoning prices running segments "
-      "itself."));
+      "Call it when a room is closed: when the party leaves it for another room, and at checkout before the "
+      "checkout screen (ChamberLain's \"结账界面\") and RoomReckoning. It ends every running segment at "
+      "关房时间 for good: until a new segment runs, a later RoomReckoning (ReckoningType 0) settles the stay up "
+      "to 关房时间, whatever its 现在时间. During a stay leave the segments running: RoomReckoning and "
+      "SmallBillNew carry them up to the moment they are given."));
   members.push_back(InDateMember(
       6, "BakUpCharge", &BusinessLogic::BakUpCharge, "the room and the moment to cut its bill back to",
       {{"房间编号", "the room whose segments of its current bill are cut"},
@@ -473,12 +479,13 @@ std::vector<Member> BuildTable() {
         In("Condition", ParamType::kDictionary, "the host's conditions of the settlement",
            {{"是否会员消费", "1: member prices and minimums; stays the thread's setting for later calls"},
             {"预置时间", "the preset end, " + moment + ": where a stay ends for ReckoningType 1 (and others)"},
-            {"现在时间", "now, " + moment + ": where running segments end for ReckoningType 0"}}),
+            {"现在时间", "now, " + moment + ": where running segments end (every ReckoningType but 1)"}}),
         ByRef("OutColl", ParamType::kDictionary, "receives the checkout figures; it must hold none of them", {},
               CheckoutFigureKeys()),
         OptionalByRef("ReckoningType", ParamType::kInt16,
-                      "0 (or omitted): running segments and the stay end at 现在时间; 1: at 预置时间; any other "
-                      "value: running segments at 现在时间, the stay at 预置时间. Not changed")},
+                      "0 (or omitted): running segments end at 现在时间 and the stay at its last segment's end "
+                      "(现在时间 while that segment runs, 关房时间 once ForMatCharge closed it); 1: both at 预置时间; "
+                      "any other value: running segments at 现在时间, the stay at 预置时间. Not changed")},
        [](BusinessLogic& self, Arguments& args) {
          DictionaryRef out_coll = args.Dictionary(4);
          int16_t reckoning_type = args.Int16(5);
@@ -490,10 +497,11 @@ std::vector<Member> BuildTable() {
          return Value(result);
        },
        "the checkout figures of a stay: room fee and minimum by the venue's algorithms, drinks, service fees, "
-       "discounts, rounding, payments",
-       "16-bit 0. A failure ends the call with an error; figures added and discount uses recorded before it stay.",
-       "Prices running segments up to the moment itself. Records each discount it applies in \"消费优惠表\"; "
-       "closing the bill and taking the payment are the host's writes."});
+       "rounding, payments (no discount applies)",
+       "16-bit 0. A failure ends the call with an error; figures added before it stay.",
+       "Prices running segments up to 现在时间 itself. Applies no discount or voucher: no discount record of the "
+       "visit is read (\"消费优惠表\" neither), so every discount and voucher stage passes its amount unchanged "
+       "and nothing is written. Closing the bill and taking the payment are the host's writes."});
   members.push_back(InOutMember(
       11, "GetAllMode", &BusinessLogic::GetAllMode,
       In("InDataDic", ParamType::kDictionary, "the period and the filters, each read as text", PeriodKeys(false)),
@@ -548,7 +556,8 @@ std::vector<Member> BuildTable() {
              {"最低消费费用", "the sum of the items' minimums when 最低消费算法 is 387, else 0"}}),
       "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
       "16-bit 0; -1 when a segment's mode has no slot in force at its start (OutDic kept).",
-      "Reads the stored segments: call ForMatCharge first for a bill up to now."));
+      "Reads the stored segments; \"结束时间\" carries the last one (running or not) to that moment, so a bill "
+      "up to now needs no ForMatCharge."));
   members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",

@@ -257,7 +257,7 @@ TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
       R"( "买单号": "M20261214001", "现在时间": "2026-12-14 20:00:00"}])";
   auto r = RunCli({"call", file, "ChamberLain", args, "--now", "2026-12-14 20:00:00", "--message", "3"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称  结账界面\n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称    结账界面\n", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("模式列表\n"
                        "  模式编号  是否默认使用\n"

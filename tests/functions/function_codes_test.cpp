@@ -39,10 +39,10 @@ void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.code; }
 
 // Every function code through ChamberLain on the demo venue: its open visit
 // P20261214001 (bill M20261214001, room B01: the day mode 0201 from 16:30 to
-// 18:00, the night mode 0202 since 18:00) with items, payments, discounts and
-// movements, the same visit copied into the history tables, and the host's
-// inputs of every what-if screen (a move to B02, a plan, a delivery, picked
-// drinks and discounts) at 20:00.
+// 18:00, the night mode 0202 since 18:00) with items, payments, a presented
+// discount and movements, the same visit copied into the history tables, and
+// the host's inputs of every what-if screen (a move to B02, a plan, a
+// delivery, picked drinks and discounts) at 20:00.
 class EveryFunctionCodeTest : public ::testing::TestWithParam<CodeCase> {
  protected:
   void SetUp() override {
@@ -50,6 +50,12 @@ class EveryFunctionCodeTest : public ::testing::TestWithParam<CodeCase> {
     db_.Execute("INSERT INTO 消费计费明细历史表 SELECT * FROM 消费计费明细表");
     db_.Execute("INSERT INTO 消费位置明细历史表 SELECT * FROM 消费位置明细表");
     db_.Execute("INSERT INTO 消费项目明细历史表 SELECT * FROM 消费项目明细表");
+    // A discount the guests presented, for the discount list to show (the
+    // demo bill holds none: the checkout applies none).
+    db_.Execute(
+        "INSERT INTO 消费优惠表 (批次号, 买单号, 优惠编号, 优惠名称, 优惠方式, 优惠辅助方式, 优惠位置, 优惠内容, "
+        "优惠单号, 是否使用) VALUES ('P20261214001', 'M20261214001', 'Y001', '会员卡全单九折', '打折', '会员卡', "
+        "'全部', '0.9', 'YH20261214001', '0')");
     db_.Execute("DELETE FROM 功能函数调用表");
     logic_.SetLocalConnect(db_.LocalConnect());
   }

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Runs the front desk's evening (examples/front_desk) on a new demo database
+# and checks what it prints against the same calls made through the command
+# line: the figures up to 20:00 during the stay, the checkout screen and the
+# figures at the checkout moment, and the closed bill in the history tables.
+#   examples/front_desk/check.sh ROVENNA FRONT_DESK DIRECTORY
+set -euo pipefail
+
+rovenna=$1
+front_desk=$2
+dir=$3
+db="$dir/evening.db"
+rm -f "$db"
+"$rovenna" init "$db" --demo >/dev/null
+
+# The block that the example printed under "== TITLE", up to its end (an
+# empty line or "==").
+block() {
+  awk -v title="== $1" '$0 == title { on = 1; next } on && ($0 == "" || $0 == "==") { exit } on' "$2"
+}
+
+# The names and values of `rovenna call ... --table N`: a line of a name and
+# a value (a list's rows are indented, the result line is left out).
+table() {
+  awk '/^[^ ]/ && NF == 2 && $1 != "result" { print $1 "\t" $2 }'
+}
+
+figure() {  # name, value, file: the file holds that figure
+  grep -qxF "$1"$'\t'"$2" "$3"
+}
+
+fail() {
+  echo "front desk: $1" >&2
+  exit 1
+}
+
+same() {  # what, expected file, actual file
+  if ! cmp -s "$2" "$3"; then
+    diff "$2" "$3" >&2 || true
+    fail "$1 differs from rovenna call"
+  fi
+}
+
+visit='"P20261214002", "M20261214002"'
+reckon() {  # room, moment: the checkout figures up to the moment
+  "$rovenna" call "$db" RoomReckoning "[$visit, \"$1\", {\"是否会员消费\": \"0\", \"现在时间\": \"$2\",
+    \"预置时间\": \"$2\"}, {}, 0]" --now "$2" --table 5 | table
+}
+small_bill() {  # moment
+  "$rovenna" call "$db" SmallBillNew "[{\"批次号\": \"P20261214002\", \"结束时间\": \"$1\"}, {}]" --now "$1" \
+    --table 2 | table
+}
+screen() {  # list, room, moment: the message of a function list
+  "$rovenna" call "$db" ChamberLain "[\"\", \"\", \"\", {\"功能名称\": \"$1\", \"批次号\": \"P20261214002\",
+    \"房间编号\": \"$2\", \"买单号\": \"M20261214002\", \"现在时间\": \"$3\"}]" --now "$3" --text 3
+}
+
+# During the stay: the segment in A01 runs, and both readings carry it to 20:00.
+"$front_desk" "$db" open drinks look >"$dir/stay.txt"
+block "RoomReckoning 2026-12-14 20:00:00" "$dir/stay.txt" >"$dir/example.txt"
+reckon A01 "2026-12-14 20:00:00" >"$dir/cli.txt"
+same "RoomReckoning at 20:00" "$dir/cli.txt" "$dir/example.txt"
+figure 房间费应收 120 "$dir/example.txt" || fail "the room fee at 20:00 is not 120"
+block "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" >"$dir/example.txt"
+small_bill "2026-12-14 20:00:00" >"$dir/cli.txt"
+same "SmallBillNew at 20:00" "$dir/cli.txt" "$dir/example.txt"
+
+# The checkout moment, after the move to B02 and the deposit.
+"$front_desk" "$db" move pay settle >"$dir/settle.txt"
+block "结账界面 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
+screen 结账界面 B02 "2026-12-14 22:00:00" >"$dir/cli.txt"
+same "the checkout screen" "$dir/cli.txt" "$dir/example.txt"
+block "RoomReckoning 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
+reckon B02 "2026-12-14 22:00:00" >"$dir/cli.txt"
+same "RoomReckoning at 22:00" "$dir/cli.txt" "$dir/example.txt"
+figure 房间费应收 450 "$dir/example.txt" || fail "the room fee at 22:00 is not 450"
+figure 实收总额 635 "$dir/example.txt" || fail "the amount to collect at 22:00 is not 635"
+block "SmallBillNew 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
+small_bill "2026-12-14 22:00:00" >"$dir/cli.txt"
+same "SmallBillNew at 22:00" "$dir/cli.txt" "$dir/example.txt"
+
+# Closed and archived: the history list shows the bill, the live tables no
+# longer hold it.
+"$front_desk" "$db" close >"$dir/close.txt"
+block "历史账单 2026-12-14 22:05:00" "$dir/close.txt" >"$dir/example.txt"
+screen 历史账单 B02 "2026-12-14 22:05:00" >"$dir/cli.txt"
+same "the closed bill" "$dir/cli.txt" "$dir/example.txt"
+grep -q 'Value17="270"' "$dir/example.txt" || fail "the history holds no segment of 270 in B02"
+small_bill "2026-12-14 22:05:00" >"$dir/cli.txt"
+figure 房间费用 0 "$dir/cli.txt" || fail "the live tables still hold the visit"
+echo "front desk: the evening's figures agree with rovenna call"
