@@ -960,20 +960,25 @@ class Side:
         return d
 
     # -- a call -----------------------------------------------------------------
+    def connection(self):
+        if self.opts["backend"] == "odbc-sqlite":
+            return "Driver=SQLite3;Database=venue.db"
+        return with_database(self.opts["pg_connection"], self.db_name)
+
     def command(self, c):
         args = json.dumps(c["args"], ensure_ascii=False).replace(DB_TOKEN, self.db_name)
         if self.opts["backend"] == "sqlite":
             cmd = [self.binary, "call", "venue.db", c["method"], args]
-        else:
+        elif self.opts["from_environment"][self.binary]:
             cmd = [self.binary, "call", "--connection", "-", c["method"], args]
+        else:  # a build without `--connection -` takes the string itself
+            cmd = [self.binary, "call", "--connection", self.connection(), c["method"], args]
         return cmd + ["--now", c["now"]]
 
     def env(self):
         env = dict(self.opts["env"])
-        if self.opts["backend"] == "odbc-sqlite":
-            env["ROVENNA_CONNECTION"] = "Driver=SQLite3;Database=venue.db"
-        elif self.opts["backend"] == "pg":
-            env["ROVENNA_CONNECTION"] = with_database(self.opts["pg_connection"], self.db_name)
+        if self.opts["backend"] != "sqlite":
+            env["ROVENNA_CONNECTION"] = self.connection()
         return env
 
     def run(self, c):
@@ -997,6 +1002,8 @@ class Side:
         """The side's own names (its folder, its database, its build's folder)
         written as the same placeholders for both sides."""
         text = text.replace(self.dir, "@CASE@")
+        if self.opts["backend"] != "sqlite" and self.db_name:
+            text = text.replace(self.connection(), "-")
         text = text.replace(os.path.dirname(os.path.abspath(self.binary)), "@BUILD@")
         if self.opts["backend"] == "pg" and self.db_name:
             text = text.replace(self.db_name, DB_TOKEN)
@@ -1272,11 +1279,19 @@ def init_sqlite(binary, path, demo, env):
         raise SystemExit("compare_builds: %s failed: %s" % (" ".join(cmd), p.stderr.strip()))
 
 
+def takes_connection_from_environment(binary, env):
+    """Whether the build reads `--connection -` from ROVENNA_CONNECTION
+    (older builds take the connection string itself only)."""
+    p = subprocess.run([binary, "call", "--help"], capture_output=True, text=True, env=env, timeout=30)
+    return "ROVENNA_CONNECTION" in p.stdout + p.stderr
+
+
 def init_pg(binary, connection, database, env):
     psql(connection, "postgres", "DROP DATABASE IF EXISTS %s WITH (FORCE);\nCREATE DATABASE %s;\n"
          % (quote_pg(database), quote_pg(database)))
     env = dict(env, ROVENNA_CONNECTION=with_database(connection, database))
-    p = subprocess.run([binary, "init", "--connection", "-", "--demo"], capture_output=True, text=True, env=env,
+    given = "-" if takes_connection_from_environment(binary, env) else env["ROVENNA_CONNECTION"]
+    p = subprocess.run([binary, "init", "--connection", given, "--demo"], capture_output=True, text=True, env=env,
                        timeout=300)
     if p.returncode != 0:
         raise SystemExit("compare_builds: %s init --connection - --demo on %s failed: %s"
@@ -1306,6 +1321,7 @@ def prepare(opts):
     """The base database (OLD's init --demo), the archive beside it, and the
     comparison of NEW's init with OLD's."""
     env = opts["env"]
+    opts["from_environment"] = {b: takes_connection_from_environment(b, env) for b in (opts["old"], opts["new"])}
     base = os.path.join(opts["workdir"], "base")
     os.makedirs(base, exist_ok=True)
     notes = []
@@ -1326,6 +1342,11 @@ def prepare(opts):
         d = compare_dumps(*pg_dumps(opts["pg_connection"], [opts["pg_base"], prefix + "_newinit"], opts["pg_tables"]))
         psql(opts["pg_connection"], "postgres", "DROP DATABASE IF EXISTS %s WITH (FORCE);\n"
              % quote_pg(prefix + "_newinit"))
+    if opts["backend"] != "sqlite":
+        for side, b in (("OLD", opts["old"]), ("NEW", opts["new"])):
+            if not opts["from_environment"][b]:
+                notes.append("%s has no `--connection -`: it is given the connection string on its command line "
+                             "(where every user of the machine sees it)." % side)
     if d:
         notes.append("NEW's `init --demo` gives other rows than OLD's (both builds run on OLD's):")
         notes += ["  " + x for x in d[1]]
