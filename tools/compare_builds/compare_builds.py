@@ -1073,6 +1073,8 @@ def coarse(path):
 
 def output_of(r):
     """What a call answered, as one JSON value to compare."""
+    if r["timeout"]:
+        return {"exit": "hang"}
     if r["json"] is not None:
         return {"exit": r["exit"], **r["json"]}
     return {"exit": r["exit"], "stdout": r["stdout"].strip(), "stderr": r["stderr"].strip()}
@@ -1093,7 +1095,7 @@ def compare_outputs(ro, rn):
     if not diffs:  # equal values written differently (key order inside lists of pairs)
         diffs = [("(text)", ro["stdout"], rn["stdout"])]
     if ro["exit"] != rn["exit"]:
-        kind = "exit %s → %s" % (ro["exit"], rn["exit"])
+        kind = "exit %s → %s" % tuple("hang" if r["timeout"] else r["exit"] for r in (ro, rn))
         if ro["exit"] == 1 or rn["exit"] == 1:
             errs = [r["json"]["error"].get("number") if r["json"] and "error" in r["json"] else None for r in (ro, rn)]
             kind += " (error %s → %s)" % tuple("-" if e is None else e for e in errs)
