@@ -1451,7 +1451,8 @@ def write_report(out, opts, cases, results, groups, representatives, reduced, no
     if groups:
         w("\n## Differences by method and kind\n\n")
         w("Each group: the calls whose output (or the database after them) differs in the same way; the mutations "
-          "under which it showed; one reproduction per mutation (reduced to the calls and statements it needs). "
+          "under which it showed; up to three reproductions (reduced to the calls and statements it needs: it shows the same kind of "
+          "difference, its figures may differ from the stream's shown above it). "
           "Reproduce on each build: `export ROVENNA_LANGUAGE=%s; ROVENNA=OLD-or-NEW-binary; "
           % opts["language"])
         if opts["backend"] == "sqlite":
