@@ -73,6 +73,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
+  const VisitOfCall visit(batch_code);
 
   const CollectionRef rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
   const int16_t count = ToInt16(rows->Count());
