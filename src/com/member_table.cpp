@@ -421,7 +421,8 @@ std::vector<Member> BuildTable() {
   members.push_back(InDateMember(
       5, "ForMatCharge", &BusinessLogic::ForMatCharge,
       "the room and the moment up to which its bill is priced",
-      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running"},
+      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running, and not "
+                    "before a running segment's start (refused, 13)"},
        {"房间编号", "the room; its current bill (\"房间表\".\"当前买单号\") is rebuilt, in every room of the bill"}},
       "prices the charge segments of a room's current bill again up to the close time and stores them",
       "16-bit 0 (also when there is nothing to price); -1 when writing the new segments failed (nothing "

@@ -1,6 +1,7 @@
 #include "fees/for_mat_charge.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/thread_state.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/statement_builder.h"
 #include "platform/text_rules.h"
@@ -33,6 +35,17 @@ constexpr const char* kSelect =
     "ORDER BY 消费计费明细表.发生时间, 消费计费明细表.序号";
 
 std::string Text(const Value& row, const char* column) { return row.Item(column).ToText(); }
+
+// A running segment is priced from its start (written "yyyy-mm-dd hh:mm:ss";
+// an empty one the engine refuses) to the close time: a close time before the
+// start would store a segment that ends before it began.
+void CheckCloseAfterStart(const Moment& close, const std::string& close_text, const std::string& start,
+                          const std::string& batch_code) {
+  if (start.empty() || close >= ToMoment(start)) return;
+  RaiseNamedError(kErrTypeMismatch, NamedValue("关房时间", close_text) + " is before the start of a running charge " +
+                                        "segment, " + NamedValue("column", "开始时间", start) + " in " +
+                                        NamedValue("批次号", batch_code));
+}
 
 // The insertion of one priced piece of a stored row.
 Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string& occurred, const std::string& discount) {
@@ -68,7 +81,8 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
   const std::string close_text = in_date->Item("关房时间").ToText();
-  const std::string close_time = HostMomentText("关房时间", close_text);
+  const std::optional<Moment> close = ReadHostMoment("关房时间", close_text);
+  const std::string close_time = close ? FormatMoment(*close, kMomentPattern) : std::string();
   std::string room_code = in_date->Item("房间编号").ToText();
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
@@ -91,7 +105,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     std::string period_end = end;
     if (start == end) {
       // Still running: it runs to the close time, which must then be given.
-      if (close_time.empty()) RequireHostMoment("关房时间", close_text);
+      CheckCloseAfterStart(close ? *close : RequireHostMoment("关房时间", close_text), close_text, start, batch);
       period_end = close_time;
     } else if (!close_time.empty() && end < close_time && i == count) {
       period_end = close_time;  // the last segment is carried to the close

@@ -24,8 +24,8 @@ namespace rovenna {
 // also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
 // next day. Pricing failures end the call with nothing written, and so do a
 // close time that is no moment with a date (ReadHostMoment), an empty one when
-// a segment is still running, and a stored moment that does not read
-// (ReadStoredMoment).
+// a segment is still running or one before a running segment's start (type
+// mismatch), and a stored moment that does not read (ReadStoredMoment).
 int16_t ForMatCharge(DictionaryRef in_date);
 
 }  // namespace rovenna
