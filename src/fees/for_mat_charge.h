@@ -11,11 +11,12 @@ namespace rovenna {
 // Works on the thread's gateway, which the object's method binds first. `in_date` gives the
 // room ("房间编号") and the close time ("关房时间", may be empty). Every charge
 // segment of the room's current bill (all its rooms) whose mode and room are
-// on record is priced with ReckonSegmentFee, in order of "发生时间": a running
-// segment up to the close time, the last segment up to the close time when it
-// ends before it, every other one over its own period. The bill's visit is
-// the call's (VisitOfCall): member prices only for the visit whose checkout
-// set them. Each priced piece
+// on record is priced with ReckonSegmentFee, in order of "发生时间" read as a
+// moment (an empty one first; rows of the same moment in the order they were
+// recorded): a running segment up to the close time, the last segment up to
+// the close time when it ends before it, every other one over its own period.
+// The bill's visit is the call's (VisitOfCall): member prices only for the
+// visit whose checkout set them. Each priced piece
 // becomes a new row of "消费计费明细表" (the stored row's columns, the piece's
 // mode, times and fee, the stored mode's "打折方式", and the call's moment as
 // "发生时间"), and replaces the stored row it came from. The removal and the

@@ -254,6 +254,64 @@ TEST_F(ForMatChargeTest, AFinishedSegmentAfterTheCloseTimeKeepsItsOwnPeriod) {
   EXPECT_EQ(Bill(), (Rows{{"B01", "D", At("12:00:00"), At("13:00:00"), "30"}}));
 }
 
+struct OccurredCase {
+  std::string name;
+  std::vector<std::string> occurred;  // 发生时间 of the segments 10-11, 11:30-12 and 12-13, stored in that order
+  Rows expected;
+};
+
+void PrintTo(const OccurredCase& c, std::ostream* out) { *out << c.name; }
+
+class ForMatChargeOrderTest : public ForMatChargeTest, public ::testing::WithParamInterface<OccurredCase> {};
+
+// The segment recorded last (by 发生时间 read as a moment, then in stored
+// order) is the one carried to the close time; the rows are written in that
+// order.
+TEST_P(ForMatChargeOrderTest, SegmentsAreTakenInTheOrderTheyWereRecorded) {
+  const OccurredCase& c = GetParam();
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), c.occurred[0]);
+  Segment("B01", "D", At("11:30:00"), At("12:00:00"), c.occurred[1]);
+  Segment("B01", "D", At("12:00:00"), At("13:00:00"), c.occurred[2]);
+  EXPECT_EQ(Rebuild(At("17:00:00")), 0);
+  EXPECT_EQ(Bill(), c.expected);
+}
+
+const std::vector<std::string> k10 = {"B01", "D", At("10:00:00"), At("11:00:00"), "30"};
+const std::vector<std::string> k1130 = {"B01", "D", At("11:30:00"), At("12:00:00"), "30"};
+const std::vector<std::string> k12 = {"B01", "D", At("12:00:00"), At("13:00:00"), "30"};
+std::vector<std::string> Carried(std::vector<std::string> row) {
+  row[3] = At("17:00:00");
+  return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occurred, ForMatChargeOrderTest,
+    ::testing::Values(
+        // One form: as the texts sort.
+        OccurredCase{"OneFormInOrder", {At("10:00:00"), At("11:30:00"), At("12:00:00")}, {k10, k1130, Carried(k12)}},
+        OccurredCase{"OneFormOutOfOrder", {At("12:00:00"), At("10:00:00"), At("11:30:00")},
+                     {k1130, k12, Carried(k10)}},
+        OccurredCase{"OneMomentInStoredOrder", {At("12:00:00"), At("12:00:00"), At("12:00:00")},
+                     {k10, k1130, Carried(k12)}},
+        OccurredCase{"AnEmptyOneFirst", {At("10:00:00"), "", At("09:00:00")}, {k1130, k12, Carried(k10)}},
+        // Other forms: by their moments, not their texts.
+        OccurredCase{"SlashesBeforeDashes", {"2026/12/14 10:00:00", At("11:30:00"), At("09:00:00")},
+                     {k12, k10, Carried(k1130)}},
+        OccurredCase{"WithoutSecondsOrLeadingZero", {"2026-12-14 9:30", At("10:00:00"), "2026-12-14 9:45"},
+                     {k10, k12, Carried(k1130)}},
+        OccurredCase{"OneMomentInTwoFormsInStoredOrder",
+                     {At("12:00:00"), "2026/12/14 12:00:00", "2026-12-14 12:00"}, {k10, k1130, Carried(k12)}}),
+    [](const ::testing::TestParamInfo<OccurredCase>& info) { return info.param.name; });
+
+TEST_F(ForMatChargeTest, AMomentOfRecordingThatDoesNotReadFailsTheCallWithNothingWritten) {
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  Segment("B01", "D", At("11:00:00"), At("12:00:00"), "yesterday");
+  const Rows before = Everything();
+  EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(At("13:00:00")); }),
+            "13: Type mismatch: column \"发生时间\" = \"yesterday\" in \"批次号\" = \"P1\" is not a moment");
+  EXPECT_EQ(Everything(), before);
+}
+
 TEST_F(ForMatChargeTest, AnInsertionThatFailsHalfwayLeavesEveryRowOfTheBill) {
   Segment("B02", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
   Segment("B01", "D", At("11:00:00"), At("12:00:00"), At("11:00:00"));
