@@ -24,7 +24,9 @@
 // gateway each call binds (and the few connections a thread keeps open
 // between its calls, closed when the thread ends), the member pricing flag
 // that RoomReckoning sets from "是否会员消费" and that later fees and small
-// bills on that thread price with, and the reads a call remembers. Two
+// bills on that thread price with (those of the visit it settled, and those
+// without a visit; another visit's at ordinary prices), and the reads a call
+// remembers. Two
 // objects on one thread share them; threads never do. Objects are not
 // synchronised: a BusinessLogic, its LocalConnect dictionary and every
 // Dictionary, Collection and Value are used by one thread at a time (a read

@@ -16,10 +16,15 @@ void ResetMessageSink();
 void ShowMessage(const std::string& text, const std::string& title);
 
 // The machine clock, as a local moment "yyyy-mm-dd hh:mm:ss". The default
-// reads the system clock.
+// reads the system clock. A source's text is read as a moment the host gives
+// when a call reads the clock: one without a date, or no moment, fails that
+// call with CallError 13 naming "clock" and the text.
 using ClockSource = std::function<std::string()>;
 void SetClock(ClockSource source);
-// Pins the clock to one moment (any readable moment text).
+// Pins the clock to one moment: a date, with or without a time of day
+// ("24:00:00" is 00:00:00 of the next day). A time without a date, or a text
+// that is no moment, is refused with CallError 13 naming "clock" and the
+// text, and the clock stays as it was.
 void SetFixedClock(const std::string& moment);
 void ResetClock();
 // The current moment, "yyyy-mm-dd hh:mm:ss".

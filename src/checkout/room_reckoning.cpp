@@ -62,7 +62,11 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
                       int16_t& reckoning_type, const FavourSource& favours) {
 
   if (!condition) RaiseError(kErrObjectNotSet);
-  CurrentThread().member_pricing_flag = NumberText(condition->Item("是否会员消费").LeadingNumber() + 0.0);
+  // The member prices go with this visit: later calls on it price as it
+  // was settled, calls on another visit as a non-member.
+  ThreadState& thread = CurrentThread();
+  thread.member_pricing_flag = NumberText(condition->Item("是否会员消费").LeadingNumber() + 0.0);
+  thread.member_pricing_visit = batch_code;
 
   auto add = [&out_coll](const std::string& name, Value value) {
     if (!out_coll) RaiseError(kErrObjectNotSet);

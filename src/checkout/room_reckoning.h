@@ -11,7 +11,8 @@ namespace rovenna {
 
 // On the thread's gateway (the object's method binds it first) sets the thread's
 // member pricing flag from the condition "是否会员消费" (the text of its
-// leading number; it stays set for later calls), and adds to `out_coll`, in
+// leading number; it stays set for later calls on visit `batch_code` and on
+// calls without a visit), and adds to `out_coll`, in
 // this order, the checkout figures of the bill (`batch_code`, `buy_code`) in
 // room `room_code`:
 //   房间费应收, 欢唱费 (0), 最低消费, 赠送, 零点, 退换, 退赠, 酒水费应收,

@@ -300,6 +300,13 @@ constexpr const char* kMomentForms =
     "\"yyyy-mm-dd hh:mm:ss\" (or with \"/\", without seconds, or a date alone; \"24:00:00\" is the next day's "
     "00:00:00; a time without a date is refused)";
 
+// Where the member prices of a checkout apply.
+constexpr const char* kVisitPrices =
+    "Member prices (RoomReckoning's 是否会员消费 1) apply only to the visit the thread's last RoomReckoning "
+    "settled; any other visit is priced as a non-member.";
+constexpr const char* kThreadPrices =
+    "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1, whichever visit it settled.";
+
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
   const std::string moment = kMomentForms;
@@ -418,7 +425,8 @@ std::vector<Member> BuildTable() {
   members.push_back(InDateMember(
       5, "ForMatCharge", &BusinessLogic::ForMatCharge,
       "the room and the moment up to which its bill is priced",
-      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running"},
+      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running, and not "
+                    "before a running segment's start (refused, 13)"},
        {"房间编号", "the room; its current bill (\"房间表\".\"当前买单号\") is rebuilt, in every room of the bill"}},
       "prices the charge segments of a room's current bill again up to the close time and stores them",
       "16-bit 0 (also when there is nothing to price); -1 when writing the new segments failed (nothing "
@@ -428,7 +436,8 @@ std::vector<Member> BuildTable() {
       "checkout screen (ChamberLain's \"结账界面\") and RoomReckoning. It ends every running segment at "
       "关房时间 for good: until a new segment runs, a later RoomReckoning (ReckoningType 0) settles the stay up "
       "to 关房时间, whatever its 现在时间. During a stay leave the segments running: RoomReckoning and "
-      "SmallBillNew carry them up to the moment they are given."));
+      "SmallBillNew carry them up to the moment they are given. " +
+          std::string(kVisitPrices)));
   members.push_back(InDateMember(
       6, "BakUpCharge", &BusinessLogic::BakUpCharge, "the room and the moment to cut its bill back to",
       {{"房间编号", "the room whose segments of its current bill are cut"},
@@ -442,7 +451,7 @@ std::vector<Member> BuildTable() {
        {"现在时间", "now, " + moment + ": the end of a movement still in its room"}},
       "refreshes the historic room fee (\"历史房费\", \"历史房费时间\" of \"消费位置明细表\") of each room "
       "movement of a room's bill",
-      "16-bit 0. A failure ends the call with an error and writes nothing.", ""));
+      "16-bit 0. A failure ends the call with an error and writes nothing.", kVisitPrices));
   members.push_back(InDateMember(
       8, "AccountRoom", &BusinessLogic::AccountRoom, "the period and the mode to price it with",
       {{"开始时间", "start of the period, " + moment},
@@ -451,7 +460,7 @@ std::vector<Member> BuildTable() {
       "the fee of one period under one mode (nothing stored is read or written)",
       "double: the fee (0 for a period of 1440 minutes or more). An empty or unreadable moment ends the call "
       "with an error.",
-      ""));
+      kThreadPrices));
   members.push_back(
       {9,
        "BakTableItem",
@@ -477,7 +486,9 @@ std::vector<Member> BuildTable() {
         In("BuyCode", ParamType::kText, "the bill being settled (\"买单号\")"),
         In("RoomCode", ParamType::kText, "the room being settled (\"房间编号\")"),
         In("Condition", ParamType::kDictionary, "the host's conditions of the settlement",
-           {{"是否会员消费", "1: member prices and minimums; stays the thread's setting for later calls"},
+           {{"是否会员消费", "1: member prices and minimums; stays the thread's setting for later calls on this "
+                            "visit (ForMatCharge, ConsumeQuery, SmallBillNew) and for calls without a visit "
+                            "(SmallReckon, AccountRoom); calls on another visit price as a non-member"},
             {"预置时间", "the preset end, " + moment + ": where a stay ends for ReckoningType 1 (and others)"},
             {"现在时间", "now, " + moment + ": where running segments end (every ReckoningType but 1)"}}),
         ByRef("OutColl", ParamType::kDictionary, "receives the checkout figures; it must hold none of them", {},
@@ -543,7 +554,7 @@ std::vector<Member> BuildTable() {
       "the fee of one time range under a mode (or a room type's default mode)",
       "16-bit 0; -1 when 开始时间 or 结束时间 is empty, or no mode is given and the room type has no default "
       "mode (OutDic kept).",
-      "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1."));
+      kThreadPrices));
   members.push_back(InOutMember(
       13, "SmallBillNew", &BusinessLogic::SmallBillNew,
       In("InDic", ParamType::kDictionary, "the visit and the end of its last segment",
@@ -557,7 +568,8 @@ std::vector<Member> BuildTable() {
       "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
       "16-bit 0; -1 when a segment's mode has no slot in force at its start (OutDic kept).",
       "Reads the stored segments; \"结束时间\" carries the last one (running or not) to that moment, so a bill "
-      "up to now needs no ForMatCharge."));
+      "up to now needs no ForMatCharge. " +
+          std::string(kVisitPrices)));
   members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",

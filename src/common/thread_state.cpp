@@ -20,7 +20,16 @@ GatewayRef ThreadGateway() {
   return state.gateway;
 }
 
-double MemberPricingFlag() { return LeadingNumber(CurrentThread().member_pricing_flag); }
+double MemberPricingFlag() {
+  const ThreadState& state = CurrentThread();
+  if (state.call_visit && *state.call_visit != state.member_pricing_visit) return 0;
+  return LeadingNumber(state.member_pricing_flag);
+}
+
+VisitOfCall::VisitOfCall(std::string batch_code)
+    : previous_(std::exchange(CurrentThread().call_visit, std::move(batch_code))) {}
+
+VisitOfCall::~VisitOfCall() { CurrentThread().call_visit = std::move(previous_); }
 
 void ClearFailure() { CurrentThread().last_failure.clear(); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/statement_builder.h"
@@ -14,6 +15,11 @@ struct ThreadState {
   GatewayRef gateway;
   // Set only by the checkout from its condition "是否会员消费"; "" reads as 0.
   std::string member_pricing_flag;
+  // The visit (批次号) of the checkout that set the flag.
+  std::string member_pricing_visit;
+  // The visit the running call works on (VisitOfCall); none for a call
+  // without one.
+  std::optional<std::string> call_visit;
   std::shared_ptr<SqlStatementBuilder> statement_builder;
   // Why the last call of a method that answers -1 for a failure did so.
   std::string last_failure;
@@ -28,8 +34,26 @@ ThreadState& CurrentThread();
 GatewayRef ThreadGateway();
 
 // The thread's member pricing flag read as a number ("" reads 0): 0 selects
-// the ordinary prices, 1 the member prices, any other value neither.
+// the ordinary prices, 1 the member prices, any other value neither. The
+// flag belongs to the visit whose checkout set it: a call that works on
+// another visit (VisitOfCall) reads 0, its guests pay as non-members; a call
+// without a visit reads the flag as set.
 double MemberPricingFlag();
+
+// The visit (批次号) a call works on, for as long as it lives: the member
+// prices of the thread's last checkout apply to that visit only when that
+// checkout was of it. Set once at the start of a call, as soon as the call
+// knows its visit.
+class VisitOfCall {
+ public:
+  explicit VisitOfCall(std::string batch_code);
+  ~VisitOfCall();
+  VisitOfCall(const VisitOfCall&) = delete;
+  VisitOfCall& operator=(const VisitOfCall&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
 
 // For the methods that answer -1 rather than fail (ForMatCharge's writing,
 // BakUpCharge, BakTableItem): ClearFailure at the start of the call;

@@ -80,6 +80,7 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
 
   std::string batch_code, buy_code;
   CurrentBill(room_code, batch_code, buy_code);
+  const VisitOfCall visit(batch_code);
 
   std::string mode_code;
   QueryValueOnce(

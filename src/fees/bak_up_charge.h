@@ -21,7 +21,9 @@ int16_t BakUpCharge(DictionaryRef in_date);
 // "历史房费" and "历史房费时间" of every room movement of room `in_date`["房间编号"]'s current bill: the fee
 // from entering to leaving the room (to `in_date`["现在时间"] while the bill is
 // still inside), priced under the mode "刷新表" sets for the given room. A
-// movement the engine gives no piece for keeps its values. All updates run as
+// movement the engine gives no piece for keeps its values. The bill's visit
+// is the call's (VisitOfCall): member prices only for the visit whose
+// checkout set them. All updates run as
 // one transaction; a failure of it fails the call. Returns 0. The moments are
 // read by ReadHostMoment and ReadStoredMoment; an empty "现在时间" fails the
 // call, named, only when a movement is still in the room.

@@ -1,7 +1,10 @@
 #include "fees/for_mat_charge.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/connect_data_base.h"
@@ -11,6 +14,7 @@
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/statement_builder.h"
 #include "platform/text_rules.h"
@@ -19,10 +23,11 @@
 namespace rovenna {
 namespace {
 
-// The bill's charge segments whose mode and room are on record, oldest first
-// (rows recorded at the same moment in the order they were recorded).
+// The bill's charge segments whose mode and room are on record, in the order
+// they were recorded.
 constexpr const char* kSelect =
-    "SELECT 消费计费明细表.序号, 消费计费明细表.批次号, 消费计费明细表.买单号, 消费计费明细表.房间编号, "
+    "SELECT 消费计费明细表.序号, 消费计费明细表.发生时间, 消费计费明细表.批次号, 消费计费明细表.买单号, "
+    "消费计费明细表.房间编号, "
     "消费计费明细表.计费单号, 消费计费明细表.计费类型, 消费计费明细表.模式编号, 消费计费明细表.开始时间, "
     "消费计费明细表.结束时间, 消费计费明细表.是否整体计时, 消费计费明细表.最低消费, 消费计费明细表.房费基价, "
     "消费计费明细表.人数, 消费计费明细表.让时时间, 消费计费明细表.位置类型, 消费计费明细表.是否自动续房, "
@@ -31,9 +36,38 @@ constexpr const char* kSelect =
     "INNER JOIN 模式说明表 ON 模式说明表.模式编号 = 消费计费明细表.模式编号 "
     "INNER JOIN 房间表 ON 房间表.房间编号 = 消费计费明细表.房间编号 "
     "WHERE 消费计费明细表.批次号 = ? AND 消费计费明细表.买单号 = ? "
-    "ORDER BY 消费计费明细表.发生时间, 消费计费明细表.序号";
+    "ORDER BY 消费计费明细表.序号";
 
 std::string Text(const Value& row, const char* column) { return row.Item(column).ToText(); }
+
+// The rows oldest first: by "发生时间" read as a moment (an empty one first),
+// rows recorded at the same moment in the order they were recorded. A
+// "发生时间" that is no moment fails the call.
+std::vector<Value> OldestFirst(const CollectionRef& rows, int16_t count) {
+  std::vector<std::pair<std::optional<Moment>, Value>> recorded;
+  recorded.reserve(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    const Value& row = rows->Item(i);
+    recorded.emplace_back(ReadStoredMoment("发生时间", Text(row, "发生时间"), Text(row, "批次号")), row);
+  }
+  std::stable_sort(recorded.begin(), recorded.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Value> ordered;
+  ordered.reserve(recorded.size());
+  for (auto& [moment, row] : recorded) ordered.push_back(std::move(row));
+  return ordered;
+}
+
+// A running segment is priced from its start (written "yyyy-mm-dd hh:mm:ss";
+// an empty one the engine refuses) to the close time: a close time before the
+// start would store a segment that ends before it began.
+void CheckCloseAfterStart(const Moment& close, const std::string& close_text, const std::string& start,
+                          const std::string& batch_code) {
+  if (start.empty() || close >= ToMoment(start)) return;
+  RaiseNamedError(kErrTypeMismatch, NamedValue("关房时间", close_text) + " is before the start of a running charge " +
+                                        "segment, " + NamedValue("column", "开始时间", start) + " in " +
+                                        NamedValue("批次号", batch_code));
+}
 
 // The insertion of one priced piece of a stored row.
 Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string& occurred, const std::string& discount) {
@@ -69,20 +103,23 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
   const std::string close_text = in_date->Item("关房时间").ToText();
-  const std::string close_time = HostMomentText("关房时间", close_text);
+  const std::optional<Moment> close = ReadHostMoment("关房时间", close_text);
+  const std::string close_time = close ? FormatMoment(*close, kMomentPattern) : std::string();
   std::string room_code = in_date->Item("房间编号").ToText();
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
+  const VisitOfCall visit(batch_code);
 
   const CollectionRef rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
   const int16_t count = CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
+  const std::vector<Value> ordered = OldestFirst(rows, count);
 
   // Price every segment first; nothing is written before all rows are built.
   std::vector<Statement> removals;
   std::vector<Statement> insertions;
   for (int i = 1; i <= count; ++i) {
-    const Value& stored = rows->Item(i);
+    const Value& stored = ordered[static_cast<size_t>(i - 1)];
     // A time "24:00:00" (such as the end of a piece written earlier) is
     // midnight: the engine reads only real moments.
     const std::string batch = Text(stored, "批次号");
@@ -91,7 +128,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     std::string period_end = end;
     if (start == end) {
       // Still running: it runs to the close time, which must then be given.
-      if (close_time.empty()) RequireHostMoment("关房时间", close_text);
+      CheckCloseAfterStart(close ? *close : RequireHostMoment("关房时间", close_text), close_text, start, batch);
       period_end = close_time;
     } else if (!close_time.empty() && end < close_time && i == count) {
       period_end = close_time;  // the last segment is carried to the close

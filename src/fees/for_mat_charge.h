@@ -11,9 +11,12 @@ namespace rovenna {
 // Works on the thread's gateway, which the object's method binds first. `in_date` gives the
 // room ("房间编号") and the close time ("关房时间", may be empty). Every charge
 // segment of the room's current bill (all its rooms) whose mode and room are
-// on record is priced with ReckonSegmentFee, in order of "发生时间": a running
-// segment up to the close time, the last segment up to the close time when it
-// ends before it, every other one over its own period. Each priced piece
+// on record is priced with ReckonSegmentFee, in order of "发生时间" read as a
+// moment (an empty one first; rows of the same moment in the order they were
+// recorded): a running segment up to the close time, the last segment up to
+// the close time when it ends before it, every other one over its own period.
+// The bill's visit is the call's (VisitOfCall): member prices only for the
+// visit whose checkout set them. Each priced piece
 // becomes a new row of "消费计费明细表" (the stored row's columns, the piece's
 // mode, times and fee, the stored mode's "打折方式", and the call's moment as
 // "发生时间"), and replaces the stored row it came from. The removal and the
@@ -22,8 +25,8 @@ namespace rovenna {
 // also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
 // next day. Pricing failures end the call with nothing written, and so do a
 // close time that is no moment with a date (ReadHostMoment), an empty one when
-// a segment is still running, and a stored moment that does not read
-// (ReadStoredMoment).
+// a segment is still running or one before a running segment's start (type
+// mismatch), and a stored moment that does not read (ReadStoredMoment).
 int16_t ForMatCharge(DictionaryRef in_date);
 
 }  // namespace rovenna

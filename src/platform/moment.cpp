@@ -490,6 +490,6 @@ std::string WeekdayName(const Moment& moment) {
   return Language() == "zh" ? kChinese[w] : kEnglish[w];
 }
 
-Moment Now() { return ToMoment(ClockNow()); }
+Moment Now() { return RequireHostMoment(kClockName, ClockNow()); }
 
 }  // namespace rovenna

@@ -171,7 +171,10 @@ int WeekdayNumber(const Moment& moment);
 // The full weekday name in the system's language ("Monday" or "星期一").
 std::string WeekdayName(const Moment& moment);
 
-// The machine clock's current moment (the host's clock when one is set).
+// The machine clock's current moment (the host's clock when one is set),
+// read as a moment the host gives under the name kClockName: a clock text
+// without a date, or no moment, fails the call naming it.
+inline constexpr std::string_view kClockName = "clock";
 Moment Now();
 
 }  // namespace rovenna

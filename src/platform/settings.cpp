@@ -76,7 +76,8 @@ void SetClock(ClockSource source) {
 }
 
 void SetFixedClock(const std::string& moment) {
-  std::string fixed = FormatMoment(ToMoment(moment), kMomentPattern);
+  // Read as every moment the host gives: a time of day needs its date.
+  std::string fixed = FormatMoment(RequireHostMoment(kClockName, moment), kMomentPattern);
   SetClock([fixed] { return fixed; });
 }
 

@@ -195,6 +195,7 @@ class SegmentBiller {
 int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallBillNew needs the dictionary InDic");
   const std::string batch_code = in_dic->Item("批次号").ToText();
+  const VisitOfCall visit(batch_code);
   // None: every segment is billed to its own end.
   const std::optional<Moment> input_end = ReadHostMoment("结束时间", in_dic->Item("结束时间").ToText());
   const GatewayRef held = ThreadGateway();

@@ -27,7 +27,8 @@ namespace rovenna {
 // Fails the call, `out_dic` untouched, on a "结束时间" that is neither empty
 // nor a moment with a date (ReadHostMoment), a stored start or end that does
 // not read (RequireStoredMoment), or an item without "房间费用". The member pricing flag of the thread chooses the
-// prices; it is not set here.
+// prices when its checkout was of this visit (VisitOfCall), else the ordinary
+// ones; it is not set here.
 int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic);
 
 }  // namespace rovenna

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,131 @@ TEST_F(ForMatChargeTest, ARunningSegmentWithoutCloseTimeFailsTheCallWithNothingW
   Segment("B01", "D", At("11:00:00"), At("11:00:00"), At("11:00:00"));
   const Rows before = Everything();
   EXPECT_THROW(Rebuild(""), CallError);
+  EXPECT_EQ(Everything(), before);
+}
+
+struct CloseCase {
+  std::string name;
+  std::string close;
+  std::string error;  // "" when the call goes through
+  Rows expected;      // the bill after the call
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class ForMatChargeCloseTest : public ForMatChargeTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// A finished segment from 10:00 to 11:00 and one running since 18:00.
+TEST_P(ForMatChargeCloseTest, ARunningSegmentIsNeverClosedBeforeItsStart) {
+  const CloseCase& c = GetParam();
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  Segment("B01", "N", At("18:00:00"), At("18:00:00"), At("18:00:00"));
+  const Rows before = Everything();
+  FixedClock clock(kCalled);
+  if (c.error.empty()) {
+    EXPECT_EQ(Rebuild(c.close), 0);
+  } else {
+    EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(c.close); }), c.error);
+    EXPECT_EQ(Everything(), before);
+  }
+  EXPECT_EQ(Bill(), c.expected);
+}
+
+const std::string kBeforeStart =
+    "13: Type mismatch: \"关房时间\" = \"%s\" is before the start of a running charge segment, column "
+    "\"开始时间\" = \"2026-12-14 18:00:00\" in \"批次号\" = \"P1\"";
+
+std::string BeforeStart(const std::string& close) {
+  std::string text = kBeforeStart;
+  return text.replace(text.find("%s"), 2, close);
+}
+
+const Rows kStored = {{"B01", "D", At("10:00:00"), At("11:00:00"), "999"},
+                      {"B01", "N", At("18:00:00"), At("18:00:00"), "999"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    CloseTimes, ForMatChargeCloseTest,
+    ::testing::Values(
+        CloseCase{"AnHourBeforeTheStart", At("17:00:00"), BeforeStart(At("17:00:00")), kStored},
+        CloseCase{"ASecondBeforeTheStartWrittenOtherwise", "2026/12/14 17:59:59",
+                  BeforeStart("2026/12/14 17:59:59"), kStored},
+        CloseCase{"TheDayBefore", "2026-12-13 20:00:00", BeforeStart("2026-12-13 20:00:00"), kStored},
+        // Equal to the start: the running segment is priced over no time, as
+        // the engine prices it (a flat piece costs its price).
+        CloseCase{"AtTheStart", At("18:00:00"), "",
+                  {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
+                   {"B01", "D", At("18:00:00"), At("18:00:00"), "30"}}},
+        CloseCase{"AfterTheStart", At("20:00:00"), "",
+                  {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
+                   {"B01", "N", At("18:00:00"), At("20:00:00"), "50"}}},
+        CloseCase{"AfterMidnightAsHour24", "2026-12-14 24:00:00", "",
+                  {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
+                   {"B01", "N", At("18:00:00"), "2026-12-15 00:00:00", "50"}}}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+TEST_F(ForMatChargeTest, AFinishedSegmentAfterTheCloseTimeKeepsItsOwnPeriod) {
+  // Only a running segment is carried to the close time: a finished one that
+  // starts after it is priced over its own period, as before.
+  Segment("B01", "D", At("12:00:00"), At("13:00:00"), At("12:00:00"));
+  EXPECT_EQ(Rebuild(At("11:00:00")), 0);
+  EXPECT_EQ(Bill(), (Rows{{"B01", "D", At("12:00:00"), At("13:00:00"), "30"}}));
+}
+
+struct OccurredCase {
+  std::string name;
+  std::vector<std::string> occurred;  // 发生时间 of the segments 10-11, 11:30-12 and 12-13, stored in that order
+  Rows expected;
+};
+
+void PrintTo(const OccurredCase& c, std::ostream* out) { *out << c.name; }
+
+class ForMatChargeOrderTest : public ForMatChargeTest, public ::testing::WithParamInterface<OccurredCase> {};
+
+// The segment recorded last (by 发生时间 read as a moment, then in stored
+// order) is the one carried to the close time; the rows are written in that
+// order.
+TEST_P(ForMatChargeOrderTest, SegmentsAreTakenInTheOrderTheyWereRecorded) {
+  const OccurredCase& c = GetParam();
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), c.occurred[0]);
+  Segment("B01", "D", At("11:30:00"), At("12:00:00"), c.occurred[1]);
+  Segment("B01", "D", At("12:00:00"), At("13:00:00"), c.occurred[2]);
+  EXPECT_EQ(Rebuild(At("17:00:00")), 0);
+  EXPECT_EQ(Bill(), c.expected);
+}
+
+const std::vector<std::string> k10 = {"B01", "D", At("10:00:00"), At("11:00:00"), "30"};
+const std::vector<std::string> k1130 = {"B01", "D", At("11:30:00"), At("12:00:00"), "30"};
+const std::vector<std::string> k12 = {"B01", "D", At("12:00:00"), At("13:00:00"), "30"};
+std::vector<std::string> Carried(std::vector<std::string> row) {
+  row[3] = At("17:00:00");
+  return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occurred, ForMatChargeOrderTest,
+    ::testing::Values(
+        // One form: as the texts sort.
+        OccurredCase{"OneFormInOrder", {At("10:00:00"), At("11:30:00"), At("12:00:00")}, {k10, k1130, Carried(k12)}},
+        OccurredCase{"OneFormOutOfOrder", {At("12:00:00"), At("10:00:00"), At("11:30:00")},
+                     {k1130, k12, Carried(k10)}},
+        OccurredCase{"OneMomentInStoredOrder", {At("12:00:00"), At("12:00:00"), At("12:00:00")},
+                     {k10, k1130, Carried(k12)}},
+        OccurredCase{"AnEmptyOneFirst", {At("10:00:00"), "", At("09:00:00")}, {k1130, k12, Carried(k10)}},
+        // Other forms: by their moments, not their texts.
+        OccurredCase{"SlashesBeforeDashes", {"2026/12/14 10:00:00", At("11:30:00"), At("09:00:00")},
+                     {k12, k10, Carried(k1130)}},
+        OccurredCase{"WithoutSecondsOrLeadingZero", {"2026-12-14 9:30", At("10:00:00"), "2026-12-14 9:45"},
+                     {k10, k12, Carried(k1130)}},
+        OccurredCase{"OneMomentInTwoFormsInStoredOrder",
+                     {At("12:00:00"), "2026/12/14 12:00:00", "2026-12-14 12:00"}, {k10, k1130, Carried(k12)}}),
+    [](const ::testing::TestParamInfo<OccurredCase>& info) { return info.param.name; });
+
+TEST_F(ForMatChargeTest, AMomentOfRecordingThatDoesNotReadFailsTheCallWithNothingWritten) {
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  Segment("B01", "D", At("11:00:00"), At("12:00:00"), "yesterday");
+  const Rows before = Everything();
+  EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(At("13:00:00")); }),
+            "13: Type mismatch: column \"发生时间\" = \"yesterday\" in \"批次号\" = \"P1\" is not a moment");
   EXPECT_EQ(Everything(), before);
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "platform/moment.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"
 #include "support/test_support.h"
@@ -52,6 +55,55 @@ TEST(Settings, EachClockReadingRunsTheSourceAsItWasSet) {
   EXPECT_EQ(ClockNow(), "2026-12-14 20:00:01");
   EXPECT_EQ(ClockNowOnAnotherThread(), "2026-12-14 20:00:01");
   EXPECT_EQ(calls, 3);
+  ResetClock();
+}
+
+struct FixedClockCase {
+  std::string name;
+  std::string text;
+  std::string answer;  // what ClockNow then gives, or the error ("13: ...")
+};
+
+void PrintTo(const FixedClockCase& c, std::ostream* out) { *out << c.name; }
+
+class FixedClockText : public ::testing::TestWithParam<FixedClockCase> {};
+
+// The fixed clock is read as every moment the host gives: a date, with or
+// without a time of day. Anything else is refused, naming it, and the clock
+// stays as it was.
+TEST_P(FixedClockText, IsAMomentWithADate) {
+  const FixedClockCase& c = GetParam();
+  testing::FixedClock before("2026-12-14 18:00:00");
+  const std::string refused = testing::ErrorTextOf([&] { SetFixedClock(c.text); });
+  if (refused == "returned") {
+    EXPECT_EQ(ClockNow(), c.answer);
+    EXPECT_EQ(FormatMoment(Now(), kMomentPattern), c.answer);
+  } else {
+    EXPECT_EQ(refused, c.answer);
+    EXPECT_EQ(ClockNow(), "2026-12-14 18:00:00");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FixedClockText,
+    ::testing::Values(
+        FixedClockCase{"Full", "2026-12-14 20:00:00", "2026-12-14 20:00:00"},
+        FixedClockCase{"SlashesWithoutSeconds", "2026/12/14 9:05", "2026-12-14 09:05:00"},
+        FixedClockCase{"ADateAlone", "2026-12-14", "2026-12-14 00:00:00"},
+        FixedClockCase{"Hour24", "2026-12-14 24:00:00", "2026-12-15 00:00:00"},
+        FixedClockCase{"ATimeWithoutADate", "20:00:00",
+                       "13: Type mismatch: \"clock\" = \"20:00:00\" is a time of day without a date"},
+        FixedClockCase{"NoMoment", "tonight", "13: Type mismatch: \"clock\" = \"tonight\" is not a moment"},
+        FixedClockCase{"Empty", "", "13: Type mismatch: \"clock\" = \"\" is not a moment"}),
+    [](const ::testing::TestParamInfo<FixedClockCase>& info) { return info.param.name; });
+
+TEST(Settings, AClockSourceWithoutADateFailsTheCallThatReadsIt) {
+  for (const auto& [text, fault] : {std::pair{"20:00:00", "is a time of day without a date"},
+                                    std::pair{"tonight", "is not a moment"}}) {
+    SetClock([text] { return text; });
+    EXPECT_EQ(testing::ErrorTextOf([] { Now(); }),
+              std::string("13: Type mismatch: \"clock\" = \"") + text + "\" " + fault);
+  }
   ResetClock();
 }
 

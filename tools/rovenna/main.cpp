@@ -456,11 +456,12 @@ int Call(const std::vector<std::string>& args) {
     }
   }
   if (const std::string* now = Option(*line, "--now")) {
-    if (!rovenna::IsMoment(*now)) {
+    try {
+      rovenna::SetFixedClock(*now);
+    } catch (const rovenna::CallError&) {
       std::cerr << "rovenna: --now needs a moment such as \"2026-12-14 20:00:00\", not '" << *now << "'\n";
       return kExitUsage;
     }
-    rovenna::SetFixedClock(*now);
   }
 
   Json messages = Json::array();
