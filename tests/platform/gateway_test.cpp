@@ -1,5 +1,6 @@
 // Reads remembered for one call: one statement per distinct read, nothing
-// kept past a write or past the call.
+// kept past a write or past the call; the thread's call state and gateway
+// ending with the thread; a statement's text read without running it.
 #include "platform/call_scope.h"
 #include "platform/row_queries.h"
 #include "platform/statement_text.h"
@@ -8,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/call_memo.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/thread_owner.h"
 #include "rovenna/error.h"
 #include "support/recording_gateway.h"
 
@@ -198,6 +203,36 @@ TEST_F(CallReadsTest, AResultWorkedOutFromTheReadsIsWorkedOutOncePerCallAndForgo
   runs = 0;
   EXPECT_EQ(WorkedOutOnce<std::string>("k", work), "between!");
   EXPECT_EQ(runs, 1);
+}
+
+// A gateway that, as a server gateway does, forgets the call's reads and
+// asks whether a call is open when it closes.
+class ClosingGateway : public GatewayWrapper {
+ public:
+  ClosingGateway(bool& closed, bool& in_call)
+      : GatewayWrapper(std::make_shared<SqliteGateway>()), closed_(closed), in_call_(in_call) {}
+  ~ClosingGateway() override {
+    ForgetCallReads();
+    in_call_ = InCallScope();
+    closed_ = true;
+  }
+
+ private:
+  bool& closed_;
+  bool& in_call_;
+};
+
+TEST(ThreadOwner, AThreadsGatewayClosesAsTheThreadEndsReachingNothingThatIsGone) {
+  bool closed = false, in_call = true;
+  std::thread([&] {
+    {
+      CallScope call;  // the call state is in use before the gateway is set
+      KeepWorkedOut("k", std::make_shared<const int>(1));
+    }
+    ThreadGatewaySlot() = std::make_shared<ClosingGateway>(closed, in_call);
+  }).join();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(in_call);
 }
 
 TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
