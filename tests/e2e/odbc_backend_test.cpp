@@ -39,6 +39,7 @@ using testing::OdbcVenue;
 using testing::RunCli;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
+using namespace std::string_literals;
 
 constexpr const char* kNow = "2026-12-14 20:00:00";
 constexpr const char* kSegments =
@@ -330,6 +331,40 @@ TEST_P(OdbcRoadsTest, ATextHoldingNulIsRefusedOnEveryBackendWithNothingChanged) 
                   std::string::npos)
             << c.method << " on " << backend << ": " << e.description();
       }
+    }
+  }
+  EXPECT_EQ(EmbeddedHoldings(), embedded_before);
+  EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
+TEST_P(OdbcRoadsTest, ACopySourceHoldingNulIsRefusedOnEveryBackendWithNothingChanged) {
+  // A host's own gateway over the embedded file: its text is read by the
+  // component alone.
+  auto file = std::make_shared<SqliteGateway>();
+  ASSERT_EQ(file->OpenFile(embedded_path_, false), 0);
+  BusinessLogic host;
+  host.SetLocalConnect(Dictionary::New(
+      {{"连接类型", Value(2)},
+       {"数据库对象", Value(GatewayRef(std::make_shared<testing::ForwardingGateway>(file)))}}));
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a NUL before a condition that selects every row", "SELECT * FROM 消费计费明细表 WHERE 1=0\0 OR 1=1"s,
+       R"(Type mismatch: the statement text holds a NUL character at byte 46: SELECT * FROM 消费计费明细表 WHERE 1=0\0 OR 1=1)"},
+      {"a NUL at the end", "SELECT * FROM 消费计费明细表\0"s,
+       R"(Type mismatch: the statement text holds a NUL character at byte 36: SELECT * FROM 消费计费明细表\0)"},
+  };
+  const Rows embedded_before = EmbeddedHoldings();
+  const Rows venue_before = VenueHoldings();
+  std::vector<std::pair<const char*, BusinessLogic*>> objects = Objects();
+  objects.emplace_back("a host's gateway", &host);
+  for (const Case& c : cases) {
+    for (const auto& [backend, logic] : objects) {
+      EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
+      EXPECT_EQ(LastFailure(), c.refusal) << c.name << " on " << backend;
     }
   }
   EXPECT_EQ(EmbeddedHoldings(), embedded_before);
