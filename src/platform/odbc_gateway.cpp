@@ -228,10 +228,14 @@ bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialec
 // How each engine reached through ODBC delimits texts and names.
 SqlQuoting QuotingOf(SqlEngine engine) {
   switch (engine) {
-    case SqlEngine::kSqlite: return {.bracket_names = true, .backtick_names = true};
-    case SqlEngine::kSqlServer: return {.bracket_names = true};
+    case SqlEngine::kSqlite: return {.bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
+    case SqlEngine::kSqlServer: return {.bracket_names = true, .nested_comments = true};
     case SqlEngine::kPostgreSql:
-      return {.bracket_names = false, .backtick_names = false, .escape_texts = true, .dollar_texts = true};
+      return {.bracket_names = false,
+              .backtick_names = false,
+              .escape_texts = true,
+              .dollar_texts = true,
+              .nested_comments = true};
   }
   return {};
 }
@@ -396,8 +400,9 @@ void OdbcGateway::Close(bool keep) {
   }
   in_transaction_ = false;
   // SQLite files are not kept: a file may be replaced under its name. Nor
-  // is a connection whose autocommit could not be switched back on.
-  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
+  // is a connection whose autocommit could not be switched back on, nor one
+  // that ran a host's read-only query.
+  IdleConnections* idle = keep && !spent_ && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
                                   !connection_.empty() && InAutocommit() && !ConnectionLost()
                               ? IdleConnections::OfThread()
                               : nullptr;
@@ -413,6 +418,7 @@ void OdbcGateway::Close(bool keep) {
   dialect_.reset();
   connection_.clear();
   unchecked_ = false;
+  spent_ = false;
 }
 
 bool OdbcGateway::TakeIdle(const std::string& connection) {
@@ -891,11 +897,22 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
                                        CollectionRef& types, CollectionRef& spare) {
   EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
+  // The text is read by the engine's own rules first. On SQL Server that
+  // cannot close everything: a batch needs no ";" between its statements
+  // ("SELECT 1 DELETE FROM t" is two), the server runs a batch of any
+  // number, and what one of them commits stays, though the transaction is
+  // rolled back after the query. Elsewhere the engine holds the query to one
+  // statement itself (see HeldQueryStatements) and the transaction refuses a
+  // write.
   if (!IsOneReadStatement(statement.sql, QuotingOf(dialect_->Engine()))) {
     Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
   }
+  if (!statement.params.empty()) Fail("a read-only query takes no bound values: " + statement.sql);
   if (in_transaction_) Fail("a read-only query cannot run inside a write transaction: " + statement.sql);
   EndSnapshot(true);
+  // What the query may leave in the session beyond its transaction ends
+  // with the connection, which is not kept.
+  spent_ = true;
   // Undoes what the transaction's statements set, whatever happened.
   auto end = [this] {
     const KeptError kept(*this);
@@ -907,7 +924,11 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
   }
   in_read_only_ = true;
   try {
-    QueryRows(statement, rows, names, types, spare);
+    const std::vector<Statement> held = dialect_->HeldQueryStatements(statement.sql);
+    for (size_t i = 0; i + 1 < held.size(); ++i) {
+      if (!Run(held[i])) FailLast();
+    }
+    QueryRows(held.back(), rows, names, types, spare);
   } catch (...) {
     in_read_only_ = false;
     Rollback();

@@ -258,10 +258,11 @@ TEST_P(OdbcRoadsTest, ACopySourceThatWouldWriteIsRefusedBeforeItRunsWithNothingC
       {"another database attached", "ATTACH DATABASE '" + attached + "' AS x"},
   };
   // Why a source was refused: the gateway's reading of its text, or the
-  // engine's refusal to write in the source's transaction.
+  // engine's refusal to write in the source's transaction or to run it as a
+  // query.
   auto names_why = [](const std::string& error) {
     for (const char* why : {"not one read-only query", "more than one statement", "read-only transaction",
-                            "readonly database", "syntax error"}) {
+                            "readonly database", "syntax error", "query as cursor"}) {
       if (error.find(why) != std::string::npos) return true;
     }
     return false;
@@ -369,6 +370,55 @@ TEST_P(OdbcRoadsTest, ACopySourceHoldingNulIsRefusedOnEveryBackendWithNothingCha
   }
   EXPECT_EQ(EmbeddedHoldings(), embedded_before);
   EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
+// On PostgreSQL a copy's source is read by the server's own lexical rules
+// (a comment ends at CR as at LF, comments nest, "$" belongs to a name,
+// E'…' takes backslash escapes, dollar quotes carry tags): a text that holds
+// a second statement is refused, one that holds one is copied, and nothing
+// but the copy is ever written.
+TEST_P(OdbcRoadsTest, OnPostgreSqlACopySourceIsReadAsTheServerReadsItAndNothingButTheCopyIsWritten) {
+  if (OnSqliteDriver()) GTEST_SKIP() << "SQLite reads a source by its own rules: see the embedded gateway's tests";
+  struct Case {
+    const char* name;
+    const char* source;
+    int16_t result;
+  };
+  const std::vector<Case> cases = {
+      {"a comment ended by a carriage return", "SELECT * FROM 消费计费明细表 --\r; COMMIT; DELETE FROM 参数表", -1},
+      {"a name holding $$", "SELECT 1 AS x$$$; COMMIT; DELETE FROM 参数表; SELECT $$ $$", -1},
+      {"a second statement after a nested comment", "SELECT * FROM 消费计费明细表 /* /* */ */; DELETE FROM 参数表", -1},
+      {"a semicolon in a nested comment", "SELECT * FROM 消费计费明细表 /* /* */ ; DELETE FROM 参数表 */", 0},
+      {"a semicolon in a tagged dollar quote",
+       "SELECT * FROM 消费计费明细表 WHERE 房间编号 <> $t$; DELETE FROM 参数表; $t$", 0},
+      {"a semicolon after an escaped quote", "SELECT * FROM 消费计费明细表 WHERE 房间编号 <> E'\\'; DELETE FROM 参数表'", 0},
+  };
+  const std::string parameters = "SELECT count(*) FROM 参数表";
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  const Rows parameters_before = venue_->Rows(parameters);
+  int copied = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(odbc_->BakTableItem(c.source, "", "消费计费明细历史表", ""), c.result) << c.name << ": " << LastFailure();
+    if (c.result == -1) {
+      EXPECT_NE(LastFailure().find("not one read-only query"), std::string::npos) << c.name << ": " << LastFailure();
+    } else {
+      copied += 2;
+    }
+    EXPECT_EQ(venue_->Rows(parameters), parameters_before) << c.name;
+    EXPECT_EQ(venue_->Rows(copies), (Rows{{std::to_string(copied)}})) << c.name;
+  }
+}
+
+TEST_P(OdbcRoadsTest, OnPostgreSqlACopyLeavesNoSessionLockItsSourceTookBehind) {
+  if (OnSqliteDriver()) GTEST_SKIP() << "no session locks on SQLite";
+  const std::string held = "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 4242";
+  EXPECT_EQ(odbc_->BakTableItem("SELECT * FROM 消费计费明细表 WHERE pg_try_advisory_lock(4242)", "",
+                                "消费计费明细历史表", ""),
+            0)
+      << LastFailure();
+  EXPECT_EQ(venue_->Rows("SELECT count(*) FROM 消费计费明细历史表"), (Rows{{"2"}}));
+  // The thread's gateway still holds the connection the source ran on.
+  EXPECT_EQ(venue_->Rows(held), (Rows{{"0"}}));
 }
 
 // A host's gateway on the venue whose server connection is cut (its server

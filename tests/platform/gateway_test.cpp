@@ -236,9 +236,10 @@ TEST(ThreadOwner, AThreadsGatewayClosesAsTheThreadEndsReachingNothingThatIsGone)
 }
 
 TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
-  const SqlQuoting sql_server{.bracket_names = true};
-  const SqlQuoting postgresql{.bracket_names = false, .escape_texts = true, .dollar_texts = true};
-  const SqlQuoting sqlite{.bracket_names = true, .backtick_names = true};
+  const SqlQuoting sql_server{.bracket_names = true, .nested_comments = true};
+  const SqlQuoting postgresql{
+      .bracket_names = false, .escape_texts = true, .dollar_texts = true, .nested_comments = true};
+  const SqlQuoting sqlite{.bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
   struct Case {
     const char* text;
     SqlQuoting quoting;
@@ -267,7 +268,27 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       {"SELECT E'\\''; DELETE FROM t; --'", postgresql, false},
       {"SELECT $x$'$x$; DELETE FROM t; --'", postgresql, false},
       {"SELECT [a; DELETE FROM t; --]", postgresql, false},
-      {"SELECT /* /* */ ; DELETE FROM t */", postgresql, false},  // read as far as a comment nests nowhere
+      // Each engine's own reading: a -- comment ends at CR as at LF except
+      // on SQLite; comments nest on PostgreSQL and SQL Server; "$" belongs
+      // to a PostgreSQL name; E'…' stands alone before its quote.
+      {"SELECT * FROM t --\r; COMMIT; DELETE FROM t", postgresql, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", sql_server, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", SqlQuoting{}, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", sqlite, true},
+      {"SELECT /* /* */ ; DELETE FROM t */", sqlite, false},
+      {"SELECT /* /* */ ; DELETE FROM t */", SqlQuoting{}, false},
+      {"SELECT /* /* */ ; DELETE FROM t */ 1", postgresql, true},
+      {"SELECT /* /* */ ; DELETE FROM t */ 1", sql_server, true},
+      {"SELECT 1 /* /* */ */; DELETE FROM t", postgresql, false},
+      {"SELECT 1 AS x$$$; COMMIT; DELETE FROM t; SELECT $$ $$", postgresql, false},
+      {"SELECT 1 AS x$$ FROM t", postgresql, true},
+      {"SELECT 1 AS x $$; DELETE FROM t; $$", postgresql, true},
+      {"SELECT e'\\'; DELETE' FROM t", postgresql, true},
+      {"SELECT xe'\\'; DELETE FROM t; --'", postgresql, false},
+      {"SELECT $a$ $b$; $a$ FROM t", postgresql, true},
+      {"SELECT $a$ x $a$; DELETE FROM t; --$a$", postgresql, false},
+      {"SELECT 1$$; DELETE FROM t; $$", postgresql, true},
+      {"SELECT 1abc$$; DELETE FROM t; $$", postgresql, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOneReadStatement(c.text, c.quoting), c.one_read) << c.text;
 }
