@@ -28,6 +28,10 @@ constexpr size_t kStatementCacheLimit = 256;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
 constexpr const char* kNeverOpened = "no database connection has been opened";
 constexpr const char* kListSavepoint = "rovenna_statement_list";
+// A commit whose answer the lost connection never brought: the changes
+// may or may not be saved.
+constexpr const char* kCommitInDoubt =
+    "the connection was lost while saving; the changes may have been saved: check before repeating";
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
@@ -487,6 +491,7 @@ std::string OdbcGateway::Scrubbed(std::string text) const {
 
 std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   last_fault_ = false;
+  last_lost_ = false;
   std::string out;
   for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
     SQLCHAR state[6] = {};
@@ -499,6 +504,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
     }
     const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
     if (IsFaultRecord(reinterpret_cast<const char*>(state), native, dialect_.get())) last_fault_ = true;
+    if (state[0] == '0' && state[1] == '8') last_lost_ = true;  // a connection error
     if (!out.empty()) out += "; ";
     out += std::string(reinterpret_cast<const char*>(message.data()), size) + " (" +
            reinterpret_cast<const char*>(state) + ")";
@@ -507,6 +513,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   SQLUINTEGER dead = SQL_CD_FALSE;
   if (dbc_ && Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE) {
     last_fault_ = true;
+    last_lost_ = true;
   }
   return Scrubbed(out.empty() ? "the driver gave no reason" : out);
 }
@@ -1011,12 +1018,23 @@ void OdbcGateway::EndSnapshot(bool commit) {
 }
 
 bool OdbcGateway::Commit() {
-  if (dialect_->TransactionsByStatement()) return RunDirect("COMMIT");
-  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
+  commit_lost_ = false;
+  bool committed = true;
+  if (dialect_->TransactionsByStatement()) {
+    committed = RunDirect("COMMIT");
+  } else if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
     last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
-    return false;
+    committed = false;
   }
-  return SetAutocommit(true);
+  if (committed) return dialect_->TransactionsByStatement() || SetAutocommit(true);
+  // The server may have committed before the connection went: no one can
+  // tell from here whether the changes are saved.
+  if (last_lost_ || ConnectionLost()) {
+    commit_lost_ = true;
+    last_fault_ = true;
+    last_error_ = std::string(kCommitInDoubt) + ": " + last_error_;
+  }
+  return false;
 }
 
 void OdbcGateway::Rollback() {
@@ -1148,7 +1166,7 @@ void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
   in_transaction_ = false;
   if (!Commit()) {
     Rollback();
-    FailLast("the changes cannot be saved: ");
+    FailLast(commit_lost_ ? "" : "the changes cannot be saved: ");
   }
 }
 

@@ -166,6 +166,10 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // connection is let go and when the scope ends (see CallScope).
   void JoinSnapshot();
   void EndSnapshot(bool commit);
+  // Commits the transaction; false (with last_error_) when it did not. A
+  // connection lost while the COMMIT was in flight leaves the outcome
+  // unknown: commit_lost_, and last_error_ a fault that says so (the
+  // changes may have been saved), never that the server refused them.
   bool Commit();
   void Rollback();
   bool IsCurrentDatabase(const std::string& database) const;
@@ -199,6 +203,8 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   std::string secret_;
   std::string last_error_;
   bool last_fault_ = false;
+  bool last_lost_ = false;    // the last diagnostics tell of a lost connection
+  bool commit_lost_ = false;  // the last commit's outcome is unknown
   std::string closed_reason_;
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
   bool in_list_ = false;         // a statement list runs in its transaction

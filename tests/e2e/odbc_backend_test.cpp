@@ -554,6 +554,81 @@ TEST_F(ServerRoundTripsTest, ACheckoutOnAKeptConnectionSendsItsStatementsAndItsC
   }
 }
 
+// A commit whose answer is lost (the relay lets the server run it, then ends
+// the connection) is told as an outcome unknown, naming the database: the
+// changes were saved. One the server refuses (a deferred unique key broken
+// at commit) is told as refused, with nothing saved.
+TEST_F(ServerRoundTripsTest, ACommitWhoseAnswerIsLostIsToldAsUnknownAndOneRefusedAsRefused) {
+  ASSERT_EQ(venue_->Run("ALTER TABLE 消费计费明细历史表 ADD CONSTRAINT 一单一行 UNIQUE (买单号) DEFERRABLE INITIALLY "
+                        "DEFERRED;"
+                        "ALTER TABLE 消费计费明细表 ADD CONSTRAINT 一刻一段 UNIQUE (房间编号, 发生时间) DEFERRABLE "
+                        "INITIALLY DEFERRED"),
+            "");
+  const std::string unknown = "database '" + bench::ConnectionValue(venue_->Connection(), "Database") +
+                              "': the connection was lost while saving; the changes may have been saved: check "
+                              "before repeating: ";
+  const Rows segments_before = venue_->Rows(kSegments);
+  const Rows rebuilt = {{"B01", "0201", kNow, "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+                        {"B01", "0202", kNow, "2026-12-14 18:00:00", "2026-12-14 20:00:00", "360"}};
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  struct Case {
+    const char* name;
+    bool answer_lost;
+    // The call; what it told (the error, or the failure behind its -1).
+    std::function<std::string(BusinessLogic&)> call;
+    const char* told;  // what it told holds (the unknown outcome: its own message)
+    std::function<Rows()> saved;
+    Rows expected;
+  };
+  auto copy = [](BusinessLogic& logic) {
+    EXPECT_EQ(logic.BakTableItem("SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'", "", "消费计费明细历史表", ""),
+              -1);
+    return LastFailure();
+  };
+  auto rebuild = [](BusinessLogic& logic) {
+    try {
+      logic.ForMatCharge(CloseAt(kNow));
+      ADD_FAILURE() << "ForMatCharge answered";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrGateway);
+      return e.description();
+    }
+    return std::string();
+  };
+  auto copied = [&] { return venue_->Rows(copies); };
+  auto segments = [&] { return venue_->Rows(kSegments); };
+  const std::vector<Case> cases = {
+      {"a copy whose commit is refused", false, copy, "ERROR: duplicate key value violates unique constraint", copied,
+       Rows{{"0"}}},
+      {"a rebuild whose commit is refused", false, rebuild,
+       "database: the changes cannot be saved: ERROR: duplicate key value violates unique constraint", segments,
+       segments_before},
+      {"a copy whose commit's answer is lost", true, copy, "", copied, Rows{{"2"}}},
+      {"a rebuild whose commit's answer is lost", true, rebuild, "", segments, rebuilt},
+  };
+  for (const Case& c : cases) {
+    if (c.answer_lost) {
+      // The deferred keys broken by the copy and the rebuild go.
+      ASSERT_EQ(venue_->Run("ALTER TABLE 消费计费明细历史表 DROP CONSTRAINT IF EXISTS 一单一行;"
+                            "ALTER TABLE 消费计费明细表 DROP CONSTRAINT IF EXISTS 一刻一段"),
+                "");
+    }
+    BusinessLogic logic;
+    logic.SetLocalConnect(Dictionary::New(
+        {{"连接类型", Value("1")}, {"LingServerName", Value(through_relay_)}, {"LinkDataName", Value("")}}));
+    relay_->DropCommitAnswers(c.answer_lost);
+    const std::string told = c.call(logic);
+    relay_->DropCommitAnswers(false);
+    if (c.answer_lost) {
+      EXPECT_EQ(told.substr(0, unknown.size()), unknown) << c.name << ": " << told;
+    } else {
+      EXPECT_NE(told.find(c.told), std::string::npos) << c.name << ": " << told;
+      EXPECT_EQ(told.find("lost"), std::string::npos) << c.name << ": " << told;
+    }
+    EXPECT_EQ(c.saved(), c.expected) << c.name;
+  }
+}
+
 // A host's gateway on the venue (a kept connection, handed out unchecked)
 // whose server process ends just before the call's statement `cut_before`
 // (1 for its first).
