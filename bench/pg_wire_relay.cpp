@@ -140,8 +140,8 @@ void PgWireRelay::AcceptLoop() {
 }
 
 void PgWireRelay::Relay(int client, int server) {
-  std::string pending;
-  bool started = false;
+  ClientSide side;
+  bool commit_sent = false;  // a COMMIT whose answer is to be dropped
   char buffer[65536];
   pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
   bool open = true;
@@ -155,8 +155,11 @@ void PgWireRelay::Relay(int client, int server) {
         break;
       }
       if (i == 0) {
-        pending.append(buffer, static_cast<size_t>(got));
-        ReadClientMessages(pending, started);
+        side.pending.append(buffer, static_cast<size_t>(got));
+        if (ReadClientMessages(side) && drop_commit_answers_) commit_sent = true;
+      } else if (commit_sent) {
+        open = false;  // the server answered the COMMIT: the client is never told
+        break;
       }
       if (!SendAll(fds[1 - i].fd, buffer, static_cast<size_t>(got))) open = false;
     }
@@ -170,7 +173,10 @@ void PgWireRelay::Relay(int client, int server) {
   std::erase(sockets_, server);
 }
 
-void PgWireRelay::ReadClientMessages(std::string& pending, bool& started) {
+bool PgWireRelay::ReadClientMessages(ClientSide& client) {
+  std::string& pending = client.pending;
+  bool& started = client.started;
+  bool commit = false;
   size_t at = 0;
   while (true) {
     if (!started) {
@@ -192,7 +198,17 @@ void PgWireRelay::ReadClientMessages(std::string& pending, bool& started) {
     {
       std::lock_guard lock(mutex_);
       if (type == 'Q' || type == 'S') ++round_trips_;
-      if (type == 'Q') queries_.emplace_back(body.c_str());
+      if (type == 'Q') {
+        const std::string text = body.c_str();
+        queries_.push_back(text);
+        if (text == "COMMIT" || text == "ROLLBACK") {
+          commit = commit || (text == "COMMIT" && client.wrote);
+          client.wrote = false;
+        } else if (text.find("INSERT ") != std::string::npos || text.find("UPDATE ") != std::string::npos ||
+                   text.find("DELETE ") != std::string::npos) {
+          client.wrote = true;
+        }
+      }
       if (type == 'P') {
         const size_t name_end = body.find('\0');
         if (name_end != std::string::npos) queries_.emplace_back(body.c_str() + name_end + 1);
@@ -201,6 +217,7 @@ void PgWireRelay::ReadClientMessages(std::string& pending, bool& started) {
     at += length + 1;
   }
   pending.erase(0, at);
+  return commit;
 }
 
 std::string WithPort(const std::string& connection, int port) {

@@ -8,6 +8,10 @@
 // extended query ("S"). It keeps the text of every simple query and every
 // parse, in order. The server must not switch the connection to TLS (the
 // throw-away cluster of scripts/pg_cluster.sh does not).
+//
+// For tests of a connection lost while a commit is in flight, it can let
+// the server run the COMMIT of a transaction that wrote and then end the
+// connection without passing the server's answer on.
 #pragma once
 
 #include <atomic>
@@ -33,19 +37,31 @@ class PgWireRelay {
   int64_t RoundTrips() const;
   std::vector<std::string> Queries() const;
   void Reset();
+  // While on: after a client's simple query "COMMIT" that ends a
+  // transaction in which it sent an INSERT, UPDATE or DELETE, whatever the
+  // server answers is dropped and the connection is ended (the changes
+  // saved, the client never told).
+  void DropCommitAnswers(bool on) { drop_commit_answers_ = on; }
 
  private:
   void AcceptLoop();
   void Relay(int client, int server);
-  // Reads the client's messages in `pending` (bytes not yet read as a whole
-  // message stay there).
-  void ReadClientMessages(std::string& pending, bool& started);
+  // What the relay has read of one client's side.
+  struct ClientSide {
+    std::string pending;  // bytes not yet read as a whole message
+    bool started = false;  // past the startup packet
+    bool wrote = false;    // in a transaction that sent a change
+  };
+  // Reads the client's messages in `client.pending`; true when one of them
+  // is the simple query "COMMIT" of a transaction that sent a change.
+  bool ReadClientMessages(ClientSide& client);
 
   std::string host_;
   int server_port_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> drop_commit_answers_{false};
   std::thread acceptor_;
   mutable std::mutex mutex_;
   std::vector<std::thread> relays_;

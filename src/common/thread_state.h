@@ -7,12 +7,16 @@
 #include <string>
 
 #include "platform/statement_builder.h"
+#include "platform/thread_owner.h"
 #include "rovenna/gateway.h"
 
 namespace rovenna {
 
 struct ThreadState {
-  GatewayRef gateway;
+  // The thread's gateway, owned by the platform's owner of the thread, which
+  // lets it go when the thread ends in an order that reaches nothing already
+  // gone (platform/thread_owner.h); this state's own end leaves it alone.
+  GatewayRef& gateway = ThreadGatewaySlot();
   // Set only by the checkout from its condition "是否会员消费"; "" reads as 0.
   std::string member_pricing_flag;
   // The visit (批次号) of the checkout that set the flag.

@@ -10,10 +10,12 @@
 
 namespace rovenna {
 
-// "" when every text value of the statement can be bound, else the
-// description of the type mismatch that refuses it: a text holding NUL,
-// which one engine would cut short and another not match at all, named by
-// its position and its (shortened) value.
+// "" when the statement's text and every text value of it can be sent,
+// else the description of the type mismatch that refuses it: a statement
+// text holding NUL, which a driver or engine would cut short there (running
+// less than was checked), named by the byte, or a value holding NUL, which
+// one engine would cut short and another not match at all, named by its
+// position and its (shortened) value.
 std::string NulTextRefusal(const Statement& statement);
 
 // The collections QueryRows fills, made where the caller passed none.

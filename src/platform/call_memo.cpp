@@ -1,22 +1,18 @@
 #include "platform/call_memo.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "platform/call_scope.h"
+#include "platform/thread_owner.h"
 
 namespace rovenna {
 namespace {
 
-struct CallMemo {
-  std::unordered_map<std::string, RememberedRows> rows;
-  std::unordered_map<std::string, std::optional<std::string>> values;
-  std::unordered_map<std::string, std::shared_ptr<const void>> worked_out;
-};
-
-CallMemo& ThreadCallMemo() {
-  thread_local CallMemo memo;
-  return memo;
+// The thread's memo; null once the thread's end has begun (nothing is
+// remembered then, and there is nothing to forget).
+CallMemo* ThreadCallMemo() {
+  ThreadOwner* owner = ThreadOwner::OfThread();
+  return owner ? &owner->memo : nullptr;
 }
 
 }  // namespace
@@ -53,41 +49,45 @@ std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Sta
 }
 
 RememberedRows* RecalledRows(const std::string& key) {
-  CallMemo& memo = ThreadCallMemo();
-  auto found = memo.rows.find(key);
-  return found == memo.rows.end() ? nullptr : &found->second;
+  CallMemo* memo = ThreadCallMemo();
+  if (!memo) return nullptr;
+  auto found = memo->rows.find(key);
+  return found == memo->rows.end() ? nullptr : &found->second;
 }
 
 RememberedRows& RememberRows(const std::string& key, RememberedRows rows) {
-  return ThreadCallMemo().rows[key] = std::move(rows);
+  // A key is given inside a call scope only, where the thread has its memo.
+  return ThreadCallMemo()->rows[key] = std::move(rows);
 }
 
 const std::optional<std::string>* RecalledValue(const std::string& key) {
-  CallMemo& memo = ThreadCallMemo();
-  auto found = memo.values.find(key);
-  return found == memo.values.end() ? nullptr : &found->second;
+  CallMemo* memo = ThreadCallMemo();
+  if (!memo) return nullptr;
+  auto found = memo->values.find(key);
+  return found == memo->values.end() ? nullptr : &found->second;
 }
 
 void RememberValue(const std::string& key, std::optional<std::string> value) {
-  if (InCallScope()) ThreadCallMemo().values.insert_or_assign(key, std::move(value));
+  if (InCallScope()) ThreadCallMemo()->values.insert_or_assign(key, std::move(value));
 }
 
 void ForgetCallReads() {
-  CallMemo& memo = ThreadCallMemo();
-  memo.rows.clear();
-  memo.values.clear();
-  memo.worked_out.clear();
+  CallMemo* memo = ThreadCallMemo();
+  if (!memo) return;
+  memo->rows.clear();
+  memo->values.clear();
+  memo->worked_out.clear();
 }
 
 std::shared_ptr<const void> FindWorkedOut(const std::string& key) {
   if (!InCallScope()) return nullptr;
-  CallMemo& memo = ThreadCallMemo();
+  CallMemo& memo = *ThreadCallMemo();
   auto found = memo.worked_out.find(key);
   return found == memo.worked_out.end() ? nullptr : found->second;
 }
 
 void KeepWorkedOut(const std::string& key, std::shared_ptr<const void> result) {
-  if (InCallScope()) ThreadCallMemo().worked_out[key] = std::move(result);
+  if (InCallScope()) ThreadCallMemo()->worked_out[key] = std::move(result);
 }
 
 void AppendKeyAddress(std::string& key, const void* address) {

@@ -4,27 +4,28 @@
 #include <vector>
 
 #include "platform/call_memo.h"
+#include "platform/thread_owner.h"
 
 namespace rovenna {
 namespace {
 
-struct CallScopeState {
-  int depth = 0;
-  std::vector<std::function<void()>> at_end;
-};
-
-CallScopeState& ThreadCallScope() {
-  thread_local CallScopeState state;
-  return state;
+// The thread's call scopes; null once the thread's end has begun (no scope
+// is open then).
+CallScopeState* ThreadCallScope() {
+  ThreadOwner* owner = ThreadOwner::OfThread();
+  return owner ? &owner->scope : nullptr;
 }
 
 }  // namespace
 
-CallScope::CallScope() { ++ThreadCallScope().depth; }
+CallScope::CallScope() {
+  if (CallScopeState* state = ThreadCallScope()) ++state->depth;
+}
 
 CallScope::~CallScope() {
-  CallScopeState& state = ThreadCallScope();
-  if (--state.depth > 0) return;
+  CallScopeState* scopes = ThreadCallScope();
+  if (!scopes || --scopes->depth > 0) return;
+  CallScopeState& state = *scopes;
   ForgetCallReads();
   std::vector<std::function<void()>> actions = std::move(state.at_end);
   state.at_end.clear();
@@ -37,10 +38,13 @@ CallScope::~CallScope() {
   }
 }
 
-bool InCallScope() { return ThreadCallScope().depth > 0; }
+bool InCallScope() {
+  const CallScopeState* state = ThreadCallScope();
+  return state && state->depth > 0;
+}
 
 void AtCallScopeEnd(std::function<void()> action) {
-  if (InCallScope()) ThreadCallScope().at_end.push_back(std::move(action));
+  if (InCallScope()) ThreadCallScope()->at_end.push_back(std::move(action));
 }
 
 void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end) {

@@ -28,6 +28,10 @@ constexpr size_t kStatementCacheLimit = 256;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
 constexpr const char* kNeverOpened = "no database connection has been opened";
 constexpr const char* kListSavepoint = "rovenna_statement_list";
+// A commit whose answer the lost connection never brought: the changes
+// may or may not be saved.
+constexpr const char* kCommitInDoubt =
+    "the connection was lost while saving; the changes may have been saved: check before repeating";
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
@@ -228,10 +232,14 @@ bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialec
 // How each engine reached through ODBC delimits texts and names.
 SqlQuoting QuotingOf(SqlEngine engine) {
   switch (engine) {
-    case SqlEngine::kSqlite: return {.bracket_names = true, .backtick_names = true};
-    case SqlEngine::kSqlServer: return {.bracket_names = true};
+    case SqlEngine::kSqlite: return {.bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
+    case SqlEngine::kSqlServer: return {.bracket_names = true, .nested_comments = true};
     case SqlEngine::kPostgreSql:
-      return {.bracket_names = false, .backtick_names = false, .escape_texts = true, .dollar_texts = true};
+      return {.bracket_names = false,
+              .backtick_names = false,
+              .escape_texts = true,
+              .dollar_texts = true,
+              .nested_comments = true};
   }
   return {};
 }
@@ -396,8 +404,9 @@ void OdbcGateway::Close(bool keep) {
   }
   in_transaction_ = false;
   // SQLite files are not kept: a file may be replaced under its name. Nor
-  // is a connection whose autocommit could not be switched back on.
-  IdleConnections* idle = keep && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
+  // is a connection whose autocommit could not be switched back on, nor one
+  // that ran a host's read-only query.
+  IdleConnections* idle = keep && !spent_ && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
                                   !connection_.empty() && InAutocommit() && !ConnectionLost()
                               ? IdleConnections::OfThread()
                               : nullptr;
@@ -413,6 +422,7 @@ void OdbcGateway::Close(bool keep) {
   dialect_.reset();
   connection_.clear();
   unchecked_ = false;
+  spent_ = false;
 }
 
 bool OdbcGateway::TakeIdle(const std::string& connection) {
@@ -481,6 +491,7 @@ std::string OdbcGateway::Scrubbed(std::string text) const {
 
 std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   last_fault_ = false;
+  last_lost_ = false;
   std::string out;
   for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
     SQLCHAR state[6] = {};
@@ -493,6 +504,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
     }
     const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
     if (IsFaultRecord(reinterpret_cast<const char*>(state), native, dialect_.get())) last_fault_ = true;
+    if (state[0] == '0' && state[1] == '8') last_lost_ = true;  // a connection error
     if (!out.empty()) out += "; ";
     out += std::string(reinterpret_cast<const char*>(message.data()), size) + " (" +
            reinterpret_cast<const char*>(state) + ")";
@@ -501,6 +513,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   SQLUINTEGER dead = SQL_CD_FALSE;
   if (dbc_ && Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE) {
     last_fault_ = true;
+    last_lost_ = true;
   }
   return Scrubbed(out.empty() ? "the driver gave no reason" : out);
 }
@@ -891,11 +904,22 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
                                        CollectionRef& types, CollectionRef& spare) {
   EnsureRowCollections(rows, names, types, spare);
   RequireOpen();
+  // The text is read by the engine's own rules first. On SQL Server that
+  // cannot close everything: a batch needs no ";" between its statements
+  // ("SELECT 1 DELETE FROM t" is two), the server runs a batch of any
+  // number, and what one of them commits stays, though the transaction is
+  // rolled back after the query. Elsewhere the engine holds the query to one
+  // statement itself (see HeldQueryStatements) and the transaction refuses a
+  // write.
   if (!IsOneReadStatement(statement.sql, QuotingOf(dialect_->Engine()))) {
     Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
   }
+  if (!statement.params.empty()) Fail("a read-only query takes no bound values: " + statement.sql);
   if (in_transaction_) Fail("a read-only query cannot run inside a write transaction: " + statement.sql);
   EndSnapshot(true);
+  // What the query may leave in the session beyond its transaction ends
+  // with the connection, which is not kept.
+  spent_ = true;
   // Undoes what the transaction's statements set, whatever happened.
   auto end = [this] {
     const KeptError kept(*this);
@@ -907,7 +931,11 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
   }
   in_read_only_ = true;
   try {
-    QueryRows(statement, rows, names, types, spare);
+    const std::vector<Statement> held = dialect_->HeldQueryStatements(statement.sql);
+    for (size_t i = 0; i + 1 < held.size(); ++i) {
+      if (!Run(held[i])) FailLast();
+    }
+    QueryRows(held.back(), rows, names, types, spare);
   } catch (...) {
     in_read_only_ = false;
     Rollback();
@@ -990,12 +1018,23 @@ void OdbcGateway::EndSnapshot(bool commit) {
 }
 
 bool OdbcGateway::Commit() {
-  if (dialect_->TransactionsByStatement()) return RunDirect("COMMIT");
-  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
+  commit_lost_ = false;
+  bool committed = true;
+  if (dialect_->TransactionsByStatement()) {
+    committed = RunDirect("COMMIT");
+  } else if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
     last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
-    return false;
+    committed = false;
   }
-  return SetAutocommit(true);
+  if (committed) return dialect_->TransactionsByStatement() || SetAutocommit(true);
+  // The server may have committed before the connection went: no one can
+  // tell from here whether the changes are saved.
+  if (last_lost_ || ConnectionLost()) {
+    commit_lost_ = true;
+    last_fault_ = true;
+    last_error_ = std::string(kCommitInDoubt) + ": " + last_error_;
+  }
+  return false;
 }
 
 void OdbcGateway::Rollback() {
@@ -1127,7 +1166,7 @@ void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
   in_transaction_ = false;
   if (!Commit()) {
     Rollback();
-    FailLast("the changes cannot be saved: ");
+    FailLast(commit_lost_ ? "" : "the changes cannot be saved: ");
   }
 }
 

@@ -80,9 +80,13 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                     CollectionRef& types, CollectionRef& spare, const std::string& separator = " ") override;
   // Refuses, before it runs, a text that is not one statement beginning
-  // SELECT or WITH; runs the rest in a transaction that is rolled back
-  // after it, in which nothing can be written where the engine has one
-  // (PostgreSQL's READ ONLY, SQLite's query_only).
+  // SELECT or WITH, read by the engine's lexical rules; runs the rest held
+  // to one statement by the engine itself where it can be
+  // (ServerDialect::HeldQueryStatements), in a transaction that is rolled
+  // back after it, in which nothing can be written where the engine has one
+  // (PostgreSQL's READ ONLY, SQLite's query_only). What the query may leave
+  // in the session is reset where known (PostgreSQL's advisory locks), and
+  // the connection is not kept afterwards.
   int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                             CollectionRef& types, CollectionRef& spare) override;
   RowSetRef ReadRowSet(const Statement& statement) override;
@@ -162,6 +166,10 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // connection is let go and when the scope ends (see CallScope).
   void JoinSnapshot();
   void EndSnapshot(bool commit);
+  // Commits the transaction; false (with last_error_) when it did not. A
+  // connection lost while the COMMIT was in flight leaves the outcome
+  // unknown: commit_lost_, and last_error_ a fault that says so (the
+  // changes may have been saved), never that the server refused them.
   bool Commit();
   void Rollback();
   bool IsCurrentDatabase(const std::string& database) const;
@@ -195,11 +203,14 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   std::string secret_;
   std::string last_error_;
   bool last_fault_ = false;
+  bool last_lost_ = false;    // the last diagnostics tell of a lost connection
+  bool commit_lost_ = false;  // the last commit's outcome is unknown
   std::string closed_reason_;
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
   bool in_list_ = false;         // a statement list runs in its transaction
   bool in_read_only_ = false;    // a read-only query runs in its transaction
   bool unchecked_ = false;       // a kept connection not yet used since it was handed out
+  bool spent_ = false;           // the connection ran a host's read-only query: not kept
   // Whether a call's snapshot begins with its first read, in one message
   // (see JoinSnapshot), and the statements that begin it until that read.
   bool begins_with_first_read_ = false;

@@ -1,5 +1,6 @@
 #include "platform/read_only_query.h"
 
+#include "platform/backend_support.h"
 #include "platform/statement_text.h"
 #include "rovenna/error.h"
 
@@ -7,6 +8,8 @@ namespace rovenna {
 
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
                           CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
+  // What a text check reads must be what runs, to its end.
+  if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) RaiseError(kErrTypeMismatch, refusal);
   if (auto* own = dynamic_cast<ReadOnlyQuerying*>(&gateway)) {
     return own->QueryRowsReadOnly(statement, rows, names, types, spare);
   }

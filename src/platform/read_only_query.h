@@ -22,7 +22,8 @@ class ReadOnlyQuerying {
 // QueryRows of a statement that must be a read-only query: the component's
 // gateways make sure in their engine's way (see ReadOnlyQuerying); on a
 // host's own gateway it must be one statement that begins SELECT or WITH.
-// Anything else fails the call before it runs.
+// Anything else fails the call before it runs, and so does a text holding
+// NUL (a type mismatch naming it), on every gateway.
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
                           CollectionRef& names, CollectionRef& types, CollectionRef& spare);
 

@@ -48,6 +48,8 @@ std::vector<std::string> ServerDialect::ReadOnlyStatements() const { return Begi
 
 std::vector<std::string> ServerDialect::ReadOnlyEndStatements() const { return {}; }
 
+std::vector<Statement> ServerDialect::HeldQueryStatements(const std::string& query) const { return {{query, {}}}; }
+
 std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
   const std::string release = traits_.release_savepoint;
   return release.empty() ? "" : release + name;
@@ -160,6 +162,25 @@ std::vector<std::string> PostgreSqlDialect::SnapshotStatements() const {
 }
 
 std::vector<std::string> PostgreSqlDialect::ReadOnlyStatements() const { return {"SET TRANSACTION READ ONLY"}; }
+
+// A session-level advisory lock that a query took outlives its transaction:
+// it is let go.
+std::vector<std::string> PostgreSqlDialect::ReadOnlyEndStatements() const {
+  return {"SELECT pg_advisory_unlock_all()"};
+}
+
+// The driver sends a text as the server's simple query, which runs every
+// statement in it. Opened as a cursor, the query is parsed by the server on
+// its own and held to one statement that gives rows (a text of more is
+// refused: "cannot open multi-query plan as cursor"), then its rows are
+// fetched. The query reaches the block as a setting of the transaction.
+std::vector<Statement> PostgreSqlDialect::HeldQueryStatements(const std::string& query) const {
+  return {{"SELECT set_config('rovenna.held_query', ?, true)", {Value(query)}},
+          {"DO $rovenna$DECLARE held refcursor := 'rovenna_held_query'; "
+           "BEGIN OPEN held FOR EXECUTE current_setting('rovenna.held_query'); END$rovenna$",
+           {}},
+          {"FETCH ALL FROM rovenna_held_query", {}}};
+}
 
 // ---------------------------------------------------------------- choice
 

@@ -90,6 +90,14 @@ class ServerDialect : public SqlDialect {
   // gateway rolls back after the query.
   virtual std::vector<std::string> ReadOnlyStatements() const;
   virtual std::vector<std::string> ReadOnlyEndStatements() const;
+  // The statements that read `query` (one of no bound values) so that the
+  // server itself holds it to one statement, run in order inside the
+  // read-only transaction: the rows of the last are the query's, and the
+  // query travels in them as a bound value, never in their text. By default
+  // the query itself: SQLite's driver prepares one statement and refuses a
+  // text of more; SQL Server runs a batch of any number as one (nothing
+  // holds it to one there).
+  virtual std::vector<Statement> HeldQueryStatements(const std::string& query) const;
   std::string Savepoint(const std::string& name) const { return traits_.savepoint + name; }
   // "" when the engine has no release.
   std::string ReleaseSavepoint(const std::string& name) const;
@@ -190,6 +198,8 @@ class PostgreSqlDialect : public ServerDialect {
   std::vector<std::string> WriteLockStatements() const override;
   std::vector<std::string> SnapshotStatements() const override;
   std::vector<std::string> ReadOnlyStatements() const override;
+  std::vector<std::string> ReadOnlyEndStatements() const override;
+  std::vector<Statement> HeldQueryStatements(const std::string& query) const override;
 };
 
 // The dialect of the engine an ODBC driver reports (SQLGetInfo

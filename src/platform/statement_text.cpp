@@ -22,10 +22,12 @@ bool StartsAsRead(std::string_view sql) {
 
 namespace {
 
-bool IsNameCharacter(char c) {
+bool IsNameStart(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return std::isalnum(u) || c == '_' || u >= 0x80;
+  return std::isalpha(u) || c == '_' || u >= 0x80;
 }
+
+bool IsNameCharacter(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
 // The position after the delimited text or name that opens at `open`, whose
 // closing character is `close` (written twice inside it for itself); with
@@ -46,13 +48,34 @@ size_t DelimitedEnd(std::string_view sql, size_t open, char close, bool backslas
   return sql.size();
 }
 
+// The position after the /* */ comment that opens at `open`: after its first
+// */, or, where comments nest, after the */ that closes every /* opened
+// inside it. The end of `sql` when it is never closed.
+size_t BlockCommentEnd(std::string_view sql, size_t open, bool nested) {
+  int depth = 1;
+  size_t i = open + 2;
+  while (i + 1 < sql.size()) {
+    if (sql[i] == '*' && sql[i + 1] == '/') {
+      i += 2;
+      if (--depth == 0) return i;
+    } else if (nested && sql[i] == '/' && sql[i + 1] == '*') {
+      i += 2;
+      ++depth;
+    } else {
+      ++i;
+    }
+  }
+  return sql.size();
+}
+
 // The tag of a dollar-quoted text opening at `open` ("$$" or "$name$"), or
-// "" when none opens there ("$1" is a parameter, "a$b" a name).
+// "" when none opens there ("$1" is a parameter). A "$" inside a name never
+// comes here: the name is read whole.
 std::string_view DollarTag(std::string_view sql, size_t open) {
-  if (open > 0 && IsNameCharacter(sql[open - 1])) return {};
   size_t i = open + 1;
-  if (i < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i]))) return {};
-  while (i < sql.size() && IsNameCharacter(sql[i])) ++i;
+  if (i < sql.size() && IsNameStart(sql[i])) {
+    while (i < sql.size() && IsNameCharacter(sql[i])) ++i;
+  }
   if (i >= sql.size() || sql[i] != '$') return {};
   return sql.substr(open, i + 1 - open);
 }
@@ -70,9 +93,10 @@ bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
     const char c = sql[i];
     const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
     if (c == '-' && next == '-') {
-      i = past("\n", i);
+      const size_t end = sql.find_first_of(quoting.comment_ends_at_return ? "\r\n" : "\n", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 1;
     } else if (c == '/' && next == '*') {
-      i = past("*/", i + 2);
+      i = BlockCommentEnd(sql, i, quoting.nested_comments);
     } else if (c == ';') {
       ended = true;
       ++i;
@@ -80,10 +104,18 @@ bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
       ++i;
     } else if (ended) {
       return false;
+    } else if (IsNameStart(c)) {
+      // A name or key word, read whole ("$" belongs to it where names may
+      // hold one). A number is read digit by digit: a name may follow it
+      // at once, and a "$" after it opens a dollar-quoted text.
+      const size_t start = i;
+      while (i < sql.size() && (IsNameCharacter(sql[i]) || (quoting.dollar_texts && sql[i] == '$'))) ++i;
+      // E'…': a text with backslash escapes, where E stands alone before it.
+      if (quoting.escape_texts && i - start == 1 && (c == 'E' || c == 'e') && i < sql.size() && sql[i] == '\'') {
+        i = DelimitedEnd(sql, i, '\'', true);
+      }
     } else if (c == '\'') {
-      const bool escapes = quoting.escape_texts && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
-                           (i == 1 || !IsNameCharacter(sql[i - 2]));
-      i = DelimitedEnd(sql, i, '\'', escapes);
+      i = DelimitedEnd(sql, i, '\'', false);
     } else if (c == '"') {
       i = DelimitedEnd(sql, i, '"', false);
     } else if (c == '[' && quoting.bracket_names) {

@@ -39,6 +39,7 @@ using testing::OdbcVenue;
 using testing::RunCli;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
+using namespace std::string_literals;
 
 constexpr const char* kNow = "2026-12-14 20:00:00";
 constexpr const char* kSegments =
@@ -257,10 +258,11 @@ TEST_P(OdbcRoadsTest, ACopySourceThatWouldWriteIsRefusedBeforeItRunsWithNothingC
       {"another database attached", "ATTACH DATABASE '" + attached + "' AS x"},
   };
   // Why a source was refused: the gateway's reading of its text, or the
-  // engine's refusal to write in the source's transaction.
+  // engine's refusal to write in the source's transaction or to run it as a
+  // query.
   auto names_why = [](const std::string& error) {
     for (const char* why : {"not one read-only query", "more than one statement", "read-only transaction",
-                            "readonly database", "syntax error"}) {
+                            "readonly database", "syntax error", "query as cursor"}) {
       if (error.find(why) != std::string::npos) return true;
     }
     return false;
@@ -334,6 +336,89 @@ TEST_P(OdbcRoadsTest, ATextHoldingNulIsRefusedOnEveryBackendWithNothingChanged) 
   }
   EXPECT_EQ(EmbeddedHoldings(), embedded_before);
   EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
+TEST_P(OdbcRoadsTest, ACopySourceHoldingNulIsRefusedOnEveryBackendWithNothingChanged) {
+  // A host's own gateway over the embedded file: its text is read by the
+  // component alone.
+  auto file = std::make_shared<SqliteGateway>();
+  ASSERT_EQ(file->OpenFile(embedded_path_, false), 0);
+  BusinessLogic host;
+  host.SetLocalConnect(Dictionary::New(
+      {{"连接类型", Value(2)},
+       {"数据库对象", Value(GatewayRef(std::make_shared<testing::ForwardingGateway>(file)))}}));
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a NUL before a condition that selects every row", "SELECT * FROM 消费计费明细表 WHERE 1=0\0 OR 1=1"s,
+       R"(Type mismatch: the statement text holds a NUL character at byte 46: SELECT * FROM 消费计费明细表 WHERE 1=0\0 OR 1=1)"},
+      {"a NUL at the end", "SELECT * FROM 消费计费明细表\0"s,
+       R"(Type mismatch: the statement text holds a NUL character at byte 36: SELECT * FROM 消费计费明细表\0)"},
+  };
+  const Rows embedded_before = EmbeddedHoldings();
+  const Rows venue_before = VenueHoldings();
+  std::vector<std::pair<const char*, BusinessLogic*>> objects = Objects();
+  objects.emplace_back("a host's gateway", &host);
+  for (const Case& c : cases) {
+    for (const auto& [backend, logic] : objects) {
+      EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
+      EXPECT_EQ(LastFailure(), c.refusal) << c.name << " on " << backend;
+    }
+  }
+  EXPECT_EQ(EmbeddedHoldings(), embedded_before);
+  EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
+// On PostgreSQL a copy's source is read by the server's own lexical rules
+// (a comment ends at CR as at LF, comments nest, "$" belongs to a name,
+// E'…' takes backslash escapes, dollar quotes carry tags): a text that holds
+// a second statement is refused, one that holds one is copied, and nothing
+// but the copy is ever written.
+TEST_P(OdbcRoadsTest, OnPostgreSqlACopySourceIsReadAsTheServerReadsItAndNothingButTheCopyIsWritten) {
+  if (OnSqliteDriver()) GTEST_SKIP() << "SQLite reads a source by its own rules: see the embedded gateway's tests";
+  struct Case {
+    const char* name;
+    const char* source;
+    int16_t result;
+  };
+  const std::vector<Case> cases = {
+      {"a comment ended by a carriage return", "SELECT * FROM 消费计费明细表 --\r; COMMIT; DELETE FROM 参数表", -1},
+      {"a name holding $$", "SELECT 1 AS x$$$; COMMIT; DELETE FROM 参数表; SELECT $$ $$", -1},
+      {"a second statement after a nested comment", "SELECT * FROM 消费计费明细表 /* /* */ */; DELETE FROM 参数表", -1},
+      {"a semicolon in a nested comment", "SELECT * FROM 消费计费明细表 /* /* */ ; DELETE FROM 参数表 */", 0},
+      {"a semicolon in a tagged dollar quote",
+       "SELECT * FROM 消费计费明细表 WHERE 房间编号 <> $t$; DELETE FROM 参数表; $t$", 0},
+      {"a semicolon after an escaped quote", "SELECT * FROM 消费计费明细表 WHERE 房间编号 <> E'\\'; DELETE FROM 参数表'", 0},
+  };
+  const std::string parameters = "SELECT count(*) FROM 参数表";
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  const Rows parameters_before = venue_->Rows(parameters);
+  int copied = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(odbc_->BakTableItem(c.source, "", "消费计费明细历史表", ""), c.result) << c.name << ": " << LastFailure();
+    if (c.result == -1) {
+      EXPECT_NE(LastFailure().find("not one read-only query"), std::string::npos) << c.name << ": " << LastFailure();
+    } else {
+      copied += 2;
+    }
+    EXPECT_EQ(venue_->Rows(parameters), parameters_before) << c.name;
+    EXPECT_EQ(venue_->Rows(copies), (Rows{{std::to_string(copied)}})) << c.name;
+  }
+}
+
+TEST_P(OdbcRoadsTest, OnPostgreSqlACopyLeavesNoSessionLockItsSourceTookBehind) {
+  if (OnSqliteDriver()) GTEST_SKIP() << "no session locks on SQLite";
+  const std::string held = "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 4242";
+  EXPECT_EQ(odbc_->BakTableItem("SELECT * FROM 消费计费明细表 WHERE pg_try_advisory_lock(4242)", "",
+                                "消费计费明细历史表", ""),
+            0)
+      << LastFailure();
+  EXPECT_EQ(venue_->Rows("SELECT count(*) FROM 消费计费明细历史表"), (Rows{{"2"}}));
+  // The thread's gateway still holds the connection the source ran on.
+  EXPECT_EQ(venue_->Rows(held), (Rows{{"0"}}));
 }
 
 // A host's gateway on the venue whose server connection is cut (its server
@@ -466,6 +551,81 @@ TEST_F(ServerRoundTripsTest, ACheckoutOnAKeptConnectionSendsItsStatementsAndItsC
   for (size_t i = 0; i + 1 < sent.size(); ++i) {
     EXPECT_NE(sent[i].find("SELECT "), std::string::npos) << sent[i];
     EXPECT_NE(sent[i], "SELECT 1");  // no question whether the kept connection lives
+  }
+}
+
+// A commit whose answer is lost (the relay lets the server run it, then ends
+// the connection) is told as an outcome unknown, naming the database: the
+// changes were saved. One the server refuses (a deferred unique key broken
+// at commit) is told as refused, with nothing saved.
+TEST_F(ServerRoundTripsTest, ACommitWhoseAnswerIsLostIsToldAsUnknownAndOneRefusedAsRefused) {
+  ASSERT_EQ(venue_->Run("ALTER TABLE 消费计费明细历史表 ADD CONSTRAINT 一单一行 UNIQUE (买单号) DEFERRABLE INITIALLY "
+                        "DEFERRED;"
+                        "ALTER TABLE 消费计费明细表 ADD CONSTRAINT 一刻一段 UNIQUE (房间编号, 发生时间) DEFERRABLE "
+                        "INITIALLY DEFERRED"),
+            "");
+  const std::string unknown = "database '" + bench::ConnectionValue(venue_->Connection(), "Database") +
+                              "': the connection was lost while saving; the changes may have been saved: check "
+                              "before repeating: ";
+  const Rows segments_before = venue_->Rows(kSegments);
+  const Rows rebuilt = {{"B01", "0201", kNow, "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+                        {"B01", "0202", kNow, "2026-12-14 18:00:00", "2026-12-14 20:00:00", "360"}};
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  struct Case {
+    const char* name;
+    bool answer_lost;
+    // The call; what it told (the error, or the failure behind its -1).
+    std::function<std::string(BusinessLogic&)> call;
+    const char* told;  // what it told holds (the unknown outcome: its own message)
+    std::function<Rows()> saved;
+    Rows expected;
+  };
+  auto copy = [](BusinessLogic& logic) {
+    EXPECT_EQ(logic.BakTableItem("SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'", "", "消费计费明细历史表", ""),
+              -1);
+    return LastFailure();
+  };
+  auto rebuild = [](BusinessLogic& logic) {
+    try {
+      logic.ForMatCharge(CloseAt(kNow));
+      ADD_FAILURE() << "ForMatCharge answered";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.number(), kErrGateway);
+      return e.description();
+    }
+    return std::string();
+  };
+  auto copied = [&] { return venue_->Rows(copies); };
+  auto segments = [&] { return venue_->Rows(kSegments); };
+  const std::vector<Case> cases = {
+      {"a copy whose commit is refused", false, copy, "ERROR: duplicate key value violates unique constraint", copied,
+       Rows{{"0"}}},
+      {"a rebuild whose commit is refused", false, rebuild,
+       "database: the changes cannot be saved: ERROR: duplicate key value violates unique constraint", segments,
+       segments_before},
+      {"a copy whose commit's answer is lost", true, copy, "", copied, Rows{{"2"}}},
+      {"a rebuild whose commit's answer is lost", true, rebuild, "", segments, rebuilt},
+  };
+  for (const Case& c : cases) {
+    if (c.answer_lost) {
+      // The deferred keys broken by the copy and the rebuild go.
+      ASSERT_EQ(venue_->Run("ALTER TABLE 消费计费明细历史表 DROP CONSTRAINT IF EXISTS 一单一行;"
+                            "ALTER TABLE 消费计费明细表 DROP CONSTRAINT IF EXISTS 一刻一段"),
+                "");
+    }
+    BusinessLogic logic;
+    logic.SetLocalConnect(Dictionary::New(
+        {{"连接类型", Value("1")}, {"LingServerName", Value(through_relay_)}, {"LinkDataName", Value("")}}));
+    relay_->DropCommitAnswers(c.answer_lost);
+    const std::string told = c.call(logic);
+    relay_->DropCommitAnswers(false);
+    if (c.answer_lost) {
+      EXPECT_EQ(told.substr(0, unknown.size()), unknown) << c.name << ": " << told;
+    } else {
+      EXPECT_NE(told.find(c.told), std::string::npos) << c.name << ": " << told;
+      EXPECT_EQ(told.find("lost"), std::string::npos) << c.name << ": " << told;
+    }
+    EXPECT_EQ(c.saved(), c.expected) << c.name;
   }
 }
 

@@ -1,5 +1,6 @@
 // Reads remembered for one call: one statement per distinct read, nothing
-// kept past a write or past the call.
+// kept past a write or past the call; the thread's call state and gateway
+// ending with the thread; a statement's text read without running it.
 #include "platform/call_scope.h"
 #include "platform/row_queries.h"
 #include "platform/statement_text.h"
@@ -8,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/call_memo.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/thread_owner.h"
 #include "rovenna/error.h"
 #include "support/recording_gateway.h"
 
@@ -200,10 +205,41 @@ TEST_F(CallReadsTest, AResultWorkedOutFromTheReadsIsWorkedOutOncePerCallAndForgo
   EXPECT_EQ(runs, 1);
 }
 
+// A gateway that, as a server gateway does, forgets the call's reads and
+// asks whether a call is open when it closes.
+class ClosingGateway : public GatewayWrapper {
+ public:
+  ClosingGateway(bool& closed, bool& in_call)
+      : GatewayWrapper(std::make_shared<SqliteGateway>()), closed_(closed), in_call_(in_call) {}
+  ~ClosingGateway() override {
+    ForgetCallReads();
+    in_call_ = InCallScope();
+    closed_ = true;
+  }
+
+ private:
+  bool& closed_;
+  bool& in_call_;
+};
+
+TEST(ThreadOwner, AThreadsGatewayClosesAsTheThreadEndsReachingNothingThatIsGone) {
+  bool closed = false, in_call = true;
+  std::thread([&] {
+    {
+      CallScope call;  // the call state is in use before the gateway is set
+      KeepWorkedOut("k", std::make_shared<const int>(1));
+    }
+    ThreadGatewaySlot() = std::make_shared<ClosingGateway>(closed, in_call);
+  }).join();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(in_call);
+}
+
 TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
-  const SqlQuoting sql_server{.bracket_names = true};
-  const SqlQuoting postgresql{.bracket_names = false, .escape_texts = true, .dollar_texts = true};
-  const SqlQuoting sqlite{.bracket_names = true, .backtick_names = true};
+  const SqlQuoting sql_server{.bracket_names = true, .nested_comments = true};
+  const SqlQuoting postgresql{
+      .bracket_names = false, .escape_texts = true, .dollar_texts = true, .nested_comments = true};
+  const SqlQuoting sqlite{.bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
   struct Case {
     const char* text;
     SqlQuoting quoting;
@@ -232,7 +268,27 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       {"SELECT E'\\''; DELETE FROM t; --'", postgresql, false},
       {"SELECT $x$'$x$; DELETE FROM t; --'", postgresql, false},
       {"SELECT [a; DELETE FROM t; --]", postgresql, false},
-      {"SELECT /* /* */ ; DELETE FROM t */", postgresql, false},  // read as far as a comment nests nowhere
+      // Each engine's own reading: a -- comment ends at CR as at LF except
+      // on SQLite; comments nest on PostgreSQL and SQL Server; "$" belongs
+      // to a PostgreSQL name; E'…' stands alone before its quote.
+      {"SELECT * FROM t --\r; COMMIT; DELETE FROM t", postgresql, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", sql_server, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", SqlQuoting{}, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", sqlite, true},
+      {"SELECT /* /* */ ; DELETE FROM t */", sqlite, false},
+      {"SELECT /* /* */ ; DELETE FROM t */", SqlQuoting{}, false},
+      {"SELECT /* /* */ ; DELETE FROM t */ 1", postgresql, true},
+      {"SELECT /* /* */ ; DELETE FROM t */ 1", sql_server, true},
+      {"SELECT 1 /* /* */ */; DELETE FROM t", postgresql, false},
+      {"SELECT 1 AS x$$$; COMMIT; DELETE FROM t; SELECT $$ $$", postgresql, false},
+      {"SELECT 1 AS x$$ FROM t", postgresql, true},
+      {"SELECT 1 AS x $$; DELETE FROM t; $$", postgresql, true},
+      {"SELECT e'\\'; DELETE' FROM t", postgresql, true},
+      {"SELECT xe'\\'; DELETE FROM t; --'", postgresql, false},
+      {"SELECT $a$ $b$; $a$ FROM t", postgresql, true},
+      {"SELECT $a$ x $a$; DELETE FROM t; --$a$", postgresql, false},
+      {"SELECT 1$$; DELETE FROM t; $$", postgresql, true},
+      {"SELECT 1abc$$; DELETE FROM t; $$", postgresql, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOneReadStatement(c.text, c.quoting), c.one_read) << c.text;
 }

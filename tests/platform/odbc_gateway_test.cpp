@@ -251,6 +251,31 @@ TEST_P(OdbcGatewayTest, TableOfChecksTheCatalogue) {
   EXPECT_EQ(Count(), "0");
 }
 
+// Whatever the text check would have let through, the engine itself runs a
+// read-only query's text as one statement: the statements that read it
+// (HeldQueryStatements), run with no check before them, refuse a text of
+// more, and nothing after its first statement runs.
+TEST_P(OdbcGatewayTest, TheEngineItselfHoldsAReadOnlyQueryToOneStatement) {
+  gateway_.ExecuteSql({"INSERT INTO t (名称) VALUES (?)", {Value("kept")}});
+  const ServerDialect& dialect = *gateway_.ServerDialectOrNull();
+  struct Case {
+    const char* name;
+    const char* query;
+  };
+  const std::vector<Case> cases = {
+      {"a comment ended by a carriage return", "SELECT * FROM t --\r; COMMIT; DELETE FROM t"},
+      {"a name holding $$", "SELECT 1 AS x$$$; COMMIT; DELETE FROM t; SELECT $$ $$"},
+      {"a plain second statement", "SELECT 1; COMMIT; DELETE FROM t"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Statement> held = dialect.HeldQueryStatements(c.query);
+    EXPECT_NE(gateway_.ExecuteSqlList(held), 0) << c.name;
+    const std::string refusal = OnSqlite() ? "only one SQL statement allowed" : "cannot open multi-query plan as cursor";
+    EXPECT_NE(gateway_.LastError().find(refusal), std::string::npos) << c.name << ": " << gateway_.LastError();
+    EXPECT_EQ(Count(), "1") << c.name;
+  }
+}
+
 TEST_P(OdbcGatewayTest, ARowSetHoldsTheTextsAndTypesOfQueryRows) {
   gateway_.ExecuteSql({"INSERT INTO t (名称, 金额, 单价, 备注, 时间, 代码) VALUES (?, ?, ?, ?, ?, ?)",
                        {Value("x"), Value(2.5), Value(30.0), Value("y"), Value("2026-12-14 20:00:00"), Value("C1")}});
