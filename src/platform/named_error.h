@@ -32,9 +32,10 @@ std::string NamedValue(std::string_view kind, std::string_view name, std::string
 // `name`, as a data row's Item by name does.
 [[noreturn]] void RaiseNoColumn(const std::string& name);
 
-// A failure of what the call reads rather than of its input or its own work:
-// the database itself failed (DatabaseFault, platform/gateway.h) or a value
-// it holds cannot be read (a charge segment's moment that is no moment). No
+// A failure of what the call reads rather than of its own work: the
+// database itself failed (DatabaseFault, platform/gateway.h), a value it
+// holds cannot be read (a charge segment's moment that is no moment), or a
+// moment the host gave cannot be read (ReadHostMoment, platform/moment.h). No
 // guard takes it for "nothing found": a provider's guard, the formula
 // engine's message box and any catch that turns a failure into "no entry" or
 // "no row" let it through, so the call fails rather than answer around it.

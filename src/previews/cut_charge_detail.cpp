@@ -20,7 +20,7 @@ SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& st
 }
 
 int16_t CutChargeDetail(DictionaryRef& condition) {
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   const std::string batch = ReadInput(condition, "批次号");
   ReadInput(condition, "买单号");
 
@@ -48,7 +48,7 @@ int16_t CutChargeDetail(DictionaryRef& condition) {
 int16_t CutRoomBaseInfo(DictionaryRef& condition) {
   const std::string batch = ReadInput(condition, "批次号");
   const std::string room = ReadInput(condition, "房间编号");
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
 
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();

@@ -37,7 +37,7 @@ int16_t ExtendModeList(DictionaryRef& condition) {
 }
 
 int16_t ExtendRoomBaseInfo(DictionaryRef& condition) {
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   std::string room = ReadInput(condition, "房间编号");
   std::string batch = ReadInput(condition, "批次号");
   std::string bill = ReadInput(condition, "买单号");

@@ -18,7 +18,8 @@ int16_t ExtendModeList(DictionaryRef& condition);
 // "房间基本信息": one row per room movement of the room's batch, none being
 // settled, then the extension from "现在时间", being settled. The room, batch
 // and bill are those GetRoomIdentity leaves for "房间编号", "批次号" and
-// "买单号". Reads "现在时间", "房间编号", "批次号", "买单号".
+// "买单号". Reads "现在时间" (HostMomentText; empty stays empty), "房间编号",
+// "批次号", "买单号".
 int16_t ExtendRoomBaseInfo(DictionaryRef& condition);
 
 }  // namespace rovenna

@@ -31,9 +31,9 @@ int16_t TransferModeList(DictionaryRef& condition) {
 }
 
 int16_t TransferPositionDetail(DictionaryRef& condition) {
-  MomentText(ReadInput(condition, "最后开始时间"));
-  MomentText(ReadInput(condition, "最后结束时间"));
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  HostMomentText("最后开始时间", ReadInput(condition, "最后开始时间"));
+  HostMomentText("最后结束时间", ReadInput(condition, "最后结束时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   const std::string head_count = NumberText(LeadingNumber(ReadInput(condition, "人数")));
   const std::string batch = ReadInput(condition, "批次号");
   const std::string bill = ReadInput(condition, "买单号");
@@ -78,11 +78,11 @@ int16_t TransferRoomTable(DictionaryRef& condition) {
 }
 
 int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
-  std::string now = MomentText(ReadInput(condition, "现在时间"));
+  std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   const std::string target_room = ReadInput(condition, "目标房间编号");
   const std::string batch = ReadInput(condition, "批次号");
   const std::string bill = ReadInput(condition, "买单号");
-  now = MomentText(ReadInput(condition, "现在时间"));
+  now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
 
   CollectionRef movements = Collection::New();
   CollectionRef captions = Collection::New();
