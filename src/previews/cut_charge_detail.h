@@ -34,9 +34,10 @@ int16_t CutChargeDetail(DictionaryRef& condition);
 
 // "房间基本信息": the other rooms of the batch ("结帐房间" '0'), then the
 // segments of the room "房间编号" that started before "现在时间" ('1'), each
-// part by start, without duplicate rows. Reads "批次号", "房间编号",
-// "现在时间" (HostMomentText; an empty one lists no segment of the room). Any
-// failure throws.
+// part by start, without duplicate rows, every start compared and ordered as
+// a moment (SegmentRoomBaseInfo). Reads "批次号", "房间编号", "现在时间"
+// (ReadHostMoment; an empty one lists no segment of the room). Any failure
+// throws.
 int16_t CutRoomBaseInfo(DictionaryRef& condition);
 
 }  // namespace rovenna

@@ -27,10 +27,10 @@ int16_t TransferPositionDetail(DictionaryRef& condition);
 int16_t TransferRoomTable(DictionaryRef& condition);
 
 // "房间基本信息": one row per room movement of the batch with its earliest
-// start and end, the last one being settled, each followed by a target-room
-// row from "现在时间" when it runs across that moment. Reads "现在时间"
-// (HostMomentText; an empty one is crossed by no movement), "目标房间编号",
-// "批次号", "买单号".
+// start and end (BatchRoomMovements), the last one being settled, each
+// followed by a target-room row from "现在时间" when it runs across that
+// moment (compared as moments). Reads "现在时间" (HostMomentText; an empty one
+// is crossed by no movement), "目标房间编号", "批次号", "买单号".
 int16_t TransferRoomBaseInfo(DictionaryRef& condition);
 
 }  // namespace rovenna
