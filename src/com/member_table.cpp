@@ -345,7 +345,8 @@ std::vector<Member> BuildTable() {
          "demo's lists read \"批次号\", \"房间编号\", \"买单号\", \"现在时间\" and, for the previews, "
          "\"模式编号\", \"人数\", \"开始时间\", \"结束时间\", \"目标房间编号\", \"原房间编号\", \"消费模式\", "
          "\"员工编号\", \"配送编号\", \"优惠列表\", \"酒水列表\"; a call with the list's name alone adds every key "
-         "the list reads)",
+         "the list reads); each moment " + moment + ", and one that does not read fails the whole list, as does an "
+         "empty one that a mode, a price or a minute count needs",
          {{"功能名称", "the list: valid rows of \"功能函数调用表\" of this name, by \"运算顺序\""}},
          {}},
         OptionalByRef("ReckoningType", ParamType::kInt16, "not used and not written")},

@@ -1,7 +1,9 @@
 #include "common/get_room_identity.h"
 
+#include <string>
 #include <vector>
 
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/row_queries.h"
 #include "rovenna/host.h"
@@ -44,20 +46,22 @@ int16_t GetRoomIdentity(std::string& room_code, std::string& room_name, std::str
   current_buy_code = room.Item("当前买单号").ToText();
   if (current_buy_code.empty()) return 0;
 
-  const std::string sql =
-      use_history != 0
-          ? "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细历史表 "
-            "WHERE 操作类型 IN (?, ?, ?, ?, ?) AND 房间编号 = ? AND 买单号 = ? "
-            "ORDER BY 发生时间 DESC"
-          : "SELECT 买单号, 批次号, 娱乐号 FROM 消费位置明细表 "
-            "WHERE 操作类型 IN (?, ?, ?, ?, ?) AND 房间编号 = ? AND 买单号 = ? "
-            "ORDER BY 发生时间 DESC";
-  const DataRowRef newest = QueryFirstRow(gateway, Statement{sql,
-                                                              {Value("开房"), Value("转入"), Value("并入"), Value("续单"),
-                                                               Value("入房"), Value(room_code), Value(current_buy_code)}});
-  if (newest) {
-    batch_code = newest->Item("批次号").ToText();
-    entertain_no = newest->Item("娱乐号").ToText();
+  // The newest of the room's movements into the bill: by "发生时间" as read,
+  // the last recorded of equal moments.
+  const std::string sql = std::string("SELECT 买单号, 批次号, 娱乐号, 发生时间 FROM ") +
+                          (use_history != 0 ? "消费位置明细历史表" : "消费位置明细表") +
+                          " WHERE 操作类型 IN (?, ?, ?, ?, ?) AND 房间编号 = ? AND 买单号 = ? ORDER BY 序号";
+  const CollectionRef movements =
+      QueryRowList(gateway, Statement{sql,
+                                      {Value("开房"), Value("转入"), Value("并入"), Value("续单"), Value("入房"),
+                                       Value(room_code), Value(current_buy_code)}});
+  if (movements->Count() > 0) {
+    // A moment that does not read is named with the bill's visit.
+    const CollectionRef ordered =
+        InMomentOrder(movements, "发生时间", movements->Item(1).Item("批次号").ToText());
+    const Value& newest = ordered->Item(ordered->Count());
+    batch_code = newest.Item("批次号").ToText();
+    entertain_no = newest.Item("娱乐号").ToText();
   }
   return 0;
 }

@@ -34,6 +34,10 @@ TaggedSegment ReadTaggedSegment(const Value& record) {
 }
 
 CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_code) {
+  return InMomentOrder(rows, kStart, batch_code);
+}
+
+CollectionRef InMomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code) {
   struct Placed {
     std::optional<Moment> start;
     int position;
@@ -41,7 +45,7 @@ CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_c
   std::vector<Placed> placed;
   const int count = rows ? rows->Count() : 0;
   for (int i = 1; i <= count; ++i) {
-    placed.push_back({ReadStoredMoment(kStart, rows->Item(i).Item(kStart).ToText(), batch_code), i});
+    placed.push_back({ReadStoredMoment(column, rows->Item(i).Item(column).ToText(), batch_code), i});
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
   CollectionRef ordered = Collection::New();

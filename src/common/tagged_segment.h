@@ -42,4 +42,9 @@ TaggedSegment ReadTaggedSegment(const Value& record);
 // `rows` is not changed.
 CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_code);
 
+// The same for the stored moment under `column` ("发生时间" of the movements,
+// for one): the rows in the order of that moment as read, then in the order
+// given. The latest row is the last.
+CollectionRef InMomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code);
+
 }  // namespace rovenna

@@ -116,13 +116,15 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         // The last segment runs to the bill's end, and a stay shorter than
         // one basic time unit is charged as one unit unless the bill's latest
         // movement is a continuation.
-        std::string operation;
-        QueryValueOnce(
-            gateway,
-            Statement{gateway.Dialect().SelectFirstRow(
-                          "操作类型 FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 发生时间 DESC"),
-                      {Value(batch_code), Value(buy_code)}},
-            operation);
+        // The bill's latest movement: by "发生时间" as read, the last
+        // recorded of equal moments.
+        const CollectionRef movements = InMomentOrder(
+            QueryRowList(gateway, Statement{"SELECT 操作类型, 发生时间 FROM 消费位置明细表 "
+                                            "WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
+                                            {Value(batch_code), Value(buy_code)}}),
+            "发生时间", batch_code);
+        const std::string operation =
+            movements->Count() == 0 ? std::string() : movements->Item(movements->Count()).Item("操作类型").ToText();
         const std::string stay_start = SegmentMomentText(rows.front()->start, "开始时间", batch_code);
         const std::string stay_end =
             reckoning_type != 0 ? preset : SegmentMomentText(rows.back()->end, "结束时间", batch_code);

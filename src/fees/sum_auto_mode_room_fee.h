@@ -19,7 +19,8 @@ namespace rovenna {
 //       the room type's default mode in force at the block's end;
 //   "0" by the minute (ReckonMinuteFee); the last segment runs to the bill's
 //       end (`preset_time` for a `reckoning_type` other than 0) and, unless
-//       the bill's latest movement is "续单", is lengthened so that the stay
+//       the bill's latest movement (by "发生时间" read as a moment, the last
+//       recorded of equal moments) is "续单", is lengthened so that the stay
 //       lasts at least parameter "基本时间单位" minutes;
 //   any other type, or no slot row for the day, adds nothing.
 // The fee is a plain sum of the minute fees and flat prices.

@@ -21,7 +21,7 @@ void RunProvider(const FunctionCodeEntry& entry, DictionaryRef& condition) {
   try {
     entry.provider(condition);
   } catch (const DataFault&) {
-    throw;  // the database failed or holds what cannot be read: no list is answered around it
+    throw;  // the database failed, or a moment cannot be read: no list is answered around it
   } catch (const CallError&) {
     // The entry is left out; the list goes on.
   }

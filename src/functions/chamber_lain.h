@@ -14,10 +14,10 @@ namespace rovenna {
 // by the caller) and appends every key of `condition` to `in_xml`.
 // Returns 0. A failure of the list (an unset `condition`, a failed list
 // statement, too many rows, a failure inside a provider whose guard is the
-// whole call, an error of the database itself or a count past 16 bits inside
-// any provider, an entry too long for the message's 16-bit counts) ends the
-// call with that error, `in_xml` unchanged; the entries added before it stay
-// in `condition`. `batch_code`, `room_code` and
+// whole call, an error of the database itself, a moment that does not read
+// or a count past 16 bits inside any provider, an entry too long for the
+// message's 16-bit counts) ends the call with that error, `in_xml` unchanged;
+// the entries added before it stay in `condition`. `batch_code`, `room_code` and
 // `reckoning_type` take no part.
 int16_t ChamberLain(const std::string& batch_code, const std::string& room_code, std::string& in_xml,
                     DictionaryRef condition, int16_t& reckoning_type);
@@ -27,8 +27,8 @@ int16_t ChamberLain(const std::string& batch_code, const std::string& room_code,
 // comparison; a code without a provider is skipped). A provider whose guard
 // is the entry only that fails leaves its entry out and the list goes on,
 // unless what it read is at fault (a DataFault: the database failed, a
-// stored moment does not read, or a count overflowed its 16 bits), which ends
-// the call.
+// stored moment or a moment of `condition` does not read, or a count
+// overflowed its 16 bits), which ends the call.
 void CallFunctionList(DictionaryRef& condition);
 
 }  // namespace rovenna

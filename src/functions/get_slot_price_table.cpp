@@ -1,6 +1,7 @@
 #include "functions/get_slot_price_table.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ Value ListedSlotRow(const SlotPriceRecord& slot, const std::string& day) {
 
 int16_t GetSlotPriceTable(DictionaryRef& condition) {
   const CollectionRef modes = ReadModeList(condition);
-  const std::string now_time = ReadInput(condition, "现在时间");
+  const std::string now_text = ReadInput(condition, "现在时间");
 
   CollectionRef captions = Collection::New();
   for (const std::string& name : *ListedNames()) captions->Add(Value(name));
@@ -88,9 +89,13 @@ int16_t GetSlotPriceTable(DictionaryRef& condition) {
     // fails the call, whatever the moment.
     reads->SlotRowsOf(codes.back());
   }
+  // The days lie around the moment: one that does not read fails the list,
+  // an empty one too as soon as a mode needs it.
+  const std::optional<Moment> now = codes.empty() ? ReadHostMoment("现在时间", now_text)
+                                                  : RequireHostMoment("现在时间", now_text);
   for (const std::string& mode : codes) {
     for (int offset = -2; offset <= 2; ++offset) {
-      const Moment day = AddDays(ToMoment(now_time), offset);
+      const Moment day = AddDays(*now, offset);
       const std::string day_text = FormatMoment(day, kDatePattern);
       std::vector<const SlotRow*> rows = SlotRowsOfDay(*reads, mode, day_text);
       if (rows.empty()) rows = SlotRowsOfDay(*reads, mode, SlotWeekday(day));

@@ -1,49 +1,18 @@
 #include "functions/paid_list_room_base_info.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "common/thread_state.h"
 #include "entries/result_entry.h"
+#include "entries/room_base_info_rows.h"
 #include "functions/batch_tables.h"
-#include "platform/row_queries.h"
 
 namespace rovenna {
 namespace {
 
-// The captions of the room list, each a column of its rows.
-const std::shared_ptr<const std::vector<std::string>>& RoomListNames() {
-  static const auto names = std::make_shared<const std::vector<std::string>>(
-      std::vector<std::string>{"批次号", "买单号", "房间编号", "结帐房间", "开始时间", "计费单号"});
-  return names;
-}
-
 int16_t RoomBaseInfo(DictionaryRef& condition, const BatchTables& tables) {
   const std::string batch_code = ReadInput(condition, "批次号");
   const std::string room_code = ReadInput(condition, "房间编号");
-  // The batch's distinct segments by start, in one read: first those of the
-  // other rooms, marked '0' under "结帐房间", then those of the given room,
-  // marked '1'. A segment without a room is neither.
-  const CollectionRef segments = QueryRowList(
-      *ThreadGateway(),
-      Statement{std::string("SELECT DISTINCT 批次号, 买单号, 房间编号, 开始时间, 计费单号, "
-                            "CASE WHEN 房间编号 IS NULL THEN 1 ELSE 0 END AS 空值 FROM ") +
-                    tables.charge + " WHERE 批次号 = ? ORDER BY 开始时间",
-                {Value(batch_code)}});
-  CollectionRef rows = Collection::New();
-  for (const char* settled : {"0", "1"}) {
-    for (int i = 1; i <= segments->Count(); ++i) {
-      const std::vector<Value>& values = segments->Item(i).AsDataRow()->values();
-      if (values.size() < 6 || values[5].LeadingNumber() != 0) continue;
-      if ((values[2].ToText() == room_code) != (settled[0] == '1')) continue;
-      rows->Add(Value(std::make_shared<DataRow>(
-          RoomListNames(), std::vector<Value>{values[0], values[1], values[2], Value(settled), values[3], values[4]})));
-    }
-  }
-  CollectionRef captions = Collection::New();
-  for (const std::string& name : *RoomListNames()) captions->Add(Value(name));
-  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
+  AddEntry(condition, "房间基本信息", Value(SegmentRoomBaseInfo(tables.charge, batch_code, room_code)));
   return 0;
 }
 

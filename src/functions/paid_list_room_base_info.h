@@ -18,7 +18,8 @@ int16_t GetPaidList(DictionaryRef& condition);
 // Reads "批次号" and "房间编号" and adds under "房间基本信息" the batch's
 // distinct segments ("批次号", "买单号", "房间编号", "结帐房间", "开始时间",
 // "计费单号"): those of the other rooms ("结帐房间" "0") by start, then those
-// of the given room ("1") by start. The His twin reads the history segments.
+// of the given room ("1") by start, each start read as a moment
+// (SegmentRoomBaseInfo). The His twin reads the history segments.
 int16_t GetRoomBaseInfo(DictionaryRef& condition);
 int16_t GetHisRoomBaseInfo(DictionaryRef& condition);
 

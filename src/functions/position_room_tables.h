@@ -9,7 +9,9 @@ namespace rovenna {
 
 // Read "批次号" and add, under "消费位置明细表", the batch's movements from
 // the live table (the history twin from "消费位置明细历史表") in the order
-// they were recorded, 7 captions.
+// they were recorded: by "发生时间" read as a moment, then stored order
+// (InMomentOrder: a "发生时间" that does not read fails the call); 7
+// captions.
 int16_t GetPositionDetailTable(DictionaryRef& condition);
 int16_t GetHisPositionDetailTable(DictionaryRef& condition);
 

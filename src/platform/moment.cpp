@@ -227,14 +227,14 @@ std::optional<Moment> ReadHostMoment(std::string_view name, std::string_view tex
   const DatedReading reading = ReadDated(text, moment);
   if (reading == DatedReading::kEmpty) return std::nullopt;
   if (reading != DatedReading::kMoment) {
-    RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + std::string(DatedFault(reading)));
+    RaiseNamedDataFault(kErrTypeMismatch, NamedValue(name, text) + std::string(DatedFault(reading)));
   }
   return moment;
 }
 
 Moment RequireHostMoment(std::string_view name, std::string_view text) {
   const std::optional<Moment> moment = ReadHostMoment(name, text);
-  if (!moment) RaiseNamedError(kErrTypeMismatch, NamedValue(name, text) + " is not a moment");
+  if (!moment) RaiseNamedDataFault(kErrTypeMismatch, NamedValue(name, text) + " is not a moment");
   return *moment;
 }
 

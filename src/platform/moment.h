@@ -53,7 +53,8 @@ std::optional<Moment> ParseMoment24(std::string_view text);
 // gives no moment: what it means is the caller's. Any other text fails the
 // call with a type mismatch naming `name` and the text: a time of day
 // without a date (which would lie on 1899-12-30) as much as a text that is no
-// moment.
+// moment. The failure is a DataFault (platform/named_error.h), so that no
+// guard answers around a moment it could not read.
 std::optional<Moment> ReadHostMoment(std::string_view name, std::string_view text);
 // As ReadHostMoment, but the empty text fails the call too, named alike.
 Moment RequireHostMoment(std::string_view name, std::string_view text);

@@ -34,11 +34,13 @@ std::string NamedValue(std::string_view kind, std::string_view name, std::string
 
 // A failure of what the call reads rather than of its input or its own work:
 // the database itself failed (DatabaseFault, platform/gateway.h), a value it
-// holds cannot be read (a charge segment's moment that is no moment), or there
-// is more of it than a 16-bit count holds (CountInt16, platform/text_rules.h). No
-// guard takes it for "nothing found": a provider's guard, the formula
-// engine's message box and any catch that turns a failure into "no entry" or
-// "no row" let it through, so the call fails rather than answer around it.
+// holds cannot be read (a charge segment's moment that is no moment), a
+// moment the host gave cannot be read (ReadHostMoment, platform/moment.h), or
+// there is more of it than a 16-bit count holds (CountInt16,
+// platform/text_rules.h). No guard takes it for "nothing found": a provider's
+// guard, the formula engine's message box and any catch that turns a failure
+// into "no entry" or "no row" let it through, so the call fails rather than
+// answer around it.
 // (The methods that answer -1 for any failure still do.)
 class DataFault : public CallError {
  public:

@@ -13,6 +13,8 @@ namespace rovenna {
 int16_t ChangeRoomChargeDetail(DictionaryRef& condition) {
   const MoveInputs inputs = ReadMoveInputs(condition);
   const std::string old_room = ReadInput(condition, "原房间编号");
+  // The segments are cut, and the chosen mode looked up, at the change.
+  RequireHostMoment("现在时间", inputs.now);
 
   CollectionRef rows = Collection::New();
   CollectionRef captions = Collection::New();

@@ -1,8 +1,11 @@
 #include "previews/cut_charge_detail.h"
 
+#include <optional>
+
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "entries/result_entry.h"
+#include "entries/room_base_info_rows.h"
 #include "platform/moment.h"
 #include "previews/charge_segment_select.h"
 
@@ -20,7 +23,7 @@ SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& st
 }
 
 int16_t CutChargeDetail(DictionaryRef& condition) {
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   const std::string batch = ReadInput(condition, "批次号");
   ReadInput(condition, "买单号");
 
@@ -48,20 +51,14 @@ int16_t CutChargeDetail(DictionaryRef& condition) {
 int16_t CutRoomBaseInfo(DictionaryRef& condition) {
   const std::string batch = ReadInput(condition, "批次号");
   const std::string room = ReadInput(condition, "房间编号");
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::optional<Moment> now = ReadHostMoment("现在时间", ReadInput(condition, "现在时间"));
 
-  CollectionRef rows = Collection::New();
-  CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT DISTINCT 批次号, 买单号, 房间编号, ? AS 结帐房间, 开始时间, 计费单号 "
-                           "FROM 消费计费明细表 WHERE 批次号 = ? AND 房间编号 <> ? ORDER BY 开始时间",
-                           {Value("0"), Value(batch), Value(room)}},
-                 &rows, nullptr);
-  QueryEntryRows(Statement{"SELECT DISTINCT 批次号, 买单号, 房间编号, ? AS 结帐房间, 开始时间, 计费单号 "
-                           "FROM 消费计费明细表 WHERE 批次号 = ? AND 房间编号 = ? AND 开始时间 < ? "
-                           "ORDER BY 开始时间",
-                           {Value("1"), Value(batch), Value(room), Value(now)}},
-                 &rows, &captions);
-  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
+  // The room being settled lists only the segments that started before the
+  // cut: none without a cut, none without a start.
+  const CollectionRef entry = SegmentRoomBaseInfo(
+      "消费计费明细表", batch, room,
+      [&now](const std::optional<Moment>& start) { return now && start && *start < *now; });
+  AddEntry(condition, "房间基本信息", Value(entry));
   return 0;
 }
 

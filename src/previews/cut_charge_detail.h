@@ -26,14 +26,18 @@ SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& st
 // "消费计费明细表": the batch's stored segments in time order ("开始时间" as
 // a moment, then the order they were stored in), each a keyed record of its stored
 // values with the times at the cut "现在时间"; the walk stops after the
-// segment that is cut. Reads "现在时间", "批次号", "买单号" (the last takes
-// no part). Any failure throws.
+// segment that is cut. Reads "现在时间" (HostMomentText: "24:00:00" is the
+// next day's 00:00:00, a text that is no moment with a date fails naming the
+// key; an empty one cuts nothing and empties every time), "批次号", "买单号"
+// (the last takes no part). Any failure throws.
 int16_t CutChargeDetail(DictionaryRef& condition);
 
 // "房间基本信息": the other rooms of the batch ("结帐房间" '0'), then the
 // segments of the room "房间编号" that started before "现在时间" ('1'), each
-// part by start, without duplicate rows. Reads "批次号", "房间编号",
-// "现在时间". Any failure throws.
+// part by start, without duplicate rows, every start compared and ordered as
+// a moment (SegmentRoomBaseInfo). Reads "批次号", "房间编号", "现在时间"
+// (ReadHostMoment; an empty one lists no segment of the room). Any failure
+// throws.
 int16_t CutRoomBaseInfo(DictionaryRef& condition);
 
 }  // namespace rovenna

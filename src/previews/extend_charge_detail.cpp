@@ -31,7 +31,7 @@ int16_t ExtendChargeDetail(DictionaryRef& condition) {
 
   // The mode in force just after the start: a start on a slot boundary takes
   // the slot that begins there.
-  const std::string look_up = DefaultMomentText(AddMinutes(ToMoment(request.start), 1));
+  const std::string look_up = DefaultMomentText(AddMinutes(RequireHostMoment("开始时间", request.start), 1));
   const RunModeRecord record = RequirePreviewMode(look_up, row.mode_code);
   request.shift_start = false;
   request.read_discount_flag = false;

@@ -13,7 +13,8 @@ namespace rovenna {
 // after "开始时间" and starting at "开始时间" itself. Then "时段价格" and
 // "最低消费金额". The room, batch and bill are those GetRoomIdentity leaves
 // for "房间编号" and "批次号". Reads "人数", "房间编号", "模式编号",
-// "开始时间", "结束时间", "现在时间", "批次号". Any failure throws (also no
+// "开始时间", "结束时间", "现在时间", "批次号" (the moments as ReadStayInputs
+// reads them; an empty "开始时间" fails naming it). Any failure throws (also no
 // mode in force).
 int16_t ExtendChargeDetail(DictionaryRef& condition);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entries/result_entry.h"
+#include "platform/moment.h"
 #include "previews/preview_segment.h"
 
 namespace rovenna {
@@ -14,6 +15,8 @@ int16_t ChargeDetailPreview(DictionaryRef& condition, bool continuing) {
   PreviewSegmentRequest request;
   ReadStayInputs(condition, row, request);
 
+  // The mode is looked up at "现在时间", which must be given.
+  RequireHostMoment("现在时间", row.occurred);
   const RunModeRecord record = RequirePreviewMode(row.occurred, row.mode_code);
   request.read_discount_flag = !continuing;
   request.write_top_up = !continuing;

@@ -9,7 +9,10 @@
 namespace rovenna {
 
 // "FA0009S": reads "开始时间", "结束时间", "房间编号", "人数"; adds
-// "消费位置明细表" with the one movement "开房" of the room.
+// "消费位置明细表" with the one movement "开房" of the room. Every moment an
+// FA or FC provider here reads goes through HostMomentText ("24:00:00" is the
+// next day's 00:00:00; empty stays empty; a text that is no moment with a
+// date fails the call naming its key).
 int16_t OpenPositionDetail(DictionaryRef& condition);
 
 // "FC0009S": reads "开始时间", "结束时间", "人数"; adds "消费位置明细表" with

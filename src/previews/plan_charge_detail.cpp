@@ -16,9 +16,9 @@ namespace rovenna {
 int16_t PlanChargeDetail(DictionaryRef& condition) {
   const std::string persons = ReadInput(condition, "人数");
   std::string room = ReadInput(condition, "房间编号");
-  const std::string stay_start = MomentText(ReadInput(condition, "开始时间"));
-  const std::string stay_end = MomentText(ReadInput(condition, "结束时间"));
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  const std::string stay_start = HostMomentText("开始时间", ReadInput(condition, "开始时间"));
+  const std::string stay_end = HostMomentText("结束时间", ReadInput(condition, "结束时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   // The start is shifted only while the venue does not ignore the first
   // minutes itself.
   const bool shift_start = LeadingNumber(GetParameter("开房忽略时间", 0)) == 0;
@@ -49,16 +49,16 @@ int16_t PlanChargeDetail(DictionaryRef& condition) {
     row.occurred = now;
     row.persons = persons;
     row.mode_code = PlannedField(segment, "模式编号");
-    const std::string given_start = PlannedField(segment, "开始时间");
-
     PreviewSegmentRequest request;
     request.mode_code = row.mode_code;
-    request.start = MomentText(given_start);
-    request.end = MomentText(PlannedField(segment, "结束时间"));
+    request.start = HostMomentText("开始时间", PlannedField(segment, "开始时间"));
+    request.end = HostMomentText("结束时间", PlannedField(segment, "结束时间"));
     request.shift_start = shift_start;
     request.top_up_span = std::make_pair(stay_start, stay_end);
 
-    const RunModeRecord record = RequirePreviewMode(given_start, row.mode_code);
+    // The segment's mode is looked up at its start, which must be given.
+    RequireHostMoment("开始时间", request.start);
+    const RunModeRecord record = RequirePreviewMode(request.start, row.mode_code);
     row.segment = PlacePreviewSegment(record, request);
     slot_price = row.segment.slot_price;
     min_amount = row.segment.min_amount;

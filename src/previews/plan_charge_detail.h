@@ -16,7 +16,10 @@ namespace rovenna {
 // number shows "000000" as batch, bill and charge number. Then "时段价格" and
 // "最低消费金额" of the last segment. A segment whose mode has nothing in force
 // adds nothing at all. Reads "人数", "房间编号", "开始时间", "结束时间",
-// "现在时间", "消费模式". Any failure throws.
+// "现在时间", "消费模式". Every moment, the planned segments' "开始时间" and
+// "结束时间" too, is read by HostMomentText ("24:00:00" is the next day's
+// 00:00:00; a text that is no moment with a date fails naming its key); a
+// planned segment without a start fails likewise. Any failure throws.
 int16_t PlanChargeDetail(DictionaryRef& condition);
 
 }  // namespace rovenna

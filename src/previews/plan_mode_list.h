@@ -1,8 +1,10 @@
 // The entries that complete the preview of a re-planned stay, one statement
 // per segment of the host's plan "消费模式": its modes ("FF0000S"), room
 // movements ("FF0009S"), rooms ("FF0010S") and rooms' base information
-// ("FF1008S"). Segment identifiers are taken as the plan gives them. Any
-// failure throws.
+// ("FF1008S"). Segment identifiers are taken as the plan gives them; a
+// segment's "开始时间" and "结束时间" are read by HostMomentText ("24:00:00"
+// is the next day's 00:00:00, empty stays empty, a text that is no moment
+// with a date fails naming its key). Any failure throws.
 #pragma once
 
 #include <cstdint>

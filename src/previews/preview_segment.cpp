@@ -19,18 +19,20 @@ namespace rovenna {
 namespace {
 
 // `moment` plus `minutes` whole minutes (a fraction rounds to the nearest,
-// half to even); a text that is no moment fails.
-Moment PlusMinutes(const std::string& moment, double minutes) {
+// half to even).
+Moment PlusMinutes(const Moment& moment, double minutes) {
   const double whole = std::nearbyint(CheckFinite(minutes));
   if (std::fabs(whole) > 1e9) RaiseError(kErrOverflow, ErrorDescription(kErrOverflow) + ": minutes " + NumberText(minutes));
-  return AddMinutes(ToMoment(moment), static_cast<int64_t>(whole));
+  return AddMinutes(moment, static_cast<int64_t>(whole));
 }
 
 // The top-up flag: "1" when the mode tops a stay up and its least use is
-// longer than the minutes from `from` to `to`.
+// longer than the minutes from `from` to `to` (a start and an end that must
+// then read, RequireHostMoment).
 std::string TopUpFlag(const RunModeRecord& record, const std::string& from, const std::string& to) {
   if (record.within_slot == 0) return "0";
-  return record.min_use_minutes > static_cast<double>(MinutesBetween(from, to)) ? "1" : "0";
+  const int64_t minutes = MinutesBetween(RequireHostMoment("开始时间", from), RequireHostMoment("结束时间", to));
+  return record.min_use_minutes > static_cast<double>(minutes) ? "1" : "0";
 }
 
 }  // namespace
@@ -70,13 +72,12 @@ PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSeg
   const double base_price_type = record.price_type;
   const bool timed = base_price_type == 0 || base_price_type == 1 || base_price_type == 2 || base_price_type == 3;
   if (timed) {
-    segment.start = request.shift_start
-                        ? FormatMoment(PlusMinutes(request.start, record.open_ignore_minutes), kSlashMomentPattern)
-                        : FormatMoment(request.start, kSlashMomentPattern);
+    const Moment planned_start = RequireHostMoment("开始时间", request.start);
+    segment.start = FormatMoment(
+        request.shift_start ? PlusMinutes(planned_start, record.open_ignore_minutes) : planned_start,
+        kSlashMomentPattern);
     // The planned start plus the mode's fixed length.
-    const auto fixed_end = [&] {
-      return DefaultMomentText(PlusMinutes(request.start, record.min_minutes));
-    };
+    const auto fixed_end = [&] { return DefaultMomentText(PlusMinutes(planned_start, record.min_minutes)); };
     bool tops_up = false;
     if (base_price_type == 0) {
       // A stay still open (its end equals its start) ends where it starts.
@@ -137,9 +138,9 @@ void ReadStayInputs(const DictionaryRef& condition, PreviewChargeRow& row, Previ
   row.room = ReadInput(condition, "房间编号");
   row.mode_code = ReadInput(condition, "模式编号");
   request.mode_code = row.mode_code;
-  request.start = MomentText(ReadInput(condition, "开始时间"));
-  request.end = MomentText(ReadInput(condition, "结束时间"));
-  row.occurred = MomentText(ReadInput(condition, "现在时间"));
+  request.start = HostMomentText("开始时间", ReadInput(condition, "开始时间"));
+  request.end = HostMomentText("结束时间", ReadInput(condition, "结束时间"));
+  row.occurred = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
 }
 
 void AddChargePreview(const DictionaryRef& condition, CollectionRef rows, CollectionRef captions,

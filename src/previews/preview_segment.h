@@ -45,7 +45,7 @@ std::string ModeMinAmountText(const RunModeRecord& record);
 // What one preview asks of the rules.
 struct PreviewSegmentRequest {
   std::string mode_code;
-  std::string start;  // planned start, "yyyy-mm-dd hh:mm:ss" (or a text that is no moment)
+  std::string start;  // planned start, "yyyy-mm-dd hh:mm:ss" or empty (HostMomentText)
   std::string end;    // planned end, likewise
   // The start is shifted by the mode's "开房忽略时间"; otherwise it is the
   // planned start itself, still written "yyyy/mm/dd hh:mm:ss".
@@ -76,9 +76,10 @@ struct PreviewSegment {
 
 // Applies the time-type, start, end, top-up, discount-flag and scalar rules
 // to the first mode record `record` (not null). Reads "时间类型" of the mode's
-// first slot row, then (when asked) the mode's "是否打折". A start that must
-// be shifted or extended and is no moment, or an end whose minutes must be
-// counted and is no moment, fails the call.
+// first slot row, then (when asked) the mode's "是否打折". An empty start
+// where the base-price type places the segment, or an empty end whose
+// minutes are counted, fails the call naming "开始时间" or "结束时间"
+// (RequireHostMoment).
 PreviewSegment PlacePreviewSegment(const RunModeRecord& record, const PreviewSegmentRequest& request);
 
 // One preview row of "消费计费明细表".
@@ -101,9 +102,11 @@ struct PreviewChargeRow {
 void FetchPreviewChargeRow(const PreviewChargeRow& row, CollectionRef& rows, CollectionRef* captions);
 
 // Reads the inputs of a stay preview in this order: "人数", "房间编号",
-// "模式编号", "开始时间", "结束时间", "现在时间" (the last three must be
-// moments), into `row` (persons, room, mode, occurred) and `request` (mode,
-// start, end).
+// "模式编号", "开始时间", "结束时间", "现在时间", into `row` (persons, room,
+// mode, occurred) and `request` (mode, start, end). The last three are read by
+// HostMomentText: each is a moment with a date, written "yyyy-mm-dd hh:mm:ss"
+// ("24:00:00" as the next day's 00:00:00), or empty; any other text fails the
+// call naming its key.
 void ReadStayInputs(const DictionaryRef& condition, PreviewChargeRow& row, PreviewSegmentRequest& request);
 
 // Adds what a charge preview gives, in this order: "消费计费明细表" (`rows`

@@ -32,9 +32,9 @@ MoveInputs ReadMoveInputs(const DictionaryRef& condition) {
   inputs.persons = ReadInput(condition, "人数");
   inputs.target_room = ReadInput(condition, "目标房间编号");
   inputs.mode = ReadInput(condition, "模式编号");
-  MomentText(ReadInput(condition, "最后开始时间"));
-  MomentText(ReadInput(condition, "最后结束时间"));
-  inputs.now = MomentText(ReadInput(condition, "现在时间"));
+  HostMomentText("最后开始时间", ReadInput(condition, "最后开始时间"));
+  HostMomentText("最后结束时间", ReadInput(condition, "最后结束时间"));
+  inputs.now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   inputs.batch = ReadInput(condition, "批次号");
   inputs.bill = ReadInput(condition, "买单号");
   return inputs;
@@ -48,7 +48,9 @@ int16_t TransferChargeDetail(DictionaryRef& condition) {
   const std::string& batch = inputs.batch;
   const std::string& bill = inputs.bill;
 
-  // The new segment's mode at the cut; none in force leaves both texts empty.
+  // The new segment's mode at the cut, which must be given; none in force
+  // leaves both texts empty.
+  RequireHostMoment("现在时间", now);
   const std::optional<RunModeRecord> record = FindPreviewMode(now, mode);
   PreviewChargeRow new_segment;
   new_segment.batch = batch;

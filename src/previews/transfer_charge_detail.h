@@ -11,8 +11,10 @@ namespace rovenna {
 
 // The inputs of a move of the party (a transfer or a change of room), read in
 // this order: "人数", "目标房间编号", "模式编号", "最后开始时间" and
-// "最后结束时间" (each must be a moment; neither takes part further),
-// "现在时间" (a moment), "批次号", "买单号".
+// "最后结束时间" (neither takes part further), "现在时间", "批次号",
+// "买单号". The three moments are read by HostMomentText: written
+// "yyyy-mm-dd hh:mm:ss" ("24:00:00" as the next day's 00:00:00) or empty; a
+// text that is no moment with a date fails the call naming its key.
 struct MoveInputs {
   std::string persons;
   std::string target_room;
@@ -30,8 +32,8 @@ MoveInputs ReadMoveInputs(const DictionaryRef& condition);
 // in the target room from the cut to that segment's end under "模式编号", and
 // the walk stops. Then "时段价格" and "最低消费金额" of "模式编号" at the cut
 // (empty when no mode is in force). Reads "人数", "目标房间编号", "模式编号",
-// "最后开始时间", "最后结束时间", "现在时间", "批次号", "买单号". Any failure
-// throws.
+// "最后开始时间", "最后结束时间", "现在时间" (which must be given),
+// "批次号", "买单号". Any failure throws.
 int16_t TransferChargeDetail(DictionaryRef& condition);
 
 }  // namespace rovenna

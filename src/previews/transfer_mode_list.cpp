@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entries/result_entry.h"
+#include "entries/room_base_info_rows.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "previews/append_default_modes.h"
@@ -31,9 +32,9 @@ int16_t TransferModeList(DictionaryRef& condition) {
 }
 
 int16_t TransferPositionDetail(DictionaryRef& condition) {
-  MomentText(ReadInput(condition, "最后开始时间"));
-  MomentText(ReadInput(condition, "最后结束时间"));
-  const std::string now = MomentText(ReadInput(condition, "现在时间"));
+  HostMomentText("最后开始时间", ReadInput(condition, "最后开始时间"));
+  HostMomentText("最后结束时间", ReadInput(condition, "最后结束时间"));
+  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   const std::string head_count = NumberText(LeadingNumber(ReadInput(condition, "人数")));
   const std::string batch = ReadInput(condition, "批次号");
   const std::string bill = ReadInput(condition, "买单号");
@@ -78,28 +79,25 @@ int16_t TransferRoomTable(DictionaryRef& condition) {
 }
 
 int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
-  std::string now = MomentText(ReadInput(condition, "现在时间"));
+  std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
   const std::string target_room = ReadInput(condition, "目标房间编号");
   const std::string batch = ReadInput(condition, "批次号");
   const std::string bill = ReadInput(condition, "买单号");
-  now = MomentText(ReadInput(condition, "现在时间"));
+  now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
 
-  CollectionRef movements = Collection::New();
-  CollectionRef captions = Collection::New();
-  QueryEntryRows(Statement{"SELECT 批次号, 买单号, 房间编号, ? AS 结帐房间, MIN(开始时间) AS 开始时间, "
-                           "MIN(结束时间) AS 结束时间, 计费单号 FROM 消费计费明细表 WHERE 批次号 = ? "
-                           "GROUP BY 批次号, 买单号, 房间编号, 计费单号 ORDER BY MIN(开始时间)",
-                           {Value("0"), Value(batch)}},
-                 &movements, &captions);
+  // The movements by their earliest start as read, each with its earliest
+  // start and end.
+  const RoomMovements movements = BatchRoomMovements(batch, true);
 
   CollectionRef rows = Collection::New();
-  const int16_t count = WalkCount(movements, "room movements of the visit");
+  const int16_t count = WalkCount(movements.rows, "room movements of the visit");
   for (int16_t i = 1; i <= count; ++i) {
-    const Value& movement = movements->Item(i);
+    const Value& movement = movements.rows->Item(i);
     const std::string settled = i == count ? "1" : "0";
     rows->Add(Value(RecordFromRow(movement, {{"结帐房间", Value(settled)}})));
-    const std::string end = MomentText(movement.Item("结束时间").ToText());
-    if (MomentText(movement.Item("开始时间").ToText()) < now && end >= now) {
+    const std::string start = StoredMomentText("开始时间", movement.Item("开始时间").ToText(), batch);
+    const std::string end = StoredMomentText("结束时间", movement.Item("结束时间").ToText(), batch);
+    if (start < now && end >= now) {
       QueryEntryRows(Statement{"SELECT ? AS 批次号, ? AS 买单号, ? AS 房间编号, ? AS 结帐房间, ? AS 开始时间, "
                                "? AS 结束时间, ? AS 计费单号",
                                {Value(batch), Value(bill), Value(target_room), Value(settled), Value(now),
@@ -107,7 +105,7 @@ int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
                      &rows, nullptr);
     }
   }
-  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, captions)));
+  AddEntry(condition, "房间基本信息", Value(MakeResultEntry(rows, movements.captions)));
   return 0;
 }
 

@@ -18,7 +18,8 @@ int16_t TransferModeList(DictionaryRef& condition);
 
 // "消费位置明细表": the bill's movements, each shown as left at "现在时间",
 // then the move into the target room ("转入"). Reads "最后开始时间",
-// "最后结束时间", "现在时间", "人数", "批次号", "买单号", "目标房间编号".
+// "最后结束时间", "现在时间" (the three by HostMomentText; empty stays empty),
+// "人数", "批次号", "买单号", "目标房间编号".
 int16_t TransferPositionDetail(DictionaryRef& condition);
 
 // "房间表": the room of every charge segment of the batch, then the target
@@ -26,9 +27,10 @@ int16_t TransferPositionDetail(DictionaryRef& condition);
 int16_t TransferRoomTable(DictionaryRef& condition);
 
 // "房间基本信息": one row per room movement of the batch with its earliest
-// start and end, the last one being settled, each followed by a target-room
-// row from "现在时间" when it runs across that moment. Reads "现在时间",
-// "目标房间编号", "批次号", "买单号".
+// start and end (BatchRoomMovements), the last one being settled, each
+// followed by a target-room row from "现在时间" when it runs across that
+// moment (compared as moments). Reads "现在时间" (HostMomentText; an empty one
+// is crossed by no movement), "目标房间编号", "批次号", "买单号".
 int16_t TransferRoomBaseInfo(DictionaryRef& condition);
 
 }  // namespace rovenna

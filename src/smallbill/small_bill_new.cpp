@@ -1,6 +1,7 @@
 #include "smallbill/small_bill_new.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/resolve_time_window.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
@@ -34,12 +36,19 @@ struct BillSegment {
   double top_up_flag = 0;  // "是否补时"
 };
 
-// The visit's charge segments by room, then start.
+// The visit's charge segments by room, then by start as read (InStartOrder),
+// then stored order.
 std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::string& batch_code) {
-  const CollectionRef rows =
+  const CollectionRef stored =
       QueryRowList(gateway, Statement{"SELECT 房间编号, 模式编号, 开始时间, 结束时间, 是否补时 FROM 消费计费明细表 "
-                                      "WHERE 批次号 = ? ORDER BY 房间编号, 开始时间",
+                                      "WHERE 批次号 = ? ORDER BY 房间编号, 序号",
                                       {Value(batch_code)}});
+  // The rooms keep the database's order; within a room the starts decide.
+  std::map<std::string, size_t> room_place;
+  for (int i = 1; i <= stored->Count(); ++i) {
+    room_place.try_emplace(stored->Item(i).Item("房间编号").ToText(), room_place.size());
+  }
+  const CollectionRef rows = InStartOrder(stored, batch_code);
   std::vector<BillSegment> segments;
   segments.reserve(static_cast<size_t>(rows->Count()));
   for (int i = 1; i <= rows->Count(); ++i) {
@@ -47,6 +56,9 @@ std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::s
     segments.push_back(
         {values[0].ToText(), values[1].ToText(), values[2].ToText(), values[3].ToText(), values[4].LeadingNumber()});
   }
+  std::stable_sort(segments.begin(), segments.end(), [&room_place](const BillSegment& a, const BillSegment& b) {
+    return room_place.at(a.room) < room_place.at(b.room);
+  });
   return segments;
 }
 

@@ -108,6 +108,28 @@ TEST_F(SumAutoModeRoomFeeTest, AShortStayIsChargedOneBasicUnitUnlessTheBillWasCo
   EXPECT_DOUBLE_EQ(Fee(), 20);
 }
 
+// The bill's latest movement is the one whose "发生时间" reads latest, in
+// whatever form each is stored.
+TEST_F(SumAutoModeRoomFeeTest, TheLatestMovementIsTakenByItsMoment) {
+  Segment("MIN", "2024-05-01 10:00:00", "2024-05-01 10:20:00");
+  db_.SetParameter("基本时间单位", "30");
+  const struct {
+    const char* continued_at;  // the "续单" beside an opening at 09:00
+    double fee;
+  } cases[] = {
+      {"2024-05-01 08:00:00", 30}, {"2024/05/01 08:00:00", 30},  // before the opening
+      {"2024-05-01 10:00:00", 20}, {"2024/05/01 10:00:00", 20},  // after it
+  };
+  for (const auto& c : cases) {
+    db_.Execute("DELETE FROM 消费位置明细表");
+    db_.Insert("消费位置明细表", {{"批次号", "P1"}, {"买单号", "M1"}, {"操作类型", "开房"},
+                                  {"发生时间", "2024-05-01 09:00:00"}});
+    db_.Insert("消费位置明细表", {{"批次号", "P1"}, {"买单号", "M1"}, {"操作类型", "续单"},
+                                  {"发生时间", c.continued_at}});
+    EXPECT_DOUBLE_EQ(Fee(), c.fee) << c.continued_at;
+  }
+}
+
 TEST_F(SumAutoModeRoomFeeTest, OnlyTheLastSegmentTakesUpTheShortfallOfTheWholeStay) {
   db_.SetParameter("基本时间单位", "30");
   Segment("MIN", "2024-05-01 10:00:00", "2024-05-01 10:05:00");

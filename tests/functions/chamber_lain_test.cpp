@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -361,6 +362,186 @@ TEST(ChamberLainReadsTest, TheDemoScreensSendEachReadOnce) {
     EXPECT_EQ(db.gateway()->StatementCount() - before, c.statements) << c.screen;
   }
 }
+
+// The moments a demo screen's providers read, set to one text: "24:00:00"
+// gives the message of the next day's 00:00:00; a text that is no moment, or
+// has no date, and an empty one where a figure needs it, fail the whole list
+// naming the key; an empty one that has a meaning of its own keeps it.
+struct HostMomentCase {
+  const char* name;
+  const char* screen;
+  std::vector<std::string> keys;  // set to `text` ("消费模式.开始时间": the planned segment's start)
+  const char* text;
+  const char* same_as;            // the list answers with the message this text gives (null: no comparison)
+  const char* shows;              // a piece of the message (null when the call fails)
+  const char* error;              // the call's error, "13: ..." (null when it answers)
+};
+
+void PrintTo(const HostMomentCase& c, std::ostream* os) { *os << c.name; }
+
+// The demo's open visit as each screen asks about it, at 20:00 of its day.
+DictionaryRef ScreenCondition(const HostMomentCase& c, const char* text) {
+  std::map<std::string, std::string> moments = {{"开始时间", "2026-12-14 20:00:00"},
+                                                {"结束时间", "2026-12-15 02:00:00"},
+                                                {"现在时间", "2026-12-14 20:00:00"},
+                                                {"最后开始时间", "2026-12-14 18:00:00"},
+                                                {"最后结束时间", "2026-12-14 18:00:00"},
+                                                {"消费模式.开始时间", "2026-12-14 20:00:00"}};
+  for (const std::string& key : c.keys) moments[key] = text;
+  const std::string screen = c.screen;
+  DictionaryRef condition = Dictionary::New({{"功能名称", Value(screen)}});
+  auto add = [&](const char* key, const std::string& value) { condition->Add(key, Value(value)); };
+  auto add_moment = [&](const char* key) { add(key, moments.at(key)); };
+  if (screen == "结账界面" || screen == "账单查询" || screen == "截单预览") {
+    add("批次号", "P20261214001");
+    add("房间编号", "B01");
+    add("买单号", "M20261214001");
+    add_moment("现在时间");
+  } else if (screen == "开房预览" || screen == "续单预览") {
+    add("人数", "6");
+    add("房间编号", screen == "开房预览" ? "B02" : "B01");
+    add("模式编号", "0202");
+    add_moment("开始时间");
+    add_moment("结束时间");
+    add_moment("现在时间");
+    add("员工编号", "9001");
+    add("配送编号", "PS01");
+    add("批次号", "P20261214001");
+    condition->Add("优惠列表", Value(Dictionary::New({{"数据", Value(Collection::New())}})));
+    condition->Add("酒水列表", Value(Collection::New()));
+  } else if (screen == "转房预览" || screen == "换房预览" || screen == "续房预览") {
+    add("人数", "6");
+    add("房间编号", "B01");
+    add("原房间编号", "B01");
+    add("目标房间编号", "B02");
+    add("原模式编号", "0202");
+    add("目标模式编号", "0202");
+    add("模式编号", "0202");
+    add_moment("最后开始时间");
+    add_moment("最后结束时间");
+    add_moment("开始时间");
+    add_moment("结束时间");
+    add_moment("现在时间");
+    add("批次号", "P20261214001");
+    add("买单号", "M20261214001");
+  } else if (screen == "重排预览") {
+    add("人数", "6");
+    add("房间编号", "B01");
+    add_moment("开始时间");
+    add_moment("结束时间");
+    add_moment("现在时间");
+    const CollectionRef plan = Collection::New();
+    plan->Add(Value(Dictionary::New({{"房间编号", Value("B01")},
+                                     {"计费单号", Value("J20261214001")},
+                                     {"批次号", Value("P20261214001")},
+                                     {"买单号", Value("M20261214001")},
+                                     {"模式编号", Value("0202")},
+                                     {"开始时间", Value(moments.at("消费模式.开始时间"))},
+                                     {"结束时间", Value("2026-12-15 02:00:00")}})));
+    condition->Add("消费模式", Value(plan));
+  }
+  return condition;
+}
+
+class ChamberLainHostMomentTest : public ::testing::TestWithParam<HostMomentCase> {
+ protected:
+  ChamberLainHostMomentTest() {
+    EXPECT_EQ(db_.gateway()->ExecuteScript(kDemoSql), 0);
+    logic_.SetLocalConnect(db_.LocalConnect());
+  }
+
+  // The call's message from the first entry on (the host's own keys, which
+  // come first, are echoed as given), or its error.
+  std::string Run(const HostMomentCase& c, const char* text, std::string& error) {
+    DictionaryRef condition = ScreenCondition(c, text);
+    const int host_keys = condition->Count();
+    std::string in_xml;
+    error = testing::ErrorTextOf([&] { logic_.ChamberLain("", "", in_xml, condition); });
+    size_t from = 0;
+    for (int line = 0; line <= host_keys && from != std::string::npos; ++line) {
+      from = in_xml.find("\r\n", from);
+      if (from != std::string::npos) from += 2;
+    }
+    return from == std::string::npos ? in_xml : in_xml.substr(from);
+  }
+
+  testing::TestDatabase db_;
+  const testing::LanguageScope english_{"en"};
+  const testing::FixedClock clock_{"2026-12-14 20:00:00"};
+  BusinessLogic logic_;
+};
+
+TEST_P(ChamberLainHostMomentTest, EveryMomentIsReadByTheHostReader) {
+  const HostMomentCase& c = GetParam();
+  std::string error;
+  const std::string message = Run(c, c.text, error);
+  if (c.error) {
+    EXPECT_EQ(error, c.error);
+    return;
+  }
+  ASSERT_EQ(error, "returned");
+  if (c.same_as) {
+    std::string same_error;
+    EXPECT_EQ(message, Run(c, c.same_as, same_error));
+    EXPECT_EQ(same_error, "returned");
+  }
+  EXPECT_NE(message.find(c.shows), std::string::npos) << message;
+}
+
+constexpr char kMidnight[] = "2026-12-14 24:00:00";
+constexpr char kNextDay[] = "2026-12-15 00:00:00";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChamberLainHostMomentTest,
+    ::testing::Values(
+        // The opening at 24:00 is priced as at the next day's 00:00.
+        HostMomentCase{"OpenAtMidnight", "开房预览", {"现在时间", "开始时间"}, kMidnight, kNextDay,
+                       "<房费算法列表List2 Value1=\"1\" Value2=\"180\"", nullptr},
+        HostMomentCase{"OpenPerHeadAtMidnight", "开房预览", {"现在时间", "开始时间"}, kMidnight, kNextDay,
+                       "<最低消费算法列表List8 Value1=\"209\" Value2=\"2400\"", nullptr},
+        HostMomentCase{"OpenNowNoMoment", "开房预览", {"现在时间"}, "abc", nullptr, nullptr,
+                       "13: Type mismatch: \"现在时间\" = \"abc\" is not a moment"},
+        HostMomentCase{"OpenNowEmpty", "开房预览", {"现在时间"}, "", nullptr, nullptr,
+                       "13: Type mismatch: \"现在时间\" = \"\" is not a moment"},
+        HostMomentCase{"OpenStartWithoutDate", "开房预览", {"开始时间"}, "20:00:00", nullptr, nullptr,
+                       "13: Type mismatch: \"开始时间\" = \"20:00:00\" is a time of day without a date"},
+        HostMomentCase{"OpenStartEmpty", "开房预览", {"开始时间"}, "", nullptr, nullptr,
+                       "13: Type mismatch: \"开始时间\" = \"\" is not a moment"},
+        HostMomentCase{"ContinueAtMidnight", "续单预览", {"现在时间", "开始时间"}, kMidnight, kNextDay,
+                       "<时段价格 Type=\"0\" Value=\"180\"/>", nullptr},
+        // The slot prices of the five days around the next day.
+        HostMomentCase{"CheckoutAtMidnight", "结账界面", {"现在时间"}, kMidnight, kNextDay,
+                       "Value21=\"2026-12-17\"/>", nullptr},
+        HostMomentCase{"CheckoutNowEmpty", "结账界面", {"现在时间"}, "", nullptr, nullptr,
+                       "13: Type mismatch: \"现在时间\" = \"\" is not a moment"},
+        HostMomentCase{"BillQueryNowWithoutDate", "账单查询", {"现在时间"}, "20:00:00", nullptr, nullptr,
+                       "13: Type mismatch: \"现在时间\" = \"20:00:00\" is a time of day without a date"},
+        HostMomentCase{"ChangeAtMidnight", "换房预览", {"现在时间"}, kMidnight, kNextDay,
+                       "<时段价格 Type=\"0\" Value=\"180\"/>", nullptr},
+        HostMomentCase{"ChangeNowEmpty", "换房预览", {"现在时间"}, "", nullptr, nullptr,
+                       "13: Type mismatch: \"现在时间\" = \"\" is not a moment"},
+        HostMomentCase{"TransferAtMidnight", "转房预览", {"现在时间"}, kMidnight, kNextDay,
+                       "<时段价格 Type=\"0\" Value=\"180\"/>", nullptr},
+        HostMomentCase{"TransferLastStartNoMoment", "转房预览", {"最后开始时间"}, "abc", nullptr, nullptr,
+                       "13: Type mismatch: \"最后开始时间\" = \"abc\" is not a moment"},
+        HostMomentCase{"ExtendAtMidnight", "续房预览", {"现在时间", "开始时间"}, kMidnight, kNextDay,
+                       "<时段价格 Type=\"0\" Value=\"180\"/>", nullptr},
+        HostMomentCase{"ExtendStartEmpty", "续房预览", {"开始时间"}, "", nullptr, nullptr,
+                       "13: Type mismatch: \"开始时间\" = \"\" is not a moment"},
+        HostMomentCase{"PlanAtMidnight", "重排预览", {"现在时间", "消费模式.开始时间"}, kMidnight, kNextDay,
+                       "<时段价格 Type=\"0\" Value=\"180\"/>", nullptr},
+        HostMomentCase{"PlannedStartWithoutDate", "重排预览", {"消费模式.开始时间"}, "20:00:00", nullptr, nullptr,
+                       "13: Type mismatch: \"开始时间\" = \"20:00:00\" is a time of day without a date"},
+        HostMomentCase{"CutAtMidnight", "截单预览", {"现在时间"}, kMidnight, kNextDay,
+                       "<房间基本信息List2 Value1=\"P20261214001\" Value2=\"M20261214001\" Value3=\"B01\" "
+                       "Value4=\"1\" Value5=\"2026-12-14 18:00:00\"",
+                       nullptr},
+        // An empty cut cuts nothing: every time is shown empty.
+        HostMomentCase{"CutWithoutMoment", "截单预览", {"现在时间"}, "", nullptr,
+                       "<消费计费明细表List2 Value1=\"P20261214001\"", nullptr},
+        HostMomentCase{"CutNoMoment", "截单预览", {"现在时间"}, "abc", nullptr, nullptr,
+                       "13: Type mismatch: \"现在时间\" = \"abc\" is not a moment"}),
+    [](const ::testing::TestParamInfo<HostMomentCase>& info) { return std::string(info.param.name); });
 
 TEST(FunctionCodes, SeventyDistinctCodesOfTheDocumentedForm) {
   std::vector<std::string_view> seen;
