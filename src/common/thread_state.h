@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/statement_builder.h"
-#include "rovenna/gateway.h"
 
 namespace rovenna {
 

@@ -15,7 +15,6 @@
 #include "modes/get_mode_windows.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "platform/worked_out_once.h"
 #include "rovenna/error.h"

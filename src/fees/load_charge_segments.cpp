@@ -9,7 +9,6 @@
 #include "fees/get_stay_window.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

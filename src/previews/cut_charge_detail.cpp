@@ -1,7 +1,6 @@
 #include "previews/cut_charge_detail.h"
 
 #include "common/tagged_segment.h"
-#include "common/thread_state.h"
 #include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "previews/charge_segment_select.h"

@@ -1,8 +1,5 @@
 #include "previews/open_charge_detail.h"
 
-#include <string>
-
-#include "entries/result_entry.h"
 #include "previews/preview_segment.h"
 
 namespace rovenna {
