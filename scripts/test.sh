@@ -64,13 +64,16 @@ prefix=$(mktemp -d)
 # on a loopback port, stopped and removed when the run ends. A server that
 # cannot start fails the run.
 ROVENNA_PG_DIR=""
+# A run that passes closes with the suite's summary: the server's stop is
+# told then only when the run failed.
 stop_pg() {
+  local status=$?
   if [ -n "$ROVENNA_PG_DIR" ]; then
     scripts/pg_cluster.sh stop "$ROVENNA_PG_DIR"
-    echo "test: the PostgreSQL test server stopped and its folder removed"
+    if [ "$status" -ne 0 ]; then echo "test: the PostgreSQL test server stopped and its folder removed" >&2; fi
   fi
 }
-trap 'rm -rf "$prefix"; stop_pg' EXIT
+trap 'stop_pg; rm -rf "$prefix"' EXIT
 echo "test: starting a throw-away PostgreSQL test server (scripts/pg_cluster.sh) for the ODBC backend suite"
 if ! pg_env=$(scripts/pg_cluster.sh start); then
   echo "test: the PostgreSQL test server cannot start" >&2
@@ -78,7 +81,7 @@ if ! pg_env=$(scripts/pg_cluster.sh start); then
 fi
 eval "$pg_env"
 unset pg_env
-echo "test: the PostgreSQL test server runs in $ROVENNA_PG_DIR until the run ends"
+echo "test: the PostgreSQL test server runs in $ROVENNA_PG_DIR; it is stopped and the folder removed when the run ends"
 cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=OFF -DROVENNA_TESTS=OFF \
   -DROVENNA_BENCH=OFF >/dev/null
 cmake --build "$install_build" -j "$jobs" >/dev/null
