@@ -28,9 +28,17 @@ rm -f "$db"
 "$rovenna" init "$db" --demo
 
 echo
-echo "== The night so far in room B01: mode 0202 (大包夜场) from 18:00 to 20:00 (AccountRoom)"
-"$rovenna" call "$db" AccountRoom '[{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202"}]' \
-  --now "$now" --table 1
+echo "== The night so far in room B01: the fee of mode 0202 (大包夜场) from 18:00 to 20:00 (AccountRoom)"
+# The fee is the call's result (the table of its argument would only show
+# the period asked about).
+fee=$("$rovenna" call "$db" AccountRoom \
+  '[{"开始时间": "2026-12-14 18:00:00", "结束时间": "2026-12-14 20:00:00", "模式编号": "0202"}]' \
+  --now "$now" --table 1 | sed -n '1s/^result  //p')
+if [ -z "$fee" ]; then
+  echo "demo: AccountRoom gave no fee" >&2
+  exit 1
+fi
+echo "fee  $fee"
 
 echo
 echo "== Checkout of bill M20261214001 (room B01, opened 16:30) at $now (RoomReckoning)"

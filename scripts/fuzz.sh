@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own build directory, and runs each
 # target (or the one named) for the given number of seconds (default 60).
+# ROVENNA_FUZZ_BUILT=1 runs the targets already built in
+# ROVENNA_FUZZ_BUILD_DIR (scripts/test.sh's clang build) as they are.
 #   scripts/fuzz.sh [seconds] [eval_expression|write_result_xml]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +13,14 @@ only=${2:-}
 build_dir=${ROVENNA_FUZZ_BUILD_DIR:-build/fuzz}
 jobs=${ROVENNA_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# clang and its runtime (libFuzzer, the sanitizers) are needed here only.
-scripts/setup.sh clang libclang-rt-dev
+if [ "${ROVENNA_FUZZ_BUILT:-}" != 1 ]; then
+  # clang and its runtime (libFuzzer, the sanitizers) are needed here only.
+  scripts/setup.sh clang libclang-rt-dev
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DROVENNA_FUZZ=ON -DROVENNA_SANITIZE=ON -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$jobs" --target eval_expression_fuzz write_result_xml_fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DROVENNA_FUZZ=ON -DROVENNA_SANITIZE=ON -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
+  cmake --build "$build_dir" -j "$jobs" --target eval_expression_fuzz write_result_xml_fuzz
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -1,6 +1,5 @@
 #include "checkout/get_consume_items.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>

@@ -14,7 +14,6 @@
 #include "fees/get_bill_min_consume.h"
 #include "fees/get_bill_room_fee.h"
 #include "platform/moment.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

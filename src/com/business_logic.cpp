@@ -3,7 +3,6 @@
 #include "com/member_table.h"
 #include "common/thread_state.h"
 #include "platform/call_scope.h"
-#include "platform/gateway.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

@@ -5,7 +5,6 @@
 #include "com/member_table.h"
 #include "common/connect_data_base.h"
 #include "platform/call_scope.h"
-#include "platform/gateway.h"
 #include "platform/named_error.h"
 #include "rovenna/business_logic.h"
 

@@ -3,7 +3,6 @@
 #include "common/connect_data_base.h"
 #include "functions/chamber_lain.h"
 #include "platform/call_scope.h"
-#include "platform/gateway.h"
 #include "platform/named_error.h"
 #include "rovenna/business_logic.h"
 

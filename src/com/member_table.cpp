@@ -116,10 +116,6 @@ int16_t Arguments::Int16(size_t i) const {
   return Omitted(i) ? int16_t{0} : Converted(i, [](const Value& v) { return v.ToInt16(); });
 }
 
-double Arguments::Double(size_t i) const {
-  return Omitted(i) ? 0.0 : Converted(i, [](const Value& v) { return v.ToDouble(); });
-}
-
 DictionaryRef Arguments::Dictionary(size_t i) const {
   return Omitted(i) ? nullptr : Converted(i, [](const Value& v) { return v.AsDictionary(); });
 }

@@ -44,7 +44,6 @@ class Arguments {
 
   std::string Text(size_t i) const;
   int16_t Int16(size_t i) const;
-  double Double(size_t i) const;
   DictionaryRef Dictionary(size_t i) const;
   CollectionRef Collection(size_t i) const;
   const Value& Variant(size_t i) const;

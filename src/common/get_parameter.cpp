@@ -2,8 +2,6 @@
 
 #include "common/call_reads.h"
 #include "common/thread_state.h"
-#include "platform/call_memo.h"
-#include "platform/call_scope.h"
 #include "platform/row_queries.h"
 #include "rovenna/gateway.h"
 

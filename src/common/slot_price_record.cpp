@@ -73,12 +73,6 @@ const std::string& SlotPriceColumnList() {
   return list;
 }
 
-SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first) {
-  SlotPriceRecord out;
-  ReadSlotPriceRecord(set, row, out, first);
-  return out;
-}
-
 void ReadSlotPriceRecord(const RowSet& set, size_t row, SlotPriceRecord& out, size_t first) {
   size_t at = first;
   for (const Column& column : kColumns) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/row_set.h"
 #include "rovenna/value.h"
@@ -41,12 +40,11 @@ SlotPriceRecord ReadSlotPriceRecord(const Value& row);
 SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row);
 
 // The twenty column names in table order, separated by ", ": the select list
-// whose row SlotPriceRecordOf reads.
+// whose row ReadSlotPriceRecord reads.
 const std::string& SlotPriceColumnList();
-// The record of row `row` of a read selected with SlotPriceColumnList, its
-// columns the cells from position `first` (0-based) on, each read as text.
-SlotPriceRecord SlotPriceRecordOf(const RowSet& set, size_t row, size_t first = 0);
-// The same into `out`.
+// Reads into `out` the record of row `row` of a read selected with
+// SlotPriceColumnList, its columns the cells from position `first` (0-based)
+// on, each read as text.
 void ReadSlotPriceRecord(const RowSet& set, size_t row, SlotPriceRecord& out, size_t first = 0);
 
 // The name of the column that `member` holds.

@@ -1,6 +1,5 @@
 #include "common/slot_rows.h"
 
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "common/thread_state.h"
 #include "platform/call_memo.h"
 #include "platform/integer_search.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

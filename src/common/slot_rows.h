@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "common/call_reads.h"
-#include "platform/gateway.h"
 #include "platform/moment.h"
-#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

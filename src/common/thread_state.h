@@ -8,7 +8,6 @@
 
 #include "platform/statement_builder.h"
 #include "platform/thread_owner.h"
-#include "rovenna/gateway.h"
 
 namespace rovenna {
 

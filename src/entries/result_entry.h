@@ -8,7 +8,6 @@
 // (the whole ChamberLain call fails, or only the entry is left out).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>

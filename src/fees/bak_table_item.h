@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "rovenna/value.h"
-
 namespace rovenna {
 
 // On the thread's gateway (the object's method binds it first), runs the host's

@@ -13,7 +13,6 @@
 #include "common/slot_price_record.h"
 #include "common/tagged_segment.h"
 #include "fees/load_charge_segments.h"
-#include "platform/gateway.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/gateway.h"

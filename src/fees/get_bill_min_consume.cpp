@@ -1,8 +1,6 @@
 #include "fees/get_bill_min_consume.h"
 
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "common/billing_codes.h"
 #include "common/call_reads.h"
@@ -12,7 +10,6 @@
 #include "fees/get_stay_window.h"
 #include "fees/load_charge_segments.h"
 #include "fees/sum_segment_min_consume.h"
-#include "fees/sum_segment_room_fee.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"

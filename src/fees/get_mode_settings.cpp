@@ -5,7 +5,6 @@
 
 #include "common/call_reads.h"
 #include "common/thread_state.h"
-#include "platform/row_queries.h"
 
 namespace rovenna {
 namespace {

@@ -16,7 +16,6 @@
 #include "platform/call_memo.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "platform/worked_out_once.h"
 #include "rovenna/error.h"

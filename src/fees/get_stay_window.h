@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/moment.h"
-#include "rovenna/value.h"
 
 namespace rovenna {
 

@@ -8,7 +8,6 @@
 
 #include "common/stay_window.h"
 #include "common/tagged_segment.h"
-#include "platform/moment.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

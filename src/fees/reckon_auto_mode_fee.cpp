@@ -14,7 +14,6 @@
 #include "fees/get_slot_price.h"
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
-#include "fees/reckon_segment_fee.h"
 #include "modes/default_mode_at.h"
 #include "modes/get_mode_windows.h"
 #include "modes/split_by_mode_windows.h"

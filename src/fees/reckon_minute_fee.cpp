@@ -8,7 +8,6 @@
 
 #include "common/call_reads.h"
 #include "common/record_view.h"
-#include "common/run_mode_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/get_mode_settings.h"

@@ -1,6 +1,5 @@
 #include "fees/sum_auto_mode_room_fee.h"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -11,7 +10,6 @@
 #include "common/get_parameter.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
-#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/bill_segments.h"
 #include "fees/reckon_minute_fee.h"

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "rovenna/value.h"
-
 namespace rovenna {
 
 // Adds to `room_fee` (not reset) the fee of the bill's charge segments, read

@@ -1,9 +1,7 @@
 #include "fees/sum_segment_room_fee.h"
 
-#include <cmath>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "common/billing_codes.h"
@@ -15,7 +13,6 @@
 #include "common/thread_state.h"
 #include "fees/bill_segments.h"
 #include "fees/get_stay_window.h"
-#include "fees/load_charge_segments.h"
 #include "fees/reckon_block_fee.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"

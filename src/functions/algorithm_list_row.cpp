@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/thread_state.h"
-#include "platform/gateway.h"
 #include "platform/row_queries.h"
 
 namespace rovenna {

@@ -6,8 +6,6 @@
 #include "entries/mode_list_entry.h"
 #include "entries/result_entry.h"
 #include "platform/row_queries.h"
-#include "platform/text_rules.h"
-#include "rovenna/error.h"
 
 namespace rovenna {
 

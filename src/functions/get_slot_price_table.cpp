@@ -11,7 +11,6 @@
 #include "entries/mode_list_entry.h"
 #include "entries/result_entry.h"
 #include "platform/moment.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

@@ -1,9 +1,5 @@
 #include "modes/get_mode_windows.h"
 
-#include <string_view>
-
-#include "rovenna/error.h"
-
 namespace rovenna {
 
 TimeSpan PlaceDayWindow(const Moment& base_date, int day_offset, const std::string& start_time,

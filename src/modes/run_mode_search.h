@@ -12,7 +12,6 @@
 #include "common/call_reads.h"
 #include "common/run_mode_record.h"
 #include "modes/get_mode_windows.h"
-#include "platform/gateway.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 

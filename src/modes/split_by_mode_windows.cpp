@@ -7,7 +7,6 @@
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {

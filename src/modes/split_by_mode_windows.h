@@ -8,15 +8,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/call_reads.h"
 #include "common/tagged_segment.h"
 #include "modes/get_mode_windows.h"
-#include "platform/moment.h"
-#include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

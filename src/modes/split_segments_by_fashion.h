@@ -12,7 +12,6 @@
 
 #include "common/call_reads.h"
 #include "common/tagged_segment.h"
-#include "modes/split_by_mode_windows.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

@@ -7,7 +7,6 @@
 #include <type_traits>
 
 #include "platform/named_error.h"
-#include "platform/settings.h"
 #include "platform/text_rules.h"
 #include "rovenna/host.h"
 
@@ -453,10 +452,6 @@ int64_t MinutesBetween(std::string_view from, std::string_view to) {
 }
 
 int64_t SecondsBetween(const Moment& from, const Moment& to) { return to.seconds - from.seconds; }
-
-int64_t DaysBetween(const Moment& from, const Moment& to) {
-  return FloorDiv(to.seconds, kDaySeconds) - FloorDiv(from.seconds, kDaySeconds);
-}
 
 Moment AddSeconds(const Moment& moment, int64_t seconds) { return Moment{moment.seconds + seconds}; }
 Moment AddMinutes(const Moment& moment, int64_t minutes) { return Moment{moment.seconds + minutes * 60}; }

@@ -149,8 +149,6 @@ int64_t MinutesBetween(const Moment& from, const Moment& to);
 // The same for texts; a text that is no moment fails the call.
 int64_t MinutesBetween(std::string_view from, std::string_view to);
 int64_t SecondsBetween(const Moment& from, const Moment& to);
-// Whole days from `from` to `to`, counted as midnights crossed.
-int64_t DaysBetween(const Moment& from, const Moment& to);
 
 Moment AddSeconds(const Moment& moment, int64_t seconds);
 Moment AddMinutes(const Moment& moment, int64_t minutes);

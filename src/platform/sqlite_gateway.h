@@ -11,7 +11,6 @@
 #include "rovenna/gateway.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace rovenna {
 

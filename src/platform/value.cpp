@@ -1,7 +1,6 @@
 #include "rovenna/value.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "platform/named_error.h"

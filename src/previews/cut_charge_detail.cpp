@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "common/tagged_segment.h"
-#include "common/thread_state.h"
 #include "entries/result_entry.h"
 #include "entries/room_base_info_rows.h"
 #include "platform/moment.h"

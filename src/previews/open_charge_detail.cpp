@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "entries/result_entry.h"
 #include "platform/moment.h"
 #include "previews/preview_segment.h"
 

@@ -10,7 +10,6 @@
 #include "common/thread_state.h"
 #include "entries/entry_fields.h"
 #include "entries/result_entry.h"
-#include "functions/consume_item_lists.h"
 #include "platform/call_memo.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"

@@ -17,10 +17,8 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "common/run_mode_record.h"
-#include "entries/result_entry.h"
 #include "rovenna/value.h"
 
 namespace rovenna {

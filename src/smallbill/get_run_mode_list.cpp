@@ -1,7 +1,6 @@
 #include "smallbill/get_run_mode_list.h"
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "common/resolve_time_window.h"
@@ -9,7 +8,6 @@
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
-#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 

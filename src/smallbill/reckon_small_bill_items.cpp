@@ -13,7 +13,6 @@
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
-#include "fees/reckon_segment_fee.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"

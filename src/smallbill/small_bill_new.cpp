@@ -5,11 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/call_reads.h"
-#include "common/get_parameter.h"
 #include "common/resolve_time_window.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,12 @@ std::string DemoVenue(const TempDir& dir) {
   return file;
 }
 
+// The bytes of a file.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   TempDir dir;
   std::string file = dir.File("demo.db");
@@ -44,6 +53,13 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
 
   auto again = RunCli({"init", file});
   EXPECT_EQ(again.exit_code, 2);  // an existing database is never overwritten
+  EXPECT_NE(again.err.find(file + " already exists"), std::string::npos) << again.err;
+  // Nor one reached through a connection.
+  const std::string before = FileBytes(file);
+  again = RunCli({"init", "--connection", testing::SqliteOdbcConnection(file), "--demo"});
+  EXPECT_EQ(again.exit_code, 2);
+  EXPECT_NE(again.err.find("the venue already exists on"), std::string::npos) << again.err;
+  EXPECT_TRUE(FileBytes(file) == before);
 }
 
 TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
@@ -82,6 +98,109 @@ TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
   const std::string err = RunCli({"call", file, "NoSuchMethod"}).err;
   EXPECT_EQ(err.find("LocalConnect"), err.rfind("LocalConnect")) << err;
   EXPECT_NE(err.find("GetAllModeByTime"), std::string::npos) << err;
+}
+
+// A mistake in a command line, told before anything is done.
+struct UsageMistake {
+  std::string name;
+  std::vector<std::string> args;  // "DB" stands for the demo venue's file
+  std::string says;               // what its one line names
+  std::string help;               // the command whose --help it points to
+};
+
+void PrintTo(const UsageMistake& mistake, std::ostream* os) { *os << mistake.name; }
+
+// Closing the demo bill at 20:00 writes its segments anew.
+const std::string kClose = R"([{"房间编号": "B01", "关房时间": "2026-12-14 20:00:00"}])";
+const std::string kCopy = R"(["SELECT * FROM 参数表", "", "参数表", ""])";
+
+class CliUsageMistake : public ::testing::TestWithParam<UsageMistake> {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    file_ = new std::string(DemoVenue(*dir_));
+  }
+  static void TearDownTestSuite() {
+    delete file_;
+    delete dir_;
+  }
+  static TempDir* dir_;
+  static std::string* file_;
+};
+TempDir* CliUsageMistake::dir_ = nullptr;
+std::string* CliUsageMistake::file_ = nullptr;
+
+TEST_P(CliUsageMistake, IsNamedInOneLineThatPointsToHelpAndNothingIsWritten) {
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& a : args) {
+    if (a == "DB") a = *file_;
+  }
+  const std::string before = FileBytes(*file_);
+  const auto r = RunCli(args, {"ROVENNA_CONNECTION="});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  const std::string help = GetParam().help.empty() ? "" : GetParam().help + " ";
+  EXPECT_EQ(r.err.rfind("rovenna: ", 0), 0u) << r.err;
+  EXPECT_TRUE(r.err.ends_with("; see 'rovenna " + help + "--help'\n")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(FileBytes(*file_) == before) << "the database changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliUsageMistake,
+    ::testing::Values(
+        UsageMistake{"TablePastTheParameters", {"call", "DB", "ForMatCharge", kClose, "--table", "3"},
+                     "--table 3: ForMatCharge has no argument 3; it takes 1 (InDate)", "call"},
+        UsageMistake{"TextPastTheParameters", {"call", "DB", "ForMatCharge", kClose, "--text", "2"},
+                     "ForMatCharge has no argument 2", "call"},
+        UsageMistake{"MessageOfADictionary", {"call", "DB", "ForMatCharge", kClose, "--message", "1"},
+                     "--message: argument 1 of ForMatCharge (InDate) is a dictionary, not a text", "call"},
+        UsageMistake{"MessageOfATextGivenThatHoldsNone", {"call", "DB", "BakTableItem", kCopy, "--message", "1"},
+                     "--message: argument 1 of BakTableItem (DataFountain) holds no XML message", "call"},
+        UsageMistake{"ColumnsOfAText", {"call", "DB", "BakTableItem", kCopy, "--table", "3", "--columns", "a"},
+                     "--columns: argument 3 of BakTableItem (CauseTable) is a text and holds no records", "call"},
+        UsageMistake{"ColumnsWithoutNames", {"call", "DB", "ForMatCharge", kClose, "--table", "1", "--columns", ","},
+                     "--columns needs the names of columns", "call"},
+        UsageMistake{"PositionZero", {"call", "DB", "ForMatCharge", kClose, "--table", "0"},
+                     "--table needs an argument position (1 for the first), not '0'", "call"},
+        UsageMistake{"TwoDisplays", {"call", "DB", "ForMatCharge", kClose, "--table", "1", "--text", "1"},
+                     "--table and --text print one argument each", "call"},
+        UsageMistake{"MethodBeforeTheDatabase", {"call", "ForMatCharge", "DB", kClose},
+                     "arguments in the wrong order: the database file comes first", "call"},
+        UsageMistake{"ArgumentsBeforeTheMethod", {"call", "DB", kClose, "ForMatCharge"},
+                     "arguments in the wrong order: the method comes before its arguments", "call"},
+        UsageMistake{"NoDatabase", {"call", "ForMatCharge", kClose}, "call needs a database file before the method",
+                     "call"},
+        UsageMistake{"SurplusArgument", {"call", "DB", "ForMatCharge", kClose, "extra"},
+                     "surplus argument 'extra': call takes a database file, a method and its arguments", "call"},
+        UsageMistake{"FileAndConnection", {"call", "DB", "--connection", "Driver=x", "ForMatCharge", kClose},
+                     "and --connection are both given", "call"},
+        UsageMistake{"UnknownOption", {"call", "DB", "ForMatCharge", kClose, "--tabel", "1"},
+                     "unknown option --tabel for call", "call"},
+        UsageMistake{"ArgumentsNotJson", {"call", "DB", "ForMatCharge", "[{"}, "the arguments are not valid JSON",
+                     "call"},
+        UsageMistake{"InitFileAndConnection", {"init", "DB", "--connection", "Driver=x", "--demo"},
+                     "and --connection are both given", "init"},
+        UsageMistake{"InitSurplusArgument", {"init", "new.db", "extra"}, "surplus argument 'extra'", "init"},
+        UsageMistake{"MembersSurplusArgument", {"members", "ForMatCharge", "extra"}, "surplus argument 'extra'",
+                     "members"},
+        UsageMistake{"SchemaSurplusArgument", {"schema", "--dialect", "postgresql", "extra"},
+                     "surplus argument 'extra'", "schema"},
+        UsageMistake{"VersionWithAnArgument", {"--version", "extra"}, "surplus argument 'extra': --version takes none",
+                     ""},
+        UsageMistake{"UnknownCommand", {"frobnicate"}, "unknown command 'frobnicate'", ""}),
+    [](const ::testing::TestParamInfo<UsageMistake>& info) { return info.param.name; });
+
+// The call those mistakes make, without them, writes: the demo bill's
+// segments are priced to 20:00.
+TEST(Cli, TheCallOfTheUsageMistakesWritesWhenTheLineIsRight) {
+  TempDir dir;
+  const std::string file = DemoVenue(dir);
+  const std::string before = FileBytes(file);
+  const auto r = RunCli({"call", file, "ForMatCharge", kClose, "--table", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_FALSE(FileBytes(file) == before);
 }
 
 TEST(Cli, HelpOnEveryCommandAnswersAndDoesNothingElse) {
@@ -232,7 +351,7 @@ TEST(Cli, TablePrintsOneArgumentAsAlignedNamesAndValues) {
   }
 }
 
-TEST(Cli, TablePrintsAListOfRecordsByTheColumnsGivenAndRefusesAnUnknownOne) {
+TEST(Cli, TablePrintsAListOfRecordsByTheColumnsGivenAndNamesAnUnknownOne) {
   TempDir dir;
   const std::string file = DemoVenue(dir);
   const std::string args = R"([{"开始时间": "2026-12-14 12:00:00", "结束时间": "2026-12-14 20:00:00"}, []])";
@@ -243,10 +362,16 @@ TEST(Cli, TablePrintsAListOfRecordsByTheColumnsGivenAndRefusesAnUnknownOne) {
             "房间类型编号 模式编号 折后价\n"
             "01           0101     60\n"
             "02           0201     90\n");
+  // Only the call's answer shows which columns its records have: the call
+  // has run, so its answer is printed, the unknown column empty.
   r = RunCli({"call", file, "GetAllMode", args, "--table", "2", "--columns", "模式编号,价钱"});
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("has the column \"价钱\""), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "rovenna: no record of argument 2 of GetAllMode has the column \"价钱\"; it is printed empty\n");
+  EXPECT_EQ(r.out,
+            "result  0\n\n"
+            "模式编号 价钱\n"
+            "0101     \n"
+            "0201     \n");
 }
 
 TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
@@ -268,7 +393,7 @@ TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
   // A text that is no message is named, and --text shows it as it stands.
   r = RunCli({"call", file, "ChamberLain", R"(["P1", "", "", {}])", "--message", "1"});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("argument 1 of ChamberLain holds no XML message"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("argument 1 of ChamberLain (BatchCode) holds no XML message"), std::string::npos) << r.err;
 }
 
 TEST(Cli, ConnectionDashReadsTheConnectionStringFromTheEnvironment) {

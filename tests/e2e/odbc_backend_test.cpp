@@ -709,11 +709,11 @@ TEST(OdbcBackend, InitCreatesTheDemoVenueOnAServerOnce) {
   EXPECT_EQ(venue.Rows("SELECT 房间编号, 房间服务费, 标准人数 FROM 房间表 WHERE 房间编号 = 'B01'"),
             (Rows{{"B01", "0.1", "12"}}));
 
-  // A second time the tables exist: nothing changes, and the message keeps
-  // the password out.
-  const auto again = RunCli({"init", "--connection", venue.Connection()});
-  EXPECT_EQ(again.exit_code, 1);
-  EXPECT_NE(again.err.find("cannot create the venue on"), std::string::npos) << again.err;
+  // A second time the tables exist: nothing changes, the venue is said to
+  // exist as a SQLite file is, and the message keeps the password out.
+  const auto again = RunCli({"init", "--connection", venue.Connection(), "--demo"});
+  EXPECT_EQ(again.exit_code, 2);
+  EXPECT_NE(again.err.find("the venue already exists on"), std::string::npos) << again.err;
   EXPECT_NE(again.err.find("PWD=***"), std::string::npos) << again.err;
   const std::string password_piece = venue.Connection().substr(venue.Connection().find("PWD="));
   EXPECT_EQ(again.err.find(password_piece), std::string::npos);

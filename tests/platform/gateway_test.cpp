@@ -119,7 +119,8 @@ TEST_F(CallReadsTest, AWriteWithinTheCallIsSeenByTheReadsAfterIt) {
          gateway_.ExecuteSql({"UPDATE t SET a = ?", {Value(v)}});
        }},
   };
-  for (const auto& [name, write] : writes) {
+  for (const auto& [written, write] : writes) {
+    const std::string& name = written;  // a lambda below captures it
     CallScope call;
     const std::string before = ReadA();
     write(name);

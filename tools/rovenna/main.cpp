@@ -1,12 +1,12 @@
 // rovenna: the command-line host. `rovenna --help` and `rovenna COMMAND
 // --help` tell what each command does; the texts are below.
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,14 +78,15 @@ constexpr const char* kCallHelp =
     "integer where the parameter is 16-bit), an object a dictionary, an array a collection, null an omitted\n"
     "optional parameter. Prints {\"result\", \"args\", \"messages\"}: the result, every argument after the call\n"
     "(by-reference outputs with their new contents) and the message boxes shown. A failed call prints\n"
-    "{\"error\": {\"number\", \"description\"}} and exits 1; bad usage exits 2.\n"
+    "{\"error\": {\"number\", \"description\"}} and exits 1. A mistake in the command line, a display option\n"
+    "that cannot show the argument it names among them, exits 2 before the call runs.\n"
     "\n"
     "  --now MOMENT           pin the clock for the call (\"yyyy-mm-dd hh:mm:ss\")\n"
     "  --connection CONN      an ODBC connection string (or data source name) in place of DB;\n"
     "                         \"-\" reads it from the environment variable ROVENNA_CONNECTION\n"
     "  --table N              print argument N as a table: a dictionary as names and values, a list of\n"
     "                         records (and each list of records it holds) as rows\n"
-    "  --columns K1,K2,...    the columns of those rows (with --table; each must be a key of a record)\n"
+    "  --columns K1,K2,...    the columns of those rows (with --table; one no record holds prints empty)\n"
     "  --text N               print argument N as the text it holds\n"
     "  --message N            print the XML message in argument N (ChamberLain's InXml) entry by entry,\n"
     "                         each list as a table under its key with its captions as the header\n";
@@ -104,15 +105,31 @@ constexpr const char* kSchemaHelp =
     "\n"
     "Prints the statements that create the venue's tables in the dialect of that engine.\n";
 
-int Usage(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "rovenna: " << problem << "\n";
+// No command at all: the usage.
+int Usage() {
   std::cerr << kUsage;
+  return kExitUsage;
+}
+
+// A mistake in the command line: one line that names it and where the usage
+// is told. Nothing has been done.
+int UsageError(const std::string& command, const std::string& problem) {
+  std::cerr << "rovenna: " << problem << "; see 'rovenna " << (command.empty() ? "" : command + " ") << "--help'\n";
   return kExitUsage;
 }
 
 int Help(const char* text) {
   std::cout << text;
   return 0;
+}
+
+// "surplus argument 'x': call takes ...".
+std::string Surplus(const std::string& argument, const std::string& takes) {
+  return "surplus argument '" + argument + "': " + takes;
+}
+
+std::string BothGiven(const std::string& file) {
+  return "a database file ('" + file + "') and --connection are both given; give one of them";
 }
 
 // JSON text of `value`; database texts that are not valid UTF-8 print with
@@ -212,8 +229,29 @@ std::vector<rovenna::Statement> DemoWeekdayStatements() {
   return statements;
 }
 
+// The tables of the venue that the server's database already holds, of
+// those that `statements` create.
+std::vector<std::string> ExistingVenueTables(rovenna::OdbcGateway& gateway,
+                                             const std::vector<rovenna::Statement>& statements) {
+  static const std::string kCreate = "CREATE TABLE ";
+  std::vector<std::string> existing;
+  for (const rovenna::Statement& statement : statements) {
+    if (statement.sql.rfind(kCreate, 0) != 0) continue;
+    const size_t end = statement.sql.find_first_of(" (", kCreate.size());
+    const std::string table = statement.sql.substr(kCreate.size(), end - kCreate.size());
+    try {
+      gateway.TableOf("", table);
+      existing.push_back(table);
+    } catch (const rovenna::CallError&) {
+      // Not there (a database that cannot tell fails the creation below).
+    }
+  }
+  return existing;
+}
+
 // Creates the venue's tables (and the demo venue) in the database a
-// connection string names, all or nothing, in the forms of its engine.
+// connection string names, all or nothing, in the forms of its engine. A
+// database that already holds a table of the venue is left as it is.
 int InitOnServer(std::string connection, bool demo) {
   rovenna::OdbcGateway gateway;
   std::string none1, none2, none3, none4, none5, none6;
@@ -223,6 +261,12 @@ int InitOnServer(std::string connection, bool demo) {
   }
   const rovenna::SqlEngine engine = gateway.ServerDialectOrNull()->Engine();
   std::vector<rovenna::Statement> statements = rovenna::VenueStatements(engine, demo);
+  if (const std::vector<std::string> existing = ExistingVenueTables(gateway, statements); !existing.empty()) {
+    std::cerr << "rovenna: the venue already exists on " << rovenna::ShownConnectionText(connection) << " (it holds "
+              << existing.size() << " of its tables, such as " << existing.front()
+              << "); drop them first to create it anew\n";
+    return kExitUsage;
+  }
   if (demo) {
     for (rovenna::Statement& s : DemoWeekdayStatements()) statements.push_back(std::move(s));
   }
@@ -245,12 +289,13 @@ int InitOnServer(std::string connection, bool demo) {
 int Schema(const std::vector<std::string>& args) {
   std::string problem;
   const auto line = Parse(args, {{"--dialect", true}}, "schema", problem);
-  if (!line) return Usage(problem);
+  if (!line) return UsageError("schema", problem);
   if (line->help) return Help(kSchemaHelp);
+  if (!line->operands.empty()) return UsageError("schema", Surplus(line->operands[0], "schema takes none"));
   rovenna::SqlEngine engine = rovenna::SqlEngine::kSqlite;
   const std::string* dialect = Option(*line, "--dialect");
-  if (!dialect || !line->operands.empty() || !rovenna::EngineNamed(*dialect, engine)) {
-    return Usage("schema needs --dialect postgresql, sqlserver or sqlite");
+  if (!dialect || !rovenna::EngineNamed(*dialect, engine)) {
+    return UsageError("schema", "schema needs --dialect postgresql, sqlserver or sqlite");
   }
   std::cout << rovenna::ServerSchema(rovenna::kSchemaSql, engine);
   return 0;
@@ -259,18 +304,20 @@ int Schema(const std::vector<std::string>& args) {
 int Init(const std::vector<std::string>& args) {
   std::string problem;
   const auto line = Parse(args, {{"--demo", false}, {"--connection", true}}, "init", problem);
-  if (!line) return Usage(problem);
+  if (!line) return UsageError("init", problem);
   if (line->help) return Help(kInitHelp);
   const bool demo = Option(*line, "--demo") != nullptr;
   std::string connection;
-  if (!ConnectionOf(*line, connection, problem)) return Usage(problem);
-  if (line->operands.size() > 1) return Usage("unexpected argument: " + line->operands[1]);
-  if (!LanguageIsSet()) return kExitUsage;
-  if (!connection.empty()) {
-    if (!line->operands.empty()) return Usage("init takes a database file or --connection, not both");
-    return InitOnServer(connection, demo);
+  if (!ConnectionOf(*line, connection, problem)) return UsageError("init", problem);
+  if (!connection.empty() && !line->operands.empty()) {
+    return UsageError("init", BothGiven(line->operands[0]));
   }
-  if (line->operands.empty()) return Usage("init needs a database file or --connection");
+  if (line->operands.size() > 1) {
+    return UsageError("init", Surplus(line->operands[1], "init takes one database file"));
+  }
+  if (!LanguageIsSet()) return kExitUsage;
+  if (!connection.empty()) return InitOnServer(connection, demo);
+  if (line->operands.empty()) return UsageError("init", "init needs a database file or --connection");
   const std::string& path = line->operands[0];
   if (std::filesystem::exists(path)) {
     std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
@@ -342,48 +389,151 @@ struct Printing {
   std::vector<std::string> columns;
 };
 
-// Prints argument `p.position` of the call as `p.option` asks; 0 or the exit
-// code of a usage error.
-int PrintArgument(const std::string& method, const rovenna::Value& result, const std::vector<rovenna::Value>& values,
-                  const Printing& p) {
-  if (static_cast<size_t>(p.position) > values.size()) {
-    std::cerr << "rovenna: " << method << " has no argument " << p.position << "\n";
-    return kExitUsage;
+// The member a call reaches: the property LocalConnect is read without
+// arguments and set with one.
+const rovenna::MemberDescription& CalledMember(const std::vector<rovenna::MemberDescription>& members,
+                                               const std::string& method, size_t arguments) {
+  const rovenna::MemberDescription* called = nullptr;
+  for (const auto& m : members) {
+    if (!rovenna::SameTextIgnoringCase(m.name, method)) continue;
+    if (!called || m.details.size() == (arguments == 0 ? 0u : 1u)) called = &m;
   }
+  return *called;
+}
+
+// "argument 2 of GetAllMode (OutColl)".
+std::string ArgumentOf(const rovenna::MemberDescription& m, int position) {
+  return "argument " + std::to_string(position) + " of " + m.name + " (" +
+         m.details[static_cast<size_t>(position) - 1].name + ")";
+}
+
+// Whether `text` is a result message that --message prints.
+bool HoldsMessage(const std::string& text, std::string& problem) {
+  std::ostringstream unused;
+  return rovenna::cli::PrintResultMessage(unused, text, problem);
+}
+
+// What keeps a display option from showing argument `p.position` of the
+// call, told before the call runs from the method's parameters and the
+// arguments given: "" when nothing does. What only the call's answer shows
+// (the keys of the records it gives back) is looked at after it.
+std::string DisplayMistake(const std::string& method, const Json& json_args, const Printing& p) {
+  const auto members = rovenna::DescribeMembers();
+  const rovenna::MemberDescription& m = CalledMember(members, method, json_args.size());
+  const size_t count = m.details.size();
+  if (static_cast<size_t>(p.position) > count) {
+    std::string takes = count == 0 ? "none" : std::to_string(count) + " (";
+    for (size_t i = 0; i < count; ++i) takes += (i ? ", " : "") + m.details[i].name;
+    return p.option + " " + std::to_string(p.position) + ": " + m.name + " has no argument " +
+           std::to_string(p.position) + "; it takes " + takes + (count == 0 ? "" : ")");
+  }
+  const rovenna::ParameterDescription& parameter = m.details[static_cast<size_t>(p.position) - 1];
+  const bool plain = parameter.type == "text" || parameter.type == "16-bit integer" || parameter.type == "double";
+  if (p.option == "--message") {
+    if (parameter.type != "text" && parameter.type != "any value") {
+      return "--message: " + ArgumentOf(m, p.position) + " is a " + parameter.type + ", not a text";
+    }
+    // An argument passed by value comes back as it was given.
+    const size_t at = static_cast<size_t>(p.position) - 1;
+    std::string problem;
+    if (parameter.type == "text" && !parameter.by_reference &&
+        !HoldsMessage(at < json_args.size() && json_args[at].is_string() ? json_args[at].get<std::string>() : "",
+                      problem)) {
+      return "--message: " + ArgumentOf(m, p.position) + " holds no XML message" +
+             (problem.empty() ? "" : " (" + problem + ")") + "; --text " + std::to_string(p.position) +
+             " prints it as it stands";
+    }
+  }
+  if (!p.columns.empty() && plain) {
+    return "--columns: " + ArgumentOf(m, p.position) + " is a " + parameter.type + " and holds no records";
+  }
+  return "";
+}
+
+// Prints argument `p.position` of the call as `p.option` asks. The call has
+// run: what its answer does not let the display show is named on standard
+// error, and the argument is printed as near to the display asked for as it
+// can be.
+void PrintArgument(const std::string& method, const rovenna::Value& result, const std::vector<rovenna::Value>& values,
+                   const Printing& p) {
   const rovenna::Value& argument = values[static_cast<size_t>(p.position) - 1];
-  if (p.option == "--text") {
+  const std::string named = "argument " + std::to_string(p.position) + " of " + method;
+  if (p.option == "--text" || p.option == "--message") {
+    std::string problem;
+    if (p.option == "--message" && !argument.IsObject() &&
+        rovenna::cli::PrintResultMessage(std::cout, argument.ToText(), problem)) {
+      return;
+    }
+    if (p.option == "--message") {
+      std::cerr << "rovenna: " << named << " holds no XML message after the call"
+                << (problem.empty() ? "" : " (" + problem + ")") << "; it is printed as it stands\n";
+    }
     // The text as it stands (an XML message, for instance); an object
     // prints as its JSON.
     std::cout << (argument.IsObject() ? Printed(rovenna::cli::ToJson(argument)) : argument.ToText()) << "\n";
-    return 0;
+    return;
   }
-  if (p.option == "--message") {
-    std::string problem;
-    if (argument.IsObject() || !rovenna::cli::PrintResultMessage(std::cout, argument.ToText(), problem)) {
-      std::cerr << "rovenna: argument " << p.position << " of " << method << " holds no XML message"
-                << (problem.empty() ? "" : " (" + problem + ")") << "; --text " << p.position
-                << " prints it as it stands\n";
-      return kExitUsage;
-    }
-    return 0;
+  std::vector<std::string> columns = p.columns;
+  if (!columns.empty() && !rovenna::cli::HoldsRecordList(argument)) {
+    std::cerr << "rovenna: " << named << " holds no list of records after the call; it is printed without --columns\n";
+    columns.clear();
   }
-  if (!p.columns.empty()) {
-    if (!rovenna::cli::HoldsRecordList(argument)) {
-      std::cerr << "rovenna: --columns names the columns of a list of records, and argument " << p.position << " of "
-                << method << " holds none\n";
-      return kExitUsage;
-    }
-    const std::vector<std::string> unknown = rovenna::cli::UnknownColumns(argument, p.columns);
-    if (!unknown.empty()) {
-      std::cerr << "rovenna: no record of argument " << p.position << " of " << method << " has the column";
-      for (const std::string& column : unknown) std::cerr << " \"" << column << "\"";
-      std::cerr << "\n";
-      return kExitUsage;
-    }
+  if (const std::vector<std::string> unknown = rovenna::cli::UnknownColumns(argument, columns); !unknown.empty()) {
+    std::cerr << "rovenna: no record of " << named << " has the column";
+    for (const std::string& column : unknown) std::cerr << " \"" << column << "\"";
+    std::cerr << "; it is printed empty\n";
   }
   std::cout << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
-  rovenna::cli::PrintTable(std::cout, argument, p.columns);
-  return 0;
+  rovenna::cli::PrintTable(std::cout, argument, columns);
+}
+
+// The operands of a call, DB METHOD [ARGS] (METHOD [ARGS] with
+// --connection), or the mistake in them, told by how they look: a method is
+// a member's name, the arguments are a JSON array.
+struct CallOperands {
+  std::string path;
+  std::string method;
+  std::optional<std::string> arguments;
+};
+
+bool LooksLikeArguments(const std::string& operand) { return !operand.empty() && operand.front() == '['; }
+
+std::optional<CallOperands> ReadCallOperands(const std::vector<std::string>& operands, bool on_server,
+                                             std::string& problem) {
+  const auto member_at = [&](size_t i) { return i < operands.size() && KnownMember(operands[i]); };
+  const auto arguments_at = [&](size_t i) { return i < operands.size() && LooksLikeArguments(operands[i]); };
+  const std::string kOrder = "arguments in the wrong order: ";
+  if (on_server) {
+    if (operands.empty()) {
+      problem = "call --connection needs a method";
+    } else if (!member_at(0) && member_at(1) && !arguments_at(0)) {
+      problem = BothGiven(operands[0]);
+    } else if (arguments_at(0) && member_at(1)) {
+      problem = kOrder + "the method comes before its arguments (rovenna call --connection CONN METHOD [ARGS])";
+    } else if (operands.size() > 2) {
+      problem = Surplus(operands[2], "call takes a method and its arguments (one JSON array)");
+    } else {
+      return CallOperands{"", operands[0], operands.size() == 2 ? std::optional(operands[1]) : std::nullopt};
+    }
+    return std::nullopt;
+  }
+  const bool file_first = !operands.empty() && std::filesystem::is_regular_file(operands[0]);
+  if (operands.empty()) {
+    problem = "call needs a database file and a method";
+  } else if (member_at(0) && !file_first && (operands.size() == 1 || arguments_at(1))) {
+    problem = "call needs a database file before the method " + operands[0];
+  } else if (member_at(0) && !file_first) {
+    problem = kOrder + "the database file comes first, then the method (rovenna call DB METHOD [ARGS])";
+  } else if (arguments_at(1) && member_at(2)) {
+    problem = kOrder + "the method comes before its arguments (rovenna call DB METHOD [ARGS])";
+  } else if (operands.size() == 1) {
+    problem = "call needs a method after the database file";
+  } else if (operands.size() > 3) {
+    problem = Surplus(operands[3], "call takes a database file, a method and its arguments (one JSON array)");
+  } else {
+    return CallOperands{operands[0], operands[1], operands.size() == 3 ? std::optional(operands[2]) : std::nullopt};
+  }
+  return std::nullopt;
 }
 
 int Call(const std::vector<std::string>& args) {
@@ -396,7 +546,7 @@ int Call(const std::vector<std::string>& args) {
                            {"--text", true},
                            {"--message", true}},
                           "call", problem);
-  if (!line) return Usage(problem);
+  if (!line) return UsageError("call", problem);
   if (line->help) return Help(kCallHelp);
 
   Printing printing;
@@ -404,28 +554,27 @@ int Call(const std::vector<std::string>& args) {
     const std::string* given = Option(*line, option);
     if (!given) continue;
     if (!printing.option.empty()) {
-      return Usage(printing.option + " and " + option + " print one argument each; give one");
+      return UsageError("call", printing.option + " and " + option + " print one argument each; give one");
     }
     printing.option = option;
     printing.position = ArgumentPosition(*given);
-    if (printing.position < 1) return Usage(std::string(option) + " needs an argument position (1 for the first)");
+    if (printing.position < 1) {
+      return UsageError("call", std::string(option) + " needs an argument position (1 for the first), not '" +
+                                    *given + "'");
+    }
   }
   if (const std::string* columns = Option(*line, "--columns")) {
-    if (printing.option != "--table") return Usage("--columns goes with --table");
+    if (printing.option != "--table") return UsageError("call", "--columns goes with --table");
     printing.columns = SplitColumns(*columns);
+    if (printing.columns.empty()) return UsageError("call", "--columns needs the names of columns, K1,K2,...");
   }
   std::string connection;
-  if (!ConnectionOf(*line, connection, problem)) return Usage(problem);
+  if (!ConnectionOf(*line, connection, problem)) return UsageError("call", problem);
 
-  // DB METHOD [ARGS], or METHOD [ARGS] on a server.
-  std::vector<std::string> operands = line->operands;
-  if (!connection.empty()) operands.insert(operands.begin(), "");
-  if (operands.size() < 2 || operands.size() > 3) {
-    return Usage(connection.empty() ? "call needs a database file, a method and optional arguments"
-                                    : "call --connection needs a method and optional arguments");
-  }
-  const std::string& path = operands[0];
-  const std::string& method = operands[1];
+  const std::optional<CallOperands> operands = ReadCallOperands(line->operands, !connection.empty(), problem);
+  if (!operands) return UsageError("call", problem);
+  const std::string& path = operands->path;
+  const std::string& method = operands->method;
   if (!LanguageIsSet()) return kExitUsage;
   if (connection.empty() && !std::filesystem::is_regular_file(path)) {
     std::cerr << "rovenna: no database file at " << path << " (create one with: rovenna init " << path
@@ -434,25 +583,27 @@ int Call(const std::vector<std::string>& args) {
   }
   if (!KnownMember(method)) return UnknownMethod(method);
   Json json_args = Json::array();
-  if (operands.size() == 3) {
+  if (operands->arguments) {
     // Arguments nest a few levels at most; deeper input is refused before it
     // is built.
     constexpr int kMaxJsonDepth = 64;
     try {
-      json_args = Json::parse(operands[2], [](int depth, Json::parse_event_t, Json&) {
+      json_args = Json::parse(*operands->arguments, [](int depth, Json::parse_event_t, Json&) {
         if (depth > kMaxJsonDepth) throw std::invalid_argument("nested more than 64 levels deep");
         return true;
       });
     } catch (const std::invalid_argument& e) {
-      std::cerr << "rovenna: the arguments are " << e.what() << "\n";
-      return kExitUsage;
+      return UsageError("call", std::string("the arguments are ") + e.what());
     } catch (const std::exception& e) {
-      std::cerr << "rovenna: the arguments are not valid JSON: " << e.what() << "\n";
-      return kExitUsage;
+      return UsageError("call", std::string("the arguments are not valid JSON: ") + e.what());
     }
     if (!json_args.is_array()) {
-      std::cerr << "rovenna: the arguments must be a JSON array in the method's parameter order\n";
-      return kExitUsage;
+      return UsageError("call", "the arguments must be a JSON array in the method's parameter order");
+    }
+  }
+  if (!printing.option.empty()) {
+    if (const std::string mistake = DisplayMistake(method, json_args, printing); !mistake.empty()) {
+      return UsageError("call", mistake);
     }
   }
   if (const std::string* now = Option(*line, "--now")) {
@@ -478,10 +629,7 @@ int Call(const std::vector<std::string>& args) {
                                                       {"LinkDataName", rovenna::Value(path)}}));
     rovenna::Value result = object->Invoke(method, values);
     if (!printing.option.empty()) {
-      if (const int status = PrintArgument(method, result, values, printing); status != 0) {
-        std::cerr << "rovenna: the call itself ran; its result was " << Printed(rovenna::cli::ToJson(result)) << "\n";
-        return status;
-      }
+      PrintArgument(method, result, values, printing);
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
       }
@@ -546,9 +694,11 @@ void PrintMember(const rovenna::MemberDescription& m) {
 int Members(const std::vector<std::string>& args) {
   std::string problem;
   const auto line = Parse(args, {}, "members", problem);
-  if (!line) return Usage(problem);
+  if (!line) return UsageError("members", problem);
   if (line->help) return Help(kMembersHelp);
-  if (line->operands.size() > 1) return Usage("members takes one method at most");
+  if (line->operands.size() > 1) {
+    return UsageError("members", Surplus(line->operands[1], "members takes one method at most"));
+  }
   const auto members = rovenna::DescribeMembers();
   if (line->operands.empty()) {
     for (const auto& m : members) {
@@ -574,12 +724,13 @@ int Members(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("");
+  if (args.empty()) return Usage();
   std::string command = args.front();
   args.erase(args.begin());
   try {
     if (command == "--help" || command == "-h") return Help((std::string(kHelp) + kUsage).c_str());
     if (command == "--version") {
+      if (!args.empty()) return UsageError("", Surplus(args.front(), "--version takes none"));
       std::cout << "rovenna " << ROVENNA_VERSION << "\n";
       return 0;
     }
@@ -591,5 +742,5 @@ int main(int argc, char** argv) {
     std::cerr << "rovenna: " << e.what() << "\n";
     return kExitFailedCall;
   }
-  return Usage("unknown command: " + command);
+  return UsageError("", "unknown command '" + command + "'");
 }
