@@ -163,8 +163,10 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
   // ranges after the first write it without making room).
   std::string& slot_end = slot_end_;
   slot_end.clear();
-  // The slot end as a moment when minute texts compare with it as moments.
-  std::optional<Moment> slot_end_moment;
+  // The slot end as a moment when minute texts compare with it as moments
+  // (a flag beside a plain moment: what the optimiser can follow).
+  bool slot_end_is_moment = false;
+  Moment slot_end_moment;
   bool frozen = false;
   double total = 0;
   auto minute_moment = [&start](int64_t k) { return AddMinutes(start, k); };
@@ -176,7 +178,7 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
   // Whether minute k has reached the slot's end (a slot end at "24:00:00"
   // orders before the next day's 00:00:00).
   auto reached_end = [&](int64_t k) {
-    if (slot_end_moment) return minute_moment(k) >= *slot_end_moment;
+    if (slot_end_is_moment) return minute_moment(k) >= slot_end_moment;
     // Every text reaches the end of no slot found yet ("").
     return slot_end.empty() || minute_text(k) >= slot_end;
   };
@@ -190,8 +192,8 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
       if (look_up.slot) {
         price = look_up.slot_price;
         slot_end = look_up.slot->end;
-        slot_end_moment.reset();
-        if (ordered_texts && look_up.slot_end && text_width == slot_end.size()) slot_end_moment = look_up.slot_end;
+        slot_end_is_moment = ordered_texts && look_up.slot_end && text_width == slot_end.size();
+        if (slot_end_is_moment) slot_end_moment = *look_up.slot_end;
       }
       // Each mode in force sets the price by the flag (the last one counts),
       // or keeps it.
@@ -212,8 +214,8 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
     if (frozen || ordered_texts) {
       int64_t reached = minutes;
       if (!frozen) {
-        if (slot_end_moment) {
-          const int64_t seconds = slot_end_moment->seconds - start.seconds;
+        if (slot_end_is_moment) {
+          const int64_t seconds = slot_end_moment.seconds - start.seconds;
           reached = std::clamp<int64_t>(seconds <= 0 ? 0 : (seconds + 59) / 60, next, minutes);
         } else {
           reached = FirstIntegerNotBefore(next, minutes, [&reached_end](int64_t minute) { return !reached_end(minute); });
