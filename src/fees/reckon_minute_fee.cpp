@@ -66,6 +66,28 @@ size_t MomentTextWidth(const Moment& moment) {
   return FormatMoment(moment, kMomentPattern).size();
 }
 
+// The seconds of the day at which a look-up of the mode may answer
+// otherwise. With a mode code its search lists that mode alone, so those of
+// the mode (SlotChangeSeconds); without one it lists every mode in force
+// (the last one setting the price), so also those of every mode it may list.
+const std::vector<int32_t>& LookUpChangeSeconds(const CallReads& reads, const std::string& mode_code,
+                                                const std::string& fashion) {
+  const std::vector<int32_t>& own = SlotChangeSeconds(reads, mode_code);
+  if (!mode_code.empty()) return own;
+  std::string key = "MinuteFeeChanges";
+  AppendKeyText(key, fashion);
+  return reads.Derived<std::vector<int32_t>>(key, [&] {
+    std::vector<int32_t> seconds = own;
+    for (const ModeRow* mode : CandidateModes(reads, RunModeFilters{"", "", fashion, ""})) {
+      const std::vector<int32_t>& of_mode = SlotChangeSeconds(reads, mode->code);
+      seconds.insert(seconds.end(), of_mode.begin(), of_mode.end());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    seconds.erase(std::unique(seconds.begin(), seconds.end()), seconds.end());
+    return seconds;
+  });
+}
+
 }  // namespace
 
 MinuteFeeReckoner::MinuteFeeReckoner(DatabaseGateway& gateway, const CallReads& reads, const std::string& fashion)
@@ -110,7 +132,7 @@ const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, co
   }
   const CallReads& reads = *reads_;
   ModeState& state = modes_[current_];
-  if (state.changes == nullptr) state.changes = &SlotChangeSeconds(reads, mode_code);
+  if (state.changes == nullptr) state.changes = &LookUpChangeSeconds(reads, mode_code, fashion_);
   const std::vector<int32_t>& changes = *state.changes;
   const int64_t second = SecondsOfDay(at);
   const auto next = std::upper_bound(changes.begin(), changes.end(), second);
