@@ -41,7 +41,7 @@ std::string OperationType(const CallReads& reads, const std::string& batch_code,
 
 std::string StayMoment(const std::string& text) {
   if (text.empty()) return text;
-  return FormatMoment(FormatTime24(text), kSlashMomentPattern);
+  return FormatMoment(MomentText24(text), kSlashMomentPattern);
 }
 
 std::optional<Moment> PieceMoment(const std::string& text) {

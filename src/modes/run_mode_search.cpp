@@ -160,7 +160,7 @@ std::optional<ChosenSlot> LatestStartedInForce(const std::vector<const SlotRow*>
     const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (!occurrence || !InForce(*occurrence, asked)) continue;
-    const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
+    const int64_t minutes = MinutesBetween(MomentText24(occurrence->start), asked.moment);
     if (!best || minutes < best_minutes) {
       best = ChosenSlot{&row, *occurrence};
       best_minutes = minutes;
