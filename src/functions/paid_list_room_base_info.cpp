@@ -24,19 +24,19 @@ int16_t RoomBaseInfo(DictionaryRef& condition, const BatchTables& tables) {
   const std::string room_code = ReadInput(condition, "房间编号");
   // The batch's distinct segments by start, in one read: first those of the
   // other rooms, marked '0' under "结帐房间", then those of the given room,
-  // marked '1'. A segment without a room is neither.
+  // marked '1', as the database's equality tells them. A segment without a
+  // room is neither.
   const CollectionRef segments = QueryRowList(
       *ThreadGateway(),
       Statement{std::string("SELECT DISTINCT 批次号, 买单号, 房间编号, 开始时间, 计费单号, "
-                            "CASE WHEN 房间编号 IS NULL THEN 1 ELSE 0 END AS 空值 FROM ") +
+                            "CASE WHEN 房间编号 = ? THEN '1' WHEN 房间编号 <> ? THEN '0' END AS 本房 FROM ") +
                     tables.charge + " WHERE 批次号 = ? ORDER BY 开始时间",
-                {Value(batch_code)}});
+                {Value(room_code), Value(room_code), Value(batch_code)}});
   CollectionRef rows = Collection::New();
   for (const char* settled : {"0", "1"}) {
     for (int i = 1; i <= segments->Count(); ++i) {
       const std::vector<Value>& values = segments->Item(i).AsDataRow()->values();
-      if (values.size() < 6 || values[5].LeadingNumber() != 0) continue;
-      if ((values[2].ToText() == room_code) != (settled[0] == '1')) continue;
+      if (values.size() < 6 || values[5].ToText() != settled) continue;
       rows->Add(Value(std::make_shared<DataRow>(
           RoomListNames(), std::vector<Value>{values[0], values[1], values[2], Value(settled), values[3], values[4]})));
     }

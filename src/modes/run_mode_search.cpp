@@ -236,8 +236,8 @@ std::vector<const ModeRow*> CandidateModes(const CallReads& reads, const RunMode
   for (const ModeRow& mode : reads.Modes()) {
     if (!mode.mapped) continue;
     if (!filters.mode_code.empty() && !mode.HasCode(filters.mode_code)) continue;
-    if (!filters.room_type.empty() && (mode.room_type_null || mode.room_type != filters.room_type)) continue;
-    if (!filters.account_fashion.empty() && (mode.fashion_null || mode.fashion != filters.account_fashion)) continue;
+    if (!filters.room_type.empty() && !mode.HasRoomType(filters.room_type)) continue;
+    if (!filters.account_fashion.empty() && !mode.HasFashion(filters.account_fashion)) continue;
     candidates.push_back(&mode);
   }
   // Without a filter the database walks the modes by their codes.
