@@ -142,7 +142,9 @@ std::vector<size_t> ItemsSoldIn(const RowSet& items) {
   std::vector<size_t> sold;
   const int kind = items.Column("消费类型");
   for (size_t r = 0; r < items.RowCount(); ++r) {
-    const std::string_view consumption = kind < 0 ? std::string_view() : items.Text(r, static_cast<size_t>(kind));
+    // A kind stored as a BLOB is none of them, as the database's equality finds it.
+    if (kind < 0 || items.IsBlob(r, static_cast<size_t>(kind))) continue;
+    const std::string_view consumption = items.Text(r, static_cast<size_t>(kind));
     if (consumption == "0" || consumption == "2") sold.push_back(r);
   }
   return sold;

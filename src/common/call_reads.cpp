@@ -15,6 +15,12 @@ std::string_view ViewAt(const RowSet& set, size_t row, size_t column) {
 
 std::string TextAt(const RowSet& set, size_t row, size_t column) { return std::string(ViewAt(set, row, column)); }
 
+// Whether the cell is stored as a BLOB (false where the read has no such
+// column).
+bool BlobAt(const RowSet& set, size_t row, size_t column) {
+  return column < set.ColumnCount() && set.IsBlob(row, column);
+}
+
 // The position of a column in the rows of a read; the read's width when
 // there is none (never the case for the reads below).
 size_t PositionOf(const RowSet& set, std::string_view name) {
@@ -43,8 +49,9 @@ const std::vector<SlotRow> kNoSlotRows;
 
 // The text under `key` of a read of two columns (`read`, read into `kept`
 // at the first question): the second column of the first row whose first
-// column is `key`, the row a look-up of that key finds; "" when there is
-// none. nullopt when the read reported failure (then nothing is kept).
+// column is `key` (a key stored as a BLOB is none), the row a look-up of
+// that key finds; "" when there is none. nullopt when the read reported
+// failure (then nothing is kept).
 std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kept,
                                      DatabaseGateway& gateway, const Statement& read, std::string_view key) {
   if (!kept) {
@@ -52,7 +59,9 @@ std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kep
     if (!rows) return std::nullopt;
     const RowSet& set = **rows;
     TextKeyMap<std::string> first;
-    for (size_t r = 0; r < set.RowCount(); ++r) first.emplace(TextAt(set, r, 0), TextAt(set, r, 1));
+    for (size_t r = 0; r < set.RowCount(); ++r) {
+      if (!BlobAt(set, r, 0)) first.emplace(TextAt(set, r, 0), TextAt(set, r, 1));
+    }
     kept = std::move(first);
   }
   const auto found = kept->find(key);
@@ -87,8 +96,10 @@ std::optional<std::string> CallReads::FormulaExpression(std::string_view code, s
     const RowSet& set = **rows;
     TextKeyMap<std::vector<ResultRow>> results;
     for (size_t r = 0; r < set.RowCount(); ++r) {
-      results[TextAt(set, r, 0)].push_back(
-          {TextAt(set, r, 1), MaskAt(set, r, 4) != 0, TextAt(set, r, 2), TextAt(set, r, 3)});
+      if (BlobAt(set, r, 0)) continue;
+      results[TextAt(set, r, 0)].push_back({TextAt(set, r, 1), MaskAt(set, r, 4) != 0 || BlobAt(set, r, 1),
+                                            BlobAt(set, r, 2) ? std::string() : TextAt(set, r, 2),
+                                            TextAt(set, r, 3)});
     }
     formula_results_ = std::move(results);
   }
@@ -143,12 +154,21 @@ const std::vector<ModeRow>& CallReads::Modes() const {
     mode.code_null = (mask & 1) != 0;
     mode.room_type_null = (mask & 2) != 0;
     mode.fashion_null = (mask & 4) != 0;
+    mode.code_blob = BlobAt(set, r, code);
+    mode.room_type_blob = BlobAt(set, r, room_type);
+    mode.fashion_blob = BlobAt(set, r, fashion);
     mode.read = *rows;
     mode.index = r;
     modes.push_back(std::move(mode));
   }
   modes_ = std::move(modes);
   return *modes_;
+}
+
+bool ModeRow::StoredAsBlob(std::string_view column) const {
+  if (!read) return false;
+  const int at = read->Column(column);
+  return at >= 0 && read->IsBlob(index, static_cast<size_t>(at));
 }
 
 const ModeRow* CallReads::Mode(std::string_view code) const {
@@ -189,6 +209,9 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
   TextKeyMap<std::vector<SlotRow>> read;
   for (const std::string& code : codes) read[code];
   const size_t nulls = PositionOf(set, "空值");
+  const size_t day = PositionOf(set, "日期");
+  const size_t start = PositionOf(set, "开始时间");
+  const size_t end = PositionOf(set, "结束时间");
   for (size_t r = 0; r < set.RowCount(); ++r) {
     // Each row is made in place, in its mode's list ("模式编号" comes first).
     const auto into = read.find(ViewAt(set, r, 0));
@@ -199,6 +222,9 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
     slot.start_null = (mask & 1) != 0;
     slot.end_null = (mask & 2) != 0;
     slot.day_null = (mask & 4) != 0;
+    slot.day_blob = BlobAt(set, r, day);
+    slot.start_blob = BlobAt(set, r, start);
+    slot.end_blob = BlobAt(set, r, end);
   }
   for (auto& [code, mode_rows] : read) slots_.emplace(code, std::move(mode_rows));
   return slots_.at(mode_code);
@@ -213,6 +239,8 @@ std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) c
     std::vector<ChangeRow> changes;
     changes.reserve(set.RowCount());
     for (size_t r = 0; r < set.RowCount(); ++r) {
+      // A code stored as a BLOB is neither "00" nor a mode's.
+      if (BlobAt(set, r, 0)) continue;
       changes.push_back({TextAt(set, r, 0), TextAt(set, r, 1), set.ColumnCount() > 2 ? Value(set.Text(r, 2)) : Value()});
     }
     changes_ = std::move(changes);
@@ -252,6 +280,10 @@ const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch
     segment.room_null = (mask & 2) != 0;
     segment.mode_null = (mask & 4) != 0;
     segment.start_null = (mask & 8) != 0;
+    segment.buy_blob = BlobAt(set, r, 0);
+    segment.room_blob = BlobAt(set, r, 1);
+    segment.mode_blob = BlobAt(set, r, 3);
+    segment.start_blob = BlobAt(set, r, 4);
   }
   segment_reads_.push_back(*rows);
   return segments_.emplace(batch_code, std::move(segments)).first->second;
@@ -272,7 +304,7 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
   const RowSet& set = **rows;
   std::vector<MovementRow> movements;
   for (size_t r = 0; r < set.RowCount(); ++r) {
-    movements.push_back({TextAt(set, r, 0), TextAt(set, r, 1), MaskAt(set, r, 2) != 0});
+    movements.push_back({TextAt(set, r, 0), TextAt(set, r, 1), MaskAt(set, r, 2) != 0, BlobAt(set, r, 0)});
   }
   return movements_.emplace(key, std::move(movements)).first->second;
 }

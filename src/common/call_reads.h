@@ -60,8 +60,22 @@ struct ModeRow {
   bool code_null = false;
   bool room_type_null = false;
   bool fashion_null = false;
+  // Which of them are stored as BLOBs: the database finds a BLOB equal to
+  // no text asked for either.
+  bool code_blob = false;
+  bool room_type_blob = false;
+  bool fashion_blob = false;
 
-  bool HasCode(std::string_view asked) const { return !code_null && code == asked; }
+  // Whether the stored code, room type or calculation is `asked`, as the
+  // database's equality finds it.
+  bool HasCode(std::string_view asked) const { return !code_null && !code_blob && code == asked; }
+  bool HasRoomType(std::string_view asked) const {
+    return !room_type_null && !room_type_blob && room_type == asked;
+  }
+  bool HasFashion(std::string_view asked) const { return !fashion_null && !fashion_blob && fashion == asked; }
+  // Whether the row's `column` is stored as a BLOB (false for a row not read
+  // here).
+  bool StoredAsBlob(std::string_view column) const;
 };
 
 // One row of "时段价格表".
@@ -72,6 +86,12 @@ struct SlotRow {
   bool start_null = false;
   bool end_null = false;
   bool day_null = false;
+  // Which of day, start and end are stored as BLOBs. The database finds a
+  // BLOB equal to no day asked for and orders it after every time: a BLOB
+  // start lies after every time of day, a BLOB end ends after every one.
+  bool day_blob = false;
+  bool start_blob = false;
+  bool end_blob = false;
 };
 
 // One row of "变价表" of a mode or of the common mode "00".
@@ -103,6 +123,16 @@ struct SegmentRow {
   bool room_null = false;
   bool mode_null = false;
   bool start_null = false;
+  // Which of them are stored as BLOBs: equal to no text asked for, ordered
+  // after every text.
+  bool buy_blob = false;
+  bool room_blob = false;
+  bool mode_blob = false;
+  bool start_blob = false;
+  // Whether the stored bill or mode is `asked`, as the database's equality
+  // finds it.
+  bool HasBuyCode(std::string_view asked) const { return !buy_null && !buy_blob && buy_code == asked; }
+  bool HasModeCode(std::string_view asked) const { return !mode_null && !mode_blob && mode_code == asked; }
   // Worked out at the first need (fees/bill_segments.h, StayStartOf and
   // StayEndOf).
   mutable std::optional<StayText> stay_start;
@@ -114,6 +144,9 @@ struct MovementRow {
   std::string room_code;   // "房间编号"
   std::string operation;   // "操作类型"
   bool room_null = false;
+  bool room_blob = false;  // stored as a BLOB: equal to no room asked for
+
+  bool HasRoomCode(std::string_view asked) const { return !room_null && !room_blob && room_code == asked; }
 };
 
 class CallReads {
@@ -125,7 +158,9 @@ class CallReads {
   DatabaseGateway& gateway() const { return gateway_; }
 
   // "结果" of the first row of "参数表" with 条件类型 '0' and the key, in the
-  // order the table is read; "" when there is none or the read failed.
+  // order the table is read; "" when there is none or the read failed. Here
+  // and below a key, code or day stored as a BLOB is no key asked for, as the
+  // database's equality finds it.
   std::string Parameter(std::string_view key) const;
 
   // The three reads of a named formula. Each gives nullopt when its table's
@@ -150,7 +185,7 @@ class CallReads {
   const std::vector<SlotRow>& SlotRowsOf(const std::string& mode_code) const;
 
   // The rows of "变价表" of the common mode "00" or of `mode_code`, in table
-  // order.
+  // order (a code stored as a BLOB is neither).
   std::vector<const ChangeRow*> ChangesOf(std::string_view mode_code) const;
 
   // The rows of "消费计费明细表" of the visit in the order they were recorded
@@ -177,8 +212,8 @@ class CallReads {
   mutable std::optional<TextKeyMap<std::string>> formula_conditions_;
   struct ResultRow {
     std::string outcome;
-    bool outcome_null = false;
-    std::string is_default;
+    bool outcome_null = false;  // a null or a BLOB: no outcome equals it
+    std::string is_default;     // "" for a BLOB, which equals no '1'
     std::string expression;
   };
   mutable std::optional<TextKeyMap<std::vector<ResultRow>>> formula_results_;

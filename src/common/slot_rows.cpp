@@ -66,11 +66,21 @@ std::string SlotTimeOnDay(const std::string& date, const std::string& stored_tim
 
 bool SameSlotDay(std::string_view stored, std::string_view asked) { return SameTextIgnoringCase(stored, asked); }
 
+namespace {
+
+// Whether the row's "日期" is the day asked for as the database finds it:
+// SameSlotDay, a null or a BLOB never.
+bool IsSlotRowOfDay(const SlotRow& row, std::string_view day) {
+  return !row.day_null && !row.day_blob && SameSlotDay(row.record.day, day);
+}
+
+}  // namespace
+
 std::vector<const SlotRow*> SlotRowsOfDay(const CallReads& reads, const std::string& mode_code,
                                           std::string_view day) {
   std::vector<const SlotRow*> rows;
   for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
-    if (!row.day_null && SameSlotDay(row.record.day, day)) rows.push_back(&row);
+    if (IsSlotRowOfDay(row, day)) rows.push_back(&row);
   }
   return rows;
 }
@@ -79,15 +89,19 @@ std::vector<const SlotRow*> SlotRowsHolding(const CallReads& reads, const std::s
                                             std::string_view day, std::string_view time_of_day) {
   std::vector<const SlotRow*> rows;
   for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
-    if (row.day_null || row.start_null || row.end_null || !SameSlotDay(row.record.day, day)) continue;
-    if (row.record.start <= time_of_day && row.record.end > time_of_day) rows.push_back(&row);
+    if (row.start_null || row.end_null || !IsSlotRowOfDay(row, day)) continue;
+    // A BLOB orders after every time: as a start it holds none, as an end
+    // every one.
+    if (!row.start_blob && row.record.start <= time_of_day && (row.end_blob || row.record.end > time_of_day)) {
+      rows.push_back(&row);
+    }
   }
   return rows;
 }
 
 bool HasSlotRowsDated(const CallReads& reads, const std::string& mode_code, std::string_view date) {
   for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
-    if (!row.day_null && SameSlotDay(row.record.day, date)) return true;
+    if (IsSlotRowOfDay(row, date)) return true;
   }
   return false;
 }
@@ -190,7 +204,7 @@ const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std:
 
 std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code) {
   const ModeRow* mode = reads.Mode(mode_code);
-  if (mode == nullptr || mode->fashion_null || mode->fashion != "0") return std::string();
+  if (mode == nullptr || !mode->HasFashion("0")) return std::string();
   return FirstSlotRecord(reads, mode_code).price_type;
 }
 
@@ -240,7 +254,9 @@ std::optional<PricingSlot> PricingSlotAt(const CallReads& reads, const std::stri
   std::vector<const SlotRow*> dated;
   std::vector<const SlotRow*> weekday;
   for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
-    if (row.day_null) continue;
+    // The rows the database finds of the day, narrowed to those written
+    // exactly as asked.
+    if (row.day_null || row.day_blob) continue;
     if (IsExactlyOfDay(row.record, mode_code, at.day)) dated.push_back(&row);
     if (IsExactlyOfDay(row.record, mode_code, at.weekday)) weekday.push_back(&row);
   }

@@ -45,8 +45,9 @@ std::vector<const SlotRow*> SlotRowsOfDay(const CallReads& reads, const std::str
                                           std::string_view day);
 
 // The rows of the mode for `day` whose range holds `time_of_day` ("hh:mm:ss"),
-// start included and end excluded, compared as stored texts: for callers that
-// want the slot of a time within one day, without placing slots past midnight.
+// start included and end excluded, compared as stored texts (as the database
+// compares them: a BLOB orders after every text): for callers that want the
+// slot of a time within one day, without placing slots past midnight.
 std::vector<const SlotRow*> SlotRowsHolding(const CallReads& reads, const std::string& mode_code,
                                             std::string_view day, std::string_view time_of_day);
 

@@ -33,7 +33,7 @@ DataRowRef ModeListRow(const ModeRow& mode) {
 void AppendRoomTypeDefaultModes(const CallReads& reads, const std::string& room_type, CollectionRef& modes) {
   if (!modes) modes = Collection::New();
   for (const ModeRow& mode : reads.Modes()) {
-    if (mode.room_type_null || mode.room_type != room_type) continue;
+    if (!mode.HasRoomType(room_type) || mode.StoredAsBlob("是否默认使用")) continue;
     DataRowRef row = ModeListRow(mode);
     if (row->Item("是否默认使用").ToText() == "1") modes->Add(Value(std::move(row)));
   }

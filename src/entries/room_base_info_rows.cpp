@@ -29,23 +29,25 @@ const std::shared_ptr<const std::vector<std::string>>& SegmentRowNames() {
 CollectionRef SegmentRoomBaseInfo(const char* charge_table, const std::string& batch_code,
                                   const std::string& room_code, const SettledStartFilter& settled) {
   // The distinct segments in one read, each standing where the first of its
-  // segments was stored, then by start as read.
+  // segments was stored, then by start as read; whether a segment is of the
+  // room is the database's equality ('1' of the room, '0' of another, none
+  // without a room).
   const CollectionRef segments = InStartOrder(
       QueryRowList(*ThreadGateway(),
                    Statement{std::string("SELECT 批次号, 买单号, 房间编号, 开始时间, 计费单号, "
-                                         "CASE WHEN 房间编号 IS NULL THEN 1 ELSE 0 END AS 空值 FROM ") +
+                                         "CASE WHEN 房间编号 = ? THEN '1' WHEN 房间编号 <> ? THEN '0' END AS 本房 "
+                                         "FROM ") +
                                  charge_table +
                                  " WHERE 批次号 = ? GROUP BY 批次号, 买单号, 房间编号, 开始时间, 计费单号 "
                                  "ORDER BY MIN(序号)",
-                             {Value(batch_code)}}),
+                             {Value(room_code), Value(room_code), Value(batch_code)}}),
       batch_code);
   CollectionRef rows = Collection::New();
   for (const char* settled_room : {"0", "1"}) {
     const bool settling = settled_room[0] == '1';
     for (int i = 1; i <= segments->Count(); ++i) {
       const std::vector<Value>& values = segments->Item(i).AsDataRow()->values();
-      if (values.size() < 6 || values[5].LeadingNumber() != 0) continue;
-      if ((values[2].ToText() == room_code) != settling) continue;
+      if (values.size() < 6 || values[5].ToText() != settled_room) continue;
       if (settling && settled && !settled(ReadStoredMoment(kStart, values[3].ToText(), batch_code))) continue;
       rows->Add(Value(std::make_shared<DataRow>(
           SegmentRowNames(),

@@ -96,7 +96,7 @@ StayPoints StayEndPoints(const WrittenRowMoments& moments, const SegmentRow& row
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code) {
   double count = 0;
   for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
-    if (!row.buy_null && row.buy_code == buy_code) ++count;
+    if (row.HasBuyCode(buy_code)) ++count;
   }
   return count;
 }
@@ -105,7 +105,7 @@ std::vector<const SegmentRow*> BillSegmentRows(const CallReads& reads, const std
                                                const std::string& buy_code) {
   std::vector<const SegmentRow*> rows;
   for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
-    if (!row.buy_null && row.buy_code == buy_code) rows.push_back(&row);
+    if (row.HasBuyCode(buy_code)) rows.push_back(&row);
   }
   return rows;
 }

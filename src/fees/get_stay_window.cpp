@@ -32,7 +32,7 @@ constexpr double kMaxLengtheningMinutes = 1e8;
 std::string OperationType(const CallReads& reads, const std::string& batch_code, const std::string& buy_code,
                           const std::string& room_code) {
   for (const MovementRow& movement : reads.MovementsOf(batch_code, buy_code)) {
-    if (!movement.room_null && movement.room_code == room_code) return movement.operation;
+    if (movement.HasRoomCode(room_code)) return movement.operation;
   }
   return "";
 }
@@ -41,7 +41,7 @@ std::string OperationType(const CallReads& reads, const std::string& batch_code,
 
 std::string StayMoment(const std::string& text) {
   if (text.empty()) return text;
-  return FormatMoment(FormatTime24(text), kSlashMomentPattern);
+  return FormatMoment(MomentText24(text), kSlashMomentPattern);
 }
 
 std::optional<Moment> PieceMoment(const std::string& text) {
@@ -86,8 +86,10 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
     points.clear();
     std::stable_sort(ordered.begin(), ordered.end(), [](const SegmentRow* a, const SegmentRow* b) {
       if (a->room_null != b->room_null) return a->room_null;
+      if (a->room_blob != b->room_blob) return b->room_blob;
       if (a->room_code != b->room_code) return a->room_code < b->room_code;
       if (a->start_null != b->start_null) return a->start_null;
+      if (a->start_blob != b->start_blob) return b->start_blob;
       return a->start < b->start;
     });
   }

@@ -73,7 +73,7 @@ class SlotWalk {
     double min_amount = 0;
     const std::string probe_text = FormatMoment(probe, kMomentPattern);
     GetSlotPrice(mode_, probe_text, price, min_amount, slot_start_, slot_end_);
-    const std::optional<Moment> end = ParseMoment(FormatTime24(slot_end_));
+    const std::optional<Moment> end = ParseMoment(MomentText24(slot_end_));
     if (!end || *end <= probe) {
       RaiseError(kErrInvalidCall, "no time slot of mode " + mode_ + " holds " + probe_text);
     }

@@ -65,6 +65,28 @@ size_t MomentTextWidth(const Moment& moment) {
   return FormatMoment(moment, kMomentPattern).size();
 }
 
+// The seconds of the day at which a look-up of the mode may answer
+// otherwise. With a mode code its search lists that mode alone, so those of
+// the mode (SlotChangeSeconds); without one it lists every mode in force
+// (the last one setting the price), so also those of every mode it may list.
+const std::vector<int32_t>& LookUpChangeSeconds(const CallReads& reads, const std::string& mode_code,
+                                                const std::string& fashion) {
+  const std::vector<int32_t>& own = SlotChangeSeconds(reads, mode_code);
+  if (!mode_code.empty()) return own;
+  std::string key = "MinuteFeeChanges";
+  AppendKeyText(key, fashion);
+  return reads.Derived<std::vector<int32_t>>(key, [&] {
+    std::vector<int32_t> seconds = own;
+    for (const ModeRow* mode : CandidateModes(reads, RunModeFilters{"", "", fashion, ""})) {
+      const std::vector<int32_t>& of_mode = SlotChangeSeconds(reads, mode->code);
+      seconds.insert(seconds.end(), of_mode.begin(), of_mode.end());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    seconds.erase(std::unique(seconds.begin(), seconds.end()), seconds.end());
+    return seconds;
+  });
+}
+
 }  // namespace
 
 MinuteFeeReckoner::MinuteFeeReckoner(DatabaseGateway& gateway, const CallReads& reads, const std::string& fashion)
@@ -109,7 +131,7 @@ const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, co
   }
   const CallReads& reads = *reads_;
   ModeState& state = modes_[current_];
-  if (state.changes == nullptr) state.changes = &SlotChangeSeconds(reads, mode_code);
+  if (state.changes == nullptr) state.changes = &LookUpChangeSeconds(reads, mode_code, fashion_);
   const std::vector<int32_t>& changes = *state.changes;
   const int64_t second = SecondsOfDay(at);
   const auto next = std::upper_bound(changes.begin(), changes.end(), second);
@@ -162,8 +184,10 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
   // ranges after the first write it without making room).
   std::string& slot_end = slot_end_;
   slot_end.clear();
-  // The slot end as a moment when minute texts compare with it as moments.
-  std::optional<Moment> slot_end_moment;
+  // The slot end as a moment when minute texts compare with it as moments
+  // (a flag beside a plain moment: what the optimiser can follow).
+  bool slot_end_is_moment = false;
+  Moment slot_end_moment;
   bool frozen = false;
   double total = 0;
   auto minute_moment = [&start](int64_t k) { return AddMinutes(start, k); };
@@ -175,7 +199,7 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
   // Whether minute k has reached the slot's end (a slot end at "24:00:00"
   // orders before the next day's 00:00:00).
   auto reached_end = [&](int64_t k) {
-    if (slot_end_moment) return minute_moment(k) >= *slot_end_moment;
+    if (slot_end_is_moment) return minute_moment(k) >= slot_end_moment;
     // Every text reaches the end of no slot found yet ("").
     return slot_end.empty() || minute_text(k) >= slot_end;
   };
@@ -189,8 +213,8 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
       if (look_up.slot) {
         price = look_up.slot_price;
         slot_end = look_up.slot->end;
-        slot_end_moment.reset();
-        if (ordered_texts && look_up.slot_end && text_width == slot_end.size()) slot_end_moment = look_up.slot_end;
+        slot_end_is_moment = ordered_texts && look_up.slot_end && text_width == slot_end.size();
+        if (slot_end_is_moment) slot_end_moment = *look_up.slot_end;
       }
       // Each mode in force sets the price by the flag (the last one counts),
       // or keeps it.
@@ -211,8 +235,8 @@ std::optional<double> MinuteFeeReckoner::Fee(const std::string& mode_code, const
     if (frozen || ordered_texts) {
       int64_t reached = minutes;
       if (!frozen) {
-        if (slot_end_moment) {
-          const int64_t seconds = slot_end_moment->seconds - start.seconds;
+        if (slot_end_is_moment) {
+          const int64_t seconds = slot_end_moment.seconds - start.seconds;
           reached = std::clamp<int64_t>(seconds <= 0 ? 0 : (seconds + 59) / 60, next, minutes);
         } else {
           reached = FirstIntegerNotBefore(next, minutes, [&reached_end](int64_t minute) { return !reached_end(minute); });

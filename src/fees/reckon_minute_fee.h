@@ -30,7 +30,8 @@ inline constexpr double kMaxMinuteFeeMinutes = static_cast<double>(kMaxPeriodMin
 // `fee` is written once, at the end; `fashion` is only read. Returns 0.
 // When a look-up finds no row, the price and slot end found last go on (0 and
 // none before the first), and the minutes after it look up again until a slot
-// is found: each minute where the answer may change (SlotChangeSeconds, and
+// is found: each minute where the answer may change (SlotChangeSeconds of
+// the mode, or, without a mode code, of every mode its search may list; and
 // midnight) is asked, the minutes between take the answer before them.
 // Fails the call on a time text that is not a moment, a "首段价格持续" that is
 // not a number, or a range longer than kMaxMinuteFeeMinutes. Uses the

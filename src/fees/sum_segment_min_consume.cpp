@@ -21,7 +21,7 @@ double PieceMinimum(const CallReads& reads, const std::string& mode_code, const 
                     const std::string& buy_code) {
   return SlotMinimum(FirstSlotRecord(reads, mode_code), [&] {
     for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {
-      if (!row.mode_null && row.mode_code == mode_code && !row.buy_null && row.buy_code == buy_code) {
+      if (row.HasModeCode(mode_code) && row.HasBuyCode(buy_code)) {
         return std::string(row.heads);
       }
     }

@@ -51,7 +51,7 @@ std::vector<std::string> SampleMoments(const CollectionRef& windows, const std::
     const std::string window_end = MomentText(window.Item("结束时间").ToText());
     if (!WindowMeetsRange(window_start, window_end, range_start, range_end)) continue;
     const std::string& point = range_start < window_start ? window_start : range_start;
-    samples.push_back(FormatMoment(AddMinutes(ToMoment(FormatTime24(point), "开始时间"), 1), kMomentPattern));
+    samples.push_back(FormatMoment(AddMinutes(ToMoment(MomentText24(point), "开始时间"), 1), kMomentPattern));
   }
   return samples;
 }

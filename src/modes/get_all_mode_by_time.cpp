@@ -69,7 +69,7 @@ int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_
 
     last = true;
     if (!failure && block_end < end) {
-      const std::optional<Moment> ends_at = ParseMoment(FormatTime24(block_end));
+      const std::optional<Moment> ends_at = ParseMoment(MomentText24(block_end));
       const std::optional<Moment> now_at = ParseMoment(moment);
       if (ends_at && now_at && *ends_at > *now_at) {
         moment = FormatMoment(AddMinutes(*ends_at, 1), kMomentPattern);

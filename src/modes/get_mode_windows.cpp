@@ -24,14 +24,34 @@ int16_t GetModeWindows(const std::string& base_time, const CollectionRef& rows, 
   return 0;
 }
 
-std::string FormatTime24(const std::string& text) {
+namespace {
+
+// Where the time of day of a moment text begins when its hour is 24: after
+// the first blank and any blanks after it; npos when it has no such hour.
+size_t Hour24At(const std::string& text) {
   const size_t blank = text.find(' ');
-  if (blank != std::string::npos) {
-    const size_t time_at = text.find_first_not_of(' ', blank);
-    if (time_at != std::string::npos && text.compare(time_at, 3, "24:") == 0) {
-      const std::optional<Moment> moment = ParseMoment24(text);
-      return moment ? FormatMoment(*moment, kMomentPattern) : text;
+  if (blank == std::string::npos) return std::string::npos;
+  const size_t time_at = text.find_first_not_of(' ', blank);
+  return time_at != std::string::npos && text.compare(time_at, 3, "24:") == 0 ? time_at : std::string::npos;
+}
+
+}  // namespace
+
+std::string FormatTime24(const std::string& text) {
+  const size_t time_at = Hour24At(text);
+  if (time_at != std::string::npos) {
+    const std::optional<Moment> date = ParseMoment(std::string_view(text).substr(0, text.find(' ')));
+    if (date && *date == DateOf(*date)) {
+      return FormatMoment(AddDays(*date, 1), kDatePattern) + " 00" + text.substr(time_at + 2);
     }
+  }
+  return FormatMoment(text, kMomentPattern);
+}
+
+std::string MomentText24(const std::string& text) {
+  if (Hour24At(text) != std::string::npos) {
+    const std::optional<Moment> moment = ParseMoment24(text);
+    return moment ? FormatMoment(*moment, kMomentPattern) : text;
   }
   return FormatMoment(text, kMomentPattern);
 }

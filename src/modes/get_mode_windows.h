@@ -54,9 +54,18 @@ inline bool WindowMeetsRange(const std::string& window_start, const std::string&
 // new collection. Always 0. A `base_time` that is no moment fails the call.
 int16_t GetModeWindows(const std::string& base_time, const CollectionRef& rows, CollectionRef& windows);
 
-// A moment text whose time of day has the hour 24 becomes the next day at
-// hour 00 with the same minutes and seconds; any other text is written
-// "yyyy-mm-dd hh:mm:ss" (a text that is no moment stays as it is).
+// A moment text whose time of day has the hour 24 becomes the next day's
+// date, a blank, the hour 00 and the same minutes and seconds as written
+// ("2024-05-06 24:00" gives "2024-05-07 00:00", "2024-05-06 24:61:00"
+// "2024-05-07 00:61:00"), whether they make a time or not; any other text is
+// written "yyyy-mm-dd hh:mm:ss" (a text that is no moment stays as it is).
+// The times of GetAllMode's records.
 std::string FormatTime24(const std::string& text);
+
+// The moment a text reads as with the hour 24 as the next day's hour 00
+// (ParseMoment24), written "yyyy-mm-dd hh:mm:ss": "2024-05-06 24:00" gives
+// "2024-05-07 00:00:00"; a text that does not read so stays as it is. For
+// the moments worked out from slot and window times.
+std::string MomentText24(const std::string& text);
 
 }  // namespace rovenna

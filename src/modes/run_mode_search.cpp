@@ -39,29 +39,14 @@ std::string UpperWeekdayOf(const std::string& moment_text) {
   return moment ? SlotWeekday(*moment) : std::string();
 }
 
-// The modes that "模式对应表" maps to a room, narrowed by the filters, in the
-// order the database gives them: by their codes when nothing narrows them,
-// else in table order. A room filter asks the database which modes it maps;
-// `own` then holds the rows.
+// The candidate modes of the filters: CandidateModes, or, with a room
+// filter, the modes the database finds mapped to that room (in table order;
+// `own` then holds the rows).
 std::vector<const ModeRow*> LoadCandidateModes(DatabaseGateway& gateway, const CallReads& reads,
                                                const RunModeFilters& filters, std::vector<ModeRow>& own) {
-  std::vector<const ModeRow*> candidates;
-  if (filters.room_code.empty()) {
-    for (const ModeRow& mode : reads.Modes()) {
-      if (!mode.mapped) continue;
-      if (!filters.mode_code.empty() && !mode.HasCode(filters.mode_code)) continue;
-      if (!filters.room_type.empty() && (mode.room_type_null || mode.room_type != filters.room_type)) continue;
-      if (!filters.account_fashion.empty() && (mode.fashion_null || mode.fashion != filters.account_fashion)) continue;
-      candidates.push_back(&mode);
-    }
-    // Without a filter the database walks the modes by their codes.
-    if (filters.mode_code.empty() && filters.room_type.empty() && filters.account_fashion.empty()) {
-      std::stable_sort(candidates.begin(), candidates.end(),
-                       [](const ModeRow* a, const ModeRow* b) { return a->code < b->code; });
-    }
-    return candidates;
-  }
+  if (filters.room_code.empty()) return CandidateModes(reads, filters);
 
+  std::vector<const ModeRow*> candidates;
   Statement statement{
       "SELECT DISTINCT 模式说明表.* FROM 模式说明表 WHERE EXISTS (SELECT 1 FROM 模式对应表 "
       "WHERE 模式对应表.模式编号 = 模式说明表.模式编号 AND 模式对应表.房间编号 = ?)",
@@ -175,7 +160,7 @@ std::optional<ChosenSlot> LatestStartedInForce(const std::vector<const SlotRow*>
     const SlotPriceRecord& row = slot->record;
     const std::optional<TimeSpan> occurrence = PlaceSlot(asked, row.start, row.end);
     if (!occurrence || !InForce(*occurrence, asked)) continue;
-    const int64_t minutes = MinutesBetween(FormatTime24(occurrence->start), asked.moment);
+    const int64_t minutes = MinutesBetween(MomentText24(occurrence->start), asked.moment);
     if (!best || minutes < best_minutes) {
       best = ChosenSlot{&row, *occurrence};
       best_minutes = minutes;
@@ -245,6 +230,23 @@ RunModeRecord BuildRecord(RunModeSearch search, const ModeInForce& found) {
 }
 
 }  // namespace
+
+std::vector<const ModeRow*> CandidateModes(const CallReads& reads, const RunModeFilters& filters) {
+  std::vector<const ModeRow*> candidates;
+  for (const ModeRow& mode : reads.Modes()) {
+    if (!mode.mapped) continue;
+    if (!filters.mode_code.empty() && !mode.HasCode(filters.mode_code)) continue;
+    if (!filters.room_type.empty() && !mode.HasRoomType(filters.room_type)) continue;
+    if (!filters.account_fashion.empty() && !mode.HasFashion(filters.account_fashion)) continue;
+    candidates.push_back(&mode);
+  }
+  // Without a filter the database walks the modes by their codes.
+  if (filters.mode_code.empty() && filters.room_type.empty() && filters.account_fashion.empty()) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ModeRow* a, const ModeRow* b) { return a->code < b->code; });
+  }
+  return candidates;
+}
 
 int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const CallReads& reads,
                          const std::string& now_time, const RunModeFilters& filters,

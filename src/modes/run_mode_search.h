@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/call_reads.h"
 #include "common/run_mode_record.h"
@@ -39,6 +40,12 @@ struct RunModeFilters {
   std::string account_fashion;
   std::string room_type;
 };
+
+// The modes a search with `filters` and no room filter examines, in its
+// order: those that "模式对应表" maps to some room, narrowed by the filters,
+// by their codes when nothing narrows them, else in table order (the order
+// the database gives them).
+std::vector<const ModeRow*> CandidateModes(const CallReads& reads, const RunModeFilters& filters);
 
 // A mode in force as the search finds it: the rows of the call's reads that
 // make its record, the slot occurrence and the validity window placed around

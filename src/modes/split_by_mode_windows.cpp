@@ -33,9 +33,9 @@ std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std:
   std::vector<const ModeRow*> eligible;
   if (fashion_codes.empty()) return eligible;
   for (const ModeRow& mode : reads.Modes()) {
-    if (mode.room_type_null || mode.fashion_null || mode.room_type != room_type) continue;
+    if (!mode.HasRoomType(room_type)) continue;
     for (const std::string& fashion : fashion_codes) {
-      if (mode.fashion == fashion) {
+      if (mode.HasFashion(fashion)) {
         eligible.push_back(&mode);
         break;
       }

@@ -55,6 +55,8 @@ void RowSet::AddReal(double value) { AddTextCell(CellKind::kReal, NumberText(val
 
 void RowSet::AddText(std::string_view text) { AddTextCell(CellKind::kText, text); }
 
+void RowSet::AddBlob(std::string_view bytes) { AddTextCell(CellKind::kBlob, bytes); }
+
 void RowSet::DropUnfinishedRow() {
   if (width_ == 0) return;
   const size_t finished = cells_.size() / width_ * width_;

@@ -34,7 +34,10 @@ using ColumnSetRef = std::shared_ptr<const ColumnSet>;
 // A new column set of `names` and `ado_types` (one per name).
 ColumnSetRef MakeColumnSet(std::vector<std::string> names, std::vector<int16_t> ado_types);
 
-enum class CellKind : uint8_t { kNull, kInteger, kReal, kText };
+// A cell as the database held it. A BLOB reads as its bytes, as a text does,
+// but the database finds it equal to no text and orders it after every text:
+// a reader that compares in memory what the database would compare asks.
+enum class CellKind : uint8_t { kNull, kInteger, kReal, kText, kBlob };
 
 class RowSet {
  public:
@@ -51,8 +54,10 @@ class RowSet {
 
   CellKind Kind(size_t row, size_t column) const { return Cell(row, column).kind; }
   bool IsNull(size_t row, size_t column) const { return Kind(row, column) == CellKind::kNull; }
+  bool IsBlob(size_t row, size_t column) const { return Kind(row, column) == CellKind::kBlob; }
   // The cell as a query's text gives it: a database null "", a real its
-  // number text (30.0 gives "30"), an integer or a text as stored. The view
+  // number text (30.0 gives "30"), an integer, a text or a BLOB's bytes as
+  // stored. The view
   // lives as long as the row set.
   std::string_view Text(size_t row, size_t column) const;
   // The cell's text as a number: its leading number (0 when there is none),
@@ -64,6 +69,7 @@ class RowSet {
   void AddInteger(int64_t value);
   void AddReal(double value);
   void AddText(std::string_view text);
+  void AddBlob(std::string_view bytes);
   // Drops the cells of a row not finished (a read that failed in the middle
   // of a row keeps the rows before it).
   void DropUnfinishedRow();

@@ -153,20 +153,26 @@ int16_t DeclaredAdoType(sqlite3_stmt* stmt, int column) {
 }
 
 // A cell of the current row as a row set keeps it: a null, an integer, a real
-// (read as its number text) or the bytes of a text or blob. The cell is read
-// through its value once: every connection is opened without a mutex, so
-// the value needs none held.
+// (read as its number text) or the bytes of a text or blob, a blob marked as
+// one. The cell is read through its value once: every connection is opened
+// without a mutex, so the value needs none held.
 void AddCell(RowSet& set, sqlite3_stmt* stmt, int column) {
   sqlite3_value* value = sqlite3_column_value(stmt, column);
-  switch (sqlite3_value_type(value)) {
+  const int type = sqlite3_value_type(value);
+  switch (type) {
     case SQLITE_NULL: set.AddNull(); break;
     case SQLITE_INTEGER: set.AddInteger(sqlite3_value_int64(value)); break;
     case SQLITE_FLOAT: set.AddReal(sqlite3_value_double(value)); break;
     default: {
       const unsigned char* text = sqlite3_value_text(value);
       const int size = sqlite3_value_bytes(value);
-      set.AddText(text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
-                       : std::string_view());
+      const std::string_view bytes =
+          text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string_view();
+      if (type == SQLITE_BLOB) {
+        set.AddBlob(bytes);
+      } else {
+        set.AddText(bytes);
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -426,6 +427,77 @@ TEST(RoomReckoningDemoTest, SettlesTheDemoBill) {
   // The tickets the guests presented are not applied by this venue.
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM 消费优惠表 WHERE 是否使用 = '1'"), "0");
 }
+
+// A column of the demo venue with every row's text stored as a BLOB, and the
+// demo bill's "房间费应收 最低消费 实收总额" then (or how the checkout fails):
+// a BLOB equals no code, key or day asked for, as the database's own
+// equality finds, whether the database or the component compares.
+struct BlobColumnCase {
+  std::string name;
+  std::string table, column;
+  std::string settled;
+};
+
+void PrintTo(const BlobColumnCase& c, std::ostream* out) { *out << c.name; }
+
+class RoomReckoningBlobTest : public ::testing::TestWithParam<BlobColumnCase> {};
+
+TEST_P(RoomReckoningBlobTest, MatchesTextsStoredAsBlobsAsTheDatabaseDoes) {
+  const BlobColumnCase& c = GetParam();
+  TestDatabase db;
+  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+  FixedClock clock("2026-12-14 20:00:00");
+  const testing::LanguageScope english("en");
+  BusinessLogic logic;
+  logic.SetLocalConnect(db.LocalConnect());
+  auto settle = [&] {
+    DictionaryRef out = Dictionary::New();
+    const std::string failure = testing::ErrorTextOf([&] {
+      logic.RoomReckoning("P20261214001", "M20261214001", "B01",
+                          Dictionary::New({{"现在时间", Value("2026-12-14 20:00:00")},
+                                           {"预置时间", Value("2026-12-14 20:00:00")},
+                                           {"是否会员消费", Value("0")}}),
+                          out);
+    });
+    if (failure != "returned") return failure;
+    return out->Item("房间费应收").ToText() + " " + out->Item("最低消费").ToText() + " " +
+           out->Item("实收总额").ToText();
+  };
+  const std::string column = c.table + " SET " + c.column + " = CAST(" + c.column;
+  // The same texts stored as texts settle the bill as the demo does.
+  db.Execute("UPDATE " + column + " AS TEXT)");
+  EXPECT_EQ(settle(), "495 800 1004");
+  db.Execute("UPDATE " + column + " AS BLOB)");
+  EXPECT_EQ(settle(), c.settled);
+  CurrentThread().member_pricing_flag.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoColumns, RoomReckoningBlobTest,
+    ::testing::Values(
+        // Compared by the component in the rows it read once.
+        BlobColumnCase{"SlotDays", "时段价格表", "日期", "0 800 460"},
+        BlobColumnCase{"ModeCodes", "模式说明表", "模式编号", "495 0 364"},
+        BlobColumnCase{"ModeRoomTypes", "模式说明表", "房间类型编号", "495 0 364"},
+        BlobColumnCase{"ModeCalculations", "模式说明表", "计算方式", "495 0 364"},
+        BlobColumnCase{"ParameterKeys", "参数表", "参数关键字",
+                       "13: Type mismatch: parameter \"运算顺序\" = \"\""},
+        BlobColumnCase{"FormulaNames", "系统公式表", "公式名称", "495 800 0"},
+        BlobColumnCase{"FormulaConditionCodes", "系统公式条件表", "公式编号", "495 800 0"},
+        BlobColumnCase{"FormulaResultCodes", "系统公式结果表", "公式编号", "495 800 0"},
+        BlobColumnCase{"FormulaOutcomes", "系统公式结果表", "表达式结果", "495 800 364"},
+        BlobColumnCase{"SegmentBills", "消费计费明细表", "买单号", "0 0 0"},
+        BlobColumnCase{"MovementRooms", "消费位置明细表", "房间编号", "495 800 875"},
+        BlobColumnCase{"ItemKinds", "消费项目明细表", "消费类型", "495 800 924"},
+        // Compared by the database, or by the component in rows the
+        // database found: no difference to the demo bill.
+        BlobColumnCase{"SlotModes", "时段价格表", "模式编号", "0 0 0"},
+        BlobColumnCase{"SlotStarts", "时段价格表", "开始时间", "495 800 1004"},
+        BlobColumnCase{"SlotEnds", "时段价格表", "结束时间", "495 800 1004"},
+        BlobColumnCase{"SegmentModes", "消费计费明细表", "模式编号", "495 800 1004"},
+        BlobColumnCase{"SegmentRooms", "消费计费明细表", "房间编号", "495 800 1004"},
+        BlobColumnCase{"ModeSettingModes", "变价表", "模式编号", "495 800 1004"}),
+    [](const ::testing::TestParamInfo<BlobColumnCase>& info) { return info.param.name; });
 
 // A moment that does not read as one would drop the running segment and
 // settle the bill at a wrong figure: the checkout fails naming it.

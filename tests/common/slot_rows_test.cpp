@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/thread_state.h"
 #include "support/test_support.h"
 
@@ -145,6 +146,43 @@ TEST_F(SmallBillSlotsTest, SlotPriceOnFollowsTheMemberFlag) {
   EXPECT_EQ(neither.price, -1);
   EXPECT_EQ(neither.min_amount, -1);
   EXPECT_EQ(neither.start, "2026-12-14 10:00:00");
+}
+
+// The slot look-ups that stand for the database's own questions find the
+// rows its statements find, a day, start or end stored as a BLOB included:
+// a BLOB equals no day asked for (the case-blind one neither) and orders
+// after every time of day.
+TEST(SlotRowsAsTheDatabaseFindsThemTest, DayStartAndEndStoredAsBlobs) {
+  TestDatabase db;
+  const char* const rows[] = {
+      "'MONDAY', '10:00:00', '18:00:00'",
+      "'monday', '06:00:00', '08:00:00'",
+      "CAST('MONDAY' AS BLOB), '10:00:00', '18:00:00'",
+      "'MONDAY', CAST('12:00:00' AS BLOB), '20:00:00'",
+      "'MONDAY', '14:00:00', CAST('16:00:00' AS BLOB)",
+      "'MONDAY', '15:00:00', NULL",
+      "CAST('2026-12-14' AS BLOB), '00:00:00', '24:00:00'",
+      "'2026-12-14', '09:00:00', '11:00:00'",
+  };
+  for (const char* row : rows) {
+    db.Execute(std::string("INSERT INTO 时段价格表 (模式编号, 日期, 开始时间, 结束时间) VALUES ('M', ") + row + ")");
+  }
+  const CallReads reads(*db.gateway());
+  auto texts = [](const std::vector<const SlotRow*>& found) {
+    std::vector<std::vector<std::string>> out;
+    for (const SlotRow* row : found) out.push_back({row->record.day, row->record.start, row->record.end});
+    return out;
+  };
+  const std::string select = "SELECT 日期, 开始时间, 结束时间 FROM 时段价格表 WHERE 模式编号 = 'M' AND 日期 = ?";
+  for (const std::string day : {"MONDAY", "Monday", "2026-12-14", "2026-12-15"}) {
+    EXPECT_EQ(texts(SlotRowsOfDay(reads, "M", day)), db.Rows(select, {Value(day)})) << day;
+    EXPECT_EQ(HasSlotRowsDated(reads, "M", day), !db.Rows(select, {Value(day)}).empty()) << day;
+    for (const std::string time : {"07:00:00", "09:30:00", "12:30:00", "15:30:00", "17:00:00", "19:00:00"}) {
+      EXPECT_EQ(texts(SlotRowsHolding(reads, "M", day, time)),
+                db.Rows(select + " AND 开始时间 <= ? AND 结束时间 > ?", {Value(day), Value(time), Value(time)}))
+          << day << " " << time;
+    }
+  }
 }
 
 }  // namespace

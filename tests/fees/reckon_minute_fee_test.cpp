@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,6 +271,66 @@ TEST_F(ReckonMinuteFeeTest, AStayWhereNoSlotHoldsTheMinutesAsksOncePerStretchOfO
   EXPECT_EQ(Fee("DAY", "2024-05-01 13:00:00", "2024-05-02 01:00:00"), 11 * 60 + 120.00);
   EXPECT_LE(StatementsOf("DAY", "2024-05-01 13:00:00", "2024-05-02 01:00:00"), 1 + 2 * one_look_up);
 }
+
+// A venue of modes in force by the time of day, 2024-05-01 (a Wednesday):
+// "DAY" 10:00-18:00 at 90, "EVE" 18:00-02:00 at 180, "LATE" 20:00-23:00 at
+// 240, and "FREE" 21:00-22:00 without any slot row; a range without a mode
+// code has the slot of the rows without a mode dated that day, 06:00-09:00 at
+// 30, and every mode in force at a minute overrides its price, the last one
+// (by code) deciding, or none after a mode without slot rows stops the search.
+struct ModesInForceCase {
+  std::string name;
+  std::string mode, start, end;
+  double fee;
+};
+
+void PrintTo(const ModesInForceCase& c, std::ostream* out) { *out << c.name; }
+
+class MinuteFeeOverModesInForceTest : public ReckonMinuteFeeTest,
+                                      public ::testing::WithParamInterface<ModesInForceCase> {
+ protected:
+  void SetUp() override {
+    ReckonMinuteFeeTest::SetUp();
+    WeekSlot("DAY", "10:00:00", "18:00:00", 90);
+    InForce("DAY", "10:00:00", "18:00:00");
+    WeekSlot("EVE", "18:00:00", "02:00:00", 180);
+    InForce("EVE", "18:00:00", "02:00:00");
+    WeekSlot("LATE", "00:00:00", "24:00:00", 240);
+    InForce("LATE", "20:00:00", "23:00:00");
+    InForce("FREE", "21:00:00", "22:00:00");
+    Slot("", "2024-05-01", "06:00:00", "09:00:00", 30);
+  }
+};
+
+TEST_P(MinuteFeeOverModesInForceTest, EveryMinuteCostsWhatTheWalkMinuteByMinuteFinds) {
+  const ModesInForceCase& c = GetParam();
+  EXPECT_EQ(FeeMinuteByMinute(c.mode, c.start, c.end, ""), c.fee);
+  EXPECT_EQ(Fee(c.mode, c.start, c.end), c.fee);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, MinuteFeeOverModesInForceTest,
+    ::testing::Values(
+        // Without a mode code no slot holds the minutes: the modes in force
+        // at each minute price it.
+        ModesInForceCase{"NoModeFromTheAfternoonIntoTheEvening", "", "2024-05-01 16:30:00", "2024-05-01 19:00:00",
+                         1.5 * 90 + 180},
+        ModesInForceCase{"NoModeFromTheSlotWithoutAModeIntoTheDay", "", "2024-05-01 05:00:00",
+                         "2024-05-01 11:00:00", 0 + 3 * 30 + 30 + 90},
+        ModesInForceCase{"NoModeThroughTheLateModeAndOneWithoutSlots", "", "2024-05-01 19:30:00",
+                         "2024-05-01 23:30:00", 90 + 240 + 61 * 3 + 240 + 29 * 3},  // validities end inclusive
+        ModesInForceCase{"NoModePastMidnightAndTheEveningsEnd", "", "2024-05-01 23:00:00", "2024-05-02 03:00:00",
+                         4 + 179 * 3 + 180},
+        ModesInForceCase{"NoModeAtSecondsPastTheMinute", "", "2024-05-01 17:59:30", "2024-05-01 18:02:30",
+                         1.5 + 2 * 3},
+        // A mode code: its own slots and its own validity alone.
+        ModesInForceCase{"TheDayModeIntoTheEvening", "DAY", "2024-05-01 16:30:00", "2024-05-01 19:00:00", 225},
+        ModesInForceCase{"TheEveningModeFromTheAfternoon", "EVE", "2024-05-01 16:30:00", "2024-05-01 19:00:00",
+                         450},
+        ModesInForceCase{"TheLateModeAroundItsValidity", "LATE", "2024-05-01 19:00:00", "2024-05-01 23:30:00",
+                         4.5 * 240},
+        ModesInForceCase{"AModeWithoutSlotRows", "FREE", "2024-05-01 20:00:00", "2024-05-01 23:00:00", 0}),
+    [](const ::testing::TestParamInfo<ModesInForceCase>& info) { return info.param.name; });
 
 // Venues of random slot tables, validity windows and flags: the fee is the
 // one the walk minute by minute finds, to the cent.

@@ -125,11 +125,20 @@ TEST_F(GetAllModeTest, ReadsTheFiltersAndThePeriod) {
 }
 
 TEST_F(GetAllModeTest, WritesAnEndAt24AsTheNextDay) {
-  db.Execute("UPDATE 时段价格表 SET 结束时间 = '24:00:00' WHERE 模式编号 = 'T1N'");
   db.Execute("UPDATE 模式说明表 SET 是否默认使用 = '0'");
-  const CollectionRef out =
-      All({{"开始时间", Value("2024-05-01 20:00:00")}, {"结束时间", Value("2024-05-01 21:00:00")}, {"房间编号", Value("R1")}});
-  EXPECT_EQ(Lines(out), (Texts{"T1 T1N 2024-05-01 18:00:00-2024-05-02 00:00:00"}));
+  // The stored end of the night slot, and the record's end: the hour 24 is
+  // the next day's hour 00, the minutes and seconds as written.
+  const std::pair<const char*, const char*> cases[] = {
+      {"24:00:00", "2024-05-02 00:00:00"}, {"24:30:15", "2024-05-02 00:30:15"},
+      {"24:00", "2024-05-02 00:00"},       {"24:61:00", "2024-05-02 00:61:00"},
+      {"23:00:00", "2024-05-01 23:00:00"}, {"23:00", "2024-05-01 23:00:00"},
+  };
+  for (const auto& [stored, end] : cases) {
+    db.Execute("UPDATE 时段价格表 SET 结束时间 = ? WHERE 模式编号 = 'T1N'", {Value(stored)});
+    const CollectionRef out = All(
+        {{"开始时间", Value("2024-05-01 20:00:00")}, {"结束时间", Value("2024-05-01 21:00:00")}, {"房间编号", Value("R1")}});
+    EXPECT_EQ(Lines(out), (Texts{std::string("T1 T1N 2024-05-01 18:00:00-") + end})) << stored;
+  }
 }
 
 TEST_F(GetAllModeTest, KeepsWhatTheListHeldAndNeedsAListOnlyForARecord) {

@@ -16,8 +16,22 @@ TEST(FormatTime24, ReadsTheHour24AsTheNextDay) {
       {"2024-05-06 10:24:00", "2024-05-06 10:24:00"},  // minutes 24 are no hour 24
       {"2024/5/6 9:05", "2024-05-06 09:05:00"},
       {"no moment", "no moment"},
+      // The minutes and seconds as written, whether they make a time or not.
+      {"2024-05-06 24:00", "2024-05-07 00:00"},
+      {"2024-05-06 24:61:00", "2024-05-07 00:61:00"},
+      {"2024/05/06 24:00:00", "2024-05-07 00:00:00"},
+      {"2024-13-06 24:00:00", "2024-13-06 24:00:00"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(FormatTime24(text), expected) << text;
+}
+
+TEST(MomentText24, ReadsTheHour24AsTheNextDaysMoment) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2024-05-06 24:00:00", "2024-05-07 00:00:00"}, {"2024-05-06 24:00", "2024-05-07 00:00:00"},
+      {"2024-05-06 24:30:15", "2024-05-07 00:30:15"}, {"2024-05-06 24:61:00", "2024-05-06 24:61:00"},
+      {"2024/5/6 9:05", "2024-05-06 09:05:00"},       {"no moment", "no moment"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(MomentText24(text), expected) << text;
 }
 
 TEST(GetModeWindows, PlacesEveryDayWindowOnFiveDaysDayByDay) {

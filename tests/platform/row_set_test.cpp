@@ -84,6 +84,15 @@ TEST_F(RowSetTest, CellsKeepTheirKindAndReadAsNumbers) {
   EXPECT_EQ(set->Number(0, 3), 0);  // a text that is no number
   EXPECT_EQ(set->Number(0, 4), 0.3);  // a real in its 15-digit form, not 0.30000000000000004
   EXPECT_EQ(set->Number(1, 1), 0);
+
+  // A BLOB reads as its bytes, as a text does, and is marked as one.
+  const RowSetRef blob = ReadRowSet(gateway_, {"SELECT x'414243' AS b, CAST(x'414243' AS TEXT) AS t", {}});
+  EXPECT_EQ(blob->Kind(0, 0), CellKind::kBlob);
+  EXPECT_TRUE(blob->IsBlob(0, 0));
+  EXPECT_EQ(blob->Text(0, 0), "ABC");
+  EXPECT_EQ(blob->Kind(0, 1), CellKind::kText);
+  EXPECT_FALSE(blob->IsBlob(0, 1));
+  EXPECT_FALSE(set->IsBlob(0, 3));
 }
 
 TEST_F(RowSetTest, ColumnsAreMadeOncePerStatementAndFollowTheFirstRowAndTheSchema) {
