@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Settings, AClockSourceWithoutADateFailsTheCallThatReadsIt) {
   for (const auto& [text, fault] : {std::pair{"20:00:00", "is a time of day without a date"},
                                     std::pair{"tonight", "is not a moment"}}) {
-    SetClock([text] { return text; });
+    SetClock([source = std::string(text)] { return source; });
     EXPECT_EQ(testing::ErrorTextOf([] { Now(); }),
               std::string("13: Type mismatch: \"clock\" = \"") + text + "\" " + fault);
   }
