@@ -158,10 +158,11 @@ class BusinessLogic {
 // Creates an object by ProgID; an unknown ProgID fails with error 429.
 std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id);
 
-// Why the calling thread's last call of ForMatCharge, BakUpCharge or
-// BakTableItem answered -1 (the error that ended it, or the database's
-// message): those methods answer -1 rather than fail. Empty after a call of
-// theirs that did not answer -1.
+// Why the calling thread's last call of ForMatCharge, BakUpCharge,
+// BakTableItem, SmallReckon or SmallBillNew answered -1 (the error that ended
+// it, the database's message, or what could not be priced): those methods
+// answer -1 rather than fail. Empty after a call of theirs that did not
+// answer -1.
 std::string LastFailure();
 
 // The reference of the members, in interface order: what `rovenna members`

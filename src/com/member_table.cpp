@@ -550,7 +550,7 @@ std::vector<Member> BuildTable() {
              {"费用", "the fee, by the minute at the mode's slot prices"}}),
       "the fee of one time range under a mode (or a room type's default mode)",
       "16-bit 0; -1 when 开始时间 or 结束时间 is empty, or no mode is given and the room type has no default "
-      "mode (OutDic kept).",
+      "mode (OutDic kept; rovenna::LastFailure() says which).",
       kThreadPrices));
   members.push_back(InOutMember(
       13, "SmallBillNew", &BusinessLogic::SmallBillNew,
@@ -563,7 +563,8 @@ std::vector<Member> BuildTable() {
              {"房间费用", "the sum of the items' fees"},
              {"最低消费费用", "the sum of the items' minimums when 最低消费算法 is 387, else 0"}}),
       "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
-      "16-bit 0; -1 when a segment's mode has no slot in force at its start (OutDic kept).",
+      "16-bit 0; -1 when a segment cannot be priced: its mode has no slot in force at its start, or a walk through "
+      "its slots cannot move on (OutDic kept; rovenna::LastFailure() names the segment and why).",
       "Reads the stored segments; \"结束时间\" carries the last one (running or not) to that moment, so a bill "
       "up to now needs no ForMatCharge. " +
           std::string(kVisitPrices)));

@@ -33,6 +33,8 @@ VisitOfCall::~VisitOfCall() { CurrentThread().call_visit = std::move(previous_);
 
 void ClearFailure() { CurrentThread().last_failure.clear(); }
 
+const std::string& FailureNoted() { return CurrentThread().last_failure; }
+
 int16_t NoteFailure(std::string reason) {
   CurrentThread().last_failure = std::move(reason);
   return -1;

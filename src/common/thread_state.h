@@ -58,12 +58,14 @@ class VisitOfCall {
   std::optional<std::string> previous_;
 };
 
-// For the methods that answer -1 rather than fail (ForMatCharge's writing,
-// BakUpCharge, BakTableItem): ClearFailure at the start of the call;
-// NoteFailure keeps why for LastFailure() and gives -1; NoteCurrentFailure,
-// inside a catch block, keeps the description of the error being handled.
+// For the methods that answer -1 (ForMatCharge's writing, BakUpCharge,
+// BakTableItem, SmallReckon, SmallBillNew): ClearFailure at the start of the
+// call; NoteFailure keeps why for LastFailure() and gives -1;
+// NoteCurrentFailure, inside a catch block, keeps the description of the
+// error being handled; FailureNoted is what was last kept.
 void ClearFailure();
 int16_t NoteFailure(std::string reason);
 int16_t NoteCurrentFailure();
+const std::string& FailureNoted();
 
 }  // namespace rovenna

@@ -15,6 +15,7 @@
 #include "fees/reckon_minute_fee.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -73,6 +74,17 @@ struct Segment {
 
 using Keys = SmallBillItem::Keys;
 
+// A segment that cannot be priced whole: says why (LastFailure) and gives
+// false.
+bool Unpriced(const std::string& why) {
+  NoteFailure(why);
+  return false;
+}
+
+std::string NoSlotAt(const std::string& mode, const std::string& at) {
+  return NamedValue("模式编号", mode) + " has no slot in force at " + at;
+}
+
 SmallBillItem MakeItem(Keys keys, const Segment& segment, const std::string& start, const std::string& end,
                        std::optional<Value> fee, const std::string& mode) {
   return {keys, start, end, std::move(fee), Value(segment.discount_flag), Value(segment.minimum), segment.room, mode};
@@ -122,6 +134,11 @@ std::optional<SlotWindow> SlotAt(const CallReads& reads, const std::string& mode
   return SlotWindow{MomentText(slot->start), FormatMoment(*end_moment, kMomentPattern), price, *end_moment};
 }
 
+std::string NoSlotEndsAfter(const std::string& mode, const Moment& probe) {
+  return "no slot of " + NamedValue("模式编号", mode) + " in force at " + FormatMoment(probe, kMomentPattern) +
+         " ends after it: the walk cannot move on";
+}
+
 // The walk in the segment's own mode: one piece per slot, the last one
 // running to the segment's end.
 bool WalkOwnMode(const Segment& segment, Pieces& pieces) {
@@ -129,7 +146,7 @@ bool WalkOwnMode(const Segment& segment, Pieces& pieces) {
   Moment probe = ToMoment(segment.start);
   for (;;) {
     const std::optional<SlotWindow> slot = SlotAt(*segment.reads, segment.mode, probe);
-    if (!slot) return false;
+    if (!slot) return Unpriced(NoSlotEndsAfter(segment.mode, probe));
     const std::string piece_start = Later(slot->start, segment.start);
     const Moment next = AddMinutes(slot->end_moment, 1);
     if (next >= end) {
@@ -150,7 +167,7 @@ bool WalkDefaultMode(const Segment& segment, const std::string& mode, const std:
   Moment probe = ToMoment(from);
   do {
     const std::optional<SlotWindow> slot = SlotAt(*segment.reads, mode, probe);
-    if (!slot) return false;
+    if (!slot) return Unpriced(NoSlotEndsAfter(mode, probe));
     AddPiece(pieces, {Later(slot->start, from), Earlier(slot->end, segment.end), mode,
                       with_prices ? Value(slot->price) : Value()});
     probe = AddMinutes(slot->end_moment, 1);
@@ -168,6 +185,11 @@ std::optional<std::string> SmallBillDefaultMode(const Segment& segment, const st
   return std::nullopt;
 }
 
+std::string NoDefaultModeAt(const Segment& segment, const std::string& at) {
+  return "no default mode (\"是否默认使用\" 1) of " + NamedValue("房间类型编号", segment.room_type) +
+         " is in force at " + at;
+}
+
 // The package piece from the start to `package_end`, then, when the stay
 // outlasts it, the default mode's pieces from there.
 bool CutPackage(const Segment& segment, const std::string& package_end, bool outlasts, bool with_prices,
@@ -175,7 +197,8 @@ bool CutPackage(const Segment& segment, const std::string& package_end, bool out
   AddPiece(pieces, {segment.start, package_end, segment.mode, with_prices ? Value(segment.price) : Value()});
   if (!outlasts) return true;
   const std::optional<std::string> default_mode = SmallBillDefaultMode(segment, package_end);
-  return default_mode && WalkDefaultMode(segment, *default_mode, package_end, with_prices, pieces);
+  if (!default_mode) return Unpriced(NoDefaultModeAt(segment, package_end));
+  return WalkDefaultMode(segment, *default_mode, package_end, with_prices, pieces);
 }
 
 // A piece's times written "yyyy/mm/dd hh:mm:ss" for minute pricing, or none
@@ -185,6 +208,11 @@ std::optional<std::pair<std::string, std::string>> MinuteTimes(const BillPiece& 
   const std::string e = StayMoment(piece.end);
   if (s.empty() || e.empty() || MinutesBetween(s, e) >= kDayMinutes) return std::nullopt;
   return std::pair{s, e};
+}
+
+std::string UnpricedPiece(const BillPiece& piece) {
+  return "the piece from \"" + piece.start + "\" to \"" + piece.end + "\" (" + NamedValue("模式编号", piece.mode) +
+         ") has no time or lasts a day or more";
 }
 
 Value MinuteFee(const std::string& mode, const std::pair<std::string, std::string>& times) {
@@ -221,7 +249,7 @@ bool PricePlainMinutes(const Segment& segment, std::vector<SmallBillItem>& items
   if (!WalkOwnMode(segment, pieces)) return false;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
-    if (!times) return false;
+    if (!times) return Unpriced(UnpricedPiece(piece));
     items.push_back(
         MakeItem(Keys::kB, segment, times->first, times->second, MinuteFee(piece.mode, *times), piece.mode));
   }
@@ -235,7 +263,7 @@ bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<Small
   std::string price_type;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
-    if (!times) return false;
+    if (!times) return Unpriced(UnpricedPiece(piece));
     if (const SlotPriceRecord* slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
       price_type = slot->price_type;
     }
@@ -257,7 +285,7 @@ bool PriceMinimumUse(const Segment& segment, std::vector<SmallBillItem>& items) 
   if (!(segment.end > use_end)) {
     const BillPiece piece{segment.start, segment.end, segment.mode, Value()};
     const auto times = MinuteTimes(piece);
-    if (!times) return false;
+    if (!times) return Unpriced(UnpricedPiece(piece));
     items.push_back(
         MakeItem(Keys::kB, segment, times->first, times->second, MinuteFee(segment.mode, *times), segment.mode));
     return true;
@@ -265,7 +293,8 @@ bool PriceMinimumUse(const Segment& segment, std::vector<SmallBillItem>& items) 
   Pieces pieces;
   AddPiece(pieces, {segment.start, use_end, segment.mode, Value(segment.price)});
   const std::optional<std::string> default_mode = SmallBillDefaultMode(segment, segment.end);
-  if (!default_mode || !WalkDefaultMode(segment, *default_mode, use_end, true, pieces)) return false;
+  if (!default_mode) return Unpriced(NoDefaultModeAt(segment, segment.end));
+  if (!WalkDefaultMode(segment, *default_mode, use_end, true, pieces)) return false;
   return PriceByType(segment, pieces, items);
 }
 
@@ -288,11 +317,11 @@ bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vect
 
   for (const BillPiece& piece : pieces) {
     const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start);
-    if (piece_slot == nullptr) return false;
+    if (piece_slot == nullptr) return Unpriced(NoSlotAt(piece.mode, piece.start));
     const std::string& price_type = piece_slot->price_type;
     if (price_type == "0") {
       const auto times = MinuteTimes(piece);
-      if (!times) return false;
+      if (!times) return Unpriced(UnpricedPiece(piece));
       items.push_back(
           MakeItem(Keys::kA, segment, times->first, times->second, MinuteFee(piece.mode, *times), piece.mode));
     } else if (price_type == "1") {
@@ -312,7 +341,7 @@ bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::ve
   std::string price_type;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
-    if (!times) return false;
+    if (!times) return Unpriced(UnpricedPiece(piece));
     if (const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
       price = piece_slot->base_price;
       price_type = piece_slot->price_type;
@@ -350,7 +379,7 @@ bool ItemsOfSegment(const CallReads& reads, const std::string& mode_code, const 
   segment.room = room_code;
   const std::vector<const SlotRow*>& in_force = SlotRowsInForceAt(reads, mode_code, start);
   const std::vector<SmallBillMode>& modes = SmallBillModes(reads);
-  if (in_force.empty()) return false;
+  if (in_force.empty()) return Unpriced(NoSlotAt(mode_code, segment.start));
   const SlotPriceRecord& slot = in_force.front()->record;
 
   const std::string& price_type = slot.price_type;

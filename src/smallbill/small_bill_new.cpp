@@ -14,6 +14,7 @@
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -129,7 +130,10 @@ class SegmentBiller {
     }
 
     const std::vector<const SlotRow*>& slots = SlotRowsInForceAt(reads_, mode, start);
-    if (slots.empty()) return false;
+    if (slots.empty()) {
+      NoteFailure(NamedValue("模式编号", mode) + " has no slot in force at " + FormatMoment(start, kMomentPattern));
+      return false;
+    }
     const SlotPriceRecord& slot = slots.front()->record;
     auto top_up = [&] {
       if (minimum_use > static_cast<double>(MinutesBetween(start, end))) {
@@ -158,7 +162,11 @@ class SegmentBiller {
     const double cycle = LeadingNumber(slot.standard_minutes);
     const double paid = LeadingNumber(slot.min_minutes);
     // A cycle of no length would never move on.
-    if (cycle <= 0) return false;
+    if (cycle <= 0) {
+      NoteFailure(NamedValue("标准消费时间", slot.standard_minutes) + " of " + NamedValue("模式编号", mode) +
+                  " gives a cycle of no length");
+      return false;
+    }
 
     std::vector<CyclePiece> pieces;
     std::optional<Moment> tail_end;
@@ -180,7 +188,10 @@ class SegmentBiller {
     if (tail_end) {
       const auto default_mode = std::find_if(modes_.begin(), modes_.end(),
                                              [](const SmallBillMode& row) { return row.is_default == "1"; });
-      if (default_mode == modes_.end()) return false;
+      if (default_mode == modes_.end()) {
+        NoteFailure("no mode of \"模式说明表\" is a default (\"是否默认使用\" 1) to bill the stay past the window");
+        return false;
+      }
       pieces.push_back({*window_end, *tail_end, default_mode->code});
     }
 
@@ -228,7 +239,11 @@ int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   SegmentBiller biller(*reads, batch_code, items);
   for (size_t i = 0; i < segments.size(); ++i) {
     const size_t first_item = items.size();
-    if (!biller.Bill(segments[i], i + 1 == latest ? input_end : std::nullopt)) return -1;
+    if (!biller.Bill(segments[i], i + 1 == latest ? input_end : std::nullopt)) {
+      return NoteFailure("charge segment " + std::to_string(i + 1) + " of " + std::to_string(segments.size()) +
+                         " of " + NamedValue("批次号", batch_code) + " (" + NamedValue("模式编号", segments[i].mode) +
+                         ", " + NamedValue("开始时间", segments[i].start) + ") cannot be priced: " + FailureNoted());
+    }
     double segment_minimum = 0;
     for (size_t k = first_item; k < items.size(); ++k) {
       segment_minimum = std::max(segment_minimum, items[k].minimum.LeadingNumber());

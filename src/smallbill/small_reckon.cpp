@@ -5,6 +5,7 @@
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "rovenna/error.h"
 
@@ -19,14 +20,20 @@ int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
   // Both are read before anything else; an empty one prices nothing.
   const std::string start_moment = HostMomentText("开始时间", start);
   const std::string end_moment = HostMomentText("结束时间", end);
-  if (start.empty() || end.empty()) return -1;
+  if (start.empty() || end.empty()) {
+    return NoteFailure(std::string("no range to price: ") + NamedValue("开始时间", start) + ", " +
+                       NamedValue("结束时间", end));
+  }
 
   if (mode_code.empty()) {
     QueryValueOnce(*ThreadGateway(),
                    Statement{"SELECT 模式编号 FROM 模式说明表 WHERE 房间类型编号 = ? AND 是否默认使用 = ?",
                              {Value(room_type), Value("1")}},
                    mode_code);
-    if (mode_code.empty()) return -1;
+    if (mode_code.empty()) {
+      return NoteFailure("no mode to price with: no default mode (\"是否默认使用\" 1) of " +
+                         NamedValue("房间类型编号", room_type) + " in \"模式说明表\"");
+    }
   }
 
   double fee = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/thread_state.h"
@@ -124,9 +125,19 @@ TEST_F(SmallBillNewTest, RefusalsKeepTheHostsDictionary) {
   Charge("0301", "2026-12-14 10:00:00", "2026-12-14 11:00:00");
   EXPECT_EQ(Call(-1).get(), host_out_.get());
   EXPECT_EQ(host_out_->Count(), 1);
+  EXPECT_EQ(LastFailure(),
+            "charge segment 2 of 2 of \"批次号\" = \"B1\" (\"模式编号\" = \"0301\", \"开始时间\" = \"2026-12-14 "
+            "10:00:00\") cannot be priced: \"标准消费时间\" = \"0\" of \"模式编号\" = \"0301\" gives a cycle of no length");
   // A segment of a mode without a slot in force at its start.
   db_.Execute("UPDATE 消费计费明细表 SET 模式编号 = '0999' WHERE 模式编号 = '0301'");
   EXPECT_EQ(Call(-1).get(), host_out_.get());
+  EXPECT_EQ(LastFailure(),
+            "charge segment 2 of 2 of \"批次号\" = \"B1\" (\"模式编号\" = \"0999\", \"开始时间\" = \"2026-12-14 "
+            "10:00:00\") cannot be priced: \"模式编号\" = \"0999\" has no slot in force at 2026-12-14 10:00:00");
+  // A bill that is priced says nothing of the refusal before it.
+  db_.Execute("DELETE FROM 消费计费明细表 WHERE 模式编号 = '0999'");
+  Call(0);
+  EXPECT_EQ(LastFailure(), "");
 }
 
 TEST_F(SmallBillNewTest, GateTopUpAndInputEnd) {
@@ -185,15 +196,21 @@ TEST_F(DemoVenueTest, SmallReckonPricesARangeUnderAModeOrTheDefaultMode) {
   EXPECT_EQ(logic.SmallReckon(in, out), 0);
   EXPECT_EQ(out->Item("模式编号").ToText(), "0201");
   EXPECT_EQ(out->Item("费用").ToDouble(), 90);
-  for (const auto& refused : {Dictionary::New({{"房间类型编号", Value("09")},
-                                               {"开始时间", Value("2026-12-14 16:00:00")},
-                                               {"结束时间", Value("2026-12-14 17:00:00")}}),
-                              Dictionary::New({{"模式编号", Value("0201")}, {"结束时间", Value("2026-12-14 17:00:00")}}),
-                              Dictionary::New({{"模式编号", Value("0201")}, {"开始时间", Value("2026-12-14 17:00:00")}}),
-                              Dictionary::New()}) {
+  const std::pair<DictionaryRef, std::string> refusals[] = {
+      {Dictionary::New({{"房间类型编号", Value("09")},
+                        {"开始时间", Value("2026-12-14 16:00:00")},
+                        {"结束时间", Value("2026-12-14 17:00:00")}}),
+       "no mode to price with: no default mode (\"是否默认使用\" 1) of \"房间类型编号\" = \"09\" in \"模式说明表\""},
+      {Dictionary::New({{"模式编号", Value("0201")}, {"结束时间", Value("2026-12-14 17:00:00")}}),
+       "no range to price: \"开始时间\" = \"\", \"结束时间\" = \"2026-12-14 17:00:00\""},
+      {Dictionary::New({{"模式编号", Value("0201")}, {"开始时间", Value("2026-12-14 17:00:00")}}),
+       "no range to price: \"开始时间\" = \"2026-12-14 17:00:00\", \"结束时间\" = \"\""},
+      {Dictionary::New(), "no range to price: \"开始时间\" = \"\", \"结束时间\" = \"\""}};
+  for (const auto& [refused, why] : refusals) {
     out = host_out;
     EXPECT_EQ(logic.SmallReckon(refused, out), -1);
     EXPECT_EQ(out.get(), host_out.get());
+    EXPECT_EQ(LastFailure(), why);
   }
   DictionaryRef empty = Dictionary::New();
   logic.SmallReckon(empty, out);
