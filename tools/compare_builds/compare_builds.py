@@ -952,7 +952,8 @@ class Side:
                 finally:
                     con.close()
         else:
-            self.db_name = "%s_%d_%s" % (o["pg_prefix"], case_id, self.name)
+            # The worker's own process id too: two workers may run (or reduce) the same case at once.
+            self.db_name = "%s_%d_%d_%s" % (o["pg_prefix"], os.getpid(), case_id, self.name)
 
     def dump(self):
         d = {"venue." + k: v for k, v in sqlite_dump(os.path.join(self.dir, "venue.db")).items()}
