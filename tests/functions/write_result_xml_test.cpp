@@ -300,7 +300,8 @@ enum class Outcome { kWritten, kLeftOut, kUnchanged };
 
 struct DeclaredCase {
   const char* what;  // the case's name
-  std::string in_xml;
+  std::string in_xml;  // or, with long_text, "<Msg>" and "</Msg>" around as many "x"
+  size_t long_text;
   std::string key;
   std::string value;
   Outcome outcome;
@@ -316,34 +317,34 @@ const std::string kUtf16Be = "\xFE\xFF" + Encoded("<?xml version=\"1.0\" encodin
 
 std::vector<DeclaredCase> DeclaredCases() {
   return {
-      {"Latin1CharacterItLacksAsAReference", kLatin1, "k", "中é", Outcome::kWritten,
+      {"Latin1CharacterItLacksAsAReference", kLatin1, 0, "k", "中é", Outcome::kWritten,
        "<k Type=\"0\" Value=\"&#20013;\xE9\"/>"},
-      {"Latin1NameItLacks", kLatin1, "功能名称", "v", Outcome::kUnchanged, ""},
-      {"Gbk", kGbk, "功能名称", "结账😀", Outcome::kWritten,
+      {"Latin1NameItLacks", kLatin1, 0, "功能名称", "v", Outcome::kUnchanged, ""},
+      {"Gbk", kGbk, 0, "功能名称", "结账😀", Outcome::kWritten,
        Encoded("<功能名称 Type=\"0\" Value=\"结账", "GBK") + "&#128512;\"/>"},
-      {"GbkNameItLacks", kGbk, "한글", "v", Outcome::kUnchanged, ""},
-      {"Utf16LittleEndian", kUtf16Le, "功能名称", "结账", Outcome::kWritten,
+      {"GbkNameItLacks", kGbk, 0, "한글", "v", Outcome::kUnchanged, ""},
+      {"Utf16LittleEndian", kUtf16Le, 0, "功能名称", "结账", Outcome::kWritten,
        Encoded("<功能名称 Type=\"0\" Value=\"结账\"/>", "UTF-16LE")},
-      {"Utf16BigEndian", kUtf16Be, "功能名称", "结账😀", Outcome::kWritten,
+      {"Utf16BigEndian", kUtf16Be, 0, "功能名称", "结账😀", Outcome::kWritten,
        Encoded("<功能名称 Type=\"0\" Value=\"结账😀\"/>", "UTF-16BE")},
-      {"Utf16DeclaredForATextThatIsNot", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", "k", "v",
+      {"Utf16DeclaredForATextThatIsNot", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Msg/>", 0, "k", "v",
        Outcome::kUnchanged, ""},
-      {"Ebcdic", Encoded("<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "IBM037"), "k", "v",
+      {"Ebcdic", Encoded("<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "IBM037"), 0, "k", "v",
        Outcome::kUnchanged, ""},
-      {"EbcdicDeclaredForATextThatIsNot", "<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", "k", "v",
+      {"EbcdicDeclaredForATextThatIsNot", "<?xml version=\"1.0\" encoding=\"IBM037\"?><Msg/>", 0, "k", "v",
        Outcome::kUnchanged, ""},
-      {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><Msg/>", "k", "v", Outcome::kUnchanged,
+      {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><Msg/>", 0, "k", "v", Outcome::kUnchanged,
        ""},
-      {"DoctypeWithoutABlankBeforeItsName", "<!DOCTYPEp:k6 [<!ENTITY e \"1\">]><Msg/>", "k", "v",
+      {"DoctypeWithoutABlankBeforeItsName", "<!DOCTYPEp:k6 [<!ENTITY e \"1\">]><Msg/>", 0, "k", "v",
        Outcome::kUnchanged, ""},
-      {"DoctypeAfterACommentWithoutTheBlank", "<!-- <!DOCTYPE Msg> --><!DOCTYPEMsg><Msg/>", "k", "v",
+      {"DoctypeAfterACommentWithoutTheBlank", "<!-- <!DOCTYPE Msg> --><!DOCTYPEMsg><Msg/>", 0, "k", "v",
        Outcome::kUnchanged, ""},
-      {"TextNodeLongerThanTheReaderTakes", "<Msg>" + Repeated('x', 12000000) + "</Msg>", "k", "v",
+      {"TextNodeLongerThanTheReaderTakes", "", 12000000, "k", "v",
        Outcome::kUnchanged, ""},
-      {"TextNodeAsLongAsTheReaderTakes", "<Msg>" + Repeated('x', 10000000) + "</Msg>", "k", "v",
+      {"TextNodeAsLongAsTheReaderTakes", "", 10000000, "k", "v",
        Outcome::kWritten, "</Msg>"},
-      {"NameLongerThanTheReaderTakes", "<Msg/>", Repeated('n', 50001), "v", Outcome::kLeftOut, ""},
-      {"NameAsLongAsTheReaderTakes", "<Msg/>", Repeated('n', 50000), "v", Outcome::kWritten, ""},
+      {"NameLongerThanTheReaderTakes", "<Msg/>", 0, Repeated('n', 50001), "v", Outcome::kLeftOut, ""},
+      {"NameAsLongAsTheReaderTakes", "<Msg/>", 0, Repeated('n', 50000), "v", Outcome::kWritten, ""},
   };
 }
 
@@ -354,23 +355,26 @@ class WriteResultXmlDeclared : public ::testing::TestWithParam<DeclaredCase> {};
 // text before the root byte for byte; or InXml comes back as it was.
 TEST_P(WriteResultXmlDeclared, TheMessageLoadsUnderItsDeclarationOrStaysAsItWas) {
   const DeclaredCase& c = GetParam();
-  std::string message = c.in_xml;
+  // The long texts are made here, not in the table: gtest copies a case's
+  // parameters into every process of the suite at its start.
+  const std::string in_xml = c.long_text > 0 ? "<Msg>" + Repeated('x', c.long_text) + "</Msg>" : c.in_xml;
+  std::string message = in_xml;
   DictionaryRef condition = Dictionary::New({{c.key, Value(c.value)}, {"next", Value("1")}});
   WriteResultXml(condition, message);
   if (c.outcome == Outcome::kUnchanged) {
-    EXPECT_EQ(message, c.in_xml);
+    EXPECT_EQ(message, in_xml);
     return;
   }
-  ASSERT_NE(message, c.in_xml);
+  ASSERT_NE(message, in_xml);
   EXPECT_TRUE(testing::LoadsWithLibxml2(message));
   EXPECT_TRUE(testing::LoadsWithExpat(message));
   // The root "<Msg", in the text's encoding.
   size_t root = std::string::npos;
   for (const std::string& start : {std::string("<Msg"), Encoded("<Msg", "UTF-16LE"), Encoded("<Msg", "UTF-16BE")}) {
-    root = std::min(root, c.in_xml.find(start));
+    root = std::min(root, in_xml.find(start));
   }
   ASSERT_NE(root, std::string::npos);
-  EXPECT_EQ(message.substr(0, root), c.in_xml.substr(0, root));
+  EXPECT_EQ(message.substr(0, root), in_xml.substr(0, root));
   if (!c.written.empty()) EXPECT_NE(message.find(c.written), std::string::npos);
   const auto read = ReadXmlMessage(message);
   ASSERT_TRUE(read);
