@@ -56,8 +56,9 @@ fi
 # The library installs as a CMake package: a host project outside the tree
 # (examples/settle_demo, which sets no C++ standard: the package brings its
 # own) finds it with find_package(rovenna), creates the object by its ProgID,
-# passes its own gateway and settles the demo bill. A plain Debug build keeps
-# this step short.
+# passes its own gateway and settles the demo bill. The package is built as
+# scripts/demo.sh builds it (Release), with warnings as errors: what the
+# optimiser alone warns of is seen here.
 install_build=${ROVENNA_INSTALL_BUILD_DIR:-build/install}
 prefix=$(mktemp -d)
 # The end-to-end suite runs on a PostgreSQL server too: a throw-away cluster
@@ -82,8 +83,8 @@ fi
 eval "$pg_env"
 unset pg_env
 echo "test: the PostgreSQL test server runs in $ROVENNA_PG_DIR; it is stopped and the folder removed when the run ends"
-cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Debug -DROVENNA_SANITIZE=OFF -DROVENNA_TESTS=OFF \
-  -DROVENNA_BENCH=OFF >/dev/null
+cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Release -DROVENNA_SANITIZE=OFF -DROVENNA_WERROR=ON \
+  -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
 cmake --build "$install_build" -j "$jobs" >/dev/null
 cmake --install "$install_build" --prefix "$prefix" >/dev/null
 if grep -q "CMAKE_CXX_STANDARD\|cxx_std_" examples/settle_demo/CMakeLists.txt; then

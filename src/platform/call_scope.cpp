@@ -44,7 +44,8 @@ bool InCallScope() {
 }
 
 void AtCallScopeEnd(std::function<void()> action) {
-  if (InCallScope()) ThreadCallScope()->at_end.push_back(std::move(action));
+  CallScopeState* state = ThreadCallScope();
+  if (state && state->depth > 0) state->at_end.push_back(std::move(action));
 }
 
 void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end) {

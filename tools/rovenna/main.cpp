@@ -391,14 +391,14 @@ struct Printing {
 
 // The member a call reaches: the property LocalConnect is read without
 // arguments and set with one.
-const rovenna::MemberDescription& CalledMember(const std::vector<rovenna::MemberDescription>& members,
+const rovenna::MemberDescription* CalledMember(const std::vector<rovenna::MemberDescription>& members,
                                                const std::string& method, size_t arguments) {
   const rovenna::MemberDescription* called = nullptr;
   for (const auto& m : members) {
     if (!rovenna::SameTextIgnoringCase(m.name, method)) continue;
     if (!called || m.details.size() == (arguments == 0 ? 0u : 1u)) called = &m;
   }
-  return *called;
+  return called;
 }
 
 // "argument 2 of GetAllMode (OutColl)".
@@ -419,7 +419,10 @@ bool HoldsMessage(const std::string& text, std::string& problem) {
 // (the keys of the records it gives back) is looked at after it.
 std::string DisplayMistake(const std::string& method, const Json& json_args, const Printing& p) {
   const auto members = rovenna::DescribeMembers();
-  const rovenna::MemberDescription& m = CalledMember(members, method, json_args.size());
+  const rovenna::MemberDescription* called = CalledMember(members, method, json_args.size());
+  // An unknown method is told before, by its own message.
+  if (!called) return "";
+  const rovenna::MemberDescription& m = *called;
   const size_t count = m.details.size();
   if (static_cast<size_t>(p.position) > count) {
     std::string takes = count == 0 ? "none" : std::to_string(count) + " (";
