@@ -8,12 +8,13 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#include "platform/text_rules.h"
 
 namespace rovenna {
 
@@ -130,23 +131,13 @@ struct HandlerClose {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
-// Whether `a` and `b` are the same name when ASCII letters are compared
-// without case.
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The encoding the XML declaration that `text` opens with names, read as
 // ASCII; empty without a declaration or an encoding in it. `declaration_end`
 // is set past the declaration's "?>" (0 without one). Whether the
 // declaration is well-formed is the parser's to find.
 std::string_view DeclaredEncoding(std::string_view text, size_t& declaration_end) {
   declaration_end = 0;
-  if (!StartsWith(text, "<?xml") || text.size() < 6 || !IsBlank(text[5])) return {};
+  if (!text.starts_with("<?xml") || text.size() < 6 || !IsBlank(text[5])) return {};
   const size_t end = text.find("?>");
   if (end == std::string_view::npos) return {};
   declaration_end = end + 2;
@@ -218,21 +209,21 @@ std::optional<std::string> Transcode(const std::string& encoding, std::string_vi
 // blanks, the XML declaration, comments and processing instructions (the
 // parser has read them).
 bool DoctypeNameFollowsBlank(std::string_view prolog) {
-  size_t at = StartsWith(prolog, "\xEF\xBB\xBF") ? 3 : 0;
+  size_t at = prolog.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (at < prolog.size()) {
     if (IsBlank(prolog[at])) {
       ++at;
-    } else if (StartsWith(prolog.substr(at), "<!--")) {
+    } else if (prolog.substr(at).starts_with("<!--")) {
       at = prolog.find("-->", at + 4);
       if (at == std::string_view::npos) return false;
       at += 3;
-    } else if (StartsWith(prolog.substr(at), "<?")) {
+    } else if (prolog.substr(at).starts_with("<?")) {
       at = prolog.find("?>", at + 2);
       if (at == std::string_view::npos) return false;
       at += 2;
     } else {
       constexpr std::string_view kDoctype = "<!DOCTYPE";
-      return StartsWith(prolog.substr(at), kDoctype) && at + kDoctype.size() < prolog.size() &&
+      return prolog.substr(at).starts_with(kDoctype) && at + kDoctype.size() < prolog.size() &&
              IsBlank(prolog[at + kDoctype.size()]);
     }
   }
@@ -260,22 +251,24 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   // is in the encoding its declaration names, UTF-8 by default.
   std::string encoding;
   size_t mark = 0;
-  if (StartsWith(text, "\xFF\xFE") && !StartsWith(text, std::string_view("\xFF\xFE\0\0", 4))) {
+  if (text.starts_with("\xFF\xFE") && !text.starts_with(std::string_view("\xFF\xFE\0\0", 4))) {
     encoding = "UTF-16LE";
     mark = 2;
-  } else if (StartsWith(text, "\xFE\xFF")) {
+  } else if (text.starts_with("\xFE\xFF")) {
     encoding = "UTF-16BE";
     mark = 2;
-  } else if (StartsWith(text, std::string_view("<\0?\0", 4))) {
+  } else if (text.starts_with(std::string_view("<\0?\0", 4))) {
     encoding = "UTF-16LE";
-  } else if (StartsWith(text, std::string_view("\0<\0?", 4))) {
+  } else if (text.starts_with(std::string_view("\0<\0?", 4))) {
     encoding = "UTF-16BE";
   }
   const bool utf16 = !encoding.empty();
   size_t declaration_end = 0;
   if (!utf16) {
     const std::string_view declared = DeclaredEncoding(text, declaration_end);
-    if (declared.empty() || SameName(declared, "UTF-8") || SameName(declared, "UTF8")) return LoadUtf8(text);
+    if (declared.empty() || SameTextIgnoringCase(declared, "UTF-8") || SameTextIgnoringCase(declared, "UTF8")) {
+      return LoadUtf8(text);
+    }
     encoding = declared;
   }
   const std::optional<std::string> decoded = Transcode(encoding, text.substr(mark), true);
@@ -284,8 +277,8 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   const std::string_view declared = DeclaredEncoding(*decoded, decoded_declaration_end);
   if (utf16) {
     // A UTF-16 text declares UTF-16 or nothing.
-    if (!declared.empty() && !SameName(declared, "UTF-16") && !SameName(declared, "UTF16") &&
-        !SameName(declared, encoding)) {
+    if (!declared.empty() && !SameTextIgnoringCase(declared, "UTF-16") &&
+        !SameTextIgnoringCase(declared, "UTF16") && !SameTextIgnoringCase(declared, encoding)) {
       return std::nullopt;
     }
   } else if (decoded->compare(0, declaration_end, text, 0, declaration_end) != 0) {
