@@ -510,8 +510,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
            reinterpret_cast<const char*>(state) + ")";
   }
   // A connection the driver knows to be lost, whatever the record says.
-  SQLUINTEGER dead = SQL_CD_FALSE;
-  if (dbc_ && Succeeded(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE) {
+  if (ConnectionLost()) {
     last_fault_ = true;
     last_lost_ = true;
   }
