@@ -1,6 +1,5 @@
 #include "fees/for_mat_charge.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include "common/connect_data_base.h"
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
+#include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
@@ -39,24 +39,6 @@ constexpr const char* kSelect =
     "ORDER BY 消费计费明细表.序号";
 
 std::string Text(const Value& row, const char* column) { return row.Item(column).ToText(); }
-
-// The rows oldest first: by "发生时间" read as a moment (an empty one first),
-// rows recorded at the same moment in the order they were recorded. A
-// "发生时间" that is no moment fails the call.
-std::vector<Value> OldestFirst(const CollectionRef& rows, int16_t count) {
-  std::vector<std::pair<std::optional<Moment>, Value>> recorded;
-  recorded.reserve(static_cast<size_t>(count));
-  for (int i = 1; i <= count; ++i) {
-    const Value& row = rows->Item(i);
-    recorded.emplace_back(ReadStoredMoment("发生时间", Text(row, "发生时间"), Text(row, "批次号")), row);
-  }
-  std::stable_sort(recorded.begin(), recorded.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Value> ordered;
-  ordered.reserve(recorded.size());
-  for (auto& [moment, row] : recorded) ordered.push_back(std::move(row));
-  return ordered;
-}
 
 // A running segment is priced from its start (written "yyyy-mm-dd hh:mm:ss";
 // an empty one the engine refuses) to the close time: a close time before the
@@ -113,13 +95,16 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
   const CollectionRef rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
   const int16_t count = CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
-  const std::vector<Value> ordered = OldestFirst(rows, count);
+  // Oldest first: by "发生时间" read as a moment (an empty one first), rows
+  // recorded at the same moment in the order they were recorded. A
+  // "发生时间" that is no moment fails the call.
+  const CollectionRef ordered = InMomentOrder(rows, "发生时间", batch_code);
 
   // Price every segment first; nothing is written before all rows are built.
   std::vector<Statement> removals;
   std::vector<Statement> insertions;
   for (int i = 1; i <= count; ++i) {
-    const Value& stored = ordered[static_cast<size_t>(i - 1)];
+    const Value& stored = ordered->Item(i);
     // A time "24:00:00" (such as the end of a piece written earlier) is
     // midnight: the engine reads only real moments.
     const std::string batch = Text(stored, "批次号");

@@ -81,10 +81,6 @@ bool Unpriced(const std::string& why) {
   return false;
 }
 
-std::string NoSlotAt(const std::string& mode, const std::string& at) {
-  return NamedValue("模式编号", mode) + " has no slot in force at " + at;
-}
-
 SmallBillItem MakeItem(Keys keys, const Segment& segment, const std::string& start, const std::string& end,
                        std::optional<Value> fee, const std::string& mode) {
   return {keys, start, end, std::move(fee), Value(segment.discount_flag), Value(segment.minimum), segment.room, mode};
@@ -411,6 +407,10 @@ bool ItemsOfSegment(const CallReads& reads, const std::string& mode_code, const 
 }
 
 }  // namespace
+
+std::string NoSlotAt(const std::string& mode, const std::string& at) {
+  return NamedValue("模式编号", mode) + " has no slot in force at " + at;
+}
 
 CollectionRef WriteSmallBillItem(const SmallBillItem& item) {
   CollectionRef record = Collection::New();

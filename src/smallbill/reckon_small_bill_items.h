@@ -56,6 +56,10 @@ CollectionRef WriteSmallBillItem(const SmallBillItem& item);
 bool ReckonSegmentItems(const CallReads& reads, const std::string& mode_code, const Moment& start, const Moment& end,
                         std::string batch_code, std::string room_code, std::vector<SmallBillItem>& items);
 
+// Why a segment of `mode` cannot be priced when no slot row of it is in
+// force at `at` (its start, or a piece's): the reason LastFailure gives.
+std::string NoSlotAt(const std::string& mode, const std::string& at);
+
 // ReckonSegmentItems on the thread's gateway for the moment texts
 // `start_time` and `end_time`, appending the keyed records to `fee_rows`:
 // 0, or -1 with nothing appended. `reserved` is not used. An unset

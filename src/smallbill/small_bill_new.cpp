@@ -131,7 +131,7 @@ class SegmentBiller {
 
     const std::vector<const SlotRow*>& slots = SlotRowsInForceAt(reads_, mode, start);
     if (slots.empty()) {
-      NoteFailure(NamedValue("模式编号", mode) + " has no slot in force at " + FormatMoment(start, kMomentPattern));
+      NoteFailure(NoSlotAt(mode, FormatMoment(start, kMomentPattern)));
       return false;
     }
     const SlotPriceRecord& slot = slots.front()->record;
