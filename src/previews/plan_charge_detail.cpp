@@ -51,8 +51,8 @@ int16_t PlanChargeDetail(DictionaryRef& condition) {
     row.mode_code = PlannedField(segment, "模式编号");
     PreviewSegmentRequest request;
     request.mode_code = row.mode_code;
-    request.start = HostMomentText("开始时间", PlannedField(segment, "开始时间"));
-    request.end = HostMomentText("结束时间", PlannedField(segment, "结束时间"));
+    request.start = PlannedMoment(segment, "开始时间");
+    request.end = PlannedMoment(segment, "结束时间");
     request.shift_start = shift_start;
     request.top_up_span = std::make_pair(stay_start, stay_end);
 
