@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/thread_state.h"
+#include "platform/moment.h"
 #include "platform/row_queries.h"
 #include "platform/row_set.h"
 #include "rovenna/error.h"
@@ -24,6 +25,10 @@ Value ReadInputValue(const DictionaryRef& condition, const std::string& key) {
 
 std::string ReadInput(const DictionaryRef& condition, const std::string& key) {
   return ReadInputValue(condition, key).ToText();
+}
+
+std::string ReadMomentInput(const DictionaryRef& condition, const std::string& key) {
+  return HostMomentText(key, ReadInput(condition, key));
 }
 
 std::string SelectList(std::span<const std::string_view> fields,

@@ -30,6 +30,12 @@ using DataProvider = int16_t (*)(DictionaryRef& condition);
 // number fails with a type mismatch.
 std::string ReadInput(const DictionaryRef& condition, const std::string& key);
 
+// The moment the host gives under `key`, read as ReadInput reads it and
+// written "yyyy-mm-dd hh:mm:ss" by HostMomentText under the key's name
+// ("24:00:00" is the next day's 00:00:00; empty stays empty; a text that is
+// no moment with a date fails the call naming the key).
+std::string ReadMomentInput(const DictionaryRef& condition, const std::string& key);
+
 // The value under `key` as it stands (an object the host passed, such as a
 // list); an absent key is added empty.
 Value ReadInputValue(const DictionaryRef& condition, const std::string& key);

@@ -22,7 +22,7 @@ SegmentAtCut CutSegmentAt(const std::string& stored_start, const std::string& st
 }
 
 int16_t CutChargeDetail(DictionaryRef& condition) {
-  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  const std::string now = ReadMomentInput(condition, "现在时间");
   const std::string batch = ReadInput(condition, "批次号");
   ReadInput(condition, "买单号");
 

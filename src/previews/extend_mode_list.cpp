@@ -7,7 +7,6 @@
 #include "common/thread_state.h"
 #include "entries/result_entry.h"
 #include "entries/room_base_info_rows.h"
-#include "platform/moment.h"
 #include "platform/row_queries.h"
 #include "previews/append_default_modes.h"
 
@@ -42,7 +41,7 @@ int16_t ExtendModeList(DictionaryRef& condition) {
 }
 
 int16_t ExtendRoomBaseInfo(DictionaryRef& condition) {
-  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  const std::string now = ReadMomentInput(condition, "现在时间");
   std::string room = ReadInput(condition, "房间编号");
   std::string batch = ReadInput(condition, "批次号");
   std::string bill = ReadInput(condition, "买单号");

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "entries/result_entry.h"
-#include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "previews/preview_segment.h"
 
@@ -21,8 +20,8 @@ void AddConstantRowEntry(const DictionaryRef& condition, const std::string& key,
 
 // The movement a preview would record, with or without the room column.
 int16_t PositionPreview(DictionaryRef& condition, bool with_room, const char* operation) {
-  const std::string start = HostMomentText("开始时间", ReadInput(condition, "开始时间"));
-  const std::string end = HostMomentText("结束时间", ReadInput(condition, "结束时间"));
+  const std::string start = ReadMomentInput(condition, "开始时间");
+  const std::string end = ReadMomentInput(condition, "结束时间");
   const std::string room = with_room ? ReadInput(condition, "房间编号") : std::string();
   const std::string persons = NumberText(LeadingNumber(ReadInput(condition, "人数")));
 
@@ -57,7 +56,7 @@ int16_t OpenRoomTable(DictionaryRef& condition) {
 }
 
 int16_t OpenRoomBaseInfo(DictionaryRef& condition) {
-  const std::string start = HostMomentText("开始时间", ReadInput(condition, "开始时间"));
+  const std::string start = ReadMomentInput(condition, "开始时间");
   const std::string room = ReadInput(condition, "房间编号");
   AddConstantRowEntry(condition, "房间基本信息",
                       {{"批次号", Value(kNotIssued)},

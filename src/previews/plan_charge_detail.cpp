@@ -16,9 +16,9 @@ namespace rovenna {
 int16_t PlanChargeDetail(DictionaryRef& condition) {
   const std::string persons = ReadInput(condition, "人数");
   std::string room = ReadInput(condition, "房间编号");
-  const std::string stay_start = HostMomentText("开始时间", ReadInput(condition, "开始时间"));
-  const std::string stay_end = HostMomentText("结束时间", ReadInput(condition, "结束时间"));
-  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  const std::string stay_start = ReadMomentInput(condition, "开始时间");
+  const std::string stay_end = ReadMomentInput(condition, "结束时间");
+  const std::string now = ReadMomentInput(condition, "现在时间");
   // The start is shifted only while the venue does not ignore the first
   // minutes itself.
   const bool shift_start = LeadingNumber(GetParameter("开房忽略时间", 0)) == 0;
@@ -51,8 +51,8 @@ int16_t PlanChargeDetail(DictionaryRef& condition) {
     row.mode_code = PlannedField(segment, "模式编号");
     PreviewSegmentRequest request;
     request.mode_code = row.mode_code;
-    request.start = HostMomentText("开始时间", PlannedField(segment, "开始时间"));
-    request.end = HostMomentText("结束时间", PlannedField(segment, "结束时间"));
+    request.start = PlannedMoment(segment, "开始时间");
+    request.end = PlannedMoment(segment, "结束时间");
     request.shift_start = shift_start;
     request.top_up_span = std::make_pair(stay_start, stay_end);
 

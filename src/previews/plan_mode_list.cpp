@@ -32,6 +32,10 @@ std::string PlannedField(const Value& segment, const std::string& key) {
   return value->ToText();
 }
 
+std::string PlannedMoment(const Value& segment, const std::string& key) {
+  return HostMomentText(key, PlannedField(segment, key));
+}
+
 int16_t PlannedCount(const CollectionRef& plan) {
   return CountInt16(static_cast<size_t>(plan->Count()), "segments in \"消费模式\"");
 }
@@ -75,8 +79,8 @@ int16_t PlanPositionDetail(DictionaryRef& condition) {
   const CollectionRef plan = PlannedSegments(condition);
   const std::string head_count = NumberText(LeadingNumber(ReadInput(condition, "人数")));
   const PlannedRows found = QueryPlannedRows(plan, [&](int16_t, int16_t, const Value& segment) {
-    const std::string start = HostMomentText("开始时间", PlannedField(segment, "开始时间"));
-    const std::string end = HostMomentText("结束时间", PlannedField(segment, "结束时间"));
+    const std::string start = PlannedMoment(segment, "开始时间");
+    const std::string end = PlannedMoment(segment, "结束时间");
     const std::string room = PlannedField(segment, "房间编号");
     const std::string charge_no = PlannedField(segment, "计费单号");
     return Statement{"SELECT ? AS 房间编号, ? AS 计费单号, ? AS 进房时间, ? AS 出房时间, "
@@ -102,7 +106,7 @@ int16_t PlanRoomTable(DictionaryRef& condition) {
 int16_t PlanRoomBaseInfo(DictionaryRef& condition) {
   const PlannedRows found =
       QueryPlannedRows(PlannedSegments(condition), [](int16_t i, int16_t count, const Value& segment) {
-        const std::string start = HostMomentText("开始时间", PlannedField(segment, "开始时间"));
+        const std::string start = PlannedMoment(segment, "开始时间");
         const std::string room = PlannedField(segment, "房间编号");
         const std::string batch = PlannedField(segment, "批次号");
         const std::string bill = PlannedField(segment, "买单号");

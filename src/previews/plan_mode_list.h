@@ -26,6 +26,11 @@ std::optional<Value> FindPlannedField(const Value& segment, const std::string& k
 // The same as text; a key the segment does not hold fails the call.
 std::string PlannedField(const Value& segment, const std::string& key);
 
+// A planned segment's moment under `key` ("开始时间", "结束时间"), read as
+// PlannedField reads it and written "yyyy-mm-dd hh:mm:ss" by HostMomentText
+// under the key's name.
+std::string PlannedMoment(const Value& segment, const std::string& key);
+
 // The number of segments, held in 16 bits (past 32767 fails).
 int16_t PlannedCount(const CollectionRef& plan);
 

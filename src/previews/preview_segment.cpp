@@ -138,9 +138,9 @@ void ReadStayInputs(const DictionaryRef& condition, PreviewChargeRow& row, Previ
   row.room = ReadInput(condition, "房间编号");
   row.mode_code = ReadInput(condition, "模式编号");
   request.mode_code = row.mode_code;
-  request.start = HostMomentText("开始时间", ReadInput(condition, "开始时间"));
-  request.end = HostMomentText("结束时间", ReadInput(condition, "结束时间"));
-  row.occurred = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  request.start = ReadMomentInput(condition, "开始时间");
+  request.end = ReadMomentInput(condition, "结束时间");
+  row.occurred = ReadMomentInput(condition, "现在时间");
 }
 
 void AddChargePreview(const DictionaryRef& condition, CollectionRef rows, CollectionRef captions,

@@ -32,9 +32,9 @@ MoveInputs ReadMoveInputs(const DictionaryRef& condition) {
   inputs.persons = ReadInput(condition, "人数");
   inputs.target_room = ReadInput(condition, "目标房间编号");
   inputs.mode = ReadInput(condition, "模式编号");
-  HostMomentText("最后开始时间", ReadInput(condition, "最后开始时间"));
-  HostMomentText("最后结束时间", ReadInput(condition, "最后结束时间"));
-  inputs.now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  ReadMomentInput(condition, "最后开始时间");
+  ReadMomentInput(condition, "最后结束时间");
+  inputs.now = ReadMomentInput(condition, "现在时间");
   inputs.batch = ReadInput(condition, "批次号");
   inputs.bill = ReadInput(condition, "买单号");
   return inputs;

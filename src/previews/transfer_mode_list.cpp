@@ -32,9 +32,9 @@ int16_t TransferModeList(DictionaryRef& condition) {
 }
 
 int16_t TransferPositionDetail(DictionaryRef& condition) {
-  HostMomentText("最后开始时间", ReadInput(condition, "最后开始时间"));
-  HostMomentText("最后结束时间", ReadInput(condition, "最后结束时间"));
-  const std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  ReadMomentInput(condition, "最后开始时间");
+  ReadMomentInput(condition, "最后结束时间");
+  const std::string now = ReadMomentInput(condition, "现在时间");
   const std::string head_count = NumberText(LeadingNumber(ReadInput(condition, "人数")));
   const std::string batch = ReadInput(condition, "批次号");
   const std::string bill = ReadInput(condition, "买单号");
@@ -79,11 +79,11 @@ int16_t TransferRoomTable(DictionaryRef& condition) {
 }
 
 int16_t TransferRoomBaseInfo(DictionaryRef& condition) {
-  std::string now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  std::string now = ReadMomentInput(condition, "现在时间");
   const std::string target_room = ReadInput(condition, "目标房间编号");
   const std::string batch = ReadInput(condition, "批次号");
   const std::string bill = ReadInput(condition, "买单号");
-  now = HostMomentText("现在时间", ReadInput(condition, "现在时间"));
+  now = ReadMomentInput(condition, "现在时间");
 
   // The movements by their earliest start as read, each with its earliest
   // start and end.
