@@ -41,6 +41,16 @@ same() {  # what, expected file, actual file
   fi
 }
 
+# The block under TITLE in the example's output FILE is what COMMAND prints
+# through the command line; the block is left in "$dir/example.txt".
+agrees() {  # what, title, file, command...
+  local what=$1 title=$2 printed=$3
+  shift 3
+  block "$title" "$printed" >"$dir/example.txt"
+  "$@" >"$dir/cli.txt"
+  same "$what" "$dir/cli.txt" "$dir/example.txt"
+}
+
 visit='"P20261214002", "M20261214002"'
 reckon() {  # room, moment: the checkout figures up to the moment
   "$rovenna" call "$db" RoomReckoning "[$visit, \"$1\", {\"是否会员消费\": \"0\", \"现在时间\": \"$2\",
@@ -57,34 +67,22 @@ screen() {  # list, room, moment: the message of a function list
 
 # During the stay: the segment in A01 runs, and both readings carry it to 20:00.
 "$front_desk" "$db" open drinks look >"$dir/stay.txt"
-block "RoomReckoning 2026-12-14 20:00:00" "$dir/stay.txt" >"$dir/example.txt"
-reckon A01 "2026-12-14 20:00:00" >"$dir/cli.txt"
-same "RoomReckoning at 20:00" "$dir/cli.txt" "$dir/example.txt"
+agrees "RoomReckoning at 20:00" "RoomReckoning 2026-12-14 20:00:00" "$dir/stay.txt" reckon A01 "2026-12-14 20:00:00"
 figure 房间费应收 120 "$dir/example.txt" || fail "the room fee at 20:00 is not 120"
-block "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" >"$dir/example.txt"
-small_bill "2026-12-14 20:00:00" >"$dir/cli.txt"
-same "SmallBillNew at 20:00" "$dir/cli.txt" "$dir/example.txt"
+agrees "SmallBillNew at 20:00" "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" small_bill "2026-12-14 20:00:00"
 
 # The checkout moment, after the move to B02 and the deposit.
 "$front_desk" "$db" move pay settle >"$dir/settle.txt"
-block "结账界面 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
-screen 结账界面 B02 "2026-12-14 22:00:00" >"$dir/cli.txt"
-same "the checkout screen" "$dir/cli.txt" "$dir/example.txt"
-block "RoomReckoning 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
-reckon B02 "2026-12-14 22:00:00" >"$dir/cli.txt"
-same "RoomReckoning at 22:00" "$dir/cli.txt" "$dir/example.txt"
+agrees "the checkout screen" "结账界面 2026-12-14 22:00:00" "$dir/settle.txt" screen 结账界面 B02 "2026-12-14 22:00:00"
+agrees "RoomReckoning at 22:00" "RoomReckoning 2026-12-14 22:00:00" "$dir/settle.txt" reckon B02 "2026-12-14 22:00:00"
 figure 房间费应收 450 "$dir/example.txt" || fail "the room fee at 22:00 is not 450"
 figure 实收总额 635 "$dir/example.txt" || fail "the amount to collect at 22:00 is not 635"
-block "SmallBillNew 2026-12-14 22:00:00" "$dir/settle.txt" >"$dir/example.txt"
-small_bill "2026-12-14 22:00:00" >"$dir/cli.txt"
-same "SmallBillNew at 22:00" "$dir/cli.txt" "$dir/example.txt"
+agrees "SmallBillNew at 22:00" "SmallBillNew 2026-12-14 22:00:00" "$dir/settle.txt" small_bill "2026-12-14 22:00:00"
 
 # Closed and archived: the history list shows the bill, the live tables no
 # longer hold it.
 "$front_desk" "$db" close >"$dir/close.txt"
-block "历史账单 2026-12-14 22:05:00" "$dir/close.txt" >"$dir/example.txt"
-screen 历史账单 B02 "2026-12-14 22:05:00" >"$dir/cli.txt"
-same "the closed bill" "$dir/cli.txt" "$dir/example.txt"
+agrees "the closed bill" "历史账单 2026-12-14 22:05:00" "$dir/close.txt" screen 历史账单 B02 "2026-12-14 22:05:00"
 grep -q 'Value17="270"' "$dir/example.txt" || fail "the history holds no segment of 270 in B02"
 small_bill "2026-12-14 22:05:00" >"$dir/cli.txt"
 figure 房间费用 0 "$dir/cli.txt" || fail "the live tables still hold the visit"

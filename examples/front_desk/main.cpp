@@ -147,6 +147,14 @@ class FrontDesk {
     return rows.Item(rows.Count());
   }
 
+  // The room holds `bill`, or none ("": the room is free). Its status goes
+  // with it: '1' is the venue's "in use" (the component passes it on), '0'
+  // free.
+  static Statement RoomHolds(const std::string& room, const std::string& bill) {
+    return {"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
+            {Value(bill.empty() ? "0" : "1"), Value(bill), Value(room)}};
+  }
+
   void RequireFree(const std::string& room) {
     if (!ReadText({"SELECT 当前买单号 FROM 房间表 WHERE 房间编号 = ?", {Value(room)}}).empty()) {
       throw std::runtime_error(room + " is not free");
@@ -316,10 +324,8 @@ void FrontDesk::Open() {
   RunList(preview);
 
   // The room holds the bill: ForMatCharge, BakUpCharge and ConsumeQuery
-  // find the bill in the room by "当前买单号". Status '1' is the venue's "in
-  // use" (the component passes it on).
-  std::vector<Statement> writes = {{"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
-                                    {Value("1"), Value(kBill), Value(kFirstRoom)}}};
+  // find the bill in the room by "当前买单号".
+  std::vector<Statement> writes = {RoomHolds(kFirstRoom, kBill)};
   // The movement of the opening (开房, the first room) and the first segment.
   for (Statement& row : StayRows(preview, kFirstRoom, kFirstTicket, kOpenAt)) writes.push_back(std::move(row));
   // The mode set for the room: ConsumeQuery prices the bill's room movements
@@ -421,10 +427,8 @@ void FrontDesk::Move() {
   // later close carries.
   for (Statement& row : StayRows(preview, kSecondRoom, kSecondTicket, kMoveAt)) writes.push_back(std::move(row));
   // The bill leaves the old room and is in the new one now.
-  writes.push_back({"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
-                    {Value("0"), Value(""), Value(from)}});
-  writes.push_back({"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?",
-                    {Value("1"), Value(kBill), Value(kSecondRoom)}});
+  writes.push_back(RoomHolds(from, ""));
+  writes.push_back(RoomHolds(kSecondRoom, kBill));
   writes.push_back({"DELETE FROM 刷新表 WHERE 房间编号 IN (?, ?)", {Value(from), Value(kSecondRoom)}});
   writes.push_back({"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kSecondRoom), Value(mode)}});
   Write("move: " + from + " to " + kSecondRoom + " under " + mode, std::move(writes));
@@ -470,7 +474,7 @@ void FrontDesk::Close() {
             {"UPDATE 消费位置明细表 SET 出房时间 = ? WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ? AND 出房时间 = ?",
              {Value(kSettleAt), Value(kBatch), Value(kBill), Value(room), Value("")}},
             // The room is free: no bill in it, no mode set.
-            {"UPDATE 房间表 SET 房间状态编号 = ?, 当前买单号 = ? WHERE 房间编号 = ?", {Value("0"), Value(""), Value(room)}},
+            RoomHolds(room, ""),
             {"DELETE FROM 刷新表 WHERE 房间编号 = ?", {Value(room)}},
         });
 
