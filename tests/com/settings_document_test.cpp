@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -25,14 +24,7 @@ namespace {
 
 using testing::SourcePath;
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Document() { return FileText(SourcePath("docs/settings.md")); }
+std::string Document() { return testing::FileBytes(SourcePath("docs/settings.md")); }
 
 std::string Listed(const std::set<std::string>& texts) {
   std::string out;
@@ -98,7 +90,7 @@ std::vector<Source> Sources() {
     const std::string extension = entry.path().extension().string();
     if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) {
       sources.push_back({std::filesystem::relative(entry.path(), SourcePath("src")).string(),
-                         FileText(entry.path().string())});
+                         testing::FileBytes(entry.path().string())});
     }
   }
   std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 namespace rovenna {
 namespace {
 
+using testing::FileBytes;
 using testing::TempDir;
 
 constexpr char kNow[] = "2026-12-14 20:00:00";
@@ -178,11 +178,6 @@ TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnAFileLockedByAnotherProgram) {
 }
 
 // The whole content of a file.
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(UnopenableDatabaseTest, ADamagedTableFailsTheMethodThatReadsItThroughEveryGuard) {
   auto in_date = [](const char* moment_key, const char* moment) {
     return Value(Dictionary::New({{"房间编号", Value("B01")}, {moment_key, Value(moment)}}));

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 namespace rovenna {
 namespace {
 
+using testing::FileBytes;
 using testing::RunCli;
 using testing::TempDir;
 
@@ -28,11 +27,6 @@ std::string DemoVenue(const TempDir& dir) {
 }
 
 // The bytes of a file.
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   TempDir dir;
   std::string file = dir.File("demo.db");

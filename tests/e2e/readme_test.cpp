@@ -2,8 +2,6 @@
 // reference is `rovenna members` itself.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/cli_runner.h"
@@ -13,17 +11,15 @@ namespace rovenna {
 namespace {
 
 TEST(Readme, TheMemberReferenceItShowsIsTheCommandsOwn) {
-  std::ifstream in(testing::SourcePath("README.md"), std::ios::binary);
-  std::ostringstream readme;
-  readme << in.rdbuf();
+  const std::string readme = testing::FileBytes(testing::SourcePath("README.md"));
   const std::string opening = "```text\n$ rovenna members ForMatCharge\n";
-  const size_t start = readme.str().find(opening);
+  const size_t start = readme.find(opening);
   ASSERT_NE(start, std::string::npos);
-  const size_t end = readme.str().find("```\n", start + opening.size());
+  const size_t end = readme.find("```\n", start + opening.size());
   ASSERT_NE(end, std::string::npos);
   const auto r = testing::RunCli({"members", "ForMatCharge"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(readme.str().substr(start + opening.size(), end - start - opening.size()), r.out);
+  EXPECT_EQ(readme.substr(start + opening.size(), end - start - opening.size()), r.out);
 }
 
 }  // namespace

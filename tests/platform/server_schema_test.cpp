@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,21 +14,15 @@
 namespace rovenna {
 namespace {
 
+using testing::FileBytes;
 using testing::SourcePath;
 
-std::string FileText(const std::string& relative) {
-  std::ifstream in(SourcePath(relative), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(ServerSchema, TheCommittedServerSchemasAreGeneratedFromTheSqliteSchema) {
-  const std::string sqlite_schema = FileText("db/schema.sql");
+  const std::string sqlite_schema = FileBytes(SourcePath("db/schema.sql"));
   ASSERT_EQ(sqlite_schema, kSchemaSql);
-  EXPECT_EQ(ServerSchema(sqlite_schema, SqlEngine::kPostgreSql), FileText("db/schema.postgresql.sql"))
+  EXPECT_EQ(ServerSchema(sqlite_schema, SqlEngine::kPostgreSql), FileBytes(SourcePath("db/schema.postgresql.sql")))
       << "run: rovenna schema --dialect postgresql > db/schema.postgresql.sql";
-  EXPECT_EQ(ServerSchema(sqlite_schema, SqlEngine::kSqlServer), FileText("db/schema.sqlserver.sql"))
+  EXPECT_EQ(ServerSchema(sqlite_schema, SqlEngine::kSqlServer), FileBytes(SourcePath("db/schema.sqlserver.sql")))
       << "run: rovenna schema --dialect sqlserver > db/schema.sqlserver.sql";
 }
 

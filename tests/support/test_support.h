@@ -106,6 +106,9 @@ void DamageTable(const std::string& path, const std::string& table);
 // Path of a file in the source tree.
 std::string SourcePath(const std::string& relative);
 
+// The bytes of the file at `path` ("" when it cannot be read).
+std::string FileBytes(const std::string& path);
+
 // A fresh temporary directory, removed with its contents when the object dies.
 class TempDir {
  public:
