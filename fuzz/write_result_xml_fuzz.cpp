@@ -8,11 +8,11 @@
 // (libxml2 and expat) load under the declaration it carries; expat wherever
 // it has that encoding.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "entries/result_entry.h"
@@ -75,18 +75,8 @@ Value AnyValue(FuzzedDataProvider& input) {
 std::string InEncoding(const std::string& text, const char* encoding, const char* mark) {
   const std::string declared = std::string("<?xml version=\"1.0\" encoding=\"") +
                                (mark[0] != '\0' ? "UTF-16" : encoding) + "\"?>" + text;
-  const iconv_t to = iconv_open(encoding, "UTF-8");
-  if (to == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string out(declared.size() * 4, '\0');
-  char* in_at = const_cast<char*>(declared.data());
-  char* out_at = out.data();
-  size_t in_left = declared.size();
-  size_t out_left = out.size();
-  const size_t done = iconv(to, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(to);
-  if (done == static_cast<size_t>(-1)) return text;
-  out.resize(out.size() - out_left);
-  return mark + out;
+  const std::optional<std::string> out = rovenna::testing::FromUtf8(declared, encoding);
+  return out ? mark + *out : text;
 }
 
 // Any text, a plain name, or a prefixed one (bound when the earlier message

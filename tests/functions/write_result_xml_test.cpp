@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -281,17 +281,9 @@ TEST(WriteResultXml, SixteenBitCountsFailTheCallNamingTheCount) {
 
 // `text` (UTF-8) in `encoding`, as iconv writes it.
 std::string Encoded(const std::string& text, const char* encoding) {
-  const iconv_t to = iconv_open(encoding, "UTF-8");
-  EXPECT_NE(to, reinterpret_cast<iconv_t>(-1)) << encoding;
-  std::string out(text.size() * 4 + 4, '\0');
-  char* in_at = const_cast<char*>(text.data());
-  char* out_at = out.data();
-  size_t in_left = text.size();
-  size_t out_left = out.size();
-  EXPECT_NE(iconv(to, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1)) << encoding;
-  iconv_close(to);
-  out.resize(out.size() - out_left);
-  return out;
+  const std::optional<std::string> out = testing::FromUtf8(text, encoding);
+  EXPECT_TRUE(out) << encoding;
+  return out.value_or("");
 }
 
 std::string Repeated(char c, size_t count) { return std::string(count, c); }

@@ -250,4 +250,20 @@ std::optional<XmlElement> ReadXmlMessage(std::string_view text) {
   return CopyElement(xmlDocGetRootElement(document.get()));
 }
 
+std::optional<std::string> FromUtf8(std::string_view text, const char* encoding) {
+  const iconv_t to = iconv_open(encoding, "UTF-8");
+  if (to == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in(text);
+  std::string out(in.size() * 4 + 4, '\0');
+  char* in_at = in.data();
+  char* out_at = out.data();
+  size_t in_left = in.size();
+  size_t out_left = out.size();
+  const size_t done = iconv(to, &in_at, &in_left, &out_at, &out_left);
+  iconv_close(to);
+  if (done == static_cast<size_t>(-1)) return std::nullopt;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
 }  // namespace rovenna::testing

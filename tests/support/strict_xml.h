@@ -47,4 +47,8 @@ struct XmlElement {
 // The root element of `text` when it loads strictly (LoadsStrictly).
 std::optional<XmlElement> ReadXmlMessage(std::string_view text);
 
+// `text` (UTF-8) in `encoding` as iconv writes it; none when iconv does not
+// know the encoding or cannot write a character of the text in it.
+std::optional<std::string> FromUtf8(std::string_view text, const char* encoding);
+
 }  // namespace rovenna::testing
