@@ -41,13 +41,17 @@ constexpr const char* kSelect =
 std::string Text(const Value& row, const char* column) { return row.Item(column).ToText(); }
 
 // A running segment is priced from its start (written "yyyy-mm-dd hh:mm:ss";
-// an empty one the engine refuses) to the close time: a close time before the
-// start would store a segment that ends before it began.
+// an empty one the engine refuses) to the close time, which must lie after
+// it: a close time before the start would store a segment that ends before it
+// began, and one at the start a segment whose end equals its start, which
+// reads as still running and would be charged on up to the checkout. A room
+// left at the moment its segment began has no stay to close: the host
+// deletes that running row, or cuts the bill back to before its start.
 void CheckCloseAfterStart(const Moment& close, const std::string& close_text, const std::string& start,
                           const std::string& batch_code) {
-  if (start.empty() || close >= ToMoment(start)) return;
-  RaiseNamedError(kErrTypeMismatch, NamedValue("关房时间", close_text) + " is before the start of a running charge " +
-                                        "segment, " + NamedValue("column", "开始时间", start) + " in " +
+  if (start.empty() || close > ToMoment(start)) return;
+  RaiseNamedError(kErrTypeMismatch, NamedValue("关房时间", close_text) + " is not after the start of a running " +
+                                        "charge segment, " + NamedValue("column", "开始时间", start) + " in " +
                                         NamedValue("批次号", batch_code));
 }
 

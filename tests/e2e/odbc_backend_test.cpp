@@ -120,6 +120,33 @@ TEST_P(OdbcBackendTest, ForMatChargeAndBakUpChargeLeaveTheRowsOfTheEmbeddedBacke
   EXPECT_EQ(venue_->Rows(every_column), FileRows(embedded_path_, every_column));
 }
 
+// The demo's evening segment runs since 18:00. A close time at or before that
+// start is refused on every backend with the rows untouched; a second after
+// it, the segment is closed.
+TEST_P(OdbcBackendTest, ARunningSegmentIsClosedOnlyAfterItsStart) {
+  const std::string every_column = "SELECT * FROM 消费计费明细表 ORDER BY 开始时间, 模式编号";
+  const Rows stored = venue_->Rows(every_column);
+  ASSERT_EQ(stored, FileRows(embedded_path_, every_column));
+  for (const std::string close : {"2026-12-14 17:59:59", "2026-12-14 18:00:00", "2026/12/14 18:00"}) {
+    for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+      EXPECT_EQ(testing::ErrorTextOf([&] { logic->ForMatCharge(CloseAt(close)); }),
+                "13: Type mismatch: \"关房时间\" = \"" + close +
+                    "\" is not after the start of a running charge segment, column \"开始时间\" = \"2026-12-14 "
+                    "18:00:00\" in \"批次号\" = \"P20261214001\"")
+          << close;
+    }
+    EXPECT_EQ(venue_->Rows(every_column), stored) << close;
+    EXPECT_EQ(FileRows(embedded_path_, every_column), stored) << close;
+  }
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+    EXPECT_EQ(logic->ForMatCharge(CloseAt("2026-12-14 18:00:01")), 0);
+  }
+  const Rows expected = {{"B01", "0201", kNow, "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+                         {"B01", "0202", kNow, "2026-12-14 18:00:00", "2026-12-14 18:00:01", "0"}};
+  EXPECT_EQ(FileRows(embedded_path_, kSegments), expected);
+  EXPECT_EQ(venue_->Rows(kSegments), expected);
+}
+
 TEST_P(OdbcBackendTest, TheSmallBillIsThatOfTheEmbeddedBackend) {
   std::vector<std::string> bills;
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {

@@ -198,8 +198,11 @@ void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 class ForMatChargeCloseTest : public ForMatChargeTest, public ::testing::WithParamInterface<CloseCase> {};
 
-// A finished segment from 10:00 to 11:00 and one running since 18:00.
-TEST_P(ForMatChargeCloseTest, ARunningSegmentIsNeverClosedBeforeItsStart) {
+// A finished segment from 10:00 to 11:00 and one running since 18:00. A close
+// time at or before the running start is refused and nothing is written: at
+// the start the segment would be stored from 18:00 to 18:00, which still reads
+// as running and would be charged on up to the checkout.
+TEST_P(ForMatChargeCloseTest, ARunningSegmentIsClosedOnlyAfterItsStart) {
   const CloseCase& c = GetParam();
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
   Segment("B01", "N", At("18:00:00"), At("18:00:00"), At("18:00:00"));
@@ -214,13 +217,10 @@ TEST_P(ForMatChargeCloseTest, ARunningSegmentIsNeverClosedBeforeItsStart) {
   EXPECT_EQ(Bill(), c.expected);
 }
 
-const std::string kBeforeStart =
-    "13: Type mismatch: \"关房时间\" = \"%s\" is before the start of a running charge segment, column "
-    "\"开始时间\" = \"2026-12-14 18:00:00\" in \"批次号\" = \"P1\"";
-
-std::string BeforeStart(const std::string& close) {
-  std::string text = kBeforeStart;
-  return text.replace(text.find("%s"), 2, close);
+std::string NotAfterStart(const std::string& close) {
+  return "13: Type mismatch: \"关房时间\" = \"" + close +
+         "\" is not after the start of a running charge segment, column \"开始时间\" = \"2026-12-14 18:00:00\" in "
+         "\"批次号\" = \"P1\"";
 }
 
 const Rows kStored = {{"B01", "D", At("10:00:00"), At("11:00:00"), "999"},
@@ -229,15 +229,15 @@ const Rows kStored = {{"B01", "D", At("10:00:00"), At("11:00:00"), "999"},
 INSTANTIATE_TEST_SUITE_P(
     CloseTimes, ForMatChargeCloseTest,
     ::testing::Values(
-        CloseCase{"AnHourBeforeTheStart", At("17:00:00"), BeforeStart(At("17:00:00")), kStored},
+        CloseCase{"AnHourBeforeTheStart", At("17:00:00"), NotAfterStart(At("17:00:00")), kStored},
         CloseCase{"ASecondBeforeTheStartWrittenOtherwise", "2026/12/14 17:59:59",
-                  BeforeStart("2026/12/14 17:59:59"), kStored},
-        CloseCase{"TheDayBefore", "2026-12-13 20:00:00", BeforeStart("2026-12-13 20:00:00"), kStored},
-        // Equal to the start: the running segment is priced over no time, as
-        // the engine prices it (a flat piece costs its price).
-        CloseCase{"AtTheStart", At("18:00:00"), "",
+                  NotAfterStart("2026/12/14 17:59:59"), kStored},
+        CloseCase{"TheDayBefore", "2026-12-13 20:00:00", NotAfterStart("2026-12-13 20:00:00"), kStored},
+        CloseCase{"AtTheStart", At("18:00:00"), NotAfterStart(At("18:00:00")), kStored},
+        CloseCase{"AtTheStartWrittenOtherwise", "2026/12/14 18:00", NotAfterStart("2026/12/14 18:00"), kStored},
+        CloseCase{"ASecondAfterTheStart", At("18:00:01"), "",
                   {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
-                   {"B01", "D", At("18:00:00"), At("18:00:00"), "30"}}},
+                   {"B01", "N", At("18:00:00"), At("18:00:01"), "50"}}},
         CloseCase{"AfterTheStart", At("20:00:00"), "",
                   {{"B01", "D", At("10:00:00"), At("11:00:00"), "30"},
                    {"B01", "N", At("18:00:00"), At("20:00:00"), "50"}}},
