@@ -301,7 +301,10 @@ constexpr const char* kVisitPrices =
     "Member prices (RoomReckoning's 是否会员消费 1) apply only to the visit the thread's last RoomReckoning "
     "settled; any other visit is priced as a non-member.";
 constexpr const char* kThreadPrices =
-    "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1, whichever visit it settled.";
+    "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1, whichever visit it settled. "
+    "To quote a walk-in at ordinary prices after a member's checkout, quote on a thread of its own (each thread "
+    "starts at ordinary prices), or first call RoomReckoning with empty codes and 是否会员消费 \"0\": it writes "
+    "nothing and sets the thread back to ordinary prices.";
 
 std::vector<Member> BuildTable() {
   std::vector<Member> members;
@@ -360,7 +363,9 @@ std::vector<Member> BuildTable() {
        "entries added before it in Condition.",
        "Reads only. The lists of live tables (FB codes: \"结账界面\") show the charge segments as stored: a "
        "running segment without its fee until ForMatCharge closes it at checkout. The shapes of the entries: "
-       "docs/settings.md."});
+       "docs/settings.md. A list name that no valid row (\"是否有效\" '1') carries runs nothing: 0, and the "
+       "message holds the host's own keys. Keys are not checked: a misspelt one (\"批次\") is left as it is and "
+       "the key the list reads is added empty, so the list shows nothing of the visit."});
   members.push_back(
       {3,
        "RoomReckB",
@@ -448,7 +453,11 @@ std::vector<Member> BuildTable() {
        {"现在时间", "now, " + moment + ": the end of a movement still in its room"}},
       "refreshes the historic room fee (\"历史房费\", \"历史房费时间\" of \"消费位置明细表\") of each room "
       "movement of a room's bill",
-      "16-bit 0. A failure ends the call with an error and writes nothing.", kVisitPrices));
+      "16-bit 0. A failure ends the call with an error and writes nothing.",
+      "Every movement of the bill, in whichever room, is priced under the mode \"刷新表\" holds for the given "
+      "room: after a move from a large room to a small one, the large room's movement is priced at the small "
+      "room's prices (AccountRoom prices a period under a mode of the host's choice). " +
+          std::string(kVisitPrices)));
   members.push_back(InDateMember(
       8, "AccountRoom", &BusinessLogic::AccountRoom, "the period and the mode to price it with",
       {{"开始时间", "start of the period, " + moment},
@@ -509,7 +518,8 @@ std::vector<Member> BuildTable() {
        "16-bit 0. A failure ends the call with an error; figures added before it stay.",
        "Prices running segments up to 现在时间 itself. Applies no discount or voucher: no discount record of the "
        "visit is read (\"消费优惠表\" neither), so every discount and voucher stage passes its amount unchanged "
-       "and nothing is written. Closing the bill and taking the payment are the host's writes."});
+       "and nothing is written. Closing the bill and taking the payment are the host's writes. 实收总额 is not "
+       "rounded (折后总额抹零 only puts the rounding into 抹零): a host that collects rounded amounts rounds it."});
   members.push_back(InOutMember(
       11, "GetAllMode", &BusinessLogic::GetAllMode,
       In("InDataDic", ParamType::kDictionary, "the period and the filters, each read as text", PeriodKeys(false)),
@@ -567,7 +577,10 @@ std::vector<Member> BuildTable() {
       "its slots cannot move on (OutDic kept; rovenna::LastFailure() names the segment and why).",
       "Reads the stored segments; \"结束时间\" carries the last one (running or not) to that moment, so a bill "
       "up to now needs no ForMatCharge. " +
-          std::string(kVisitPrices)));
+          std::string(kVisitPrices) +
+          " A segment whose mode code reads as the number 0 (\"00\", and \"S2\" or \"0A\" too) is one item of "
+          "房间费用 0 and no minimum, though the other methods price it: a mode code begins with a number other "
+          "than 0."));
   members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",
