@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the front desk's evening (examples/front_desk) on a new demo database
 # and checks what it prints against the same calls made through the command
-# line: the figures up to 20:00 during the stay, the checkout screen and the
-# figures at the checkout moment, and the closed bill in the history tables.
+# line: the figures up to 20:00 during the stay, after the change from the day
+# mode to the evening mode at 18:00, the checkout screen and the figures at the
+# checkout moment, and the closed bill in the history tables.
 #   examples/front_desk/check.sh ROVENNA FRONT_DESK DIRECTORY
 set -euo pipefail
 
@@ -65,25 +66,35 @@ screen() {  # list, room, moment: the message of a function list
     \"房间编号\": \"$2\", \"买单号\": \"M20261214002\", \"现在时间\": \"$3\"}]" --now "$3" --text 3
 }
 
-# During the stay: the segment in A01 runs, and both readings carry it to 20:00.
-"$front_desk" "$db" open drinks look >"$dir/stay.txt"
+# During the stay: the day mode's segment in A01 closed at 18:00 (30), the
+# evening mode's runs from there, and both readings carry it to 20:00 (240).
+"$front_desk" "$db" open change drinks look >"$dir/stay.txt"
+grep -qxF "change: 0101 ends; A01 runs under 0102 (in force up to 2026-12-15 02:00:00)" "$dir/stay.txt" ||
+  fail "the day mode did not end at 18:00"
 agrees "RoomReckoning at 20:00" "RoomReckoning 2026-12-14 20:00:00" "$dir/stay.txt" reckon A01 "2026-12-14 20:00:00"
-figure 房间费应收 120 "$dir/example.txt" || fail "the room fee at 20:00 is not 120"
+figure 房间费应收 270 "$dir/example.txt" || fail "the room fee at 20:00 is not 270"
 agrees "SmallBillNew at 20:00" "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" small_bill "2026-12-14 20:00:00"
+figure 房间费用 270 "$dir/example.txt" || fail "the small bill's room fee at 20:00 is not 270"
 
 # The checkout moment, after the move to B02 and the deposit.
 "$front_desk" "$db" move pay settle >"$dir/settle.txt"
 agrees "the checkout screen" "结账界面 2026-12-14 22:00:00" "$dir/settle.txt" screen 结账界面 B02 "2026-12-14 22:00:00"
 agrees "RoomReckoning at 22:00" "RoomReckoning 2026-12-14 22:00:00" "$dir/settle.txt" reckon B02 "2026-12-14 22:00:00"
-figure 房间费应收 450 "$dir/example.txt" || fail "the room fee at 22:00 is not 450"
-figure 实收总额 635 "$dir/example.txt" || fail "the amount to collect at 22:00 is not 635"
+figure 房间费应收 600 "$dir/example.txt" || fail "the room fee at 22:00 is not 600"
+figure 实收总额 965 "$dir/example.txt" || fail "the amount to collect at 22:00 is not 965"
 agrees "SmallBillNew at 22:00" "SmallBillNew 2026-12-14 22:00:00" "$dir/settle.txt" small_bill "2026-12-14 22:00:00"
+figure 房间费用 600 "$dir/example.txt" || fail "the small bill's room fee at 22:00 is not 600"
 
 # Closed and archived: the history list shows the bill, the live tables no
 # longer hold it.
 "$front_desk" "$db" close >"$dir/close.txt"
 agrees "the closed bill" "历史账单 2026-12-14 22:05:00" "$dir/close.txt" screen 历史账单 B02 "2026-12-14 22:05:00"
-grep -q 'Value17="270"' "$dir/example.txt" || fail "the history holds no segment of 270 in B02"
+# The segments as ForMatCharge stored them: 30 under the day mode and 300
+# under the evening mode in A01, 270 in B02.
+for segment in 'Value3="A01" .* Value7="0101" .* Value17="30"' 'Value3="A01" .* Value7="0102" .* Value17="300"' \
+  'Value3="B02" .* Value7="0202" .* Value17="270"'; do
+  grep -q "$segment" "$dir/example.txt" || fail "the history holds no segment $segment"
+done
 small_bill "2026-12-14 22:05:00" >"$dir/cli.txt"
 figure 房间费用 0 "$dir/cli.txt" || fail "the live tables still hold the visit"
 echo "front desk: the evening's figures agree with rovenna call"

@@ -6,8 +6,10 @@
 //
 // The evening (Monday 2026-12-14; the demo's own open bill in B01 is left
 // alone):
-//   open    19:00  four guests open the small room A01 under the mode in
-//                  force there (the evening mode 0102)
+//   open    17:30  four guests open the small room A01 under the mode in
+//                  force there (the day mode 0101, in force up to 18:00)
+//   change  18:00  the day mode ends: the running segment is closed there and
+//                  the next one runs under the evening mode 0102
 //   drinks  19:10  six beers and a fruit platter, a popcorn on the house
 //   look    20:00  the bill so far: RoomReckoning and SmallBillNew up to now,
 //                  the room movements' historic fee (ConsumeQuery)
@@ -59,7 +61,7 @@ const std::string kCashier = "9001";                // 收银人员: the demo's 
 const std::string kComputer = "CASHIER-01";         // 计算机
 const std::string kDesk = "01";                     // 收银台编号
 
-const std::string kOpenAt = "2026-12-14 19:00:00";
+const std::string kOpenAt = "2026-12-14 17:30:00";
 const std::string kDrinksAt = "2026-12-14 19:10:00";
 const std::string kLookAt = "2026-12-14 20:00:00";
 const std::string kMoveAt = "2026-12-14 20:30:00";
@@ -91,6 +93,7 @@ class FrontDesk {
       : gateway_(std::move(gateway)), logic_(std::move(logic)) {}
 
   void Open();
+  void Change();
   void Drinks();
   void Look();
   void Move();
@@ -161,23 +164,31 @@ class FrontDesk {
     }
   }
 
-  // A room is closed at `at` (the party leaves it, or checks out):
-  // ForMatCharge prices the bill's segments again, ends the running one at
-  // "关房时间" and stores each segment's fee ("房间费应收"), which the checkout
-  // screen shows and the stored-fee room-fee algorithms read. Not during a
+  // The bill's running segment ends at `at`: the party leaves the room or
+  // checks out, or the mode the segment runs under ends there. ForMatCharge
+  // prices the bill's segments again, ends the running one at "关房时间" and
+  // stores each segment's fee ("房间费应收"), which the checkout screen shows
+  // and the stored-fee room-fee algorithms read. Not at any other moment of a
   // stay: the segment would end there for good.
-  void CloseRoom(const std::string& room, const std::string& at) {
+  void CloseSegments(const std::string& room, const std::string& at) {
     if (logic_->ForMatCharge(rovenna::Dictionary::New({{"房间编号", Value(room)}, {"关房时间", Value(at)}})) != 0) {
       throw std::runtime_error("ForMatCharge: " + rovenna::LastFailure());
     }
   }
 
-  // The mode a room runs under at `at`: the first mode in force for it.
-  std::string ModeInForce(const std::string& room, const std::string& at) {
+  // The mode a room runs under at `at` (the first mode in force for it, or
+  // the mode `mode` when one is given) and the moment it ends there: its
+  // "结束时间", the end of its slot on that day.
+  struct ModeSpan {
+    std::string mode;
+    std::string end;
+  };
+  ModeSpan ModeInForce(const std::string& room, const std::string& at, const std::string& mode = "") {
     CollectionRef modes = rovenna::Collection::New();
-    logic_->GetRunModeOn(at, modes, room);
-    if (modes->Count() == 0) throw std::runtime_error("no mode in force in " + room);
-    return modes->Item(1).Item("模式编号").ToText();
+    logic_->GetRunModeOn(at, modes, room, mode);
+    if (modes->Count() == 0) throw std::runtime_error("no mode in force in " + room + " at " + at);
+    const Value record = modes->Item(1);
+    return {record.Item("模式编号").ToText(), record.Item("结束时间").ToText()};
   }
 
   // The room the bill is in: the one whose "当前买单号" holds it.
@@ -258,16 +269,41 @@ class FrontDesk {
     return ReadRow({"SELECT 房间服务费, 酒水服务费 FROM 房间表 WHERE 房间编号 = ?", {Value(room)}});
   }
 
+  // The last charge segment a preview added ("000000" where the visit's
+  // codes go), which must lie in `room`.
+  static Value PreviewSegment(const DictionaryRef& preview, const std::string& room) {
+    const Value segment = LastRow(preview, "消费计费明细表");
+    if (segment.Item("房间编号").ToText() != room) throw std::runtime_error("the preview added no segment in " + room);
+    return segment;
+  }
+
+  // The charge segment a preview gives, recorded running in `room` from its
+  // start at the moment `at`: its 结束时间 equals its 开始时间 while it runs,
+  // so every price reading carries it up to the moment asked. 计费单号 ties it
+  // to the room's movement; the rest is the preview's row: the mode, the
+  // slot's minimum and price, the persons, the discount, top-up and
+  // extension flags; 房间费应收 is 0 until ForMatCharge prices it.
+  Statement RunningSegmentRow(const Value& segment, const std::string& room, const std::string& ticket,
+                              const std::string& at) {
+    const std::string start = StoredMoment(segment.Item("开始时间").ToText());
+    return {"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, "
+            "开始时间, 结束时间, 是否整体计时, 最低消费, 房费基价, 人数, 让时时间, 位置类型, 是否自动续房, "
+            "房间费应收, 是否打折, 是否补时, 是否续房, 计费分组) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {Value(kBatch), Value(kBill), Value(room), Value(ticket), Value(at), segment.Item("计费类型"),
+             segment.Item("模式编号"), Value(start), Value(start), segment.Item("是否整体计时"),
+             segment.Item("最低消费"), segment.Item("房费基价"), segment.Item("人数"), segment.Item("让时时间"),
+             segment.Item("位置类型"), segment.Item("是否自动续房"), segment.Item("房间费应收"),
+             segment.Item("是否打折"), segment.Item("是否补时"), segment.Item("是否续房"), segment.Item("计费分组")}};
+  }
+
   // The rows a stay in a room starts with, from the preview of the opening
-  // or the move (its last movement and its last segment, "000000" where the
-  // visit's codes go), with the visit's codes, the room's "计费单号" and the
-  // moment `at` the rows are recorded.
+  // or the move (its last movement and its last segment), with the visit's
+  // codes, the room's "计费单号" and the moment `at` the rows are recorded.
   std::vector<Statement> StayRows(const DictionaryRef& preview, const std::string& room, const std::string& ticket,
                                   const std::string& at) {
     const Value movement = LastRow(preview, "消费位置明细表");
-    const Value segment = LastRow(preview, "消费计费明细表");
-    if (segment.Item("房间编号").ToText() != room) throw std::runtime_error("the preview added no segment in " + room);
-    const std::string start = StoredMoment(segment.Item("开始时间").ToText());
+    const Value segment = PreviewSegment(preview, room);
     const Value rates = RoomRates(room);
     return {
         // The room movement. The visit is found in the room from its newest
@@ -284,21 +320,16 @@ class FrontDesk {
           Value(StoredMoment(movement.Item("进房时间").ToText())), Value(""), movement.Item("是否首次开房"),
           movement.Item("进场人数"), Value(at), Value(kEntertainment), segment.Item("最低消费"),
           rates.Item("房间服务费"), rates.Item("酒水服务费"), rates.Item("酒水服务费")}},
-        // The charge segment, running: its 结束时间 equals its 开始时间 while
-        // it runs, so every price reading carries it up to the moment asked.
-        // 计费单号 ties it to the movement; the rest is the preview's row: the
-        // mode, the slot's minimum and price, the persons, the discount and
-        // top-up flags; 房间费应收 is 0 until ForMatCharge prices it.
-        {"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, "
-         "开始时间, 结束时间, 是否整体计时, 最低消费, 房费基价, 人数, 让时时间, 位置类型, 是否自动续房, "
-         "房间费应收, 是否打折, 是否补时, 是否续房, 计费分组) "
-         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         {Value(kBatch), Value(kBill), Value(room), Value(ticket), Value(at), segment.Item("计费类型"),
-          segment.Item("模式编号"), Value(start), Value(start), segment.Item("是否整体计时"), segment.Item("最低消费"),
-          segment.Item("房费基价"), segment.Item("人数"), segment.Item("让时时间"), segment.Item("位置类型"),
-          segment.Item("是否自动续房"), segment.Item("房间费应收"), segment.Item("是否打折"), segment.Item("是否补时"),
-          segment.Item("是否续房"), segment.Item("计费分组")}},
+        // The charge segment, running from the moment the guests came in.
+        RunningSegmentRow(segment, room, ticket, at),
     };
+  }
+
+  // The mode set for the room ("刷新表"), with which ConsumeQuery prices the
+  // bill's room movements.
+  static std::vector<Statement> SetRoomMode(const std::string& room, const std::string& mode) {
+    return {{"DELETE FROM 刷新表 WHERE 房间编号 = ?", {Value(room)}},
+            {"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(room), Value(mode)}}};
   }
 
   rovenna::GatewayRef gateway_;
@@ -309,7 +340,10 @@ void FrontDesk::Open() {
   At(kOpenAt);
   RequireFree(kFirstRoom);
 
-  const std::string mode = ModeInForce(kFirstRoom, kOpenAt);
+  // The mode in force in the room, and when it ends there: a segment runs
+  // under one mode only, so at that end the host closes it and starts the
+  // next one (the step "change").
+  const ModeSpan mode = ModeInForce(kFirstRoom, kOpenAt);
 
   // What opening the room gives: the preview "开房预览" shows the charge
   // segment and the room movement the stay starts with ("000000" where the
@@ -317,7 +351,7 @@ void FrontDesk::Open() {
   DictionaryRef preview = rovenna::Dictionary::New({{"功能名称", Value("开房预览")},
                                                     {"人数", Value(kGuests)},
                                                     {"房间编号", Value(kFirstRoom)},
-                                                    {"模式编号", Value(mode)},
+                                                    {"模式编号", Value(mode.mode)},
                                                     {"开始时间", Value(kOpenAt)},
                                                     {"结束时间", Value(kOpenAt)},
                                                     {"现在时间", Value(kOpenAt)}});
@@ -328,11 +362,54 @@ void FrontDesk::Open() {
   std::vector<Statement> writes = {RoomHolds(kFirstRoom, kBill)};
   // The movement of the opening (开房, the first room) and the first segment.
   for (Statement& row : StayRows(preview, kFirstRoom, kFirstTicket, kOpenAt)) writes.push_back(std::move(row));
-  // The mode set for the room: ConsumeQuery prices the bill's room movements
-  // with it.
-  writes.push_back({"DELETE FROM 刷新表 WHERE 房间编号 = ?", {Value(kFirstRoom)}});
-  writes.push_back({"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kFirstRoom), Value(mode)}});
-  Write("open: " + kFirstRoom + " under " + mode + " for " + kGuests + " guests, bill " + kBill, std::move(writes));
+  for (Statement& row : SetRoomMode(kFirstRoom, mode.mode)) writes.push_back(std::move(row));
+  Write("open: " + kFirstRoom + " under " + mode.mode + " (in force up to " + mode.end + ") for " + kGuests +
+            " guests, bill " + kBill,
+        std::move(writes));
+}
+
+void FrontDesk::Change() {
+  // A running segment is priced under its own mode only: past the end of
+  // that mode's slot its last price goes on, and the small bill cannot walk
+  // on at all. So when the mode in force ends, the host closes the segment
+  // there and starts the next one under the mode in force from then on. The
+  // end is the "结束时间" GetRunModeOn gives for the running segment's mode
+  // (GetAllModeByTime gives the same blocks).
+  const std::string room = CurrentRoom();
+  const Value running = ReadRow({"SELECT 计费单号, 模式编号, 开始时间, 人数 FROM 消费计费明细表 "
+                                 "WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ? AND 开始时间 = 结束时间",
+                                 {Value(kBatch), Value(kBill), Value(room)}});
+  const std::string old_mode = running.Item("模式编号").ToText();
+  const std::string change_at = ModeInForce(room, running.Item("开始时间").ToText(), old_mode).end;
+  At(change_at);
+  // The running segment ends here: ForMatCharge closes it and stores its
+  // fee.
+  CloseSegments(room, change_at);
+
+  // The mode in force from now on, and the segment it gives: the preview
+  // "续房预览" lists the bill's segments and adds one more, of the given
+  // mode from "开始时间", priced by the slot in force a minute later.
+  const ModeSpan next = ModeInForce(room, change_at);
+  DictionaryRef preview = rovenna::Dictionary::New({{"功能名称", Value("续房预览")},
+                                                    {"人数", running.Item("人数")},
+                                                    {"房间编号", Value(room)},
+                                                    {"模式编号", Value(next.mode)},
+                                                    {"开始时间", Value(change_at)},
+                                                    {"结束时间", Value(change_at)},
+                                                    {"现在时间", Value(change_at)},
+                                                    {"批次号", Value(kBatch)}});
+  RunList(preview);
+
+  // The next segment runs from the change on, in the same room movement
+  // (its 计费单号): the guests have not moved. It is recorded after the
+  // segment ForMatCharge just wrote, so it is the bill's last.
+  std::vector<Statement> writes = {
+      RunningSegmentRow(PreviewSegment(preview, room), room, running.Item("计费单号").ToText(), change_at)};
+  // The room's mode is the new one.
+  for (Statement& row : SetRoomMode(room, next.mode)) writes.push_back(std::move(row));
+  Write("change: " + old_mode + " ends; " + room + " runs under " + next.mode + " (in force up to " + next.end +
+            ")",
+        std::move(writes));
 }
 
 void FrontDesk::Drinks() {
@@ -372,9 +449,10 @@ void FrontDesk::Drinks() {
 }
 
 void FrontDesk::Look() {
-  // The bill so far. Nothing is rebuilt: the segment in A01 is still
-  // running, and RoomReckoning (ReckoningType 0) and SmallBillNew (with
-  // "结束时间") carry it up to now themselves. ForMatCharge is not called
+  // The bill so far. Nothing is rebuilt: the segment of the evening mode in
+  // A01 is still running, and RoomReckoning (ReckoningType 0) and
+  // SmallBillNew (with "结束时间") carry it up to now themselves, after the
+  // day mode's segment closed at the change. ForMatCharge is not called
   // here: it would close the segment at this moment.
   At(kLookAt);
   const std::string room = CurrentRoom();
@@ -396,12 +474,12 @@ void FrontDesk::Move() {
   // The room is left now: its running segment ends here. From here the stay
   // in the old room is over; only the segment in the new room written below
   // runs on.
-  CloseRoom(from, kMoveAt);
+  CloseSegments(from, kMoveAt);
 
   // The mode in force in the new room, and what the move gives: the preview
   // "转房预览" cuts the bill's segments now and adds the segment in the new
   // room (its last row) and the movement into it.
-  const std::string mode = ModeInForce(kSecondRoom, kMoveAt);
+  const std::string mode = ModeInForce(kSecondRoom, kMoveAt).mode;
   const std::string old_mode = ReadText({"SELECT 模式编号 FROM 刷新表 WHERE 房间编号 = ?", {Value(from)}});
   DictionaryRef preview = rovenna::Dictionary::New({{"功能名称", Value("转房预览")},
                                                     {"人数", Value(kGuests)},
@@ -429,8 +507,8 @@ void FrontDesk::Move() {
   // The bill leaves the old room and is in the new one now.
   writes.push_back(RoomHolds(from, ""));
   writes.push_back(RoomHolds(kSecondRoom, kBill));
-  writes.push_back({"DELETE FROM 刷新表 WHERE 房间编号 IN (?, ?)", {Value(from), Value(kSecondRoom)}});
-  writes.push_back({"INSERT INTO 刷新表 (房间编号, 模式编号) VALUES (?, ?)", {Value(kSecondRoom), Value(mode)}});
+  writes.push_back({"DELETE FROM 刷新表 WHERE 房间编号 = ?", {Value(from)}});
+  for (Statement& row : SetRoomMode(kSecondRoom, mode)) writes.push_back(std::move(row));
   Write("move: " + from + " to " + kSecondRoom + " under " + mode, std::move(writes));
 }
 
@@ -444,7 +522,7 @@ void FrontDesk::Settle() {
   const std::string room = CurrentRoom();
   // The checkout moment: the stay ends here, and every segment stores its
   // fee, which the checkout screen shows.
-  CloseRoom(room, kSettleAt);
+  CloseSegments(room, kSettleAt);
   PrintMessage("结账界面 " + kSettleAt, RunList(CheckoutScreen(room)));
   PrintFigures("RoomReckoning " + kSettleAt, Reckon(room, kSettleAt));
   PrintSmallBill(kSettleAt);
@@ -509,11 +587,11 @@ void FrontDesk::Close() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: front_desk DATABASE [open|drinks|look|move|pay|settle|close ...]\n";
+    std::cerr << "usage: front_desk DATABASE [open|change|drinks|look|move|pay|settle|close ...]\n";
     return 2;
   }
   std::vector<std::string> steps(argv + 2, argv + argc);
-  if (steps.empty()) steps = {"open", "drinks", "look", "move", "pay", "settle", "close"};
+  if (steps.empty()) steps = {"open", "change", "drinks", "look", "move", "pay", "settle", "close"};
   try {
     // One connection of the host's own: its statements and the component's
     // calls go through it ("连接类型" 2).
@@ -531,9 +609,9 @@ int main(int argc, char** argv) {
 
     FrontDesk desk(gateway, logic);
     const std::map<std::string, void (FrontDesk::*)()> by_name = {
-        {"open", &FrontDesk::Open}, {"drinks", &FrontDesk::Drinks}, {"look", &FrontDesk::Look},
-        {"move", &FrontDesk::Move}, {"pay", &FrontDesk::Pay},       {"settle", &FrontDesk::Settle},
-        {"close", &FrontDesk::Close}};
+        {"open", &FrontDesk::Open}, {"change", &FrontDesk::Change}, {"drinks", &FrontDesk::Drinks},
+        {"look", &FrontDesk::Look}, {"move", &FrontDesk::Move},     {"pay", &FrontDesk::Pay},
+        {"settle", &FrontDesk::Settle}, {"close", &FrontDesk::Close}};
     for (const std::string& step : steps) {
       const auto found = by_name.find(step);
       if (found == by_name.end()) {

@@ -10,15 +10,25 @@
 // payments ("收银收款明细表") and closing the bill are the host's statements.
 // During the stay the segments run: RoomReckoning (ReckoningType 0, up to
 // "现在时间") and SmallBillNew (up to "结束时间") price them up to the moment
-// they are given. ForMatCharge belongs where a room is closed (the party
-// moves to another room, or checks out): it ends the running segments at
-// "关房时间" for good and stores their fees, which the checkout screen
-// (ChamberLain's "结账界面") and the stored-fee room-fee algorithms read. At
-// checkout: ForMatCharge, then the screen and RoomReckoning (or RoomReckB on
-// the host's own figures). The checkout applies no discount or voucher: it
-// reads no discount record of a visit. BakUpCharge cuts the segments back to
-// a moment, from which the stay can go on or be priced again. The example
-// host examples/front_desk runs a whole evening.
+// they are given. ForMatCharge belongs where a running segment ends: the
+// party moves to another room or checks out, or the mode the segment runs
+// under ends (GetRunModeOn's "结束时间"; GetAllModeByTime gives the blocks).
+// It ends the running segments at "关房时间" for good and stores their fees,
+// which the checkout screen (ChamberLain's "结账界面") and the stored-fee
+// room-fee algorithms read. A segment is priced under its own mode only, so
+// at the end of its mode the host closes it there and writes the next
+// running segment itself, the row the list "续房预览" (FH0003S) gives for the
+// mode in force from that moment, and sets "刷新表"; past that end
+// RoomReckoning would go on at the old mode's last price and SmallBillNew
+// answers -1. ForMatCharge refuses (13) a "关房时间" that is not after a
+// running segment's start: a room left at the very moment its segment began
+// has no stay to close; the host deletes that running row, or BakUpCharge
+// cuts the room back to a moment before its start. At checkout:
+// ForMatCharge, then the screen and RoomReckoning (or RoomReckB on the
+// host's own figures). The checkout applies no discount or voucher: it reads
+// no discount record of a visit. BakUpCharge cuts the segments back to a
+// moment, from which the stay can go on or be priced again. The example host
+// examples/front_desk runs a whole evening, across a change of mode.
 //
 // Threads. What a call works with is the calling thread's own: the database
 // gateway each call binds (and the few connections a thread keeps open

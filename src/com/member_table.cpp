@@ -300,6 +300,11 @@ constexpr const char* kMomentForms =
 constexpr const char* kVisitPrices =
     "Member prices (RoomReckoning's 是否会员消费 1) apply only to the visit the thread's last RoomReckoning "
     "settled; any other visit is priced as a non-member.";
+// Where a running segment must end: at the end of its mode.
+constexpr const char* kModeEnds =
+    "A running segment is priced under its own mode only: when that mode ends (GetRunModeOn's \"结束时间\"), the "
+    "host closes it with ForMatCharge and writes the next one (see ForMatCharge); otherwise RoomReckoning goes on "
+    "at its mode's last slot price and SmallBillNew answers -1.";
 constexpr const char* kThreadPrices =
     "Prices at member prices when the thread's last RoomReckoning had 是否会员消费 1, whichever visit it settled. "
     "To quote a walk-in at ordinary prices after a member's checkout, quote on a thread of its own (each thread "
@@ -427,18 +432,23 @@ std::vector<Member> BuildTable() {
   members.push_back(InDateMember(
       5, "ForMatCharge", &BusinessLogic::ForMatCharge,
       "the room and the moment up to which its bill is priced",
-      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running, and not "
-                    "before a running segment's start (refused, 13)"},
+      {{"关房时间", "the close time, " + moment + "; empty only when no segment is still running, and after a "
+                    "running segment's start (else refused, 13)"},
        {"房间编号", "the room; its current bill (\"房间表\".\"当前买单号\") is rebuilt, in every room of the bill"}},
       "prices the charge segments of a room's current bill again up to the close time and stores them",
-      "16-bit 0 (also when there is nothing to price); -1 when writing the new segments failed (nothing "
-      "changed; rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with an error and writes "
-      "nothing.",
-      "Call it when a room is closed: when the party leaves it for another room, and at checkout before the "
-      "checkout screen (ChamberLain's \"结账界面\") and RoomReckoning. It ends every running segment at "
-      "关房时间 for good: until a new segment runs, a later RoomReckoning (ReckoningType 0) settles the stay up "
-      "to 关房时间, whatever its 现在时间. During a stay leave the segments running: RoomReckoning and "
-      "SmallBillNew carry them up to the moment they are given. " +
+      "16-bit 0 (also when there is nothing to price: a room without a current bill, or no \"房间编号\" at all, "
+      "a misspelt key being read as empty); -1 when writing the new segments failed (nothing changed; "
+      "rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with "
+      "an error and writes nothing.",
+      "Call it where a running segment ends: when the party leaves the room for another room, at checkout "
+      "before the checkout screen (ChamberLain's \"结账界面\") and RoomReckoning, and when the mode the segment "
+      "runs under ends (GetRunModeOn's \"结束时间\"), since a segment is priced under its own mode only; there "
+      "the host writes the next running segment itself, the row \"续房预览\" (FH0003S) gives for the mode in "
+      "force from that moment, and sets \"刷新表\". It ends every running segment at 关房时间 for good: until a "
+      "new segment runs, a later RoomReckoning (ReckoningType 0) settles the stay up to 关房时间, whatever its "
+      "现在时间. Otherwise leave the segments running: RoomReckoning and SmallBillNew carry them up to the "
+      "moment they are given. A room left at the very moment its segment began has no stay to close: the host "
+      "deletes that running row, or BakUpCharge cuts the room back to a moment before its start. " +
           std::string(kVisitPrices)));
   members.push_back(InDateMember(
       6, "BakUpCharge", &BusinessLogic::BakUpCharge, "the room and the moment to cut its bill back to",
@@ -516,7 +526,7 @@ std::vector<Member> BuildTable() {
        "the checkout figures of a stay: room fee and minimum by the venue's algorithms, drinks, service fees, "
        "rounding, payments (no discount applies)",
        "16-bit 0. A failure ends the call with an error; figures added before it stay.",
-       "Prices running segments up to 现在时间 itself. Applies no discount or voucher: no discount record of the "
+       "Prices running segments up to 现在时间 itself. " + std::string(kModeEnds) + " Applies no discount or voucher: no discount record of the "
        "visit is read (\"消费优惠表\" neither), so every discount and voucher stage passes its amount unchanged "
        "and nothing is written. Closing the bill and taking the payment are the host's writes. 实收总额 is not "
        "rounded (折后总额抹零 only puts the rounding into 抹零): a host that collects rounded amounts rounds it."});
@@ -577,7 +587,7 @@ std::vector<Member> BuildTable() {
       "its slots cannot move on (OutDic kept; rovenna::LastFailure() names the segment and why).",
       "Reads the stored segments; \"结束时间\" carries the last one (running or not) to that moment, so a bill "
       "up to now needs no ForMatCharge. " +
-          std::string(kVisitPrices) +
+          std::string(kModeEnds) + " " + std::string(kVisitPrices) +
           " A segment whose mode code reads as the number 0 (\"00\", and \"S2\" or \"0A\" too) is one item of "
           "房间费用 0 and no minimum, though the other methods price it: a mode code begins with a number other "
           "than 0."));
