@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
 #include "support/cli_runner.h"
 #include "support/odbc_support.h"
@@ -18,15 +20,37 @@ using testing::FileBytes;
 using testing::RunCli;
 using testing::TempDir;
 
-// The demo venue's database file in `dir`, made by `rovenna init --demo`.
+// The demo venue's database file in `dir`: what `rovenna init --demo` makes
+// in English (InitCreatesEveryTableOfTheSchemaAndTheDemoVenue compares the
+// two). It is made once in this process, in one transaction, and copied for
+// each test: each test may write to its copy.
 std::string DemoVenue(const TempDir& dir) {
+  static const TempDir made_in;
+  static const std::string made = [] {
+    const std::string file = made_in.File("demo.db");
+    SqliteGateway gateway;
+    EXPECT_EQ(gateway.OpenFile(file, true), 0) << gateway.LastError();
+    for (const char* script : {"BEGIN", kSchemaSql, kDemoSql, "COMMIT"}) {
+      EXPECT_EQ(gateway.ExecuteScript(script), 0) << gateway.LastError();
+    }
+    return file;
+  }();
   const std::string file = dir.File("demo.db");
-  const auto created = RunCli({"init", file, "--demo"});
-  EXPECT_EQ(created.exit_code, 0) << created.err;
+  std::filesystem::copy_file(made, file);
   return file;
 }
 
-// The bytes of a file.
+// Every row of every table of a database file, and its schema.
+std::vector<std::vector<std::string>> EveryRow(const std::string& file) {
+  auto rows = testing::FileRows(file, "SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+  const std::string tables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+  for (const auto& table : testing::FileRows(file, tables)) {
+    rows.push_back(table);
+    for (auto& row : testing::FileRows(file, "SELECT * FROM \"" + table[0] + "\" ORDER BY rowid")) rows.push_back(row);
+  }
+  return rows;
+}
+
 TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   TempDir dir;
   std::string file = dir.File("demo.db");
@@ -44,6 +68,9 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   EXPECT_EQ(actual, expected);
   demo.QueryValue({"SELECT count(*) FROM 房间表", {}}, rooms);
   EXPECT_EQ(rooms, "4");
+  // The other tests' demo venue is the same.
+  const TempDir others;
+  EXPECT_EQ(EveryRow(file), EveryRow(DemoVenue(others)));
 
   auto again = RunCli({"init", file});
   EXPECT_EQ(again.exit_code, 2);  // an existing database is never overwritten
@@ -58,7 +85,10 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
 
 TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
   TempDir dir;
-  const std::string file = DemoVenue(dir);
+  // Each mistake is refused before the database is opened: any file will
+  // do, and it is never written.
+  const std::string file = dir.File("venue.db");
+  std::ofstream{file};
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -84,14 +114,15 @@ TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
     auto r = RunCli(c.args, {"ROVENNA_CONNECTION="});
     EXPECT_EQ(r.exit_code, 2) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (&c == &cases[0]) {
+      // The methods it lists: the property is two members but one name.
+      EXPECT_EQ(r.err.find("LocalConnect"), r.err.rfind("LocalConnect")) << r.err;
+      EXPECT_NE(r.err.find("GetAllModeByTime"), std::string::npos) << r.err;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("new.db")));
-
-  // The property is two members but one name.
-  const std::string err = RunCli({"call", file, "NoSuchMethod"}).err;
-  EXPECT_EQ(err.find("LocalConnect"), err.rfind("LocalConnect")) << err;
-  EXPECT_NE(err.find("GetAllModeByTime"), std::string::npos) << err;
+  EXPECT_EQ(FileBytes(file), "");
 }
 
 // A mistake in a command line, told before anything is done.
@@ -209,9 +240,9 @@ TEST(Cli, HelpOnEveryCommandAnswersAndDoesNothingElse) {
     EXPECT_EQ(r.exit_code, 0) << ask.back();
     EXPECT_EQ(r.err, "") << ask.back();
     EXPECT_NE(r.out.find("rovenna"), std::string::npos) << r.out;
+    if (ask[0] == "--version") EXPECT_EQ(r.out.rfind("rovenna 0.", 0), 0u) << r.out;
   }
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(RunCli({"--version"}).out.rfind("rovenna 0.", 0), 0u);
 }
 
 TEST(Cli, OptionsMayStandAnywhereAfterTheCommand) {

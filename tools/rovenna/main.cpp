@@ -325,9 +325,10 @@ int Init(const std::vector<std::string>& args) {
   }
   rovenna::SqliteGateway gateway;
   std::vector<rovenna::Statement> weekdays = demo ? DemoWeekdayStatements() : std::vector<rovenna::Statement>{};
-  if (gateway.OpenFile(path, true) != 0 || gateway.ExecuteScript(rovenna::kSchemaSql) != 0 ||
-      (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0) ||
-      (!weekdays.empty() && gateway.ExecuteSqlList(weekdays) != 0)) {
+  // One transaction: the file is written once, not once a statement.
+  if (gateway.OpenFile(path, true) != 0 || gateway.ExecuteScript("BEGIN") != 0 ||
+      gateway.ExecuteScript(rovenna::kSchemaSql) != 0 || (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0) ||
+      (!weekdays.empty() && gateway.ExecuteSqlList(weekdays) != 0) || gateway.ExecuteScript("COMMIT") != 0) {
     std::cerr << "rovenna: cannot create " << path << ": " << gateway.LastError() << "\n";
     std::error_code ec;
     std::filesystem::remove(path, ec);
