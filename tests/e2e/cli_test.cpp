@@ -407,12 +407,19 @@ TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
       R"( "买单号": "M20261214001", "现在时间": "2026-12-14 20:00:00"}])";
   auto r = RunCli({"call", file, "ChamberLain", args, "--now", "2026-12-14 20:00:00", "--message", "3"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称    结账界面\n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称  结账界面\n", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("模式列表\n"
                        "  模式编号  是否默认使用\n"
                        "  0201      1\n"
                        "  0202      0\n"),
+            std::string::npos)
+      << r.out;
+  // A list without rows (the demo visit has no discounts) is its header alone.
+  EXPECT_NE(r.out.find("\n消费优惠表\n"
+                       "  批次号  买单号  优惠编号  优惠名称  优惠方式  优惠辅助方式  优惠位置  优惠内容  提供方式  使用方式  "
+                       "优惠来源  优惠形态  限制方式  是否活动  是否存储  提供人  使用数量  计算位置  优惠标记\n"
+                       "收银收款明细表\n"),
             std::string::npos)
       << r.out;
   // A text that is no message is named, and --text shows it as it stands.
