@@ -9,6 +9,7 @@
 
 #include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
+#include "rovenna/error.h"
 #include "support/cli_runner.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
@@ -123,6 +124,68 @@ TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("new.db")));
   EXPECT_EQ(FileBytes(file), "");
+}
+
+// A directory, or anything else that is no file, given as the database is
+// named as what it is, and a file is suggested; nothing is created.
+TEST(Cli, ADirectoryGivenAsTheDatabaseIsNamedAsOne) {
+  TempDir dir;
+  const std::string in_it = dir.File("venue.db");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case empty_directory[] = {
+      {{"call", dir.path(), "LocalConnect"},
+       "rovenna: " + dir.path() + " is a directory, not a database file; name a file in it, such as " + in_it +
+           " (create one with: rovenna init " + in_it + " --demo)\n"},
+      {{"init", dir.path(), "--demo"},
+       "rovenna: " + dir.path() + " is a directory; name a new file in it, such as " + in_it + "\n"},
+      {{"call", "/dev/null", "LocalConnect"},
+       "rovenna: /dev/null is not a database file: it is neither a file nor a directory\n"},
+  };
+  for (const Case& c : empty_directory) {
+    const auto r = RunCli(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args[1];
+    EXPECT_EQ(r.err, c.says);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  // A directory that holds a database file names it.
+  const std::string file = DemoVenue(dir);
+  const auto r = RunCli({"call", dir.path(), "LocalConnect"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "rovenna: " + dir.path() + " is a directory, not a database file; name a file in it, such as " +
+                       file + "\n");
+}
+
+// A data source that the ODBC configuration does not define is named as a
+// data source, with where it was looked for; a password given with it is
+// never shown.
+TEST(Cli, AnUnknownDataSourceIsNamedAsOne) {
+  TempDir dir;
+  // An ODBC configuration of the test's own, with no data source.
+  std::ofstream{dir.File("odbc.ini")};
+  const std::vector<std::string> env = {"ODBCSYSINI=" + dir.path(), "ODBCINI=" + dir.File("odbc.ini"),
+                                        "ROVENNA_CONNECTION=DSN=lantern;UID=frontdesk;PWD=s3cret-pw"};
+  const std::string not_defined =
+      "cannot be opened: no data source 'lantern' is defined in the ODBC configuration (odbcinst -j names its "
+      "odbc.ini files): ";
+  const std::string close = R"([{"房间编号": "B01", "关房时间": "2026-12-14 20:00:00"}])";
+  auto r = RunCli({"call", "--connection", "lantern", "ForMatCharge", close}, env);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const auto error = nlohmann::json::parse(r.out)["error"];
+  EXPECT_EQ(error["number"], kErrGateway);
+  EXPECT_EQ(error["description"].get<std::string>().rfind("data source 'lantern' " + not_defined, 0), 0u) << r.out;
+
+  r = RunCli({"call", "--connection", "-", "ForMatCharge", close}, env);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.out.find("connection 'DSN=lantern;UID=frontdesk;PWD=***' " + not_defined), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("s3cret"), std::string::npos) << r.out;
+
+  r = RunCli({"init", "--connection", "-", "--demo"}, env);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("rovenna: connection 'DSN=lantern;UID=frontdesk;PWD=***' " + not_defined, 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
 }
 
 // A mistake in a command line, told before anything is done.
