@@ -269,6 +269,43 @@ std::vector<OdbcColumn> ResultColumns(SQLHSTMT stmt) {
   return columns;
 }
 
+// What a failed open names: the database, when one is named, and the data
+// source or connection string it was reached through ("database 'ktv' of
+// data source 'venue'", "connection 'Driver=…;PWD=***'"); never a password.
+std::string OpenedThrough(const std::string& server, const std::string& database, const std::string& ini_file) {
+  if (server.empty()) return database.empty() ? "the server's database" : "database '" + database + "'";
+  std::string through;
+  if (server.find('=') != std::string::npos) {
+    through = "connection '" + ShownConnectionText(server) + "'";
+  } else {
+    through = "data source '" + server + "'";
+    if (!ini_file.empty() && !IniSection(ini_file, server).empty()) through += " of " + ini_file;
+  }
+  return database.empty() ? through : "database '" + database + "' of " + through;
+}
+
+// Why the driver manager found no data source to open (its state IM002)
+// for the connection string `connection` composed of `server` and
+// `ini_file`: the name it looked for, and where it looked.
+std::string NoSuchDataSource(const std::string& connection, const std::string& server, const std::string& ini_file) {
+  const std::string configuration = "the ODBC configuration (odbcinst -j names its odbc.ini files)";
+  const std::string source = PieceValue(SplitConnectionString(connection), "DSN").value_or("");
+  if (source.empty()) {
+    return "it names neither a data source (DSN=) nor a driver (Driver=), and " + configuration +
+           " has no default data source";
+  }
+  const std::string not_defined = "no data source '" + source + "' is defined in ";
+  // A name the file "IniFileName" names was looked for there first.
+  if (ini_file.empty() || server.find('=') != std::string::npos || !IniSection(ini_file, server).empty()) {
+    return not_defined + configuration;
+  }
+  std::error_code unused;
+  if (!std::filesystem::is_regular_file(ini_file, unused) || !std::ifstream(ini_file)) {
+    return ini_file + " (\"IniFileName\") cannot be read, and " + not_defined + configuration;
+  }
+  return not_defined + ini_file + " (\"IniFileName\") or in " + configuration;
+}
+
 }  // namespace
 
 bool NamesDatabaseServer(const std::string& server) { return !server.empty() && server != "sqlite"; }
@@ -492,6 +529,7 @@ std::string OdbcGateway::Scrubbed(std::string text) const {
 std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   last_fault_ = false;
   last_lost_ = false;
+  last_no_source_ = false;
   std::string out;
   for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
     SQLCHAR state[6] = {};
@@ -505,6 +543,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
     const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
     if (IsFaultRecord(reinterpret_cast<const char*>(state), native, dialect_.get())) last_fault_ = true;
     if (state[0] == '0' && state[1] == '8') last_lost_ = true;  // a connection error
+    if (std::string_view(reinterpret_cast<const char*>(state)) == "IM002") last_no_source_ = true;
     if (!out.empty()) out += "; ";
     out += std::string(reinterpret_cast<const char*>(message.data()), size) + " (" +
            reinterpret_cast<const char*>(state) + ")";
@@ -522,9 +561,8 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   Close();
   secret_ = password;
   const std::string connection = ComposeConnectionString(server, database, user, password, ini_file);
-  // The server as messages name it, and the database: the given one, or the
-  // one the connection string names.
-  const std::string shown_server = ShownConnectionText(server);
+  // The database as messages name it: the given one, or the one the
+  // connection string names.
   std::string shown_database = database;
   if (shown_database.empty()) {
     for (const auto& [key, value] : SplitConnectionString(connection)) {
@@ -534,9 +572,8 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   for (const auto& [key, value] : SplitConnectionString(connection)) {
     if (IsPasswordKey(key) && secret_.empty()) secret_ = value;
   }
-  const std::string cannot_open =
-      "database '" + shown_database + "' on server '" + shown_server + "' cannot be opened: ";
-  if (server.empty()) return NotOpened(cannot_open + "no server named");
+  const std::string cannot_open = OpenedThrough(server, shown_database, ini_file) + " cannot be opened: ";
+  if (server.empty()) return NotOpened(cannot_open + "no data source or connection string named");
   if (TakeIdle(connection)) {
     database_ = shown_database;
     closed_reason_ = kNeverOpened;
@@ -544,7 +581,11 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     return kGatewayOk;
   }
 
-  if (const std::string cause = Connect(connection); !cause.empty()) return NotOpened(cannot_open + cause);
+  last_no_source_ = false;
+  if (const std::string cause = Connect(connection); !cause.empty()) {
+    const std::string why = last_no_source_ ? NoSuchDataSource(connection, server, ini_file) + ": " : "";
+    return NotOpened(cannot_open + why + cause);
+  }
   database_ = shown_database;
   connection_ = connection;
   closed_reason_ = kNeverOpened;

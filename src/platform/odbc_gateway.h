@@ -71,8 +71,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // Connects to the server (see ComposeConnectionString); "Vardo" and
   // "VardoConnection" are not used. A failed connection, or an engine whose
   // dialect the component does not speak, leaves the gateway unopened and
-  // its operations fail naming the server and the database, never the
-  // password.
+  // its operations fail naming the data source (or connection string) and
+  // the database, never the password; a data source that none of the ODBC
+  // configuration and the file `ini_file` defines is named as such.
   int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
                          std::string& password, std::string& vardo, std::string& vardo_connection,
                          std::string& ini_file) override;
@@ -204,6 +205,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   std::string last_error_;
   bool last_fault_ = false;
   bool last_lost_ = false;    // the last diagnostics tell of a lost connection
+  bool last_no_source_ = false;  // the last diagnostics found no data source to open (IM002)
   bool commit_lost_ = false;  // the last commit's outcome is unknown
   std::string closed_reason_;
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
+#include "rovenna/error.h"
 #include "support/cli_runner.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
@@ -18,15 +21,37 @@ using testing::FileBytes;
 using testing::RunCli;
 using testing::TempDir;
 
-// The demo venue's database file in `dir`, made by `rovenna init --demo`.
+// The demo venue's database file in `dir`: what `rovenna init --demo` makes
+// in English (InitCreatesEveryTableOfTheSchemaAndTheDemoVenue compares the
+// two). It is made once in this process, in one transaction, and copied for
+// each test: each test may write to its copy.
 std::string DemoVenue(const TempDir& dir) {
+  static const TempDir made_in;
+  static const std::string made = [] {
+    const std::string file = made_in.File("demo.db");
+    SqliteGateway gateway;
+    EXPECT_EQ(gateway.OpenFile(file, true), 0) << gateway.LastError();
+    for (const char* script : {"BEGIN", kSchemaSql, kDemoSql, "COMMIT"}) {
+      EXPECT_EQ(gateway.ExecuteScript(script), 0) << gateway.LastError();
+    }
+    return file;
+  }();
   const std::string file = dir.File("demo.db");
-  const auto created = RunCli({"init", file, "--demo"});
-  EXPECT_EQ(created.exit_code, 0) << created.err;
+  std::filesystem::copy_file(made, file);
   return file;
 }
 
-// The bytes of a file.
+// Every row of every table of a database file, and its schema.
+std::vector<std::vector<std::string>> EveryRow(const std::string& file) {
+  auto rows = testing::FileRows(file, "SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+  const std::string tables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+  for (const auto& table : testing::FileRows(file, tables)) {
+    rows.push_back(table);
+    for (auto& row : testing::FileRows(file, "SELECT * FROM \"" + table[0] + "\" ORDER BY rowid")) rows.push_back(row);
+  }
+  return rows;
+}
+
 TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   TempDir dir;
   std::string file = dir.File("demo.db");
@@ -44,6 +69,9 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
   EXPECT_EQ(actual, expected);
   demo.QueryValue({"SELECT count(*) FROM 房间表", {}}, rooms);
   EXPECT_EQ(rooms, "4");
+  // The other tests' demo venue is the same.
+  const TempDir others;
+  EXPECT_EQ(EveryRow(file), EveryRow(DemoVenue(others)));
 
   auto again = RunCli({"init", file});
   EXPECT_EQ(again.exit_code, 2);  // an existing database is never overwritten
@@ -58,7 +86,10 @@ TEST(Cli, InitCreatesEveryTableOfTheSchemaAndTheDemoVenue) {
 
 TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
   TempDir dir;
-  const std::string file = DemoVenue(dir);
+  // Each mistake is refused before the database is opened: any file will
+  // do, and it is never written.
+  const std::string file = dir.File("venue.db");
+  std::ofstream{file};
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -84,14 +115,77 @@ TEST(Cli, BadUsageGivesAClearMessageAndExitCodeTwo) {
     auto r = RunCli(c.args, {"ROVENNA_CONNECTION="});
     EXPECT_EQ(r.exit_code, 2) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (&c == &cases[0]) {
+      // The methods it lists: the property is two members but one name.
+      EXPECT_EQ(r.err.find("LocalConnect"), r.err.rfind("LocalConnect")) << r.err;
+      EXPECT_NE(r.err.find("GetAllModeByTime"), std::string::npos) << r.err;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("new.db")));
+  EXPECT_EQ(FileBytes(file), "");
+}
 
-  // The property is two members but one name.
-  const std::string err = RunCli({"call", file, "NoSuchMethod"}).err;
-  EXPECT_EQ(err.find("LocalConnect"), err.rfind("LocalConnect")) << err;
-  EXPECT_NE(err.find("GetAllModeByTime"), std::string::npos) << err;
+// A directory, or anything else that is no file, given as the database is
+// named as what it is, and a file is suggested; nothing is created.
+TEST(Cli, ADirectoryGivenAsTheDatabaseIsNamedAsOne) {
+  TempDir dir;
+  const std::string in_it = dir.File("venue.db");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case empty_directory[] = {
+      {{"call", dir.path(), "LocalConnect"},
+       "rovenna: " + dir.path() + " is a directory, not a database file; name a file in it, such as " + in_it +
+           " (create one with: rovenna init " + in_it + " --demo)\n"},
+      {{"init", dir.path(), "--demo"},
+       "rovenna: " + dir.path() + " is a directory; name a new file in it, such as " + in_it + "\n"},
+      {{"call", "/dev/null", "LocalConnect"},
+       "rovenna: /dev/null is not a database file: it is neither a file nor a directory\n"},
+  };
+  for (const Case& c : empty_directory) {
+    const auto r = RunCli(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args[1];
+    EXPECT_EQ(r.err, c.says);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  // A directory that holds a database file names it.
+  const std::string file = DemoVenue(dir);
+  const auto r = RunCli({"call", dir.path(), "LocalConnect"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "rovenna: " + dir.path() + " is a directory, not a database file; name a file in it, such as " +
+                       file + "\n");
+}
+
+// A data source that the ODBC configuration does not define is named as a
+// data source, with where it was looked for; a password given with it is
+// never shown.
+TEST(Cli, AnUnknownDataSourceIsNamedAsOne) {
+  TempDir dir;
+  // An ODBC configuration of the test's own, with no data source.
+  std::ofstream{dir.File("odbc.ini")};
+  const std::vector<std::string> env = {"ODBCSYSINI=" + dir.path(), "ODBCINI=" + dir.File("odbc.ini"),
+                                        "ROVENNA_CONNECTION=DSN=lantern;UID=frontdesk;PWD=s3cret-pw"};
+  const std::string not_defined =
+      "cannot be opened: no data source 'lantern' is defined in the ODBC configuration (odbcinst -j names its "
+      "odbc.ini files): ";
+  const std::string close = R"([{"房间编号": "B01", "关房时间": "2026-12-14 20:00:00"}])";
+  auto r = RunCli({"call", "--connection", "lantern", "ForMatCharge", close}, env);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const auto error = nlohmann::json::parse(r.out)["error"];
+  EXPECT_EQ(error["number"], kErrGateway);
+  EXPECT_EQ(error["description"].get<std::string>().rfind("data source 'lantern' " + not_defined, 0), 0u) << r.out;
+
+  r = RunCli({"call", "--connection", "-", "ForMatCharge", close}, env);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.out.find("connection 'DSN=lantern;UID=frontdesk;PWD=***' " + not_defined), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("s3cret"), std::string::npos) << r.out;
+
+  r = RunCli({"init", "--connection", "-", "--demo"}, env);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("rovenna: connection 'DSN=lantern;UID=frontdesk;PWD=***' " + not_defined, 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
 }
 
 // A mistake in a command line, told before anything is done.
@@ -209,9 +303,9 @@ TEST(Cli, HelpOnEveryCommandAnswersAndDoesNothingElse) {
     EXPECT_EQ(r.exit_code, 0) << ask.back();
     EXPECT_EQ(r.err, "") << ask.back();
     EXPECT_NE(r.out.find("rovenna"), std::string::npos) << r.out;
+    if (ask[0] == "--version") EXPECT_EQ(r.out.rfind("rovenna 0.", 0), 0u) << r.out;
   }
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(RunCli({"--version"}).out.rfind("rovenna 0.", 0), 0u);
 }
 
 TEST(Cli, OptionsMayStandAnywhereAfterTheCommand) {
@@ -376,12 +470,19 @@ TEST(Cli, MessagePrintsEachEntryOfAResultMessageUnderItsKey) {
       R"( "买单号": "M20261214001", "现在时间": "2026-12-14 20:00:00"}])";
   auto r = RunCli({"call", file, "ChamberLain", args, "--now", "2026-12-14 20:00:00", "--message", "3"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称    结账界面\n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("PrgMsg  PrgName=\"计算_计算_Click\"  PrgCmd=\"Succeed\"  SubCmd=\"\"\n\n功能名称  结账界面\n", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("模式列表\n"
                        "  模式编号  是否默认使用\n"
                        "  0201      1\n"
                        "  0202      0\n"),
+            std::string::npos)
+      << r.out;
+  // A list without rows (the demo visit has no discounts) is its header alone.
+  EXPECT_NE(r.out.find("\n消费优惠表\n"
+                       "  批次号  买单号  优惠编号  优惠名称  优惠方式  优惠辅助方式  优惠位置  优惠内容  提供方式  使用方式  "
+                       "优惠来源  优惠形态  限制方式  是否活动  是否存储  提供人  使用数量  计算位置  优惠标记\n"
+                       "收银收款明细表\n"),
             std::string::npos)
       << r.out;
   // A text that is no message is named, and --text shows it as it stands.

@@ -759,7 +759,7 @@ TEST(OdbcBackend, AServerThatCannotBeReachedFailsTheFirstCallWithoutThePassword)
     ADD_FAILURE() << "the call did not fail";
   } catch (const CallError& e) {
     EXPECT_EQ(e.number(), kErrGateway);
-    EXPECT_NE(e.description().find("database 'ktv' on server 'NoSuchVenueServer' cannot be opened"),
+    EXPECT_NE(e.description().find("database 'ktv' of data source 'NoSuchVenueServer' cannot be opened"),
               std::string::npos)
         << e.description();
     EXPECT_EQ(e.description().find("pa55-word"), std::string::npos) << e.description();

@@ -518,25 +518,51 @@ TEST(OdbcGateway, AReplacedSqliteFileIsOpenedAnew) {
   }
 }
 
-TEST(OdbcGateway, AFailedOpenNamesServerAndDatabaseButNeverThePassword) {
+// A failed open names the database, the data source or connection string it
+// was reached through and, for a data source defined nowhere, where it was
+// looked for; never the password.
+TEST(OdbcGateway, AFailedOpenNamesTheDataSourceAndTheDatabaseButNeverThePassword) {
   TempDir dir;
+  const std::string ini = dir.File("rovenna.ini");
+  std::ofstream(ini) << "[other]\nDriver = x\n\n"
+                        "[venue-of-file]\nDriver = /nonexistent/libnodriver.so\nPWD = s3cret-pw\n";
+  const std::string missing_ini = dir.File("missing.ini");
+  const std::string empty = SqliteOdbcConnection(dir.File("empty.db"));
+  const std::string configuration = "the ODBC configuration (odbcinst -j names its odbc.ini files)";
+  const std::string undefined = "no data source 'NoSuchDataSource' is defined in ";
   struct Case {
-    std::string server, database, password;
-    std::string shown_server;
+    std::string server, database, password, ini_file;
+    std::string says;  // how the failure begins
   };
   const Case cases[] = {
-      {"NoSuchDataSource", "venue", "s3cret-pw", "NoSuchDataSource"},
-      {"DRIVER=/nonexistent/libnodriver.so;PWD=s3cret-pw", "venue", "", "DRIVER=/nonexistent/libnodriver.so;PWD=***"},
+      {"NoSuchDataSource", "venue", "s3cret-pw", "",
+       "database 'venue' of data source 'NoSuchDataSource' cannot be opened: " + undefined + configuration + ": "},
+      {"NoSuchDataSource", "", "s3cret-pw", ini,
+       "data source 'NoSuchDataSource' cannot be opened: " + undefined + ini + " (\"IniFileName\") or in " +
+           configuration + ": "},
+      {"NoSuchDataSource", "", "s3cret-pw", missing_ini,
+       "data source 'NoSuchDataSource' cannot be opened: " + missing_ini + " (\"IniFileName\") cannot be read, and " +
+           undefined + configuration + ": "},
+      {"venue-of-file", "venue", "", ini,
+       "database 'venue' of data source 'venue-of-file' of " + ini + " cannot be opened: "},
+      {"DSN=NoSuchDataSource;PWD=s3cret-pw", "", "", "",
+       "connection 'DSN=NoSuchDataSource;PWD=***' cannot be opened: " + undefined + configuration + ": "},
+      {"Server=db;PWD=s3cret-pw", "", "", "",
+       "connection 'Server=db;PWD=***' cannot be opened: it names neither a data source (DSN=) nor a driver "
+       "(Driver=), and " + configuration + " has no default data source: "},
+      {"DRIVER=/nonexistent/libnodriver.so;PWD=s3cret-pw", "venue", "", "",
+       "database 'venue' of connection 'DRIVER=/nonexistent/libnodriver.so;PWD=***' cannot be opened: "},
       // The SQLite driver creates a missing file; one without tables is no
       // venue's database.
-      {SqliteOdbcConnection(dir.File("empty.db")), "", "s3cret-pw", SqliteOdbcConnection(dir.File("empty.db"))},
+      {empty, "", "s3cret-pw", "",
+       "database '" + dir.File("empty.db") + "' of connection '" + empty + "' cannot be opened: it holds no tables"},
   };
   for (const Case& c : cases) {
     OdbcGateway gateway;
-    EXPECT_NE(Open(gateway, c.server, c.database, "sa", c.password), 0) << c.server;
+    EXPECT_NE(Open(gateway, c.server, c.database, "sa", c.password, c.ini_file), 0) << c.server;
     EXPECT_FALSE(gateway.IsOpen());
     const std::string error = gateway.LastError();
-    EXPECT_NE(error.find("on server '" + c.shown_server + "' cannot be opened: "), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
     EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
     std::string value;
     try {

@@ -128,6 +128,34 @@ std::string Surplus(const std::string& argument, const std::string& takes) {
   return "surplus argument '" + argument + "': " + takes;
 }
 
+// A database file in the directory `dir` for a message to suggest: the
+// first of its files named *.db, or "" when it holds none.
+std::string DatabaseFileIn(const std::string& dir) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->path().extension() == ".db" && it->is_regular_file(kind)) found.push_back(it->path().string());
+  }
+  return found.empty() ? "" : *std::min_element(found.begin(), found.end());
+}
+
+// What keeps `path` from being the database file of a call: "" when it is
+// one.
+std::string NoDatabaseFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_regular_file(status)) return "";
+  if (std::filesystem::is_directory(status)) {
+    const std::string directory = path + " is a directory, not a database file; name a file in it, such as ";
+    if (const std::string in_it = DatabaseFileIn(path); !in_it.empty()) return directory + in_it;
+    const std::string new_file = (std::filesystem::path(path) / "venue.db").string();
+    return directory + new_file + " (create one with: rovenna init " + new_file + " --demo)";
+  }
+  if (std::filesystem::exists(status)) return path + " is not a database file: it is neither a file nor a directory";
+  return "no database file at " + path + " (create one with: rovenna init " + path + " --demo)";
+}
+
 std::string BothGiven(const std::string& file) {
   return "a database file ('" + file + "') and --connection are both given; give one of them";
 }
@@ -319,15 +347,21 @@ int Init(const std::vector<std::string>& args) {
   if (!connection.empty()) return InitOnServer(connection, demo);
   if (line->operands.empty()) return UsageError("init", "init needs a database file or --connection");
   const std::string& path = line->operands[0];
+  if (std::filesystem::is_directory(path)) {
+    std::cerr << "rovenna: " << path << " is a directory; name a new file in it, such as "
+              << (std::filesystem::path(path) / "venue.db").string() << "\n";
+    return kExitUsage;
+  }
   if (std::filesystem::exists(path)) {
     std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
     return kExitUsage;
   }
   rovenna::SqliteGateway gateway;
   std::vector<rovenna::Statement> weekdays = demo ? DemoWeekdayStatements() : std::vector<rovenna::Statement>{};
-  if (gateway.OpenFile(path, true) != 0 || gateway.ExecuteScript(rovenna::kSchemaSql) != 0 ||
-      (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0) ||
-      (!weekdays.empty() && gateway.ExecuteSqlList(weekdays) != 0)) {
+  // One transaction: the file is written once, not once a statement.
+  if (gateway.OpenFile(path, true) != 0 || gateway.ExecuteScript("BEGIN") != 0 ||
+      gateway.ExecuteScript(rovenna::kSchemaSql) != 0 || (demo && gateway.ExecuteScript(rovenna::kDemoSql) != 0) ||
+      (!weekdays.empty() && gateway.ExecuteSqlList(weekdays) != 0) || gateway.ExecuteScript("COMMIT") != 0) {
     std::cerr << "rovenna: cannot create " << path << ": " << gateway.LastError() << "\n";
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -579,9 +613,8 @@ int Call(const std::vector<std::string>& args) {
   const std::string& path = operands->path;
   const std::string& method = operands->method;
   if (!LanguageIsSet()) return kExitUsage;
-  if (connection.empty() && !std::filesystem::is_regular_file(path)) {
-    std::cerr << "rovenna: no database file at " << path << " (create one with: rovenna init " << path
-              << " --demo)\n";
+  if (const std::string missing = connection.empty() ? NoDatabaseFile(path) : ""; !missing.empty()) {
+    std::cerr << "rovenna: " << missing << "\n";
     return kExitUsage;
   }
   if (!KnownMember(method)) return UnknownMethod(method);

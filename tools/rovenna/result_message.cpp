@@ -54,6 +54,12 @@ std::vector<std::string> Numbered(const xmlNode* node, const std::string& stem) 
   return values;
 }
 
+// Whether an entry is a list: it holds rows, or captions for rows (a list
+// with no rows is its captions alone).
+bool IsList(const xmlNode* entry) {
+  return !ElementChildren(entry).empty() || !Numbered(entry, "Caption").empty();
+}
+
 // A plain entry's value: its "Value", or every attribute as written.
 std::string PlainValue(const xmlNode* node) {
   std::string all;
@@ -88,17 +94,16 @@ bool PrintResultMessage(std::ostream& out, const std::string& message, std::stri
   const std::vector<const xmlNode*> entries = ElementChildren(root);
   size_t width = 0;
   for (const xmlNode* entry : entries) {
-    if (ElementChildren(entry).empty()) width = std::max(width, DisplayWidth(NameOf(entry)));
+    if (!IsList(entry)) width = std::max(width, DisplayWidth(NameOf(entry)));
   }
   for (const xmlNode* entry : entries) {
-    const std::vector<const xmlNode*> items = ElementChildren(entry);
-    if (items.empty()) {
+    if (!IsList(entry)) {
       out << Padded(NameOf(entry), width + 2) << PlainValue(entry) << "\n";
       continue;
     }
     out << NameOf(entry) << "\n";
     std::vector<std::vector<std::string>> rows{Numbered(entry, "Caption")};
-    for (const xmlNode* item : items) rows.push_back(Numbered(item, "Value"));
+    for (const xmlNode* item : ElementChildren(entry)) rows.push_back(Numbered(item, "Value"));
     PrintRows(out, rows, "  ", 2);
   }
   return true;
