@@ -52,7 +52,12 @@
 // (a language change during a call may reach only part of it). The sink and
 // the clock are called from whichever thread shows a message or reads the
 // time, possibly from several at once, so they must be safe to call
-// concurrently.
+// concurrently. What the component keeps for a thread ends with the thread:
+// a call made at the thread's end after any of it has ended (from the
+// destructor of a thread_local object of the host's that was made before
+// the thread's first call, for one) fails with error 91 (object not set),
+// saying that the calling thread's state has ended, and does nothing;
+// LastFailure() then says the same.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "com/member_table.h"
 #include "common/thread_state.h"
 #include "platform/call_scope.h"
+#include "platform/thread_end.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -50,7 +51,7 @@ std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {
   return std::make_shared<BusinessLogic>();
 }
 
-std::string LastFailure() { return CurrentThread().last_failure; }
+std::string LastFailure() { return ThreadStateEnded() ? kThreadStateEnded : CurrentThread().last_failure; }
 
 std::vector<MemberDescription> DescribeMembers() {
   std::vector<MemberDescription> out;

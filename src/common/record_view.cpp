@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text_rules.h"
+#include "platform/thread_end.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -11,9 +12,14 @@ namespace rovenna {
 const Value* FindField(const Value& record, std::string_view key) {
   if (record.IsCollection() || record.IsDictionary()) {
     // The key as a text of its own, in a buffer the thread keeps.
-    thread_local std::string key_text;
-    key_text.assign(key);
-    return record.IsCollection() ? record.AsCollection()->Find(key_text) : record.AsDictionary()->Find(key_text);
+    struct KeyText {
+      std::string text;
+      ~KeyText() { MarkThreadStateEnded(); }
+    };
+    thread_local KeyText key_text;
+    key_text.text.assign(key);
+    return record.IsCollection() ? record.AsCollection()->Find(key_text.text)
+                                 : record.AsDictionary()->Find(key_text.text);
   }
   if (record.IsDataRow()) {
     // The first column of that name, compared in place.

@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "platform/gateway.h"
+#include "platform/thread_end.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
+
+ThreadState::~ThreadState() { MarkThreadStateEnded(); }
 
 ThreadState& CurrentThread() {
   thread_local ThreadState state;

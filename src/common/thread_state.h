@@ -12,6 +12,12 @@
 namespace rovenna {
 
 struct ThreadState {
+  ThreadState() = default;
+  // Marks the thread's state ended (platform/thread_end.h).
+  ~ThreadState();
+  ThreadState(const ThreadState&) = delete;
+  ThreadState& operator=(const ThreadState&) = delete;
+
   // The thread's gateway, owned by the platform's owner of the thread, which
   // lets it go when the thread ends in an order that reaches nothing already
   // gone (platform/thread_owner.h); this state's own end leaves it alone.

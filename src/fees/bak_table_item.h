@@ -9,10 +9,11 @@ namespace rovenna {
 
 // On the thread's gateway (the object's method binds it first), runs the host's
 // query `data_fountain`, which must only read (a write, several statements,
-// anything but a SELECT or WITH … SELECT is refused before it runs: see
-// QueryReadOnlyRows), and inserts each of its rows into table `cause_table`
-// of database `cause_date_base` (of `now_date_base` when that is empty),
-// column by column under the query's column names: the first integer column
+// anything but a SELECT or WITH … SELECT, a WITH clause that writes, a
+// two-argument fts3_tokenizer call is refused before it runs, on a host's
+// own gateway too: see QueryReadOnlyRows), and inserts each of its rows into
+// table `cause_table` of database `cause_date_base` (of `now_date_base` when
+// that is empty), column by column under the query's column names: the first integer column
 // "序号" is left out (the target numbers its rows itself); number columns of
 // every kind (integers of any width, floating-point, money, decimal) are
 // written as numbers (the leading number of the value, 0 for none), bits as

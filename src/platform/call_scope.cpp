@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/call_memo.h"
+#include "platform/named_error.h"
+#include "platform/thread_end.h"
 #include "platform/thread_owner.h"
 
 namespace rovenna {
@@ -19,6 +21,7 @@ CallScopeState* ThreadCallScope() {
 }  // namespace
 
 CallScope::CallScope() {
+  if (ThreadStateEnded()) RaiseNamedError(kErrObjectNotSet, kThreadStateEnded);
   if (CallScopeState* state = ThreadCallScope()) ++state->depth;
 }
 

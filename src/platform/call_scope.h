@@ -15,7 +15,9 @@ namespace rovenna {
 // ends the snapshot and runs exactly as outside a scope; the reads after it
 // begin a new one, which sees the write. A transaction that someone else
 // began is left alone. Scopes nest; the outermost one ends the snapshots.
-// Nothing is kept from one call to the next.
+// Nothing is kept from one call to the next. On a thread whose state has
+// ended (platform/thread_end.h) the scope is refused: the call fails, object
+// not set (91), before it does anything.
 class CallScope {
  public:
   CallScope();

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/thread_end.h"
+
 namespace rovenna {
 
 // For gateways: the idle connections of one thread between two of its
@@ -29,6 +31,7 @@ class ThreadIdleConnections {
 
   ~ThreadIdleConnections() {
     gone_ = true;
+    MarkThreadStateEnded();
     for (auto& [key, connection] : idle_) Close(connection);
   }
 

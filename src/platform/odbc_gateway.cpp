@@ -232,7 +232,7 @@ bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialec
 // How each engine reached through ODBC delimits texts and names.
 SqlQuoting QuotingOf(SqlEngine engine) {
   switch (engine) {
-    case SqlEngine::kSqlite: return {.bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
+    case SqlEngine::kSqlite: return kSqliteQuoting;
     case SqlEngine::kSqlServer: return {.bracket_names = true, .nested_comments = true};
     case SqlEngine::kPostgreSql:
       return {.bracket_names = false,
@@ -951,8 +951,8 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
   // rolled back after the query. Elsewhere the engine holds the query to one
   // statement itself (see HeldQueryStatements) and the transaction refuses a
   // write.
-  if (!IsOneReadStatement(statement.sql, QuotingOf(dialect_->Engine()))) {
-    Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
+  if (const std::string why = NotOneReadReason(statement.sql, QuotingOf(dialect_->Engine())); !why.empty()) {
+    Fail(NotOneReadQuery(why, statement.sql));
   }
   if (!statement.params.empty()) Fail("a read-only query takes no bound values: " + statement.sql);
   if (in_transaction_) Fail("a read-only query cannot run inside a write transaction: " + statement.sql);

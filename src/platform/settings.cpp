@@ -14,6 +14,7 @@
 
 #include "platform/moment.h"
 #include "platform/named_error.h"
+#include "platform/thread_end.h"
 
 namespace rovenna {
 namespace {
@@ -84,12 +85,24 @@ void SetFixedClock(const std::string& moment) {
 void ResetClock() { SetClock(nullptr); }
 
 std::string ClockNow() {
+  Settings& settings = Global();
+  if (ThreadStateEnded()) {
+    // What the thread kept may be gone: the clock as set, read each time.
+    std::shared_ptr<const ClockSource> clock;
+    {
+      std::lock_guard lock(settings.mutex);
+      clock = settings.clock;
+    }
+    if (!clock) return SystemClock();
+    ClockSource source = *clock;
+    return source();
+  }
   struct Seen {
     uint64_t generation = 0;
     std::shared_ptr<const ClockSource> clock;
+    ~Seen() { MarkThreadStateEnded(); }
   };
   thread_local Seen seen;
-  Settings& settings = Global();
   if (settings.clock_generation.load(std::memory_order_acquire) != seen.generation) {
     std::lock_guard lock(settings.mutex);
     seen.clock = settings.clock;

@@ -541,6 +541,12 @@ SqliteStatement& SqliteGateway::Prepare(const Statement& statement, bool read_on
     last_failure_ = Failure::kStatement;
     RaiseError(kErrTypeMismatch, refusal);
   }
+  read_only = read_only || reading_only_ > 0;
+  if (read_only) {
+    if (const std::string why = NotOneReadReason(statement.sql, kSqliteQuoting); !why.empty()) {
+      Fail(NotOneReadQuery(why, statement.sql));
+    }
+  }
   sqlite3_stmt* stmt = nullptr;
   auto& cache = connection_->cache;
   auto it = cache.find(statement.sql);
@@ -564,7 +570,7 @@ SqliteStatement& SqliteGateway::Prepare(const Statement& statement, bool read_on
   }
   SqliteStatement& prepared = it->second;
   const bool reads_only = prepared.reads_only;
-  if (read_only && !reads_only) Fail("not one read-only query (SELECT or WITH … SELECT): " + statement.sql);
+  if (read_only && !reads_only) Fail(NotOneReadQuery("SQLite finds that it writes", statement.sql));
   // A read joins the call's snapshot; anything else runs outside it.
   if (reads_only) {
     JoinSnapshot();
@@ -628,6 +634,16 @@ int16_t SqliteGateway::QueryRows(const Statement& statement, CollectionRef& rows
 int16_t SqliteGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                          CollectionRef& types, CollectionRef& spare) {
   return FillRows(statement, rows, names, types, spare, true);
+}
+
+bool SqliteGateway::RunReadingOnly(const std::function<void()>& work) {
+  ++reading_only_;
+  struct Done {
+    int& depth;
+    ~Done() { --depth; }
+  } done{reading_only_};
+  work();
+  return true;
 }
 
 int16_t SqliteGateway::FillRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
@@ -721,6 +737,7 @@ int16_t SqliteGateway::ExecuteSql(const Statement& statement) {
 
 int16_t SqliteGateway::ExecuteSqlList(std::vector<Statement>& statements) {
   RequireOpen();
+  if (reading_only_ > 0) Fail("a statement list cannot run while a read-only query does");
   if (statements.empty()) return kGatewayOk;
   last_failure_ = Failure::kStatement;
   EndSnapshot();  // the list's savepoint begins the write transaction
@@ -788,6 +805,7 @@ std::string SqliteGateway::TableOf(const std::string& database, const std::strin
 
 void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
   RequireOpen();
+  if (reading_only_ > 0) Fail("a write transaction cannot run while a read-only query does");
   // A read snapshot is never upgraded to the write lock (another writer
   // would make that fail at once instead of waiting): it ends first.
   EndSnapshot();

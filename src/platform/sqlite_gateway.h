@@ -49,9 +49,12 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public Ro
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                     CollectionRef& types, CollectionRef& spare, const std::string& separator = " ") override;
   // Refuses, before it runs, a statement that SQLite does not call read-only
-  // or that is no SELECT (or WITH … SELECT), and more than one statement.
+  // or whose text is not one read-only query as SQLite reads it
+  // (NotOneReadReason), and more than one statement.
   int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                             CollectionRef& types, CollectionRef& spare) override;
+  // While `work` runs, every statement is prepared as QueryRowsReadOnly's.
+  bool RunReadingOnly(const std::function<void()>& work) override;
   RowSetRef ReadRowSet(const Statement& statement) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
@@ -84,8 +87,9 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public Ro
   int64_t StatementCount() const { return statement_count_; }
 
  private:
-  // The statement prepared with its values bound; with `read_only`, refused
-  // unless it only reads (see QueryRowsReadOnly).
+  // The statement prepared with its values bound; with `read_only` (or
+  // inside RunReadingOnly), refused unless it is one read-only query (see
+  // QueryRowsReadOnly).
   SqliteStatement& Prepare(const Statement& statement, bool read_only = false);
   // The rows of `statement`; `failed` when reading them failed (the rows
   // before the failure kept, last_error_ saying why).
@@ -132,6 +136,8 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public Ro
   Failure last_failure_ = Failure::kStatement;
   std::string closed_reason_;
   int64_t statement_count_ = 0;
+  // RunReadingOnly's work is running.
+  int reading_only_ = 0;
 };
 
 // Records, while it lives, every statement that the SQLite gateways of the

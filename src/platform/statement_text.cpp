@@ -1,7 +1,9 @@
 #include "platform/statement_text.h"
 
 #include <cctype>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace rovenna {
 
@@ -80,10 +82,25 @@ std::string_view DollarTag(std::string_view sql, size_t open) {
   return sql.substr(open, i + 1 - open);
 }
 
-}  // namespace
+// A token of a statement's text as the engine reads it.
+enum class TokenKind {
+  kWord,        // a name or key word, unquoted
+  kQuotedName,  // "name", [name] or `name`
+  kText,        // 'text', E'text' or $tag$text$tag$
+  kSymbol,      // any other character: "(", ",", ";", a digit, an operator
+};
 
-bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
-  bool ended = false;  // after a ";": only blanks, ";" and comments may follow
+struct Token {
+  TokenKind kind;
+  std::string_view text;  // as written, delimiters and all
+};
+
+using Tokens = std::span<const Token>;
+
+// The tokens of `sql`, read by the engine's rules; blanks and comments are
+// left out.
+std::vector<Token> TokensOf(std::string_view sql, const SqlQuoting& quoting) {
+  std::vector<Token> tokens;
   size_t i = 0;
   auto past = [&](std::string_view close, size_t from) {
     const size_t at = sql.find(close, from);
@@ -92,48 +109,204 @@ bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
   while (i < sql.size()) {
     const char c = sql[i];
     const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+    const size_t start = i;
+    TokenKind kind = TokenKind::kSymbol;
     if (c == '-' && next == '-') {
       const size_t end = sql.find_first_of(quoting.comment_ends_at_return ? "\r\n" : "\n", i + 2);
       i = end == std::string_view::npos ? sql.size() : end + 1;
-    } else if (c == '/' && next == '*') {
+      continue;
+    }
+    if (c == '/' && next == '*') {
       i = BlockCommentEnd(sql, i, quoting.nested_comments);
-    } else if (c == ';') {
-      ended = true;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (ended) {
-      return false;
-    } else if (IsNameStart(c)) {
+      continue;
+    }
+    if (IsNameStart(c)) {
       // A name or key word, read whole ("$" belongs to it where names may
       // hold one). A number is read digit by digit: a name may follow it
       // at once, and a "$" after it opens a dollar-quoted text.
-      const size_t start = i;
+      kind = TokenKind::kWord;
       while (i < sql.size() && (IsNameCharacter(sql[i]) || (quoting.dollar_texts && sql[i] == '$'))) ++i;
       // E'…': a text with backslash escapes, where E stands alone before it.
       if (quoting.escape_texts && i - start == 1 && (c == 'E' || c == 'e') && i < sql.size() && sql[i] == '\'') {
         i = DelimitedEnd(sql, i, '\'', true);
+        kind = TokenKind::kText;
       }
     } else if (c == '\'') {
       i = DelimitedEnd(sql, i, '\'', false);
+      kind = TokenKind::kText;
     } else if (c == '"') {
       i = DelimitedEnd(sql, i, '"', false);
+      kind = TokenKind::kQuotedName;
     } else if (c == '[' && quoting.bracket_names) {
       i = DelimitedEnd(sql, i, ']', false);
+      kind = TokenKind::kQuotedName;
     } else if (c == '`' && quoting.backtick_names) {
       i = DelimitedEnd(sql, i, '`', false);
+      kind = TokenKind::kQuotedName;
     } else if (std::string_view tag = c == '$' && quoting.dollar_texts ? DollarTag(sql, i) : std::string_view();
                !tag.empty()) {
       i = past(tag, i + tag.size());
+      kind = TokenKind::kText;
     } else {
       ++i;
+    }
+    tokens.push_back({kind, sql.substr(start, i - start)});
+  }
+  return tokens;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool IsWord(Tokens tokens, size_t i, std::string_view word) {
+  return i < tokens.size() && tokens[i].kind == TokenKind::kWord && SameWord(tokens[i].text, word);
+}
+
+bool IsSymbol(Tokens tokens, size_t i, char symbol) {
+  return i < tokens.size() && tokens[i].kind == TokenKind::kSymbol && tokens[i].text.front() == symbol;
+}
+
+// The position after the ")" that closes the "(" at `open`; the end when
+// none does.
+size_t AfterClose(Tokens tokens, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < tokens.size(); ++i) {
+    if (IsSymbol(tokens, i, '(')) {
+      ++depth;
+    } else if (IsSymbol(tokens, i, ')') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return tokens.size();
+}
+
+size_t AfterOpenings(Tokens tokens, size_t i) {
+  while (IsSymbol(tokens, i, '(')) ++i;
+  return i;
+}
+
+std::string WithQueryReason(Tokens tokens);
+
+// Whether the query of a WITH clause, between its parentheses, only reads: a
+// SELECT, VALUES or WITH … SELECT.
+bool ClauseReads(Tokens query) {
+  if (IsWord(query, AfterOpenings(query, 0), "VALUES")) return true;
+  return WithQueryReason(query).empty();
+}
+
+// Why the query that `tokens` begin with is not a SELECT, or WITH clauses
+// that only read followed by a SELECT; "" when it is one. What follows the
+// SELECT is the engine's to read.
+std::string WithQueryReason(Tokens tokens) {
+  size_t i = AfterOpenings(tokens, 0);
+  if (IsWord(tokens, i, "SELECT")) return "";
+  if (!IsWord(tokens, i, "WITH")) return "it does not begin SELECT or WITH";
+  ++i;
+  if (IsWord(tokens, i, "RECURSIVE")) ++i;
+  for (;;) {
+    // name [(columns)] AS [NOT] [MATERIALIZED] (query)
+    if (i >= tokens.size() || tokens[i].kind == TokenKind::kSymbol) return "a WITH clause has no name";
+    const std::string name(tokens[i].text);
+    ++i;
+    if (IsSymbol(tokens, i, '(')) i = AfterClose(tokens, i);
+    if (!IsWord(tokens, i, "AS")) return "the WITH clause " + name + " has no AS";
+    ++i;
+    if (IsWord(tokens, i, "NOT")) ++i;
+    if (IsWord(tokens, i, "MATERIALIZED")) ++i;
+    if (!IsSymbol(tokens, i, '(')) return "the WITH clause " + name + " holds no query in parentheses";
+    const size_t end = AfterClose(tokens, i);
+    const size_t query_end = IsSymbol(tokens, end - 1, ')') && end - 1 > i ? end - 1 : end;
+    if (!ClauseReads(tokens.subspan(i + 1, query_end - (i + 1)))) {
+      return "the WITH clause " + name + " does not only read";
+    }
+    i = end;
+    if (!IsSymbol(tokens, i, ',')) break;
+    ++i;
+  }
+  i = AfterOpenings(tokens, i);
+  if (IsWord(tokens, i, "SELECT")) return "";
+  if (i >= tokens.size()) return "no statement follows its WITH clauses";
+  return "the statement after its WITH clauses is " + std::string(tokens[i].text) + ", not a SELECT";
+}
+
+// Whether the name written by a word or quoted name is `name` (without case).
+bool Names(const Token& token, std::string_view name) {
+  if (token.kind == TokenKind::kWord) return SameWord(token.text, name);
+  if (token.kind != TokenKind::kQuotedName || token.text.size() < 2) return false;
+  return SameWord(token.text.substr(1, token.text.size() - 2), name);
+}
+
+// Whether a call of fts3_tokenizer, under any of the names SQLite reads as
+// it, has a second argument.
+bool CallsTokenizerWithTwoArguments(Tokens tokens) {
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (!Names(tokens[i], "fts3_tokenizer") || !IsSymbol(tokens, i + 1, '(')) continue;
+    int depth = 0;
+    for (size_t j = i + 1; j < tokens.size(); ++j) {
+      if (IsSymbol(tokens, j, '(')) {
+        ++depth;
+      } else if (IsSymbol(tokens, j, ')')) {
+        if (--depth == 0) break;
+      } else if (depth == 1 && IsSymbol(tokens, j, ',')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
+  bool ended = false;  // after a ";": only ";" may follow
+  for (const Token& token : TokensOf(sql, quoting)) {
+    if (token.kind == TokenKind::kSymbol && token.text == ";") {
+      ended = true;
+    } else if (ended) {
+      return false;
     }
   }
   return true;
 }
 
+std::string NotOneReadReason(std::string_view sql, const SqlQuoting& quoting) {
+  if (!StartsAsRead(sql)) return "it does not begin SELECT or WITH";
+  const std::vector<Token> all = TokensOf(sql, quoting);
+  size_t end = 0;
+  while (end < all.size() && !IsSymbol(all, end, ';')) ++end;
+  for (size_t i = end; i < all.size(); ++i) {
+    if (!IsSymbol(all, i, ';')) return "it holds more than one statement";
+  }
+  const Tokens tokens = Tokens(all).first(end);
+  if (std::string why = WithQueryReason(tokens); !why.empty()) return why;
+  // A query in parentheses may begin with WITH clauses of its own.
+  for (size_t i = 1; i < tokens.size(); ++i) {
+    if (!IsWord(tokens, i, "WITH") || !IsSymbol(tokens, i - 1, '(')) continue;
+    if (std::string why = WithQueryReason(tokens.subspan(i)); !why.empty()) return why;
+  }
+  if (CallsTokenizerWithTwoArguments(tokens)) return "it calls fts3_tokenizer with two arguments";
+  return "";
+}
+
 bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting) {
-  return StartsAsRead(sql) && HoldsOneStatement(sql, quoting);
+  return NotOneReadReason(sql, quoting).empty();
+}
+
+std::string NotOneReadQuery(std::string_view why, std::string_view sql) {
+  std::string text = "not one read-only query (SELECT or WITH … SELECT): ";
+  text += why;
+  text += ": ";
+  text += sql;
+  return text;
 }
 
 }  // namespace rovenna

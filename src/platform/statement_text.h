@@ -1,6 +1,7 @@
 // What a statement's text alone tells, read without running it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace rovenna {
@@ -32,8 +33,27 @@ struct SqlQuoting {
 // as statement is read as statement here.
 bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting);
 
-// Whether the text is one statement that begins SELECT or WITH: as far as
-// the text alone can tell, a read-only query.
+// Why the text is not one read-only query as far as the text alone can tell,
+// or "" when it is one: it must hold one statement that is a SELECT, or WITH
+// clauses followed by a SELECT, each clause itself a SELECT, VALUES or WITH …
+// SELECT (no clause that writes, as PostgreSQL's "WITH d AS (DELETE …
+// RETURNING *)" does), and it must not call fts3_tokenizer with two
+// arguments (which points SQLite's full-text search at the code the second
+// one names). Words are read where the engine reads them: the same words in
+// a text, a quoted name or a comment, or a clause named like a key word, say
+// nothing.
+std::string NotOneReadReason(std::string_view sql, const SqlQuoting& quoting);
+
+// Whether the text is one read-only query as far as the text alone can tell
+// (NotOneReadReason gives none).
 bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting);
+
+// What a gateway says when it refuses a query that must only read:
+// "not one read-only query (SELECT or WITH … SELECT): " `why` ": " `sql`.
+std::string NotOneReadQuery(std::string_view why, std::string_view sql);
+
+// How SQLite reads a statement's text.
+inline constexpr SqlQuoting kSqliteQuoting{
+    .bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
 
 }  // namespace rovenna

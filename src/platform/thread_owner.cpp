@@ -1,5 +1,7 @@
 #include "platform/thread_owner.h"
 
+#include "platform/thread_end.h"
+
 namespace rovenna {
 namespace {
 
@@ -16,7 +18,10 @@ ThreadOwner& OwnerOfThread() {
 
 ThreadOwner* ThreadOwner::OfThread() { return thread_ending ? nullptr : &OwnerOfThread(); }
 
-ThreadOwner::~ThreadOwner() { thread_ending = true; }
+ThreadOwner::~ThreadOwner() {
+  thread_ending = true;
+  MarkThreadStateEnded();
+}
 
 GatewayRef& ThreadGatewaySlot() { return OwnerOfThread().gateway; }
 

@@ -258,6 +258,136 @@ TEST(BakTableItemOdbc, NumberColumnsOfEveryKindAreCopiedAsNumbers) {
             (Rows{{"real", "real", "real", "real", "real", "real", "real", "real", "real"}}));
 }
 
+// The routes a copy's source takes: the component's own embedded gateway,
+// and a host's own gateway ("连接类型" 2) that wraps the embedded backend and
+// counts what it is sent, as examples/settle_demo does. The host's gateway
+// says nothing of its engine.
+class CountingHostGateway : public GatewayWrapper {
+ public:
+  CountingHostGateway() : GatewayWrapper(CreateDefaultGateway()) {}
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    ++queries;
+    return GatewayWrapper::QueryRows(statement, rows, names, types, spare, separator);
+  }
+  int queries = 0;
+};
+
+class BakTableItemSourceTest : public BakTableItemTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    BakTableItemTest::SetUp();
+    ASSERT_EQ(FileRows(venue_path_, "SELECT count(*) FROM 参数表"), (Rows{{"0"}}));
+    SqliteGateway writer;
+    ASSERT_EQ(writer.OpenFile(venue_path_, false), 0);
+    ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
+              0);
+    if (OnHostGateway()) {
+      std::string server, database = venue_path_, user, password, vardo, vardo_connection, ini_file;
+      host_->InitGateway();
+      ASSERT_EQ(host_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file), 0);
+      logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value("2")}, {"数据库对象", Value(GatewayRef(host_))}}));
+    }
+  }
+  bool OnHostGateway() const { return GetParam(); }
+  // Every row of the venue that a source could change.
+  Rows Holdings() {
+    Rows all;
+    for (const char* table : {"参数表", "消费计费明细历史表", "来源表", "备份表"}) {
+      for (auto& row : FileRows(venue_path_, std::string("SELECT * FROM ") + table)) all.push_back(row);
+    }
+    for (auto& row : FileRows(venue_path_, "SELECT type, name FROM sqlite_master ORDER BY name")) {
+      all.push_back(row);
+    }
+    return all;
+  }
+
+  std::shared_ptr<CountingHostGateway> host_ = std::make_shared<CountingHostGateway>();
+};
+
+TEST_P(BakTableItemSourceTest, ASourceThatWritesIsRefusedBeforeItRunsWithNothingChanged) {
+  struct Case {
+    const char* name;
+    const char* source;
+  };
+  const std::vector<Case> cases = {
+      {"a removal behind a WITH clause", "WITH x AS (SELECT 1) DELETE FROM 参数表"},
+      {"a removal behind a WITH clause that returns its rows",
+       "WITH x AS (SELECT 1) DELETE FROM 参数表 RETURNING 参数关键字 AS 计费单号"},
+      {"an insertion behind a WITH clause",
+       "WITH k AS (SELECT '新' AS v) INSERT INTO 参数表 (参数关键字, 结果) SELECT v, '1' FROM k"},
+      {"a change behind a WITH clause", "with x as (select 1) update 参数表 set 结果 = '9' returning 结果 as 计费单号"},
+      {"a replacement behind a WITH clause", "WITH x AS (SELECT 1) REPLACE INTO 参数表 (参数关键字) VALUES ('新')"},
+      {"a removal behind two WITH clauses", "WITH a AS (SELECT 1), b(n) AS (SELECT 2) DELETE FROM 参数表"},
+      {"a removal behind a recursive, materialised clause",
+       "WITH RECURSIVE a(n) AS MATERIALIZED (SELECT 1 UNION ALL SELECT n + 1 FROM a WHERE n < 3) "
+       "DELETE FROM 参数表 WHERE 结果 IN (SELECT n FROM a)"},
+      {"a removal behind a clause that is not materialised",
+       "WITH a AS NOT MATERIALIZED (SELECT 1) DELETE FROM 参数表"},
+      {"a removal behind a clause named SELECT", "WITH \"select\" AS (SELECT 1) DELETE FROM 参数表"},
+      {"a removal behind a comment saying SELECT", "WITH x AS (SELECT 1) /* SELECT */ -- SELECT\nDELETE FROM 参数表"},
+      {"a removal inside a WITH clause", "WITH d AS (DELETE FROM 参数表 RETURNING *) SELECT * FROM d"},
+      {"a removal inside a nested WITH clause",
+       "WITH a AS (WITH d AS (DELETE FROM 参数表 RETURNING *) SELECT * FROM d) SELECT * FROM a"},
+      // Read as an engine that takes no `…` for a name reads it, a select
+      // follows the clause; SQLite reads a removal, which the embedded
+      // gateway under the host's refuses.
+      {"a removal behind a name that hides a parenthesis",
+       "WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM 参数表"},
+      {"a removal", "DELETE FROM 参数表"},
+      {"a second statement", "SELECT 1 AS 计费单号; DELETE FROM 参数表"},
+      {"a tokenizer set", "SELECT CAST(fts3_tokenizer('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
+      {"a tokenizer set under a quoted name",
+       "SELECT CAST(\"FTS3_Tokenizer\" /* */ ('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
+      {"a tokenizer set in brackets", "SELECT CAST([fts3_tokenizer]('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
+  };
+  const Rows before = Holdings();
+  for (const Case& c : cases) {
+    EXPECT_EQ(logic_.BakTableItem(c.source, "venue", "消费计费明细历史表", ""), -1) << c.name;
+    EXPECT_NE(LastFailure().find("not one read-only query"), std::string::npos) << c.name << ": " << LastFailure();
+    EXPECT_EQ(Holdings(), before) << c.name;
+  }
+  // No tokenizer was set on the connection the sources ran on.
+  EXPECT_EQ(logic_.BakTableItem("SELECT hex(fts3_tokenizer('copied')) AS 计费单号", "venue", "消费计费明细历史表", ""),
+            -1);
+  EXPECT_NE(LastFailure().find("unknown tokenizer"), std::string::npos) << LastFailure();
+  EXPECT_EQ(Holdings(), before);
+}
+
+TEST_P(BakTableItemSourceTest, AReadOnlyQueryIsCopiedHoweverItIsWritten) {
+  const std::vector<std::string> sources = {
+      "SELECT 参数关键字 AS 计费单号 FROM 参数表 ORDER BY 参数关键字",
+      " SELECT 'a' AS 计费单号 UNION ALL SELECT 'b'",
+      "WITH 键 AS (SELECT 参数关键字 FROM 参数表) SELECT 参数关键字 AS 计费单号 FROM 键",
+      "with x as (select 'DELETE FROM 参数表' as 计费单号) /* DELETE */ select 计费单号 from x -- INSERT",
+      "WITH \"delete\" AS (SELECT 'UPDATE' AS 计费单号), [insert] AS (SELECT 'INSERT' AS 计费单号) "
+      "SELECT * FROM \"delete\" UNION ALL SELECT * FROM [insert]",
+      "WITH replace AS (SELECT 'x' AS 计费单号), \"update\"(计费单号) AS (VALUES ('y')) "
+      "SELECT * FROM replace UNION ALL SELECT * FROM \"update\"",
+      "WITH RECURSIVE n(计费单号) AS (SELECT 1 UNION ALL SELECT 计费单号 + 1 FROM n WHERE 计费单号 < 3) "
+      "SELECT 计费单号 FROM n",
+      "WITH a AS MATERIALIZED (SELECT 1 AS 计费单号), b AS NOT MATERIALIZED (WITH c AS (SELECT 2 AS 计费单号) "
+      "SELECT * FROM c) SELECT * FROM a UNION ALL SELECT * FROM b",
+      "SELECT 'fts3_tokenizer(''a'', x''41'')' AS 计费单号, \"参数关键字\" AS 批次号 FROM 参数表;",
+      "SELECT hex(fts3_tokenizer('simple')) <> '' AS 计费单号",
+  };
+  int copied = 0;
+  for (const std::string& source : sources) {
+    EXPECT_EQ(logic_.BakTableItem(source, "venue", "消费计费明细历史表", ""), 0) << source << ": " << LastFailure();
+    EXPECT_EQ(LastFailure(), "") << source;
+    const Rows count = FileRows(venue_path_, "SELECT count(*) FROM 消费计费明细历史表");
+    EXPECT_GT(std::stoi(count[0][0]), copied) << source;
+    copied = std::stoi(count[0][0]);
+  }
+  EXPECT_EQ(FileRows(venue_path_, "SELECT count(*) FROM 参数表"), (Rows{{"2"}}));
+  if (OnHostGateway()) EXPECT_GE(host_->queries, static_cast<int>(sources.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, BakTableItemSourceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnAHostsGateway" : "OnTheEmbeddedGateway";
+                         });
+
 TEST_F(BakTableItemTest, IsCallableByName) {
   std::vector<Value> args = {Value("SELECT 序号, 名称 FROM 来源表"), Value("venue"), Value("窄表"), Value("archive")};
   EXPECT_EQ(logic_.Invoke("BakTableItem", args).ToInt16(), 0);

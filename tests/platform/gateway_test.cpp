@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/call_memo.h"
@@ -290,8 +291,51 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       {"SELECT $a$ x $a$; DELETE FROM t; --$a$", postgresql, false},
       {"SELECT 1$$; DELETE FROM t; $$", postgresql, true},
       {"SELECT 1abc$$; DELETE FROM t; $$", postgresql, false},
+      // After its WITH clauses a SELECT, and each clause a query that reads;
+      // the words of texts, quoted names and comments say nothing.
+      {"WITH x AS (SELECT 1) DELETE FROM t", SqlQuoting{}, false},
+      {"with a as (select 1), b(n) as (select 2) update t set a = 1", sql_server, false},
+      {"WITH a AS (SELECT 1) INSERT INTO t SELECT * FROM a", sql_server, false},
+      {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", postgresql, false},
+      {"WITH a AS (WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d) SELECT * FROM a", postgresql, false},
+      {"SELECT * FROM (WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d) q", postgresql, false},
+      {"WITH x AS (SELECT 1) /* SELECT */ DELETE FROM t", SqlQuoting{}, false},
+      {"WITH a AS (SELECT 1)", SqlQuoting{}, false},
+      {"WITH a AS SELECT 1", SqlQuoting{}, false},
+      {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT i FROM n", sqlite, true},
+      {"WITH a AS MATERIALIZED (SELECT 1), b AS NOT MATERIALIZED (VALUES (2)) (SELECT * FROM a)", postgresql, true},
+      {"(WITH a AS (SELECT 1) SELECT * FROM a)", postgresql, true},
+      {"WITH \"delete\" AS (SELECT 'DELETE') SELECT * FROM \"delete\" -- DELETE", SqlQuoting{}, true},
+      {"WITH [insert](a) AS (SELECT 1) SELECT a FROM [insert]", sql_server, true},
+      {"WITH replace AS (SELECT 1) SELECT * FROM replace", sqlite, true},
+      {"SELECT * FROM t WITH (NOLOCK)", sql_server, true},
+      {"SELECT CAST(a AS TIMESTAMP WITH TIME ZONE) FROM t", postgresql, true},
+      // A name or text only some engines read hides a parenthesis from the
+      // others.
+      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", sqlite, false},
+      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", SqlQuoting{}, true},
+      {"WITH a AS (SELECT $$) SELECT ($$) DELETE FROM t", postgresql, false},
+      // fts3_tokenizer with a second argument sets a tokenizer.
+      {"SELECT fts3_tokenizer('a', x'41')", sqlite, false},
+      {"SELECT \"FTS3_Tokenizer\" /* */ ( 'a' , (x'41') )", sqlite, false},
+      {"SELECT [fts3_tokenizer]('a', x'41')", SqlQuoting{}, false},
+      {"SELECT fts3_tokenizer('a'), f(fts3_tokenizer('b'), 1), 'fts3_tokenizer(a, b)'", sqlite, true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOneReadStatement(c.text, c.quoting), c.one_read) << c.text;
+}
+
+TEST(StatementText, ARefusedQueryIsToldWhy) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"DELETE FROM t", "it does not begin SELECT or WITH"},
+      {"SELECT 1; DELETE FROM t", "it holds more than one statement"},
+      {"WITH x AS (SELECT 1) DELETE FROM t", "the statement after its WITH clauses is DELETE, not a SELECT"},
+      {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", "the WITH clause d does not only read"},
+      {"SELECT fts3_tokenizer('a', x'41')", "it calls fts3_tokenizer with two arguments"},
+      {"WITH a AS (SELECT 1)", "no statement follows its WITH clauses"},
+  };
+  for (const auto& [text, why] : cases) EXPECT_EQ(NotOneReadReason(text, SqlQuoting{}), why) << text;
+  EXPECT_EQ(NotOneReadQuery("it does not begin SELECT or WITH", "DELETE FROM t"),
+            "not one read-only query (SELECT or WITH … SELECT): it does not begin SELECT or WITH: DELETE FROM t");
 }
 
 }  // namespace

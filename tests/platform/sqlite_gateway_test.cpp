@@ -124,6 +124,33 @@ TEST_F(SqliteGatewayTest, AFailingStatementFailsTheCallAndOneStatementIsAllItRun
   EXPECT_TRUE(gateway_.TableOf("", "t").size() > 0);  // the table survived
 }
 
+// What a host's gateway that wraps this one sends while a copy's source runs.
+TEST_F(SqliteGatewayTest, WhileReadingOnlyEveryStatementIsOneReadOnlyQuery) {
+  CollectionRef rows, names, types, spare;
+  std::vector<Statement> list = {{"INSERT INTO t (名称) VALUES ('列表')", {}}};
+  bool ran = false;
+  EXPECT_TRUE(gateway_.RunReadingOnly([&] {
+    ran = true;
+    EXPECT_EQ(gateway_.QueryRows({"WITH a AS (SELECT 名称 FROM t) SELECT * FROM a", {}}, rows, names, types, spare), 0);
+    std::string value;
+    EXPECT_EQ(gateway_.QueryValue({"SELECT count(*) FROM t WHERE 名称 = ?", {Value("x")}}, value), 0);
+    EXPECT_THROW(gateway_.ExecuteSql({"INSERT INTO t (名称) VALUES ('写')", {}}), CallError);
+    EXPECT_THROW(gateway_.QueryRows({"WITH a AS (SELECT 1) DELETE FROM t RETURNING *", {}}, rows, names, types, spare),
+                 CallError);
+    EXPECT_NE(gateway_.LastError().find("not one read-only query"), std::string::npos) << gateway_.LastError();
+    EXPECT_THROW(gateway_.ExecuteSqlList(list), CallError);
+    EXPECT_THROW(gateway_.RunWriteTransaction([] {}), CallError);
+  }));
+  EXPECT_TRUE(ran);
+  std::string count;
+  gateway_.QueryValue({"SELECT count(*) FROM t", {}}, count);
+  EXPECT_EQ(count, "0");
+  // Afterwards the gateway writes again.
+  EXPECT_EQ(gateway_.ExecuteSqlList(list), 0);
+  gateway_.QueryValue({"SELECT count(*) FROM t", {}}, count);
+  EXPECT_EQ(count, "1");
+}
+
 TEST(SqliteGateway, EveryOperationOfAnUnopenedGatewayFailsTheCallWithTheCause) {
   SqliteGateway gateway;
   std::string value = "x";
