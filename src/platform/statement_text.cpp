@@ -203,6 +203,48 @@ bool ClauseReads(Tokens query) {
   return WithQueryReason(query).empty();
 }
 
+bool IsName(Tokens tokens, size_t i) {
+  return i < tokens.size() && (tokens[i].kind == TokenKind::kWord || tokens[i].kind == TokenKind::kQuotedName);
+}
+
+// Past a list of names "a, b, c" from `i`; `i` itself where none begins there.
+size_t AfterNames(Tokens tokens, size_t i) {
+  if (!IsName(tokens, i)) return i;
+  ++i;
+  while (IsSymbol(tokens, i, ',') && IsName(tokens, i + 1)) i += 2;
+  return i;
+}
+
+// Past the SEARCH and CYCLE clauses that may follow a recursive WITH
+// clause's query on PostgreSQL: "SEARCH {DEPTH|BREADTH} FIRST BY a, b SET
+// ordercol" and "CYCLE a, b SET is_cycle [TO x DEFAULT y] USING path". Only
+// a clause of exactly that form is passed; anything else is left where it
+// stands, to be read as the statement that follows the WITH clauses.
+size_t AfterSearchAndCycle(Tokens tokens, size_t i) {
+  for (;;) {
+    size_t j = i;
+    if (IsWord(tokens, j, "SEARCH") && (IsWord(tokens, j + 1, "DEPTH") || IsWord(tokens, j + 1, "BREADTH")) &&
+        IsWord(tokens, j + 2, "FIRST") && IsWord(tokens, j + 3, "BY")) {
+      j = AfterNames(tokens, j + 4);
+      if (j == i + 4 || !IsWord(tokens, j, "SET") || !IsName(tokens, j + 1)) return i;
+      i = j + 2;
+    } else if (IsWord(tokens, j, "CYCLE")) {
+      j = AfterNames(tokens, j + 1);
+      if (j == i + 1 || !IsWord(tokens, j, "SET") || !IsName(tokens, j + 1)) return i;
+      j += 2;
+      // TO and DEFAULT each take one value: a text, a name or a number.
+      if (IsWord(tokens, j, "TO")) {
+        if (j + 3 >= tokens.size() || !IsWord(tokens, j + 2, "DEFAULT")) return i;
+        j += 4;
+      }
+      if (!IsWord(tokens, j, "USING") || !IsName(tokens, j + 1)) return i;
+      i = j + 2;
+    } else {
+      return i;
+    }
+  }
+}
+
 // Why the query that `tokens` begin with is not a SELECT, or WITH clauses
 // that only read followed by a SELECT; "" when it is one. What follows the
 // SELECT is the engine's to read.
@@ -228,7 +270,7 @@ std::string WithQueryReason(Tokens tokens) {
     if (!ClauseReads(tokens.subspan(i + 1, query_end - (i + 1)))) {
       return "the WITH clause " + name + " does not only read";
     }
-    i = end;
+    i = AfterSearchAndCycle(tokens, end);
     if (!IsSymbol(tokens, i, ',')) break;
     ++i;
   }

@@ -309,6 +309,15 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       {"WITH [insert](a) AS (SELECT 1) SELECT a FROM [insert]", sql_server, true},
       {"WITH replace AS (SELECT 1) SELECT * FROM replace", sqlite, true},
       {"SELECT * FROM t WITH (NOLOCK)", sql_server, true},
+      // A recursive clause's SEARCH and CYCLE, of exactly their form, belong
+      // to the clause.
+      {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SEARCH DEPTH FIRST BY i, "
+       "\"j\" SET o CYCLE i SET c TO 'Y' DEFAULT 'N' USING p, m AS (SELECT 2) SELECT * FROM n",
+       postgresql, true},
+      {"WITH RECURSIVE n(i) AS (SELECT 1) CYCLE i SET c USING p SELECT * FROM n", postgresql, true},
+      {"WITH n AS (SELECT 1) SEARCH DEPTH FIRST BY i SET o DELETE FROM t", postgresql, false},
+      {"WITH n AS (SELECT 1) SEARCH DELETE FROM t SET o SELECT 1", SqlQuoting{}, false},
+      {"WITH n AS (SELECT 1) CYCLE i SET c TO (DELETE) DEFAULT 0 USING p SELECT 1", SqlQuoting{}, false},
       {"SELECT CAST(a AS TIMESTAMP WITH TIME ZONE) FROM t", postgresql, true},
       // A name or text only some engines read hides a parenthesis from the
       // others.
