@@ -21,9 +21,10 @@ using Row = std::vector<std::pair<std::string, Value>>;
 
 class DatabaseTemplate;
 
-// An in-memory SQLite database loaded from db/schema.sql. Bind() makes it
-// the thread's gateway (what a method's binding would have done);
-// LocalConnect() gives settings that bind a BusinessLogic object to it.
+// An in-memory SQLite database loaded from db/schema.sql (or a file copy of
+// a DatabaseTemplate, below). Bind() makes it the thread's gateway (what a
+// method's binding would have done); LocalConnect() gives settings that bind
+// a BusinessLogic object to it.
 class TestDatabase {
  public:
   TestDatabase();
