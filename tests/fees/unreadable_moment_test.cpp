@@ -119,13 +119,10 @@ TEST_F(UnreadableMomentTest, ForMatChargeRefusesACloseTimeThatIsNoMoment) {
   });
 }
 
-// The demo venue on a database of its own, with the object bound to it, for
-// a table of cases that each need a fresh bill.
+// The demo venue on a database of its own (a copy of one built once), with
+// the object bound to it, for a table of cases that each need a fresh bill.
 struct DemoVenue {
-  DemoVenue() {
-    EXPECT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
-    logic.SetLocalConnect(db.LocalConnect());
-  }
+  DemoVenue() : db(testing::DemoTemplate()) { logic.SetLocalConnect(db.LocalConnect()); }
 
   // What a refused call must leave as it was: every row of the bill's tables
   // (and so their counts) and a sound file.

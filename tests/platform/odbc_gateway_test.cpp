@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -621,9 +622,12 @@ class EnvironmentScope {
   std::optional<std::string> old_;
 };
 
-TEST(OdbcGateway, AFreeTdsConnectionTalksUtf8UnlessItNamesACharacterSet) {
-  // An ODBC configuration of its own: a driver registered under another
-  // name, and data sources on FreeTDS and on SQLite.
+// The connection strings of FreeTDS connections, and of others, under an ODBC
+// configuration of its own; returns how many came out other than expected
+// (each written to standard error).
+int FreeTdsCharsetMismatches() {
+  // A driver registered under another name, and data sources on FreeTDS and
+  // on SQLite.
   TempDir dir;
   std::ofstream(dir.File("odbcinst.ini")) << "[SQL Server]\nDriver=libtdsodbc.so\n[SQLite3]\nDriver=libsqlite3odbc.so\n";
   std::ofstream(dir.File("odbc.ini")) << "[总店]\nDriver=SQL Server\nServer=db\n"
@@ -651,9 +655,26 @@ TEST(OdbcGateway, AFreeTdsConnectionTalksUtf8UnlessItNamesACharacterSet) {
       {"前台", ini, "Driver=FreeTDS;Server=db;Database=ktv;ClientCharset=UTF-8;"},
       {"旧前台", ini, "Driver=FreeTDS;ClientCharset=CP936;Database=ktv;"},
   };
+  int mismatches = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(ComposeConnectionString(c.server, "ktv", "", "", c.ini_file), c.expected) << c.server;
+    const std::string composed = ComposeConnectionString(c.server, "ktv", "", "", c.ini_file);
+    if (composed == c.expected) continue;
+    std::cerr << c.server << ": " << composed << " instead of " << c.expected << "\n";
+    ++mismatches;
   }
+  return mismatches;
+}
+
+// unixODBC takes where its configuration lies (ODBCSYSINI, else /etc; the
+// user's files under HOME) at its first look-up and keeps it for the life of
+// the process: a configuration set up after any earlier ODBC work of the
+// process is never read. The cases run in a process of their own, started
+// afresh from this program, whose first look-up is theirs.
+TEST(OdbcGateway, AFreeTdsConnectionTalksUtf8UnlessItNamesACharacterSet) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(FreeTdsCharsetMismatches()), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(OdbcGateway, OpensADataSourceDefinedInTheSettingsFile) {

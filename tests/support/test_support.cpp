@@ -19,6 +19,30 @@ TestDatabase::TestDatabase() : gateway_(std::make_shared<SqliteGateway>()) {
   }
 }
 
+namespace {
+
+// `path`, held until the last holder goes, then its file removed.
+std::shared_ptr<const std::string> RemovedWithLastHolder(const std::string& path) {
+  return std::shared_ptr<const std::string>(new std::string(path), [](const std::string* file) {
+    std::error_code ignored;
+    std::filesystem::remove(*file, ignored);
+    delete file;
+  });
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase(const std::string& path, bool create, bool is_copy)
+    : gateway_(std::make_shared<SqliteGateway>()), copy_file_(is_copy ? RemovedWithLastHolder(path) : nullptr) {
+  if (gateway_->OpenFile(path, create) != 0) throw std::runtime_error("cannot open " + path + ": " + gateway_->LastError());
+  Execute("PRAGMA synchronous = OFF");
+  if (create && gateway_->ExecuteScript(kSchemaSql) != 0) {
+    throw std::runtime_error("cannot load the schema: " + gateway_->LastError());
+  }
+}
+
+TestDatabase::TestDatabase(const DatabaseTemplate& from) : TestDatabase(from.NewCopy(), false, true) {}
+
 TestDatabase::~TestDatabase() {
   if (CurrentThread().gateway == gateway_) CurrentThread().gateway.reset();
 }
@@ -155,5 +179,25 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::File(const std::string& name) const { return path_ + "/" + name; }
+
+DatabaseTemplate::DatabaseTemplate(const std::function<void(TestDatabase&)>& fill) : path_(dir_.File("template.db")) {
+  TestDatabase db(path_, true, false);
+  if (fill) fill(db);
+}
+
+const DatabaseTemplate& DemoTemplate() {
+  static const DatabaseTemplate demo([](TestDatabase& db) {
+    if (db.gateway()->ExecuteScript(kDemoSql) != 0) {
+      throw std::runtime_error("cannot load the demo venue: " + db.gateway()->LastError());
+    }
+  });
+  return demo;
+}
+
+std::string DatabaseTemplate::NewCopy() const {
+  const std::string copy = dir_.File("copy-" + std::to_string(++copies_) + ".db");
+  std::filesystem::copy_file(path_, copy);
+  return copy;
+}
 
 }  // namespace rovenna::testing

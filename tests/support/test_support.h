@@ -2,6 +2,7 @@
 // a message-box recorder, a pinned clock and a pinned language.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,12 +19,18 @@ namespace rovenna::testing {
 
 using Row = std::vector<std::pair<std::string, Value>>;
 
-// An in-memory SQLite database loaded from db/schema.sql. Bind() makes it
-// the thread's gateway (what a method's binding would have done);
-// LocalConnect() gives settings that bind a BusinessLogic object to it.
+class DatabaseTemplate;
+
+// An in-memory SQLite database loaded from db/schema.sql (or a file copy of
+// a DatabaseTemplate, below). Bind() makes it the thread's gateway (what a
+// method's binding would have done); LocalConnect() gives settings that bind
+// a BusinessLogic object to it.
 class TestDatabase {
  public:
   TestDatabase();
+  // A copy of `from` in a file of its own, removed when the last object
+  // that holds it dies.
+  explicit TestDatabase(const DatabaseTemplate& from);
   ~TestDatabase();
 
   // Inserts one row: db.Insert("房间表", {{"房间编号", "A01"}, {"房间名称", "一号"}}).
@@ -43,7 +50,13 @@ class TestDatabase {
   std::shared_ptr<SqliteGateway> gateway() { return gateway_; }
 
  private:
+  friend class DatabaseTemplate;
+  // The database file at `path`, created with the schema when `create` is
+  // set; a copy (`is_copy`) is removed when the last holder goes.
+  TestDatabase(const std::string& path, bool create, bool is_copy);
+
   std::shared_ptr<SqliteGateway> gateway_;
+  std::shared_ptr<const std::string> copy_file_;  // removes the copy when the last holder goes
 };
 
 struct Message {
@@ -120,5 +133,29 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A database built once and copied for every case that needs a fresh one:
+// db/schema.sql and what `fill` adds, in a file of a temporary directory
+// that lives as long as the template. A copy of the file opens in a fraction
+// of the time that loading the schema and the demo script into a new
+// database takes (most of a case that needs many fresh bills). The files
+// are written without waiting for the disk (synchronous off): nothing here
+// outlives the process.
+class DatabaseTemplate {
+ public:
+  explicit DatabaseTemplate(const std::function<void(TestDatabase&)>& fill = {});
+
+ private:
+  friend class TestDatabase;
+  // The path of a new copy of the template.
+  std::string NewCopy() const;
+
+  TempDir dir_;
+  std::string path_;
+  mutable std::atomic<int> copies_{0};
+};
+
+// The demo venue of db/demo.sql, built once per process.
+const DatabaseTemplate& DemoTemplate();
 
 }  // namespace rovenna::testing
