@@ -26,12 +26,13 @@
 // each once the steps before it ran). Each step pins the component's clock
 // at its own moment, so the evening gives the same figures every time; a
 // real front desk leaves the clock alone.
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rovenna/business_logic.h"
@@ -583,15 +584,25 @@ void FrontDesk::Close() {
   PrintMessage("历史账单 " + kCloseAt, RunList(history));
 }
 
+// The evening's steps, in their order.
+const std::vector<std::pair<std::string, void (FrontDesk::*)()>> kSteps = {
+    {"open", &FrontDesk::Open}, {"change", &FrontDesk::Change}, {"drinks", &FrontDesk::Drinks},
+    {"look", &FrontDesk::Look}, {"move", &FrontDesk::Move},     {"pay", &FrontDesk::Pay},
+    {"settle", &FrontDesk::Settle}, {"close", &FrontDesk::Close}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: front_desk DATABASE [open|change|drinks|look|move|pay|settle|close ...]\n";
+    std::string names;
+    for (const auto& [name, step] : kSteps) names += (names.empty() ? "" : "|") + name;
+    std::cerr << "usage: front_desk DATABASE [" << names << " ...]\n";
     return 2;
   }
   std::vector<std::string> steps(argv + 2, argv + argc);
-  if (steps.empty()) steps = {"open", "change", "drinks", "look", "move", "pay", "settle", "close"};
+  if (steps.empty()) {
+    for (const auto& [name, step] : kSteps) steps.push_back(name);
+  }
   try {
     // One connection of the host's own: its statements and the component's
     // calls go through it ("连接类型" 2).
@@ -608,13 +619,10 @@ int main(int argc, char** argv) {
         {{"连接类型", Value("2")}, {"数据库对象", Value(rovenna::GatewayRef(gateway))}}));
 
     FrontDesk desk(gateway, logic);
-    const std::map<std::string, void (FrontDesk::*)()> by_name = {
-        {"open", &FrontDesk::Open}, {"change", &FrontDesk::Change}, {"drinks", &FrontDesk::Drinks},
-        {"look", &FrontDesk::Look}, {"move", &FrontDesk::Move},     {"pay", &FrontDesk::Pay},
-        {"settle", &FrontDesk::Settle}, {"close", &FrontDesk::Close}};
     for (const std::string& step : steps) {
-      const auto found = by_name.find(step);
-      if (found == by_name.end()) {
+      const auto found =
+          std::find_if(kSteps.begin(), kSteps.end(), [&](const auto& named) { return named.first == step; });
+      if (found == kSteps.end()) {
         std::cerr << "front_desk: no step " << step << "\n";
         return 2;
       }

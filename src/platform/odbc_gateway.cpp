@@ -269,13 +269,17 @@ std::vector<OdbcColumn> ResultColumns(SQLHSTMT stmt) {
   return columns;
 }
 
+// Whether `server` is a driver connection string ("Driver=…;…", "DSN=…")
+// rather than the name of a data source.
+bool IsConnectionString(const std::string& server) { return server.find('=') != std::string::npos; }
+
 // What a failed open names: the database, when one is named, and the data
 // source or connection string it was reached through ("database 'ktv' of
 // data source 'venue'", "connection 'Driver=…;PWD=***'"); never a password.
 std::string OpenedThrough(const std::string& server, const std::string& database, const std::string& ini_file) {
   if (server.empty()) return database.empty() ? "the server's database" : "database '" + database + "'";
   std::string through;
-  if (server.find('=') != std::string::npos) {
+  if (IsConnectionString(server)) {
     through = "connection '" + ShownConnectionText(server) + "'";
   } else {
     through = "data source '" + server + "'";
@@ -296,7 +300,7 @@ std::string NoSuchDataSource(const std::string& connection, const std::string& s
   }
   const std::string not_defined = "no data source '" + source + "' is defined in ";
   // A name the file "IniFileName" names was looked for there first.
-  if (ini_file.empty() || server.find('=') != std::string::npos || !IniSection(ini_file, server).empty()) {
+  if (ini_file.empty() || IsConnectionString(server) || !IniSection(ini_file, server).empty()) {
     return not_defined + configuration;
   }
   std::error_code unused;
@@ -354,7 +358,7 @@ std::string ComposeConnectionString(const std::string& server, const std::string
                                     const std::string& user, const std::string& password,
                                     const std::string& ini_file) {
   std::vector<std::pair<std::string, std::string>> pieces;
-  if (server.find('=') != std::string::npos) {
+  if (IsConnectionString(server)) {
     pieces = SplitConnectionString(server);
   } else {
     if (!ini_file.empty()) pieces = IniSection(ini_file, server);
@@ -368,7 +372,7 @@ std::string ComposeConnectionString(const std::string& server, const std::string
 }
 
 std::string ShownConnectionText(const std::string& text) {
-  if (text.find('=') == std::string::npos) return text;
+  if (!IsConnectionString(text)) return text;
   auto pieces = SplitConnectionString(text);
   for (auto& [key, value] : pieces) {
     if (IsPasswordKey(key)) value = "***";
@@ -572,8 +576,9 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   for (const auto& [key, value] : SplitConnectionString(connection)) {
     if (IsPasswordKey(key) && secret_.empty()) secret_ = value;
   }
-  const std::string cannot_open = OpenedThrough(server, shown_database, ini_file) + " cannot be opened: ";
-  if (server.empty()) return NotOpened(cannot_open + "no data source or connection string named");
+  // Named only when the open fails: naming it reads the file "IniFileName" names.
+  const auto cannot_open = [&] { return OpenedThrough(server, shown_database, ini_file) + " cannot be opened: "; };
+  if (server.empty()) return NotOpened(cannot_open() + "no data source or connection string named");
   if (TakeIdle(connection)) {
     database_ = shown_database;
     closed_reason_ = kNeverOpened;
@@ -584,7 +589,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   last_no_source_ = false;
   if (const std::string cause = Connect(connection); !cause.empty()) {
     const std::string why = last_no_source_ ? NoSuchDataSource(connection, server, ini_file) + ": " : "";
-    return NotOpened(cannot_open + why + cause);
+    return NotOpened(cannot_open() + why + cause);
   }
   database_ = shown_database;
   connection_ = connection;
@@ -597,9 +602,9 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     try {
       QueryValue({"SELECT count(*) FROM sqlite_master", {}}, tables);
     } catch (const CallError&) {
-      return NotOpened(cannot_open + last_error_);
+      return NotOpened(cannot_open() + last_error_);
     }
-    if (tables == "0") return NotOpened(cannot_open + "it holds no tables");
+    if (tables == "0") return NotOpened(cannot_open() + "it holds no tables");
   }
   return kGatewayOk;
 }

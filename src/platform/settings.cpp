@@ -84,6 +84,18 @@ void SetFixedClock(const std::string& moment) {
 
 void ResetClock() { SetClock(nullptr); }
 
+namespace {
+
+// One reading of the clock `clock` as it was set, or of the system's clock
+// where none is: a copy of the source runs.
+std::string ReadClock(const std::shared_ptr<const ClockSource>& clock) {
+  if (!clock) return SystemClock();
+  ClockSource source = *clock;
+  return source();
+}
+
+}  // namespace
+
 std::string ClockNow() {
   Settings& settings = Global();
   if (ThreadStateEnded()) {
@@ -93,9 +105,7 @@ std::string ClockNow() {
       std::lock_guard lock(settings.mutex);
       clock = settings.clock;
     }
-    if (!clock) return SystemClock();
-    ClockSource source = *clock;
-    return source();
+    return ReadClock(clock);
   }
   struct Seen {
     uint64_t generation = 0;
@@ -108,10 +118,7 @@ std::string ClockNow() {
     seen.clock = settings.clock;
     seen.generation = settings.clock_generation.load(std::memory_order_relaxed);
   }
-  if (!seen.clock) return SystemClock();
-  // Each reading runs a copy of the source, as the source was set.
-  ClockSource clock = *seen.clock;
-  return clock();
+  return ReadClock(seen.clock);
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include "platform/statement_text.h"
 
 #include <cctype>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/text_rules.h"
 
 namespace rovenna {
 
@@ -159,20 +162,23 @@ std::vector<Token> TokensOf(std::string_view sql, const SqlQuoting& quoting) {
   return tokens;
 }
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 bool IsWord(Tokens tokens, size_t i, std::string_view word) {
-  return i < tokens.size() && tokens[i].kind == TokenKind::kWord && SameWord(tokens[i].text, word);
+  return i < tokens.size() && tokens[i].kind == TokenKind::kWord && SameTextIgnoringCase(tokens[i].text, word);
 }
 
 bool IsSymbol(Tokens tokens, size_t i, char symbol) {
   return i < tokens.size() && tokens[i].kind == TokenKind::kSymbol && tokens[i].text.front() == symbol;
+}
+
+// The tokens of the one statement `all` holds (before its first ";"), or
+// nothing when another statement follows: after a ";" only ";" may come.
+std::optional<Tokens> OneStatement(Tokens all) {
+  size_t end = 0;
+  while (end < all.size() && !IsSymbol(all, end, ';')) ++end;
+  for (size_t i = end; i < all.size(); ++i) {
+    if (!IsSymbol(all, i, ';')) return std::nullopt;
+  }
+  return all.first(end);
 }
 
 // The position after the ")" that closes the "(" at `open`; the end when
@@ -282,9 +288,9 @@ std::string WithQueryReason(Tokens tokens) {
 
 // Whether the name written by a word or quoted name is `name` (without case).
 bool Names(const Token& token, std::string_view name) {
-  if (token.kind == TokenKind::kWord) return SameWord(token.text, name);
+  if (token.kind == TokenKind::kWord) return SameTextIgnoringCase(token.text, name);
   if (token.kind != TokenKind::kQuotedName || token.text.size() < 2) return false;
-  return SameWord(token.text.substr(1, token.text.size() - 2), name);
+  return SameTextIgnoringCase(token.text.substr(1, token.text.size() - 2), name);
 }
 
 // Whether a call of fts3_tokenizer, under any of the names SQLite reads as
@@ -309,26 +315,15 @@ bool CallsTokenizerWithTwoArguments(Tokens tokens) {
 }  // namespace
 
 bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
-  bool ended = false;  // after a ";": only ";" may follow
-  for (const Token& token : TokensOf(sql, quoting)) {
-    if (token.kind == TokenKind::kSymbol && token.text == ";") {
-      ended = true;
-    } else if (ended) {
-      return false;
-    }
-  }
-  return true;
+  return OneStatement(TokensOf(sql, quoting)).has_value();
 }
 
 std::string NotOneReadReason(std::string_view sql, const SqlQuoting& quoting) {
   if (!StartsAsRead(sql)) return "it does not begin SELECT or WITH";
   const std::vector<Token> all = TokensOf(sql, quoting);
-  size_t end = 0;
-  while (end < all.size() && !IsSymbol(all, end, ';')) ++end;
-  for (size_t i = end; i < all.size(); ++i) {
-    if (!IsSymbol(all, i, ';')) return "it holds more than one statement";
-  }
-  const Tokens tokens = Tokens(all).first(end);
+  const std::optional<Tokens> one = OneStatement(all);
+  if (!one) return "it holds more than one statement";
+  const Tokens tokens = *one;
   if (std::string why = WithQueryReason(tokens); !why.empty()) return why;
   // A query in parentheses may begin with WITH clauses of its own.
   for (size_t i = 1; i < tokens.size(); ++i) {

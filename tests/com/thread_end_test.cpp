@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/embedded_sql.h"
-#include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
 #include "rovenna/host.h"
@@ -79,10 +77,7 @@ std::vector<Outcome> CallEveryMethod(BusinessLogic& logic) {
 
 std::string DemoFile(const TempDir& dir) {
   const std::string path = dir.File("venue.db");
-  SqliteGateway creator;
-  EXPECT_EQ(creator.OpenFile(path, true), 0);
-  EXPECT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0)
-      << creator.LastError();
+  testing::DemoTemplate().CopyTo(path);
   return path;
 }
 

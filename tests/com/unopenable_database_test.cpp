@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
@@ -107,9 +106,7 @@ class UnopenableDatabaseTest : public ::testing::Test {
   // A full demo venue in a file.
   std::string DemoFile(const std::string& name) {
     const std::string path = dir_.File(name);
-    SqliteGateway creator;
-    EXPECT_EQ(creator.OpenFile(path, true), 0);
-    EXPECT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0) << creator.LastError();
+    testing::DemoTemplate().CopyTo(path);
     return path;
   }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_sql.h"
-#include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
@@ -24,10 +22,7 @@ constexpr char kRebuildArgs[] = R"([{"房间编号":"B01","关房时间":"2026-1
 
 std::string DemoFile(const TempDir& dir, const std::string& name) {
   const std::string path = dir.File(name);
-  SqliteGateway creator;
-  EXPECT_EQ(creator.OpenFile(path, true), 0);
-  EXPECT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0)
-      << creator.LastError();
+  testing::DemoTemplate().CopyTo(path);
   return path;
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/error.h"
 #include "support/cli_runner.h"
@@ -23,21 +22,11 @@ using testing::TempDir;
 
 // The demo venue's database file in `dir`: what `rovenna init --demo` makes
 // in English (InitCreatesEveryTableOfTheSchemaAndTheDemoVenue compares the
-// two). It is made once in this process, in one transaction, and copied for
-// each test: each test may write to its copy.
+// two). It is made once in this process and copied for each test: each test
+// may write to its copy.
 std::string DemoVenue(const TempDir& dir) {
-  static const TempDir made_in;
-  static const std::string made = [] {
-    const std::string file = made_in.File("demo.db");
-    SqliteGateway gateway;
-    EXPECT_EQ(gateway.OpenFile(file, true), 0) << gateway.LastError();
-    for (const char* script : {"BEGIN", kSchemaSql, kDemoSql, "COMMIT"}) {
-      EXPECT_EQ(gateway.ExecuteScript(script), 0) << gateway.LastError();
-    }
-    return file;
-  }();
   const std::string file = dir.File("demo.db");
-  std::filesystem::copy_file(made, file);
+  testing::DemoTemplate().CopyTo(file);
   return file;
 }
 

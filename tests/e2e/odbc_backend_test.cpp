@@ -17,7 +17,6 @@
 #include "json_values.h"
 #include "pg_wire_relay.h"
 #include "platform/database_fault.h"
-#include "platform/embedded_sql.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
@@ -70,10 +69,7 @@ class OdbcBackendTest : public ::testing::TestWithParam<OdbcBackend> {
     if (const std::string reason = testing::UnavailableReason(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
     venue_ = std::make_unique<OdbcVenue>(GetParam(), dir_.path());
     ASSERT_EQ(venue_->Failed(), "");
-    SqliteGateway creator;
-    ASSERT_EQ(creator.OpenFile(embedded_path_, true), 0);
-    ASSERT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0)
-        << creator.LastError();
+    testing::DemoTemplate().CopyTo(embedded_path_);
     embedded_->SetLocalConnect(EmbeddedLink());
     odbc_->SetLocalConnect(venue_->Link());
   }
@@ -689,11 +685,7 @@ TEST_F(ServerRoundTripsTest, AKeptConnectionLostBeforeTheCallIsReplacedAndOneLos
   int16_t status = -1;
   BusinessLogic embedded;
   const std::string embedded_path = dir_.File("embedded.db");
-  {
-    SqliteGateway creator;
-    ASSERT_EQ(creator.OpenFile(embedded_path, true), 0);
-    ASSERT_EQ(creator.ExecuteScript("BEGIN;" + std::string(kSchemaSql) + kDemoSql + ";COMMIT;"), 0);
-  }
+  testing::DemoTemplate().CopyTo(embedded_path);
   embedded.SetLocalConnect(Dictionary::New(
       {{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(embedded_path)}}));
   const auto expected = Figures(embedded, status);

@@ -194,9 +194,11 @@ const DatabaseTemplate& DemoTemplate() {
   return demo;
 }
 
+void DatabaseTemplate::CopyTo(const std::string& file) const { std::filesystem::copy_file(path_, file); }
+
 std::string DatabaseTemplate::NewCopy() const {
   const std::string copy = dir_.File("copy-" + std::to_string(++copies_) + ".db");
-  std::filesystem::copy_file(path_, copy);
+  CopyTo(copy);
   return copy;
 }
 

@@ -145,6 +145,9 @@ class DatabaseTemplate {
  public:
   explicit DatabaseTemplate(const std::function<void(TestDatabase&)>& fill = {});
 
+  // Copies the template to `file` (a new file), which the caller keeps.
+  void CopyTo(const std::string& file) const;
+
  private:
   friend class TestDatabase;
   // The path of a new copy of the template.

@@ -140,6 +140,12 @@ std::string DatabaseFileIn(const std::string& dir) {
   return found.empty() ? "" : *std::min_element(found.begin(), found.end());
 }
 
+// The new database file a message suggests in the directory `dir`.
+std::string NewFileIn(const std::string& dir) { return (std::filesystem::path(dir) / "venue.db").string(); }
+
+// How a message says that `file` is made.
+std::string CreateWith(const std::string& file) { return " (create one with: rovenna init " + file + " --demo)"; }
+
 // What keeps `path` from being the database file of a call: "" when it is
 // one.
 std::string NoDatabaseFile(const std::string& path) {
@@ -149,11 +155,10 @@ std::string NoDatabaseFile(const std::string& path) {
   if (std::filesystem::is_directory(status)) {
     const std::string directory = path + " is a directory, not a database file; name a file in it, such as ";
     if (const std::string in_it = DatabaseFileIn(path); !in_it.empty()) return directory + in_it;
-    const std::string new_file = (std::filesystem::path(path) / "venue.db").string();
-    return directory + new_file + " (create one with: rovenna init " + new_file + " --demo)";
+    return directory + NewFileIn(path) + CreateWith(NewFileIn(path));
   }
   if (std::filesystem::exists(status)) return path + " is not a database file: it is neither a file nor a directory";
-  return "no database file at " + path + " (create one with: rovenna init " + path + " --demo)";
+  return "no database file at " + path + CreateWith(path);
 }
 
 std::string BothGiven(const std::string& file) {
@@ -348,8 +353,7 @@ int Init(const std::vector<std::string>& args) {
   if (line->operands.empty()) return UsageError("init", "init needs a database file or --connection");
   const std::string& path = line->operands[0];
   if (std::filesystem::is_directory(path)) {
-    std::cerr << "rovenna: " << path << " is a directory; name a new file in it, such as "
-              << (std::filesystem::path(path) / "venue.db").string() << "\n";
+    std::cerr << "rovenna: " << path << " is a directory; name a new file in it, such as " << NewFileIn(path) << "\n";
     return kExitUsage;
   }
   if (std::filesystem::exists(path)) {
