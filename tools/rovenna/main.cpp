@@ -491,27 +491,33 @@ std::string DisplayMistake(const std::string& method, const Json& json_args, con
   return "";
 }
 
+// An argument as --text shows it: a text or number as it stands, Empty and
+// Nothing as "", another object as its JSON.
+std::string ShownText(const rovenna::Value& argument) {
+  if (argument.IsNothing()) return "";
+  return argument.IsObject() ? Printed(rovenna::cli::ToJson(argument)) : argument.ToText();
+}
+
 // Prints argument `p.position` of the call as `p.option` asks. The call has
 // run: what its answer does not let the display show is named on standard
 // error, and the argument is printed as near to the display asked for as it
 // can be.
-void PrintArgument(const std::string& method, const rovenna::Value& result, const std::vector<rovenna::Value>& values,
-                   const Printing& p) {
+void PrintArgument(std::ostream& out, const std::string& method, const rovenna::Value& result,
+                   const std::vector<rovenna::Value>& values, const Printing& p) {
   const rovenna::Value& argument = values[static_cast<size_t>(p.position) - 1];
   const std::string named = "argument " + std::to_string(p.position) + " of " + method;
   if (p.option == "--text" || p.option == "--message") {
     std::string problem;
-    if (p.option == "--message" && !argument.IsObject() &&
-        rovenna::cli::PrintResultMessage(std::cout, argument.ToText(), problem)) {
+    if (p.option == "--message" && !argument.IsObject() && !argument.IsNothing() &&
+        rovenna::cli::PrintResultMessage(out, argument.ToText(), problem)) {
       return;
     }
     if (p.option == "--message") {
       std::cerr << "rovenna: " << named << " holds no XML message after the call"
                 << (problem.empty() ? "" : " (" + problem + ")") << "; it is printed as it stands\n";
     }
-    // The text as it stands (an XML message, for instance); an object
-    // prints as its JSON.
-    std::cout << (argument.IsObject() ? Printed(rovenna::cli::ToJson(argument)) : argument.ToText()) << "\n";
+    // The text as it stands (an XML message, for instance).
+    out << ShownText(argument) << "\n";
     return;
   }
   std::vector<std::string> columns = p.columns;
@@ -524,8 +530,25 @@ void PrintArgument(const std::string& method, const rovenna::Value& result, cons
     for (const std::string& column : unknown) std::cerr << " \"" << column << "\"";
     std::cerr << "; it is printed empty\n";
   }
-  std::cout << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
-  rovenna::cli::PrintTable(std::cout, argument, columns);
+  out << "result  " << Printed(rovenna::cli::ToJson(result)) << "\n\n";
+  rovenna::cli::PrintTable(out, argument, columns);
+}
+
+// Prints the argument as PrintArgument does, whole or not at all: an argument
+// the display cannot show prints as its JSON, said on standard error. The
+// call's exit code stands either way.
+void PrintArgumentOfCall(const std::string& method, const rovenna::Value& result,
+                         const std::vector<rovenna::Value>& values, const Printing& p) {
+  std::ostringstream shown;
+  try {
+    PrintArgument(shown, method, result, values, p);
+  } catch (const std::exception& e) {
+    std::cerr << "rovenna: argument " << p.position << " of " << method << " cannot be printed with " << p.option
+              << " (" << e.what() << "); it is printed as JSON\n";
+    shown.str("");
+    shown << Printed(rovenna::cli::ToJson(values[static_cast<size_t>(p.position) - 1]), 2) << "\n";
+  }
+  std::cout << shown.str();
 }
 
 // The operands of a call, DB METHOD [ARGS] (METHOD [ARGS] with
@@ -669,7 +692,7 @@ int Call(const std::vector<std::string>& args) {
                                                       {"LinkDataName", rovenna::Value(path)}}));
     rovenna::Value result = object->Invoke(method, values);
     if (!printing.option.empty()) {
-      PrintArgument(method, result, values, printing);
+      PrintArgumentOfCall(method, result, values, printing);
       for (const auto& m : messages) {
         std::cout << "message (" << m["title"].get<std::string>() << "): " << m["text"].get<std::string>() << "\n";
       }

@@ -70,11 +70,27 @@ std::string Wrapped(const std::string& text, const std::string& indent, size_t w
 
 namespace {
 
-// JSON text of an object cell; database texts that are not valid UTF-8 print
-// with replacement characters.
+// Whether a value prints as an empty cell: Empty, Nothing (an object
+// variable that holds none), and a dictionary or list without items.
+bool PrintsEmpty(const Value& item) {
+  if (item.IsEmpty() || item.IsNothing()) return true;
+  if (item.IsDictionary()) return item.AsDictionary()->Count() == 0;
+  if (item.IsCollection()) return item.AsCollection()->Count() == 0;
+  return false;
+}
+
+// A value as a cell of names and values: a text or number as it stands,
+// another object as its JSON text (database texts that are not valid UTF-8
+// print with replacement characters).
 std::string Cell(const Value& item) {
+  if (PrintsEmpty(item)) return "";
   if (!item.IsObject()) return item.ToText();
   return ToJson(item).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A field as a cell of a row of records: an object prints empty.
+std::string RowCell(const Value* field) {
+  return field == nullptr || field->IsObject() ? "" : Cell(*field);
 }
 
 // The keys of a record or dictionary (a record's item without a key by its
@@ -120,8 +136,7 @@ void PrintRecordList(std::ostream& out, const Value& list, std::vector<std::stri
   for (int i = 1; i <= records->Count(); ++i) {
     std::vector<std::string> row;
     for (const std::string& column : columns) {
-      const Value* field = rovenna::FindField(records->Item(i), column);
-      row.push_back(field == nullptr || field->IsObject() ? "" : field->ToText());
+      row.push_back(RowCell(rovenna::FindField(records->Item(i), column)));
     }
     rows.push_back(std::move(row));
   }
@@ -164,7 +179,7 @@ void PrintTable(std::ostream& out, const Value& value, const std::vector<std::st
     return;
   }
   if (!value.IsObject()) {
-    out << value.ToText() << "\n";
+    out << Cell(value) << "\n";
     return;
   }
   const auto items = NamedItems(value);

@@ -45,6 +45,8 @@ std::vector<std::string> UnknownColumns(const Value& value, const std::vector<st
 // values, each list of records under its name as a table of its own with
 // `columns` (by default the first record's keys); a list of records as that
 // table; any other list one item a line; a text or number as it stands.
+// Empty, Nothing and a dictionary or list without items print as empty
+// values, an object in a cell of names and values as its JSON text.
 void PrintTable(std::ostream& out, const Value& value, const std::vector<std::string>& columns);
 
 }  // namespace rovenna::cli
