@@ -604,7 +604,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     } catch (const CallError&) {
       return NotOpened(cannot_open() + last_error_);
     }
-    if (tables == "0") return NotOpened(cannot_open() + "it holds no tables");
+    if (tables == "0" && !accept_without_tables_) return NotOpened(cannot_open() + "it holds no tables");
   }
   return kGatewayOk;
 }

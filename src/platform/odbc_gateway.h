@@ -77,6 +77,11 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
                          std::string& password, std::string& vardo, std::string& vardo_connection,
                          std::string& ini_file) override;
+  // Lets the next OpenConnection open a SQLite file that holds no tables:
+  // the database a new venue is created in (`rovenna init --connection`).
+  // Otherwise such a file is refused (the SQLite driver creates a missing
+  // file rather than failing).
+  void AcceptDatabaseWithoutTables() { accept_without_tables_ = true; }
   int16_t QueryValue(const Statement& statement, std::string& value, int32_t option = 0) override;
   int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                     CollectionRef& types, CollectionRef& spare, const std::string& separator = " ") override;
@@ -207,6 +212,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   bool last_lost_ = false;    // the last diagnostics tell of a lost connection
   bool last_no_source_ = false;  // the last diagnostics found no data source to open (IM002)
   bool commit_lost_ = false;  // the last commit's outcome is unknown
+  bool accept_without_tables_ = false;  // a SQLite file without tables opens
   std::string closed_reason_;
   bool in_transaction_ = false;  // a write transaction of RunWriteTransaction
   bool in_list_ = false;         // a statement list runs in its transaction

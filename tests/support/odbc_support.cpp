@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "platform/embedded_sql.h"
@@ -56,6 +57,9 @@ std::string PostgreSqlTestConnection() {
 }
 
 std::string UnavailableReason(OdbcBackend backend) {
+  if (backend == OdbcBackend::kSqliteDriver && !std::filesystem::exists(ROVENNA_SQLITE_ODBC_DRIVER)) {
+    return std::string("no SQLite ODBC driver at ") + ROVENNA_SQLITE_ODBC_DRIVER + " (scripts/setup.sh installs it)";
+  }
   if (backend == OdbcBackend::kPostgreSql && PostgreSqlTestConnection().empty()) {
     return "no PostgreSQL server: set ROVENNA_TEST_PG_CONNECTION to an ODBC connection string of one "
            "(scripts/test.sh starts a throw-away server and sets it)";

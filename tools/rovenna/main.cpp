@@ -59,8 +59,9 @@ constexpr const char* kInitHelp =
     "rovenna init DB [--demo]\n"
     "rovenna init --connection CONNECTION [--demo]\n"
     "\n"
-    "Creates a venue's database: the SQLite file DB (which must not exist yet), or the tables of the server\n"
-    "database an ODBC connection string names. With --demo it also holds the demo venue: four rooms, their\n"
+    "Creates a venue's database: the SQLite file DB (which must not exist yet, or be empty: 0 bytes), or the\n"
+    "tables of the database an ODBC connection string names (a server's, or a SQLite file's through the SQLite\n"
+    "ODBC driver, which creates a missing file). With --demo it also holds the demo venue: four rooms, their\n"
     "modes and slot prices, the checkout parameters and formulas and one open bill (room B01). The demo's\n"
     "weekday names are written in the language ROVENNA_LANGUAGE selects (en, the default, or zh), the names\n"
     "the slot look-ups search for.\n"
@@ -262,6 +263,42 @@ std::vector<rovenna::Statement> DemoWeekdayStatements() {
   return statements;
 }
 
+// Whether `path` is a file of 0 bytes: a database file that a connection
+// created and nothing was written to, which `init` takes as empty.
+bool IsEmptyFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
+// The SQLite ODBC driver creates the file its "Database" names when there is
+// none, as it connects, also when the component then refuses it (it holds no
+// tables). Armed with the file a connection string names that is not there
+// yet, this removes that file when it goes if it is there with 0 bytes: what
+// the driver created for the command and nothing was written to. A file that
+// was there before, or one that holds anything, is never touched.
+class FileLeftEmptyRemover {
+ public:
+  explicit FileLeftEmptyRemover(const std::string& connection) {
+    if (connection.find('=') == std::string::npos) return;  // a data source name
+    for (const auto& [key, value] : rovenna::SplitConnectionString(connection)) {
+      if (!rovenna::SameTextIgnoringCase(key, "Database") || value.empty()) continue;
+      std::error_code ec;
+      const bool missing = std::filesystem::symlink_status(value, ec).type() == std::filesystem::file_type::not_found;
+      path_ = missing ? value : "";
+    }
+  }
+  ~FileLeftEmptyRemover() {
+    if (path_.empty() || !IsEmptyFile(path_)) return;
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  FileLeftEmptyRemover(const FileLeftEmptyRemover&) = delete;
+  FileLeftEmptyRemover& operator=(const FileLeftEmptyRemover&) = delete;
+
+ private:
+  std::string path_;
+};
+
 // The tables of the venue that the server's database already holds, of
 // those that `statements` create.
 std::vector<std::string> ExistingVenueTables(rovenna::OdbcGateway& gateway,
@@ -283,10 +320,14 @@ std::vector<std::string> ExistingVenueTables(rovenna::OdbcGateway& gateway,
 }
 
 // Creates the venue's tables (and the demo venue) in the database a
-// connection string names, all or nothing, in the forms of its engine. A
-// database that already holds a table of the venue is left as it is.
+// connection string names, all or nothing, in the forms of its engine (a
+// SQLite file reached through its driver, new or without tables, too). A
+// database that already holds a table of the venue is left as it is; a file
+// the driver created for a creation that failed is removed.
 int InitOnServer(std::string connection, bool demo) {
+  const FileLeftEmptyRemover created_by_driver(connection);
   rovenna::OdbcGateway gateway;
+  gateway.AcceptDatabaseWithoutTables();
   std::string none1, none2, none3, none4, none5, none6;
   if (gateway.OpenConnection(connection, none1, none2, none3, none4, none5, none6) != 0) {
     std::cerr << "rovenna: " << gateway.LastError() << "\n";
@@ -356,7 +397,10 @@ int Init(const std::vector<std::string>& args) {
     std::cerr << "rovenna: " << path << " is a directory; name a new file in it, such as " << NewFileIn(path) << "\n";
     return kExitUsage;
   }
-  if (std::filesystem::exists(path)) {
+  // A file of 0 bytes holds nothing yet (an SQLite database without a
+  // page, such as one a connection created): the venue is created in it.
+  const bool existed = std::filesystem::exists(path);
+  if (existed && !IsEmptyFile(path)) {
     std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
     return kExitUsage;
   }
@@ -368,7 +412,7 @@ int Init(const std::vector<std::string>& args) {
       (!weekdays.empty() && gateway.ExecuteSqlList(weekdays) != 0) || gateway.ExecuteScript("COMMIT") != 0) {
     std::cerr << "rovenna: cannot create " << path << ": " << gateway.LastError() << "\n";
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    if (!existed) std::filesystem::remove(path, ec);
     return kExitFailedCall;
   }
   std::cout << "created " << path << (demo ? " with the demo venue" : "") << "\n";
@@ -678,6 +722,9 @@ int Call(const std::vector<std::string>& args) {
     }
   }
 
+  // A missing file reached through the SQLite driver is created as the
+  // call connects and refused as a venue's database: it goes again.
+  const FileLeftEmptyRemover created_by_driver(connection);
   Json messages = Json::array();
   rovenna::SetMessageSink([&messages](const std::string& text, const std::string& title) {
     messages.push_back(Json{{"title", title}, {"text", text}});
