@@ -371,6 +371,18 @@ std::string ComposeConnectionString(const std::string& server, const std::string
   return JoinConnectionString(pieces);
 }
 
+std::string DatabaseOfConnection(const std::string& server) {
+  std::vector<std::pair<std::string, std::string>> pieces;
+  if (IsConnectionString(server)) {
+    pieces = SplitConnectionString(server);
+  } else if (!server.empty()) {
+    pieces.emplace_back("DSN", server);
+  }
+  if (const auto database = PieceValue(pieces, "DATABASE")) return *database;
+  const std::string source = PieceValue(pieces, "DSN").value_or("");
+  return source.empty() ? "" : OdbcSetting(source, "Database", "odbc.ini");
+}
+
 std::string ShownConnectionText(const std::string& text) {
   if (!IsConnectionString(text)) return text;
   auto pieces = SplitConnectionString(text);

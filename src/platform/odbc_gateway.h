@@ -37,6 +37,11 @@ std::string ComposeConnectionString(const std::string& server, const std::string
                                     const std::string& user, const std::string& password,
                                     const std::string& ini_file);
 
+// The database a connection string or data source name reaches: the
+// connection string's "Database", or that of the data source it names in the
+// ODBC configuration; "" when neither names one.
+std::string DatabaseOfConnection(const std::string& server);
+
 // A connection string or data source name as messages show it: every
 // password value is masked.
 std::string ShownConnectionText(const std::string& text);

@@ -27,12 +27,12 @@ const std::string kCheckout = R"(["P20261214001", "M20261214001", "B01", {"是�
                               R"(", "预置时间": ")" + kNow + R"("}, {}])";
 
 // The demo checkout's figures of the bill in B01 on the database `where`
-// names: {"DB"} or {"--connection", CONNECTION}.
-nlohmann::json CheckoutFigures(std::vector<std::string> where) {
+// names: {"DB"} or {"--connection", CONNECTION}, in the environment `env`.
+nlohmann::json CheckoutFigures(std::vector<std::string> where, const std::vector<std::string>& env = {}) {
   std::vector<std::string> args = {"call"};
   args.insert(args.end(), where.begin(), where.end());
   args.insert(args.end(), {"RoomReckoning", kCheckout, "--now", kNow});
-  const auto r = RunCli(args);
+  const auto r = RunCli(args, env);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   const auto out = nlohmann::json::parse(r.out, nullptr, false);
   EXPECT_FALSE(out.is_discarded()) << r.out;
@@ -53,15 +53,29 @@ class SqliteDriverCli : public ::testing::Test {
     if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
       GTEST_SKIP() << reason;
     }
+    // An ODBC configuration of the test's own, with the data source "lite".
+    std::ofstream(dir_.File("odbc.ini")) << "[lite]\nDriver=" << ROVENNA_SQLITE_ODBC_DRIVER << "\nDatabase=" << file_
+                                         << "\n";
   }
+
+  // What reaches file_: a connection string, or the data source "lite" in
+  // the environment env_.
+  std::string Connection(bool through_data_source) const {
+    return through_data_source ? "lite" : SqliteOdbcConnection(file_);
+  }
+
   TempDir dir_;
+  const std::string file_ = dir_.File("lite.db");
+  const std::vector<std::string> env_ = {"ODBCSYSINI=" + dir_.path(), "ODBCINI=" + dir_.File("odbc.ini")};
 };
 
 // Where init --connection finds no venue: no file, or a file of 0 bytes (such
-// as the one a connection made before).
+// as the one a connection made before), reached through a connection string
+// or a data source.
 struct NewDatabase {
   std::string name;
   bool file_there;
+  bool through_data_source;
 };
 
 void PrintTo(const NewDatabase& d, std::ostream* os) { *os << d.name; }
@@ -69,51 +83,54 @@ void PrintTo(const NewDatabase& d, std::ostream* os) { *os << d.name; }
 class SqliteDriverInit : public SqliteDriverCli, public ::testing::WithParamInterface<NewDatabase> {};
 
 TEST_P(SqliteDriverInit, CreatesTheDemoVenueThatGivesTheFiguresOfTheEmbeddedBackend) {
-  const std::string file = dir_.File("lite.db");
-  if (GetParam().file_there) std::ofstream{file};
-  const std::string connection = SqliteOdbcConnection(file);
-  const auto created = RunCli({"init", "--connection", connection, "--demo"});
+  if (GetParam().file_there) std::ofstream{file_};
+  const std::string connection = Connection(GetParam().through_data_source);
+  const auto created = RunCli({"init", "--connection", connection, "--demo"}, env_);
   ASSERT_EQ(created.exit_code, 0) << created.err;
   EXPECT_EQ(created.out, "created the venue on SQLite with the demo venue\n");
-  EXPECT_EQ(testing::FileRows(file, "SELECT count(*) FROM 房间表"), (std::vector<std::vector<std::string>>{{"4"}}));
+  EXPECT_EQ(testing::FileRows(file_, "SELECT count(*) FROM 房间表"), (std::vector<std::vector<std::string>>{{"4"}}));
 
-  const nlohmann::json figures = CheckoutFigures({"--connection", connection});
+  const nlohmann::json figures = CheckoutFigures({"--connection", connection}, env_);
   EXPECT_EQ(figures["房间费应收"], 495);
   EXPECT_EQ(figures, DemoFigures());
   // And through the file itself.
-  EXPECT_EQ(CheckoutFigures({file}), figures);
+  EXPECT_EQ(CheckoutFigures({file_}), figures);
 
   // A second time the venue is there: nothing changes.
-  const std::string before = testing::FileBytes(file);
-  const auto again = RunCli({"init", "--connection", connection, "--demo"});
+  const std::string before = testing::FileBytes(file_);
+  const auto again = RunCli({"init", "--connection", connection, "--demo"}, env_);
   EXPECT_EQ(again.exit_code, 2);
   EXPECT_NE(again.err.find("the venue already exists on"), std::string::npos) << again.err;
-  EXPECT_TRUE(testing::FileBytes(file) == before);
+  EXPECT_TRUE(testing::FileBytes(file_) == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, SqliteDriverInit,
-                         ::testing::Values(NewDatabase{"NoFile", false}, NewDatabase{"AFileOfZeroBytes", true}),
+                         ::testing::Values(NewDatabase{"NoFile", false, false},
+                                           NewDatabase{"AFileOfZeroBytes", true, false},
+                                           NewDatabase{"NoFileThroughADataSource", false, true}),
                          [](const ::testing::TestParamInfo<NewDatabase>& info) { return info.param.name; });
 
 // The file the driver creates as a call connects to a missing file holds no
-// venue: the call fails and the file goes again. A file of 0 bytes that was
-// there before stays, and init then creates the venue in it.
+// venue: the call fails and the file goes again, reached through a
+// connection string or a data source. A file of 0 bytes that was there
+// before stays, and init then creates the venue in it.
 TEST_F(SqliteDriverCli, ACallOnAMissingFileLeavesNoFileAndInitCreatesTheVenueWhereItWas) {
-  const std::string file = dir_.File("lite.db");
-  auto r = RunCli({"call", "--connection", SqliteOdbcConnection(file), "RoomReckoning", kCheckout});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("it holds no tables"), std::string::npos) << r.out;
-  EXPECT_FALSE(std::filesystem::exists(file));
+  for (const bool through_data_source : {false, true}) {
+    const auto r = RunCli({"call", "--connection", Connection(through_data_source), "RoomReckoning", kCheckout}, env_);
+    EXPECT_EQ(r.exit_code, 1) << through_data_source;
+    EXPECT_NE(r.out.find("it holds no tables"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(file_)) << through_data_source;
+  }
 
-  std::ofstream{file};
-  r = RunCli({"call", "--connection", SqliteOdbcConnection(file), "RoomReckoning", kCheckout});
+  std::ofstream{file_};
+  const auto r = RunCli({"call", "--connection", Connection(false), "RoomReckoning", kCheckout});
   EXPECT_EQ(r.exit_code, 1);
-  ASSERT_TRUE(std::filesystem::exists(file));
+  ASSERT_TRUE(std::filesystem::exists(file_));
 
-  const auto created = RunCli({"init", file, "--demo"});
+  const auto created = RunCli({"init", file_, "--demo"});
   ASSERT_EQ(created.exit_code, 0) << created.err;
-  EXPECT_EQ(created.out, "created " + file + " with the demo venue\n");
-  EXPECT_EQ(CheckoutFigures({file}), DemoFigures());
+  EXPECT_EQ(created.out, "created " + file_ + " with the demo venue\n");
+  EXPECT_EQ(CheckoutFigures({file_}), DemoFigures());
 }
 
 }  // namespace

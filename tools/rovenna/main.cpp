@@ -272,19 +272,20 @@ bool IsEmptyFile(const std::string& path) {
 
 // The SQLite ODBC driver creates the file its "Database" names when there is
 // none, as it connects, also when the component then refuses it (it holds no
-// tables). Armed with the file a connection string names that is not there
-// yet, this removes that file when it goes if it is there with 0 bytes: what
-// the driver created for the command and nothing was written to. A file that
-// was there before, or one that holds anything, is never touched.
+// tables). Armed with the database a connection string or data source names,
+// when no file is there yet, this removes that file when it goes if it is
+// there with 0 bytes: what the driver created for the command and nothing was
+// written to. A file that was there before, or one that holds anything, is
+// never touched.
 class FileLeftEmptyRemover {
  public:
   explicit FileLeftEmptyRemover(const std::string& connection) {
-    if (connection.find('=') == std::string::npos) return;  // a data source name
-    for (const auto& [key, value] : rovenna::SplitConnectionString(connection)) {
-      if (!rovenna::SameTextIgnoringCase(key, "Database") || value.empty()) continue;
-      std::error_code ec;
-      const bool missing = std::filesystem::symlink_status(value, ec).type() == std::filesystem::file_type::not_found;
-      path_ = missing ? value : "";
+    if (connection.empty()) return;
+    const std::string database = rovenna::DatabaseOfConnection(connection);
+    std::error_code ec;
+    if (!database.empty() &&
+        std::filesystem::symlink_status(database, ec).type() == std::filesystem::file_type::not_found) {
+      path_ = database;
     }
   }
   ~FileLeftEmptyRemover() {
