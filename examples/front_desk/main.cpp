@@ -179,7 +179,8 @@ class FrontDesk {
   // prices the bill's segments again, ends the running one at "关房时间" and
   // stores each segment's fee ("房间费应收"), which the checkout screen shows
   // and the stored-fee room-fee algorithms read. Not at any other moment of a
-  // stay: the segment would end there for good.
+  // stay: the segment would end there, and the stay with it for a checkout
+  // up to now, until a later close carries it on.
   void CloseSegments(const std::string& room, const std::string& at) {
     if (logic_->ForMatCharge(rovenna::Dictionary::New({{"房间编号", Value(room)}, {"关房时间", Value(at)}})) != 0) {
       throw std::runtime_error("ForMatCharge: " + rovenna::LastFailure());
