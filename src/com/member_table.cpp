@@ -352,7 +352,8 @@ std::vector<Member> BuildTable() {
          "\"模式编号\", \"人数\", \"开始时间\", \"结束时间\", \"目标房间编号\", \"原房间编号\", \"消费模式\", "
          "\"员工编号\", \"配送编号\", \"优惠列表\", \"酒水列表\"; a call with the list's name alone adds the keys "
          "the list reads for 结账界面, 账单查询, 历史账单, 收款方式 and 截单预览, while 开房预览, 续单预览, 转房预览, "
-         "换房预览, 重排预览 and 续房预览 fail with 13 at the first empty moment they need); each moment " + moment + ", and one that does not read fails the whole list, as does an "
+         "换房预览, 重排预览 and 续房预览 fail with 13 at the first empty input they need, such as \"现在时间\"); "
+         "each moment " + moment + ", and one that does not read fails the whole list, as does an "
          "empty one that a mode, a price or a minute count needs",
          {{"功能名称", "the list: valid rows of \"功能函数调用表\" of this name, by \"运算顺序\""}},
          {}},
@@ -521,8 +522,8 @@ std::vector<Member> BuildTable() {
                             "for later calls on this visit (ForMatCharge, ConsumeQuery, SmallBillNew) and for calls "
                             "without a visit (SmallReckon, AccountRoom); calls on another visit price as a "
                             "non-member"},
-            {"预置时间", "the preset end, " + moment + ": where a stay ends for ReckoningType 1 (and others)"},
-            {"现在时间", "now, " + moment + ": where running segments end (every ReckoningType but 1)"}}),
+            {"预置时间", "the preset end, " + moment + ": where a stay ends for every ReckoningType but 0"},
+            {"现在时间", "now, " + moment + ": where running segments end for ReckoningType 0"}}),
         ByRef("OutColl", ParamType::kDictionary, "receives the checkout figures; it must hold none of them", {},
               CheckoutFigureKeys()),
         OptionalByRef("ReckoningType", ParamType::kInt16,
