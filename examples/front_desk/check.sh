@@ -2,8 +2,9 @@
 # Runs the front desk's evening (examples/front_desk) on a new demo database
 # and checks what it prints against the same calls made through the command
 # line: the figures up to 20:00 during the stay, after the change from the day
-# mode to the evening mode at 18:00, the checkout screen and the figures at the
-# checkout moment, and the closed bill in the history tables.
+# mode to the evening mode at 18:00, a member's checkout of the demo's own bill
+# in B01, the checkout screen and the figures at the checkout moment, and the
+# closed bill in the history tables.
 #   examples/front_desk/check.sh ROVENNA FRONT_DESK DIRECTORY
 set -euo pipefail
 
@@ -61,9 +62,13 @@ small_bill() {  # moment
   "$rovenna" call "$db" SmallBillNew "[{\"批次号\": \"P20261214002\", \"结束时间\": \"$1\"}, {}]" --now "$1" \
     --table 2 | table
 }
-screen() {  # list, room, moment: the message of a function list
-  "$rovenna" call "$db" ChamberLain "[\"\", \"\", \"\", {\"功能名称\": \"$1\", \"批次号\": \"P20261214002\",
-    \"房间编号\": \"$2\", \"买单号\": \"M20261214002\", \"现在时间\": \"$3\"}]" --now "$3" --text 3
+screen() {  # list, room, moment[, visit, bill]: the message of a function list
+  "$rovenna" call "$db" ChamberLain "[\"\", \"\", \"\", {\"功能名称\": \"$1\", \"批次号\": \"${4:-P20261214002}\",
+    \"房间编号\": \"$2\", \"买单号\": \"${5:-M20261214002}\", \"现在时间\": \"$3\"}]" --now "$3" --text 3
+}
+member_reckon() {  # moment: the member's checkout figures of the demo's bill in B01
+  "$rovenna" call "$db" RoomReckoning "[\"P20261214001\", \"M20261214001\", \"B01\", {\"是否会员消费\": \"1\",
+    \"现在时间\": \"$1\", \"预置时间\": \"$1\"}, {}, 0]" --now "$1" --table 5 | table
 }
 
 # During the stay: the day mode's segment in A01 closed at 18:00 (30), the
@@ -76,8 +81,27 @@ figure 房间费应收 270 "$dir/example.txt" || fail "the room fee at 20:00 is 
 agrees "SmallBillNew at 20:00" "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" small_bill "2026-12-14 20:00:00"
 figure 房间费用 270 "$dir/example.txt" || fail "the small bill's room fee at 20:00 is not 270"
 
-# The checkout moment, after the move to B02 and the deposit.
-"$front_desk" "$db" move pay settle >"$dir/settle.txt"
+# A member's checkout of the demo's bill in B01 at 20:00, then the checkout
+# moment of the evening, after the move to B02 and the deposit.
+"$front_desk" "$db" member move pay settle >"$dir/settle.txt"
+# The member's RoomReckoning came first on the example's thread, so its
+# ForMatCharge stored the segments at member prices (72 and 144 an hour); the
+# command line stores ordinary prices (one process a call), so these figures
+# are the example's alone.
+grep -qxF "member: the segments of M20261214001 stored at member prices: 0201 108 0202 288" "$dir/settle.txt" ||
+  fail "the member's segments were not stored at member prices (108 and 288)"
+agrees "the member's checkout screen" "结账界面 member 2026-12-14 20:00:00" "$dir/settle.txt" \
+  screen 结账界面 B01 "2026-12-14 20:00:00" P20261214001 M20261214001
+agrees "the member's RoomReckoning" "RoomReckoning member 2026-12-14 20:00:00" "$dir/settle.txt" \
+  member_reckon "2026-12-14 20:00:00"
+figure 房间费应收 396 "$dir/example.txt" || fail "the member's room fee at 20:00 is not 396"
+figure 最低消费 800 "$dir/example.txt" || fail "the member's minimum at 20:00 is not 800 (the ordinary one)"
+figure 实收总额 895 "$dir/example.txt" || fail "the member's amount to collect at 20:00 is not 895"
+# The small bill at member prices takes the members' minimums (320 a
+# session): only a thread whose last checkout was the member's gives them.
+block "SmallBillNew member 2026-12-14 20:00:00" "$dir/settle.txt" >"$dir/example.txt"
+figure 房间费用 396 "$dir/example.txt" || fail "the member's small bill is not 396"
+figure 最低消费费用 640 "$dir/example.txt" || fail "the member's small-bill minimum is not 640"
 agrees "the checkout screen" "结账界面 2026-12-14 22:00:00" "$dir/settle.txt" screen 结账界面 B02 "2026-12-14 22:00:00"
 agrees "RoomReckoning at 22:00" "RoomReckoning 2026-12-14 22:00:00" "$dir/settle.txt" reckon B02 "2026-12-14 22:00:00"
 figure 房间费应收 600 "$dir/example.txt" || fail "the room fee at 22:00 is not 600"

@@ -4,8 +4,7 @@
 // move to another room, the payments, the closing of the bill and its
 // archive. Each write below says why the venue's rules need it.
 //
-// The evening (Monday 2026-12-14; the demo's own open bill in B01 is left
-// alone):
+// The evening (Monday 2026-12-14):
 //   open    17:30  four guests open the small room A01 under the mode in
 //                  force there (the day mode 0101, in force up to 18:00)
 //   change  18:00  the day mode ends: the running segment is closed there and
@@ -13,6 +12,10 @@
 //   drinks  19:10  six beers and a fruit platter, a popcorn on the house
 //   look    20:00  the bill so far: RoomReckoning and SmallBillNew up to now,
 //                  the room movements' historic fee (ConsumeQuery)
+//   member  20:00  the party of the demo's own bill in B01 checks out with a
+//                  member card: its segments are stored at member prices,
+//                  and the checkout screen, RoomReckoning and SmallBillNew
+//                  show the member's figures
 //   move    20:30  the party moves to the large room B02
 //   pay     21:00  a deposit of 300 by 微信
 //   settle  22:00  the checkout moment: ForMatCharge closes the stay, the
@@ -57,6 +60,10 @@ const std::string kFirstRoom = "A01";               // opened here
 const std::string kFirstTicket = "J20261214002";    // 计费单号 of the stay in A01
 const std::string kSecondRoom = "B02";              // moved here
 const std::string kSecondTicket = "J20261214003";   // 计费单号 of the stay in B02
+// The demo's own open bill in B01, whose party checks out as a member's.
+const std::string kMemberBatch = "P20261214001";
+const std::string kMemberBill = "M20261214001";
+const std::string kMemberRoom = "B01";
 const std::string kGuests = "4";
 const std::string kCashier = "9001";                // 收银人员: the demo's 员工编号
 const std::string kComputer = "CASHIER-01";         // 计算机
@@ -65,6 +72,7 @@ const std::string kDesk = "01";                     // 收银台编号
 const std::string kOpenAt = "2026-12-14 17:30:00";
 const std::string kDrinksAt = "2026-12-14 19:10:00";
 const std::string kLookAt = "2026-12-14 20:00:00";
+const std::string kMemberAt = "2026-12-14 20:00:00";
 const std::string kMoveAt = "2026-12-14 20:30:00";
 const std::string kPayAt = "2026-12-14 21:00:00";
 const std::string kSettleAt = "2026-12-14 22:00:00";
@@ -97,6 +105,7 @@ class FrontDesk {
   void Change();
   void Drinks();
   void Look();
+  void Member();
   void Move();
   void Pay();
   void Settle();
@@ -170,7 +179,8 @@ class FrontDesk {
   // prices the bill's segments again, ends the running one at "关房时间" and
   // stores each segment's fee ("房间费应收"), which the checkout screen shows
   // and the stored-fee room-fee algorithms read. Not at any other moment of a
-  // stay: the segment would end there for good.
+  // stay: the segment would end there, and the stay with it for a checkout
+  // up to now, until a later close carries it on.
   void CloseSegments(const std::string& room, const std::string& at) {
     if (logic_->ForMatCharge(rovenna::Dictionary::New({{"房间编号", Value(room)}, {"关房时间", Value(at)}})) != 0) {
       throw std::runtime_error("ForMatCharge: " + rovenna::LastFailure());
@@ -203,15 +213,24 @@ class FrontDesk {
   // 0): running segments end at `now`, the stay at its last segment's end
   // (`now` while that one runs, the close time once ForMatCharge closed it).
   DictionaryRef Reckon(const std::string& room, const std::string& now) {
+    return ReckonVisit(kBatch, kBill, room, now, "0");
+  }
+
+  // The same for any visit, with "是否会员消费" `member` ("1": a member's).
+  // A member's checkout also sets the thread's member pricing for that
+  // visit: the fees the thread's later ForMatCharge and SmallBillNew of the
+  // visit work out are member prices.
+  DictionaryRef ReckonVisit(const std::string& batch, const std::string& bill, const std::string& room,
+                            const std::string& now, const std::string& member) {
     DictionaryRef figures = rovenna::Dictionary::New();
     int16_t reckoning_type = 0;
-    logic_->RoomReckoning(kBatch, kBill, room, Condition(now), figures, reckoning_type);
+    logic_->RoomReckoning(batch, bill, room, Condition(now, member), figures, reckoning_type);
     return figures;
   }
 
-  DictionaryRef Condition(const std::string& now) const {
+  static DictionaryRef Condition(const std::string& now, const std::string& member = "0") {
     return rovenna::Dictionary::New(
-        {{"是否会员消费", Value("0")}, {"现在时间", Value(now)}, {"预置时间", Value(now)}});
+        {{"是否会员消费", Value(member)}, {"现在时间", Value(now)}, {"预置时间", Value(now)}});
   }
 
   // Prints figures as names and values, a tab between, one block under its
@@ -225,13 +244,13 @@ class FrontDesk {
     std::cout << "\n";
   }
 
-  void PrintSmallBill(const std::string& now) {
+  void PrintSmallBill(const std::string& now, const std::string& batch = kBatch, const std::string& title = "") {
     DictionaryRef small_bill = rovenna::Dictionary::New();
-    if (logic_->SmallBillNew(rovenna::Dictionary::New({{"批次号", Value(kBatch)}, {"结束时间", Value(now)}}),
+    if (logic_->SmallBillNew(rovenna::Dictionary::New({{"批次号", Value(batch)}, {"结束时间", Value(now)}}),
                              small_bill) != 0) {
       throw std::runtime_error("SmallBillNew: " + rovenna::LastFailure());
     }
-    PrintFigures("SmallBillNew " + now, small_bill);
+    PrintFigures((title.empty() ? "SmallBillNew " : title) + now, small_bill);
   }
 
   void PrintMessage(const std::string& title, const std::string& message) {
@@ -257,12 +276,13 @@ class FrontDesk {
 
   // The checkout screen of the demo venue: the list "结账界面" reads the
   // visit, the room being settled, the bill and the moment.
-  static DictionaryRef CheckoutScreen(const std::string& room) {
+  static DictionaryRef CheckoutScreen(const std::string& room, const std::string& batch = kBatch,
+                                      const std::string& bill = kBill, const std::string& now = kSettleAt) {
     return rovenna::Dictionary::New({{"功能名称", Value("结账界面")},
-                                     {"批次号", Value(kBatch)},
+                                     {"批次号", Value(batch)},
                                      {"房间编号", Value(room)},
-                                     {"买单号", Value(kBill)},
-                                     {"现在时间", Value(kSettleAt)}});
+                                     {"买单号", Value(bill)},
+                                     {"现在时间", Value(now)}});
   }
 
   // The room's service-fee rates as the room holds them ("房间表").
@@ -468,6 +488,43 @@ void FrontDesk::Look() {
             << "\n\n";
 }
 
+void FrontDesk::Member() {
+  // The party of the demo's open bill in B01 leaves, and one of them shows a
+  // member card: the checkout is a member's ("是否会员消费" 1). ForMatCharge
+  // stores the segments' fees at member prices only when the thread's last
+  // RoomReckoning settled this visit as a member's, so that call comes
+  // first, on this thread; in the other order the fees would be stored at
+  // ordinary prices, and a stored-fee room-fee algorithm would charge the
+  // member those.
+  At(kMemberAt);
+  ReckonVisit(kMemberBatch, kMemberBill, kMemberRoom, kMemberAt, "1");
+  CloseSegments(kMemberRoom, kMemberAt);
+  std::cout << "member: the segments of " << kMemberBill << " stored at member prices:";
+  CollectionRef rows = rovenna::Collection::New(), names, types, spare;
+  if (gateway_->QueryRows({"SELECT 模式编号, 房间费应收 FROM 消费计费明细表 WHERE 批次号 = ? AND 买单号 = ? "
+                           "ORDER BY 开始时间",
+                           {Value(kMemberBatch), Value(kMemberBill)}},
+                          rows, names, types, spare) != rovenna::kGatewayOk) {
+    throw std::runtime_error(gateway_->LastError());
+  }
+  for (int i = 1; i <= rows->Count(); ++i) {
+    std::cout << " " << rows->Item(i).Item("模式编号").ToText() << " " << rows->Item(i).Item("房间费应收").ToText();
+  }
+  std::cout << "\n\n";
+  PrintMessage("结账界面 member " + kMemberAt,
+               RunList(CheckoutScreen(kMemberRoom, kMemberBatch, kMemberBill, kMemberAt)));
+  PrintFigures("RoomReckoning member " + kMemberAt,
+               ReckonVisit(kMemberBatch, kMemberBill, kMemberRoom, kMemberAt, "1"));
+  // The small bill of the visit at member prices, with the members'
+  // minimums ("会员最低消费"), which only the small bill reads.
+  PrintSmallBill(kMemberAt, kMemberBatch, "SmallBillNew member ");
+  // The payment and the closing of this bill would go as in the step
+  // "close"; the evening leaves them out, and the demo's bill open. Before the next party is priced on this thread, a checkout without a
+  // visit as a non-member's sets the thread back to ordinary prices (the
+  // other visits are priced so anyway).
+  ReckonVisit("", "", "", kMemberAt, "0");
+}
+
 void FrontDesk::Move() {
   At(kMoveAt);
   const std::string from = CurrentRoom();
@@ -587,8 +644,8 @@ void FrontDesk::Close() {
 // The evening's steps, in their order.
 const std::vector<std::pair<std::string, void (FrontDesk::*)()>> kSteps = {
     {"open", &FrontDesk::Open}, {"change", &FrontDesk::Change}, {"drinks", &FrontDesk::Drinks},
-    {"look", &FrontDesk::Look}, {"move", &FrontDesk::Move},     {"pay", &FrontDesk::Pay},
-    {"settle", &FrontDesk::Settle}, {"close", &FrontDesk::Close}};
+    {"look", &FrontDesk::Look}, {"member", &FrontDesk::Member}, {"move", &FrontDesk::Move},
+    {"pay", &FrontDesk::Pay},   {"settle", &FrontDesk::Settle}, {"close", &FrontDesk::Close}};
 
 }  // namespace
 

@@ -13,9 +13,12 @@
 // they are given. ForMatCharge belongs where a running segment ends: the
 // party moves to another room or checks out, or the mode the segment runs
 // under ends (GetRunModeOn's "结束时间"; GetAllModeByTime gives the blocks).
-// It ends the running segments at "关房时间" for good and stores their fees,
-// which the checkout screen (ChamberLain's "结账界面") and the stored-fee
-// room-fee algorithms read. A segment is priced under its own mode only, so
+// It ends the running segments at "关房时间" and stores their fees, which
+// the checkout screen (ChamberLain's "结账界面") and the stored-fee room-fee
+// algorithms read. Called again when no segment runs, a later "关房时间"
+// carries the bill's last segment on to it and an earlier one changes
+// nothing: a host that calls it again for a closed bill passes the recorded
+// checkout moment, never "now". A segment is priced under its own mode only, so
 // at the end of its mode the host closes it there and writes the next
 // running segment itself, the row the list "续房预览" (FH0003S) gives for the
 // mode in force from that moment, and sets "刷新表"; past that end
@@ -23,9 +26,13 @@
 // answers -1. ForMatCharge refuses (13) a "关房时间" that is not after a
 // running segment's start: a room left at the very moment its segment began
 // has no stay to close; the host deletes that running row, or BakUpCharge
-// cuts the room back to a moment before its start. At checkout:
-// ForMatCharge, then the screen and RoomReckoning (or RoomReckB on the
-// host's own figures). The checkout applies no discount or voucher: it reads
+// cuts the room back to a moment before its start (a moment equal to a
+// segment's start or end changes nothing). At checkout: ForMatCharge, then
+// the screen and RoomReckoning (or RoomReckB on the host's own figures). A
+// member's fees are stored at member prices only when the thread's last
+// RoomReckoning settled that visit with "是否会员消费" 1: for a member, that
+// RoomReckoning comes first, on the same thread, then ForMatCharge, the
+// screen and RoomReckoning again. The checkout applies no discount or voucher: it reads
 // no discount record of a visit. BakUpCharge cuts the segments back to a
 // moment, from which the stay can go on or be priced again. The example host
 // examples/front_desk runs a whole evening, across a change of mode.
@@ -114,8 +121,10 @@ class BusinessLogic {
   // Charge segments: the priced pieces of a stay stored in "消费计费明细表".
   // Prices the charge segments of a room's current bill ("房间编号") again up
   // to the close time ("关房时间") and replaces them; -1 when writing failed
-  // (nothing changed). Call it when a room is closed (a move, the checkout):
-  // the running segments end at the close time.
+  // (nothing changed). Call it where a running segment ends (a move, the
+  // checkout, the end of the mode the segment runs under): the running
+  // segments end at the close time. For a member's stored fees see the
+  // order of calls above.
   int16_t ForMatCharge(DictionaryRef in_date);
   // Cuts a room's charge segments back to a moment ("房间编号", "现在时间");
   // -1 on any failure.
@@ -142,9 +151,9 @@ class BusinessLogic {
   Value ShowMe(CollectionRef& my_out, std::string& my_path);
   // Adds the 37 checkout figures of a stay to `out_coll` from `condition`
   // "是否会员消费", "现在时间" and "预置时间"; `reckoning_type` 0 ends open
-  // charge segments at "现在时间" and the stay at its last segment's end, 1
-  // both at "预置时间", any other value the segments at "现在时间" and the
-  // stay at "预置时间".
+  // charge segments at "现在时间" and the stay at its last segment's end; 1
+  // or any other value carries the bill's last segment, running or closed,
+  // to "预置时间" and ends the stay there, whatever "现在时间" says.
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll, int16_t& reckoning_type);
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,

@@ -181,7 +181,9 @@ const Keys& RunModeRecordKeys() {
       {"最低使用时间", "the mode's minimum use minutes"},
       {"是否条件", "the mode's condition flag"},
       {"日期类型", "1: the mode has slot rows dated the moment's day"},
-      {"有效开始时间", "start of the mode's daily window around the moment"},
+      {"有效开始时间", "start of the mode's daily window around the moment; at the first second of a window that "
+                   "runs past midnight, the previous window's end (0102 at 18:00:00 gives \"2026-12-14 02:00:00\", "
+                   "a second later 18:00:00): where a mode ends, read \"结束时间\""},
       {"有效结束时间", "end of that window"},
       {"详细描述", "the mode's detailed description"},
       {"模式类型编号", "the mode's type code"},
@@ -348,8 +350,10 @@ std::vector<Member> BuildTable() {
          "the function list to run and its inputs; each provider of the list adds its entry here (the "
          "demo's lists read \"批次号\", \"房间编号\", \"买单号\", \"现在时间\" and, for the previews, "
          "\"模式编号\", \"人数\", \"开始时间\", \"结束时间\", \"目标房间编号\", \"原房间编号\", \"消费模式\", "
-         "\"员工编号\", \"配送编号\", \"优惠列表\", \"酒水列表\"; a call with the list's name alone adds every key "
-         "the list reads); each moment " + moment + ", and one that does not read fails the whole list, as does an "
+         "\"员工编号\", \"配送编号\", \"优惠列表\", \"酒水列表\"; a call with the list's name alone adds the keys "
+         "the list reads for 结账界面, 账单查询, 历史账单, 收款方式 and 截单预览, while 开房预览, 续单预览, 转房预览, "
+         "换房预览, 重排预览 and 续房预览 fail with 13 at the first empty input they need, such as \"现在时间\"); "
+         "each moment " + moment + ", and one that does not read fails the whole list, as does an "
          "empty one that a mode, a price or a minute count needs",
          {{"功能名称", "the list: valid rows of \"功能函数调用表\" of this name, by \"运算顺序\""}},
          {}},
@@ -377,7 +381,7 @@ std::vector<Member> BuildTable() {
        {In("BatchCode", ParamType::kText, "the visit (\"批次号\"); no discount record of it is read"),
         In("BuyCode", ParamType::kText, "not used"),
         In("ConditionDic", ParamType::kDictionary, "the host's settlement inputs, each read as a number",
-           {{"员工折扣", "employee factor on the total (1: none; absent reads 0)"},
+           {{"员工折扣", "employee factor on the total (1: none; absent or empty reads 1, \"0\" gives 0)"},
             {"折让金额", "allowance, copied to the figure"},
             {"其它费用", "other fees, copied"},
             {"代收金额", "amount collected on behalf, copied"}}),
@@ -427,7 +431,7 @@ std::vector<Member> BuildTable() {
          return result;
        },
        "the names of the checkout figures, for a host that builds its screen from them",
-       "an empty value. Without a collection in MyOut the call fails (91) and changes nothing.",
+       "an empty value. MyOut omitted or null fails the call with 91, a text with 13; either changes nothing.",
        "Touches no database and needs no LocalConnect."});
   members.push_back(InDateMember(
       5, "ForMatCharge", &BusinessLogic::ForMatCharge,
@@ -444,19 +448,29 @@ std::vector<Member> BuildTable() {
       "before the checkout screen (ChamberLain's \"结账界面\") and RoomReckoning, and when the mode the segment "
       "runs under ends (GetRunModeOn's \"结束时间\"), since a segment is priced under its own mode only; there "
       "the host writes the next running segment itself, the row \"续房预览\" (FH0003S) gives for the mode in "
-      "force from that moment, and sets \"刷新表\". It ends every running segment at 关房时间 for good: until a "
-      "new segment runs, a later RoomReckoning (ReckoningType 0) settles the stay up to 关房时间, whatever its "
-      "现在时间. Otherwise leave the segments running: RoomReckoning and SmallBillNew carry them up to the "
+      "force from that moment, and sets \"刷新表\". It ends every running segment at 关房时间: until a new "
+      "segment runs, a later RoomReckoning (ReckoningType 0) settles the stay up to 关房时间, whatever its "
+      "现在时间. Called again when no segment runs, a later 关房时间 carries the bill's last segment on to it "
+      "(the demo bill closed at 20:00, then called at 20:10: 0202 from 18:00 to 20:10, 390 for 360) and an "
+      "earlier one changes nothing (0): a host calling it again passes the recorded checkout moment, never "
+      "\"now\". Otherwise leave the segments running: RoomReckoning and SmallBillNew carry them up to the "
       "moment they are given. A room left at the very moment its segment began has no stay to close: the host "
-      "deletes that running row, or BakUpCharge cuts the room back to a moment before its start. " +
-          std::string(kVisitPrices)));
+      "deletes that running row, or BakUpCharge cuts the room back to a moment before its start; a party put in "
+      "the wrong room is undone so, not moved, whenever it is found (the README's order of calls). The fees "
+      "are stored at member prices only when the thread's last RoomReckoning settled this visit with "
+      "是否会员消费 1: for a member's checkout call that RoomReckoning first, on the same thread (the demo bill "
+      "at 20:00 stores 108 + 288, else 135 + 360); any other visit is priced as a non-member. The command line "
+      "makes one call a process and stores ordinary prices."));
   members.push_back(InDateMember(
       6, "BakUpCharge", &BusinessLogic::BakUpCharge, "the room and the moment to cut its bill back to",
       {{"房间编号", "the room whose segments of its current bill are cut"},
        {"现在时间", "the moment, " + moment + ": later segments are removed, one across it runs again from its "
                     "start"}},
       "cuts the charge segments of a room's current bill back to a moment",
-      "16-bit 0; -1 on any failure (nothing changed; rovenna::LastFailure() says why).", ""));
+      "16-bit 0; -1 on any failure (nothing changed; rovenna::LastFailure() says why).",
+      "A moment equal to a segment's start or end changes nothing: to undo a close made by mistake, cut back to "
+      "a moment before it (the demo bill closed at 20:10: at 20:10 or 18:00 nothing changes, at 20:09 its 0202 "
+      "segment runs again from 18:00)."));
   members.push_back(InDateMember(
       7, "ConsumeQuery", &BusinessLogic::ConsumeQuery, "the room and the current moment",
       {{"房间编号", "the room; every room movement of its current bill is priced with its mode in \"刷新表\""},
@@ -474,8 +488,8 @@ std::vector<Member> BuildTable() {
        {"结束时间", "end of the period"},
        {"模式编号", "the mode"}},
       "the fee of one period under one mode (nothing stored is read or written)",
-      "double: the fee (0 for a period of 1440 minutes or more). An empty or unreadable moment ends the call "
-      "with an error.",
+      "double: the fee. A period of 1440 minutes or more ends the call with error 5 (\"the segment fee cannot "
+      "price a period of a day or more\"); so does an empty or unreadable moment, with its own error.",
       kThreadPrices));
   members.push_back(
       {9,
@@ -502,17 +516,21 @@ std::vector<Member> BuildTable() {
         In("BuyCode", ParamType::kText, "the bill being settled (\"买单号\")"),
         In("RoomCode", ParamType::kText, "the room being settled (\"房间编号\")"),
         In("Condition", ParamType::kDictionary, "the host's conditions of the settlement",
-           {{"是否会员消费", "1: member prices and minimums; stays the thread's setting for later calls on this "
-                            "visit (ForMatCharge, ConsumeQuery, SmallBillNew) and for calls without a visit "
-                            "(SmallReckon, AccountRoom); calls on another visit price as a non-member"},
-            {"预置时间", "the preset end, " + moment + ": where a stay ends for ReckoningType 1 (and others)"},
-            {"现在时间", "now, " + moment + ": where running segments end (every ReckoningType but 1)"}}),
+           {{"是否会员消费", "1: member prices (the slots' \"会员折后基价\"); the minimum stays the ordinary one "
+                            "(387 takes \"最低消费金额\", the other algorithms the movements' \"当前最低消费\" as "
+                            "the host wrote it; only SmallBillNew takes \"会员最低消费\"); stays the thread's setting "
+                            "for later calls on this visit (ForMatCharge, ConsumeQuery, SmallBillNew) and for calls "
+                            "without a visit (SmallReckon, AccountRoom); calls on another visit price as a "
+                            "non-member"},
+            {"预置时间", "the preset end, " + moment + ": where a stay ends for every ReckoningType but 0"},
+            {"现在时间", "now, " + moment + ": where running segments end for ReckoningType 0"}}),
         ByRef("OutColl", ParamType::kDictionary, "receives the checkout figures; it must hold none of them", {},
               CheckoutFigureKeys()),
         OptionalByRef("ReckoningType", ParamType::kInt16,
                       "0 (or omitted): running segments end at 现在时间 and the stay at its last segment's end "
-                      "(现在时间 while that segment runs, 关房时间 once ForMatCharge closed it); 1: both at 预置时间; "
-                      "any other value: running segments at 现在时间, the stay at 预置时间. Not changed")},
+                      "(现在时间 while that segment runs, 关房时间 once ForMatCharge closed it); 1 or any other "
+                      "value: the bill's last segment, running or closed, is carried to 预置时间 and the stay ends "
+                      "there, whatever 现在时间 says. Not changed")},
        [](BusinessLogic& self, Arguments& args) {
          DictionaryRef out_coll = args.Dictionary(4);
          int16_t reckoning_type = args.Int16(5);
@@ -578,10 +596,13 @@ std::vector<Member> BuildTable() {
          {{"批次号", "the visit whose charge segments are itemised"},
           {"结束时间", "optional: the end of the last segment, " + moment + " (a running one holds its start)"}}),
       ByRef("OutDic", ParamType::kDictionary, "replaced by a new dictionary on success, kept on -1", {},
-            {{"房间消费列表", "the items: per slot piece its times, mode, room, fee and minimum (no list when "
-                              "房费算法 is neither 0 nor 103)"},
+            {{"房间消费列表", "the items, one keyed record per slot piece holding 开始时间, 结束时间, 房间费用, "
+                              "是否打折, 房间编号, 最低消费金额, 模式编号 (reading another key of an item fails "
+                              "with 5); the times \"yyyy/mm/dd hh:mm:ss\", a package's item and a free piece "
+                              "\"yyyy-mm-dd hh:mm:ss\"; no list when 房费算法 is neither 0 nor 103"},
              {"房间费用", "the sum of the items' fees"},
-             {"最低消费费用", "the sum of the items' minimums when 最低消费算法 is 387, else 0"}}),
+             {"最低消费费用", "the sum of the items' minimums (for a member's visit \"会员最低消费\") when "
+                              "最低消费算法 is 387, else 0"}}),
       "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
       "16-bit 0; -1 when a segment cannot be priced: its mode has no slot in force at its start, or a walk through "
       "its slots cannot move on (OutDic kept; rovenna::LastFailure() names the segment and why).",
@@ -589,8 +610,8 @@ std::vector<Member> BuildTable() {
       "up to now needs no ForMatCharge. " +
           std::string(kModeEnds) + " " + std::string(kVisitPrices) +
           " A segment whose mode code reads as the number 0 (\"00\", and \"S2\" or \"0A\" too) is one item of "
-          "房间费用 0 and no minimum, though the other methods price it: a mode code begins with a number other "
-          "than 0."));
+          "房间费用 0 and no minimum, though the other methods price it: a mode code's leading number must not be "
+          "0."));
   members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",
