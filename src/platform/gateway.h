@@ -8,8 +8,10 @@
 
 namespace rovenna {
 
-// Creates the gateways that binding uses. Tests and hosts may register their
-// own factory; the default makes SQLite gateways.
+// Creates the gateways that binding uses. Code built in this tree (the
+// tests) may register its own factory; no installed header declares it, so a
+// host passes its own gateway through the connection settings instead. The
+// default makes SQLite gateways.
 using GatewayFactory = std::function<GatewayRef()>;
 void SetGatewayFactory(GatewayFactory factory);
 void ResetGatewayFactory();
