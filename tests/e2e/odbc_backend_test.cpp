@@ -4,6 +4,7 @@
 // venue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -244,6 +245,24 @@ TEST_P(OdbcBackendTest, AnEndAtHourTwentyFourIsTheEndOfItsDayForTheLongestUseMin
         << backend;
     EXPECT_EQ(figures->Item("最低消费").ToText(), "400") << backend;
   }
+}
+
+// Under minimum algorithm 139 the demo bill's room is still occupied (出房时间
+// ''): the movement counts up to the database's clock, and its empty
+// 出房时间 is no moment on any backend.
+TEST_P(OdbcBackendTest, UnderTheLongestUseMinimumAnOccupiedRoomIsCheckedOutAsOnTheEmbeddedBackend) {
+  const std::string longest_use = "UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法';";
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(longest_use), 0) << writer.LastError();
+  ASSERT_EQ(venue_->Run(longest_use), "");
+  int16_t embedded_status = -1, odbc_status = -1;
+  const auto expected = Figures(*embedded_, embedded_status);
+  ASSERT_EQ(embedded_status, 0);
+  ASSERT_NE(std::find(expected.begin(), expected.end(), std::pair<std::string, std::string>("最低消费", "400")),
+            expected.end());
+  EXPECT_EQ(Figures(*odbc_, odbc_status), expected);
+  EXPECT_EQ(odbc_status, 0);
 }
 
 // Terminals (threads with their own objects, and `rovenna call` processes)
