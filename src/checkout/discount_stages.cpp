@@ -50,11 +50,13 @@ double RoundBySwitch(const std::string& rounding_switch, double amount) {
   return GetParameter(rounding_switch, 0) == "0" ? amount : RoundMoney(amount);
 }
 
-double EmployeeFactorOf(Dictionary& condition) {
-  const Value& factor = condition.Item("员工折扣");
-  if (factor.IsEmpty() || (factor.IsText() && Trim(factor.text()).empty())) return 1;
-  return ReadNumber(factor);
+double GivenNumber(const Value& value, std::string_view kind, std::string_view name, double absent) {
+  if (value.IsEmpty()) return absent;
+  if (value.IsText()) return value.text().empty() ? absent : StrictNumber(value.text(), kind, name);
+  return ReadNumber(value);
 }
+
+double EmployeeFactorOf(Dictionary& condition) { return GivenNumber(condition.Item("员工折扣"), "", "员工折扣", 1); }
 
 DiscountStages::DiscountStages(CheckoutRoad road, std::string batch_code, DictionaryRef figures,
                                DictionaryRef condition, FavourSource source)

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checkout/get_favour_list.h"
@@ -54,9 +55,17 @@ void AddFigure(Dictionary& figures, const std::string& name, Value value);
 // RoundMoney.
 double RoundBySwitch(const std::string& rounding_switch, double amount);
 
-// The host's employee discount factor, "员工折扣" of the conditions. A host
-// that gives none (the key absent or empty) grants no employee discount: 1,
-// never 0, which would wipe out the bill's total.
+// A number RoomReckB reads from what the host gives under `name` (a key of
+// its conditions when `kind` is empty, a "figure" of its figures): a number
+// as it is; a text by the strict conversion, so that a text that is no number
+// ("abc", " ", "1,5") fails the call naming the key and the text
+// (`Type mismatch: "员工折扣" = "abc"`); Empty and the empty text give
+// `absent`. Any other value reads as ReadNumber reads it.
+double GivenNumber(const Value& value, std::string_view kind, std::string_view name, double absent);
+
+// The host's employee discount factor, "员工折扣" of the conditions, read by
+// GivenNumber. A host that gives none (the key absent or empty) grants no
+// employee discount: 1, never 0, which would wipe out the bill's total.
 double EmployeeFactorOf(Dictionary& condition);
 
 class DiscountStages {

@@ -44,10 +44,25 @@ double AggregateMinimum(DatabaseGateway& gateway, const char* aggregate, const s
                                          {Value(buy_code), Value(batch_code)}});
 }
 
+// Every moment stored for the bill's movements reads (ReadStoredMoment): the
+// database's minute count has no answer for one that does not, and the
+// movement would drop out of the comparison.
+void CheckMovementMoments(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
+  const CollectionRef rows = QueryRowList(
+      gateway, Statement{"SELECT 进房时间, 出房时间 FROM 消费位置明细表 WHERE 买单号 = ? AND 批次号 = ?",
+                         {Value(buy_code), Value(batch_code)}});
+  for (int i = 1; i <= rows->Count(); ++i) {
+    for (const char* column : {"进房时间", "出房时间"}) {
+      ReadStoredMoment(column, rows->Item(i).Item(column).ToText(), batch_code);
+    }
+  }
+}
+
 // The minimum of the movement used longest: a movement still occupied
 // (出房时间 '') counts up to the database's clock, a closed one from 进房时间
 // to 出房时间.
 double LongestUseMinimum(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
+  CheckMovementMoments(gateway, batch_code, buy_code);
   const SqlDialect& dialect = gateway.Dialect();
   const std::string sql =
       "SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", dialect.Now()) +

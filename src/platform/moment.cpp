@@ -266,6 +266,12 @@ Moment RequireStoredMoment(std::string_view column, std::string_view text, std::
   return *moment;
 }
 
+std::optional<Moment> StoredMomentOf(std::string_view text) {
+  Moment moment;
+  if (ReadDated(text, moment) != DatedReading::kMoment) return std::nullopt;
+  return moment;
+}
+
 std::string StoredMomentText(std::string_view column, std::string_view text, std::string_view batch_code,
                              std::string_view pattern) {
   const std::optional<Moment> moment = ReadStoredMoment(column, text, batch_code);

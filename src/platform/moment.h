@@ -70,6 +70,11 @@ std::string HostMomentText(std::string_view name, std::string_view text,
 std::optional<Moment> ReadStoredMoment(std::string_view column, std::string_view text, std::string_view batch_code);
 // As ReadStoredMoment, but the empty text fails the call too, named alike.
 Moment RequireStoredMoment(std::string_view column, std::string_view text, std::string_view batch_code);
+// The moment ReadStoredMoment reads in `text`, for a reader that cannot fail
+// the call (an SQL function of the embedded backend): none for the empty
+// text and for every text ReadStoredMoment refuses. "2026-12-14 24:00:00" is
+// 00:00:00 of 2026-12-15 here as there.
+std::optional<Moment> StoredMomentOf(std::string_view text);
 // ReadStoredMoment written with `pattern`; the empty text stays empty.
 std::string StoredMomentText(std::string_view column, std::string_view text, std::string_view batch_code,
                              std::string_view pattern = kMomentPattern);

@@ -15,9 +15,12 @@ std::string Delimited(const std::string& name, char open, char close) {
   return out + close;
 }
 
-// A moment truncated to its minute, as SQLite's seconds since 1970.
+// A moment truncated to its minute, as SQLite's seconds since 1970. SQLite
+// reads neither blanks around a moment nor slashes between the parts of its
+// date, which the platform's reader of stored moments takes: both are put
+// right first.
 std::string SqliteMinuteSeconds(const std::string& moment) {
-  return "strftime('%s', strftime('%Y-%m-%d %H:%M:00', " + moment + "))";
+  return "strftime('%s', strftime('%Y-%m-%d %H:%M:00', replace(trim(" + moment + "), '/', '-')))";
 }
 
 }  // namespace
@@ -134,11 +137,15 @@ std::vector<std::string> SqlServerDialect::BeginStatements(bool write) const {
 std::string PostgreSqlDialect::Now() const { return "now()"; }
 
 // date_trunc floors a moment to its minute (also before 1970); the epoch
-// difference of two floored moments is a whole number of minutes.
+// difference of two floored moments is a whole number of minutes. An empty
+// text is no moment: NULL, as the SQLite engines answer, where a cast of it
+// would fail the statement (now() goes through its text in the session's
+// time zone, as its cast to a timestamp reads it).
 std::string PostgreSqlDialect::MinutesBetween(const std::string& from, const std::string& to) const {
-  return "CAST((extract(epoch FROM date_trunc('minute', CAST(" + to +
-         " AS timestamp))) - extract(epoch FROM date_trunc('minute', CAST(" + from +
-         " AS timestamp)))) / 60 AS bigint)";
+  auto minute = [](const std::string& moment) {
+    return "extract(epoch FROM date_trunc('minute', CAST(NULLIF(CAST(" + moment + " AS text), '') AS timestamp)))";
+  };
+  return "CAST((" + minute(to) + " - " + minute(from) + ") / 60 AS bigint)";
 }
 
 std::string PostgreSqlDialect::SelectFirstRow(const std::string& rest) const { return "SELECT " + rest + " LIMIT 1"; }

@@ -96,9 +96,12 @@ std::string ValueText(sqlite3_value* value) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// Minute boundaries crossed between two stored moments, each read as every
+// stored moment is (StoredMomentOf: "…24:00:00" is the end of its day, as
+// the engines reached through ODBC read it); NULL when one does not read.
 void MinutesBetweenFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-  auto from = ParseMoment(ValueText(argv[0]));
-  auto to = ParseMoment(ValueText(argv[1]));
+  const std::optional<Moment> from = StoredMomentOf(ValueText(argv[0]));
+  const std::optional<Moment> to = StoredMomentOf(ValueText(argv[1]));
   if (!from || !to) {
     sqlite3_result_null(context);
     return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,100 @@ TEST_F(RoomReckBTest, ARecordFactorMustBeANumberWhileAnAmountReadsItsLeadingNumb
   } catch (const CallError& error) {
     EXPECT_EQ(error.number(), kErrTypeMismatch);
   }
+}
+
+// A text the host gives where RoomReckB reads a number, read by the
+// platform's strict conversion: the whole text, blanks around it aside, is
+// [sign] digits [. digits] [E or D exponent].
+struct GivenTextCase {
+  const char* name;
+  const char* text;
+  int32_t error;  // 0: accepted
+  double factor;  // when accepted
+};
+
+void PrintTo(const GivenTextCase& c, std::ostream* out) { *out << c.name; }
+
+class RoomReckBGivenTextTest : public RoomReckBTest, public ::testing::WithParamInterface<GivenTextCase> {};
+
+// As "员工折扣": a refused text names the key and fails before anything is
+// worked out or written; an accepted one multiplies the total.
+TEST_P(RoomReckBGivenTextTest, AnEmployeeFactorIsANumberOrTheCallIsRefused) {
+  const GivenTextCase& c = GetParam();
+  favours_.Add("代金", "", "房费", FakeFavours::Record({{"优惠单号", "V1"}, {"启用金额", "0"}, {"房费代金", "10"}}));
+  condition_ = Dictionary::New({{"员工折扣", Value(c.text)}});
+  if (c.error == 0) {
+    EXPECT_EQ(Run(), 0);
+    EXPECT_DOUBLE_EQ(Figure("员工折扣"), c.factor);
+    EXPECT_DOUBLE_EQ(Figure("折后总额"), 100 * c.factor);
+    return;
+  }
+  const std::vector<std::string> keys = figures_->Keys();
+  EXPECT_EQ(testing::ErrorTextOf([&] { Run(); }),
+            std::to_string(c.error) + ": " + (c.error == kErrOverflow ? "Overflow" : "Type mismatch") +
+                ": \"员工折扣\" = \"" + c.text + "\"");
+  EXPECT_TRUE(gateway_->batches.empty());
+  EXPECT_EQ(figures_->Keys(), keys);
+  EXPECT_DOUBLE_EQ(figures_->Item("应收总额").ToDouble(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RoomReckBGivenTextTest,
+    ::testing::Values(GivenTextCase{"Letters", "abc", kErrTypeMismatch, 0},
+                      GivenTextCase{"DigitsThenLetters", "12abc", kErrTypeMismatch, 0},
+                      GivenTextCase{"DecimalComma", "1,5", kErrTypeMismatch, 0},
+                      GivenTextCase{"BlankOnly", " ", kErrTypeMismatch, 0},
+                      GivenTextCase{"NaN", "NaN", kErrTypeMismatch, 0},
+                      GivenTextCase{"Infinity", "inf", kErrTypeMismatch, 0},
+                      GivenTextCase{"BeyondADouble", "1e400", kErrOverflow, 0},
+                      GivenTextCase{"Hexadecimal", "0x10", kErrTypeMismatch, 0},
+                      GivenTextCase{"FullWidthDigits", "１２", kErrTypeMismatch, 0},
+                      GivenTextCase{"Zero", "0", 0, 0}, GivenTextCase{"One", "1", 0, 1},
+                      GivenTextCase{"Fraction", "0.9", 0, 0.9},
+                      GivenTextCase{"BlanksAround", " 0.8 ", 0, 0.8},
+                      GivenTextCase{"NoLeadingDigit", ".5", 0, 0.5},
+                      GivenTextCase{"Exponent", "8E-1", 0, 0.8}),
+    [](const ::testing::TestParamInfo<GivenTextCase>& info) { return std::string(info.param.name); });
+
+// Every number RoomReckB reads from the host is read alike: a figure of the
+// figures, or an amount of the conditions. Numbers held as numbers, and
+// empty texts, read as before.
+TEST_F(RoomReckBTest, EveryNumberTheHostGivesIsANumberOrTheCallIsRefused) {
+  struct Case {
+    bool figure;  // of the figures (else of the conditions)
+    const char* key;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {true, "房间费应收", "13: Type mismatch: figure \"房间费应收\" = \"abc\""},
+      {true, "酒水费应收", "13: Type mismatch: figure \"酒水费应收\" = \"abc\""},
+      {true, "应收总额", "13: Type mismatch: figure \"应收总额\" = \"abc\""},
+      {true, "预付金额", "13: Type mismatch: figure \"预付金额\" = \"abc\""},
+      {false, "折让金额", "13: Type mismatch: \"折让金额\" = \"abc\""},
+      {false, "其它费用", "13: Type mismatch: \"其它费用\" = \"abc\""},
+      {false, "代收金额", "13: Type mismatch: \"代收金额\" = \"abc\""},
+  };
+  for (const Case& c : cases) {
+    gateway_->batches.clear();
+    figures_ = Dictionary::New({{"房间费应收", Value(100.0)}, {"酒水费应收", Value(0.0)}, {"应收总额", Value(100.0)}});
+    condition_ = Dictionary::New({{"员工折扣", Value(1.0)}});
+    (c.figure ? figures_ : condition_)->Set(c.key, Value("abc"));
+    const std::vector<std::string> keys = figures_->Keys();
+    EXPECT_EQ(testing::ErrorTextOf([&] { Run(); }), c.error) << c.key;
+    EXPECT_TRUE(gateway_->batches.empty()) << c.key;
+    EXPECT_EQ(figures_->Keys(), keys) << c.key;
+
+    (c.figure ? figures_ : condition_)->Set(c.key, Value(""));
+    EXPECT_EQ(Run(), 0) << c.key;
+  }
+  figures_ = Dictionary::New({{"房间费应收", Value(100.0)}, {"酒水费应收", Value("0")}, {"应收总额", Value("100")},
+                              {"预付金额", Value(30.0)}});
+  condition_ = Dictionary::New({{"员工折扣", Value(0.5)}, {"折让金额", Value(" 2 ")}, {"其它费用", Value(3.0)}});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(Figure("折后总额"), 50);
+  EXPECT_DOUBLE_EQ(Figure("折让金额"), 2);
+  EXPECT_DOUBLE_EQ(Figure("其它费用"), 3);
+  EXPECT_DOUBLE_EQ(Figure("实收总额"), 20);
 }
 
 TEST_F(RoomReckBTest, TheHostCallsItByName) {

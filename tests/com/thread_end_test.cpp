@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,12 @@ Rows Holdings(const std::string& path) {
 // one made: the thread's connections, its reading of the clock).
 enum class MadeAt { kBeforeTheFirstCall, kBetweenCalls };
 
+const char* MadeAtName(MadeAt made_at) {
+  return made_at == MadeAt::kBeforeTheFirstCall ? "MadeBeforeTheFirstCall" : "MadeBetweenCalls";
+}
+
+void PrintTo(MadeAt made_at, std::ostream* out) { *out << MadeAtName(made_at); }
+
 class ThreadEndTest : public ::testing::TestWithParam<MadeAt> {};
 
 TEST_P(ThreadEndTest, ACallAfterTheThreadsStateEndedFailsNamingItAndWritesNothing) {
@@ -135,10 +142,7 @@ TEST_P(ThreadEndTest, ACallAfterTheThreadsStateEndedFailsNamingItAndWritesNothin
 
 INSTANTIATE_TEST_SUITE_P(HostObject, ThreadEndTest,
                          ::testing::Values(MadeAt::kBeforeTheFirstCall, MadeAt::kBetweenCalls),
-                         [](const ::testing::TestParamInfo<MadeAt>& info) {
-                           return info.param == MadeAt::kBeforeTheFirstCall ? "MadeBeforeTheFirstCall"
-                                                                            : "MadeBetweenCalls";
-                         });
+                         [](const ::testing::TestParamInfo<MadeAt>& info) { return MadeAtName(info.param); });
 
 }  // namespace
 }  // namespace rovenna

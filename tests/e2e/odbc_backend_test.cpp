@@ -4,6 +4,7 @@
 // venue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -195,6 +196,73 @@ TEST_P(OdbcBackendTest, TheCheckoutScreenMessageIsThatOfTheEmbeddedBackend) {
   }
   EXPECT_NE(messages[0].find("<模式列表"), std::string::npos) << messages[0];
   EXPECT_EQ(messages[1], messages[0]);
+}
+
+// The evening segment ended at midnight as ForMatCharge writes it ("…24:00:00")
+// with a minimum of 600, and the room was left then; the bill had spent half
+// an hour in B02 (minimum 300) first. The segment and movement used longest
+// are those ending at 24:00:00 on every backend: minimum algorithm 139 takes
+// 600 in the list and 400 (B01's movement, 450 minutes) in the checkout.
+const std::string kEndAtMidnight = R"sql(
+UPDATE 消费计费明细表 SET 结束时间 = '2026-12-14 24:00:00', 最低消费 = 600
+  WHERE 批次号 = 'P20261214001' AND 模式编号 = '0202';
+UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 24:00:00' WHERE 批次号 = 'P20261214001';
+INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房,
+                            进场人数, 发生时间, 当前最低消费)
+  VALUES ('P20261214001', 'M20261214001', 'B02', 'J20261214001', '转出', '2026-12-14 16:00:00',
+          '2026-12-14 16:30:00', '0', 6, '2026-12-14 16:00:00', 300);
+UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法';
+)sql";
+
+TEST_P(OdbcBackendTest, AnEndAtHourTwentyFourIsTheEndOfItsDayForTheLongestUseMinimum) {
+  constexpr const char* kAfterMidnight = "2026-12-15 00:30:00";
+  FixedClock clock(kAfterMidnight);
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(kEndAtMidnight), 0) << writer.LastError();
+  ASSERT_EQ(venue_->Run(kEndAtMidnight), "");
+  for (const auto& [backend, logic] : std::vector<std::pair<const char*, BusinessLogic*>>{
+           {"embedded", embedded_.get()}, {"ODBC", odbc_.get()}}) {
+    std::string message;
+    EXPECT_EQ(logic->ChamberLain("P20261214001", "B01", message,
+                                 Dictionary::New({{"功能名称", Value("结账界面")},
+                                                  {"批次号", Value("P20261214001")},
+                                                  {"房间编号", Value("B01")},
+                                                  {"买单号", Value("M20261214001")},
+                                                  {"现在时间", Value(kAfterMidnight)}})),
+              0)
+        << backend;
+    EXPECT_NE(message.find("Value1=\"139\" Value2=\"600\" Value3=\"使用时间最长\""), std::string::npos)
+        << backend << ": " << message.substr(0, message.find("Value3=\"使用时间最长\"") + 40);
+
+    DictionaryRef figures = Dictionary::New();
+    EXPECT_EQ(logic->RoomReckoning("P20261214001", "M20261214001", "B01",
+                                   Dictionary::New({{"是否会员消费", Value("0")},
+                                                    {"现在时间", Value(kAfterMidnight)},
+                                                    {"预置时间", Value(kAfterMidnight)}}),
+                                   figures),
+              0)
+        << backend;
+    EXPECT_EQ(figures->Item("最低消费").ToText(), "400") << backend;
+  }
+}
+
+// Under minimum algorithm 139 the demo bill's room is still occupied (出房时间
+// ''): the movement counts up to the database's clock, and its empty
+// 出房时间 is no moment on any backend.
+TEST_P(OdbcBackendTest, UnderTheLongestUseMinimumAnOccupiedRoomIsCheckedOutAsOnTheEmbeddedBackend) {
+  const std::string longest_use = "UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法';";
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(longest_use), 0) << writer.LastError();
+  ASSERT_EQ(venue_->Run(longest_use), "");
+  int16_t embedded_status = -1, odbc_status = -1;
+  const auto expected = Figures(*embedded_, embedded_status);
+  ASSERT_EQ(embedded_status, 0);
+  ASSERT_NE(std::find(expected.begin(), expected.end(), std::pair<std::string, std::string>("最低消费", "400")),
+            expected.end());
+  EXPECT_EQ(Figures(*odbc_, odbc_status), expected);
+  EXPECT_EQ(odbc_status, 0);
 }
 
 // Terminals (threads with their own objects, and `rovenna call` processes)

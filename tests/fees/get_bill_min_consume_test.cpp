@@ -105,6 +105,22 @@ TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestCountsAnOccupiedRoomUpToTheD
   }
 }
 
+// Each 进房时间 and 出房时间 is read as every stored moment is: "…24:00:00" is
+// the end of its day; a text that is no moment fails the call naming it
+// rather than leaving its movement out.
+TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestReadsItsMomentsAsStoredMomentsAreRead) {
+  Movement("M1", "A01", 300, {{"进房时间", "2024-05-01 22:00:00"}, {"出房时间", "2024-05-01 24:00:00"}});
+  Movement("M1", "B02", 500, {{"进房时间", "2024-05-01 21:00:00"}, {"出房时间", "2024-05-01 22:00:00"}});
+  Algorithm("139");
+  FixedClock clock("2024-05-02 01:00:00");
+  EXPECT_EQ(Minimum("A01"), 300);  // 120 minutes against 60
+
+  db_.Execute("UPDATE 消费位置明细表 SET 出房时间 = '2024-05-01 25:00:00' WHERE 房间编号 = 'B02'");
+  EXPECT_EQ(testing::ErrorTextOf([&] { Minimum("A01"); }),
+            "13: Type mismatch: column \"出房时间\" = \"2024-05-01 25:00:00\" in \"批次号\" = \"P1\" is not a "
+            "moment");
+}
+
 TEST_F(GetBillMinConsumeTest, ComputedFromSegmentsNeedsTheBillsRows) {
   Movement("M1", "A01", 300);
   Algorithm("387");

@@ -223,7 +223,14 @@ TEST_P(OdbcGatewayTest, DialectCountsMinuteBoundariesCrossed) {
   for (const Case& c : {Case{"2026-12-14 18:00:59", "2026-12-14 20:00:00", "120"},
                         Case{"2026-12-14 10:00:59", "2026-12-14 10:01:00", "1"},
                         Case{"2026-12-14 10:01:00", "2026-12-14 10:00:59", "-1"},
-                        Case{"1899-12-30 00:00:30", "1899-12-30 00:02:00", "2"}}) {
+                        Case{"1899-12-30 00:00:30", "1899-12-30 00:02:00", "2"},
+                        // Stored moments as the embedded backend reads them:
+                        // hour 24 ends its day, slashes and blanks around.
+                        Case{"2026-12-14 18:00:00", "2026-12-14 24:00:00", "360"},
+                        Case{"2026-12-14 24:00:00", "2026-12-15 00:30:00", "30"},
+                        Case{"2026/12/14 18:00:00", "2026/12/14 24:00:00", "360"},
+                        Case{" 2026-12-14 18:00:00", "2026-12-14 20:00:00 ", "120"},
+                        Case{"2026-12-14 18:00:00", "", ""}}) {
     std::string value;
     gateway_.QueryValue({"SELECT " + sql.MinutesBetween("a", "b") + " FROM (SELECT ? AS a, ? AS b) AS moments",
                          {Value(c.from), Value(c.to)}},

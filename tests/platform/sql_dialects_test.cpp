@@ -20,13 +20,15 @@ TEST(SqlDialects, EachEngineSaysTheSharedConstructsInItsOwnForms) {
        "[房间]]表]", "[备份库].dbo.[消费表]"},
       {"PostgreSQL",
        "now()",
-       "CAST((extract(epoch FROM date_trunc('minute', CAST(now() AS timestamp))) - extract(epoch FROM "
-       "date_trunc('minute', CAST(进房时间 AS timestamp)))) / 60 AS bigint)",
+       "CAST((extract(epoch FROM date_trunc('minute', CAST(NULLIF(CAST(now() AS text), '') AS timestamp))) - "
+       "extract(epoch FROM date_trunc('minute', CAST(NULLIF(CAST(进房时间 AS text), '') AS timestamp)))) / 60 AS "
+       "bigint)",
        "SELECT 结果 FROM 参数表 LIMIT 1", "\"房间]表\"", "\"备份库\".\"消费表\""},
       {"SQLite",
        "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')",
-       "((strftime('%s', strftime('%Y-%m-%d %H:%M:00', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))) - "
-       "strftime('%s', strftime('%Y-%m-%d %H:%M:00', 进房时间))) / 60)",
+       "((strftime('%s', strftime('%Y-%m-%d %H:%M:00', replace(trim(strftime('%Y-%m-%d %H:%M:%S', 'now', "
+       "'localtime')), '/', '-'))) - strftime('%s', strftime('%Y-%m-%d %H:%M:00', replace(trim(进房时间), '/', "
+       "'-')))) / 60)",
        "SELECT 结果 FROM 参数表 LIMIT 1", "\"房间]表\"", "\"备份库\".\"消费表\""},
   };
   for (const Case& c : cases) {

@@ -116,6 +116,27 @@ TEST_F(SqliteGatewayTest, DatabaseClockAndMinuteCountFollowThePlatform) {
   EXPECT_EQ(value, "t");
 }
 
+// The minute count reads each moment as every stored moment is read: hour 24
+// is the end of its day, as the engines reached through ODBC read it; a text
+// that is no moment of a date gives NULL.
+TEST_F(SqliteGatewayTest, TheMinuteCountReadsMomentsAsStoredMomentsAreRead) {
+  const SqlDialect& sql = gateway_.Dialect();
+  struct Case {
+    const char *from, *to, *minutes;
+  };
+  for (const Case& c : {Case{"2026-12-14 18:00:00", "2026-12-14 24:00:00", "360"},
+                        Case{"2026-12-14 24:00:00", "2026-12-15 00:30:00", "30"},
+                        Case{"2026/12/14 18:00:00", "2026/12/14 24:00:00", "360"},
+                        Case{" 2026-12-14 18:00:00", "2026-12-14 20:00:00 ", "120"},
+                        Case{"2026-12-14 18:00:00", "", ""},
+                        Case{"18:00:00", "2026-12-14 20:00:00", ""},
+                        Case{"2026-12-14 18:00:00", "2026-12-14 25:00:00", ""}}) {
+    std::string value = "unread";
+    gateway_.QueryValue({"SELECT " + sql.MinutesBetween("?", "?"), {Value(c.from), Value(c.to)}}, value);
+    EXPECT_EQ(value, c.minutes) << c.from << " to " << c.to;
+  }
+}
+
 TEST_F(SqliteGatewayTest, AFailingStatementFailsTheCallAndOneStatementIsAllItRuns) {
   std::string value;
   EXPECT_THROW(gateway_.QueryValue({"SELECT nonsense FROM t", {}}, value), CallError);
