@@ -52,8 +52,18 @@ double RoundBySwitch(const std::string& rounding_switch, double amount) {
 
 double GivenNumber(const Value& value, std::string_view kind, std::string_view name, double absent) {
   if (value.IsEmpty()) return absent;
-  if (value.IsText()) return value.text().empty() ? absent : StrictNumber(value.text(), kind, name);
-  return ReadNumber(value);
+  if (!value.IsText()) return ReadNumber(value);
+  const std::string& text = value.text();
+  if (text.empty()) return absent;
+  // A text past a double's range is no figure either: refused as any other
+  // text that is no number, naming the key.
+  if (IsNumericText(text)) {
+    try {
+      return StrictNumber(text);
+    } catch (const CallError&) {
+    }
+  }
+  RaiseNamedError(kErrTypeMismatch, NamedValue(kind, name, text));
 }
 
 double EmployeeFactorOf(Dictionary& condition) { return GivenNumber(condition.Item("员工折扣"), "", "员工折扣", 1); }

@@ -58,9 +58,10 @@ double RoundBySwitch(const std::string& rounding_switch, double amount);
 // A number RoomReckB reads from what the host gives under `name` (a key of
 // its conditions when `kind` is empty, a "figure" of its figures): a number
 // as it is; a text by the strict conversion, so that a text that is no number
-// ("abc", " ", "1,5") fails the call naming the key and the text
-// (`Type mismatch: "员工折扣" = "abc"`); Empty and the empty text give
-// `absent`. Any other value reads as ReadNumber reads it.
+// ("abc", " ", "1,5") or lies past a double's range ("1e400") fails the call
+// naming the key and the text (`Type mismatch: "员工折扣" = "abc"`); Empty
+// and the empty text give `absent`. Any other value reads as ReadNumber
+// reads it.
 double GivenNumber(const Value& value, std::string_view kind, std::string_view name, double absent);
 
 // The host's employee discount factor, "员工折扣" of the conditions, read by

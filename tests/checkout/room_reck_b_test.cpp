@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GivenTextCase{"BlankOnly", " ", kErrTypeMismatch, 0},
                       GivenTextCase{"NaN", "NaN", kErrTypeMismatch, 0},
                       GivenTextCase{"Infinity", "inf", kErrTypeMismatch, 0},
-                      GivenTextCase{"BeyondADouble", "1e400", kErrOverflow, 0},
+                      GivenTextCase{"BeyondADouble", "1e400", kErrTypeMismatch, 0},
                       GivenTextCase{"Hexadecimal", "0x10", kErrTypeMismatch, 0},
                       GivenTextCase{"FullWidthDigits", "１２", kErrTypeMismatch, 0},
                       GivenTextCase{"Zero", "0", 0, 0}, GivenTextCase{"One", "1", 0, 1},
