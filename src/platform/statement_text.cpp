@@ -303,7 +303,7 @@ bool Names(const Token& token, std::string_view name) {
 // costs no native stack; the frame tells what its tokens must be.
 class QueryReader {
  public:
-  QueryReader() { frames_.push_back({Role::kPlain, Expect::kQueryStart, {}, {}}); }
+  QueryReader() { frames_.push_back({Expect::kQueryStart, {}, {}}); }
 
   // Takes the next token; false when the text is refused (why() says why).
   bool Read(const Token& token) {
@@ -327,12 +327,6 @@ class QueryReader {
   const std::string& why() const { return why_; }
 
  private:
-  // What closing a frame's ")" ends.
-  enum class Role {
-    kPlain,        // an expression, a subquery, the statement itself
-    kColumns,      // a WITH clause's column names
-    kClauseQuery,  // a WITH clause's own query
-  };
   // What a frame's next token must be.
   enum class Expect {
     kBody,               // anything
@@ -365,8 +359,10 @@ class QueryReader {
     kAfterCycleDefault,
     kUsingColumn,
   };
+  // What a "(" opens (an expression, a subquery, a WITH clause's columns or
+  // query, the statement itself at the bottom). The frame below it is told,
+  // as the "(" opens, what must come after the ")" that closes it.
   struct Frame {
-    Role role;
     Expect expect;
     std::string_view clause;   // the WITH clause read, or whose query this is
     std::string_view keyword;  // SEARCH or CYCLE as written, while one is read
@@ -377,11 +373,11 @@ class QueryReader {
     return false;
   }
 
-  bool Open(Role role, Expect expect, std::string_view clause) {
+  bool Open(Expect expect, std::string_view clause) {
     if (frames_.size() > static_cast<size_t>(kDeepestNesting)) {
       return Refuse("it nests parentheses more than " + std::to_string(kDeepestNesting) + " deep");
     }
-    frames_.push_back({role, expect, clause, {}});
+    frames_.push_back({expect, clause, {}});
     return true;
   }
 
@@ -402,7 +398,7 @@ class QueryReader {
       };
       switch (frame.expect) {
         case Expect::kBody:
-          if (IsSymbol(token, '(')) return Open(Role::kPlain, Expect::kSubqueryStart, {});
+          if (IsSymbol(token, '(')) return Open(Expect::kSubqueryStart, {});
           // A ")" that closes nothing is the engine's to refuse.
           if (IsSymbol(token, ')') && frames_.size() > 1) frames_.pop_back();
           return true;
@@ -416,7 +412,7 @@ class QueryReader {
           const Expect expect = frame.expect;
           if (IsSymbol(token, '(')) {
             frame.expect = Expect::kBody;
-            return Open(Role::kPlain, expect, frame.clause);
+            return Open(expect, frame.clause);
           }
           if (IsWord(token, "SELECT")) return then(Expect::kBody);
           if (expect != Expect::kSelect && IsWord(token, "WITH")) return then(Expect::kWith);
@@ -438,7 +434,7 @@ class QueryReader {
         case Expect::kAfterClauseName:
           if (IsSymbol(token, '(')) {
             frame.expect = Expect::kAs;
-            return Open(Role::kColumns, Expect::kBody, {});
+            return Open(Expect::kBody, {});
           }
           [[fallthrough]];
         case Expect::kAs:
@@ -453,7 +449,7 @@ class QueryReader {
         case Expect::kAfterMaterialized:
           if (!IsSymbol(token, '(')) return Refuse(clause() + " holds no query in parentheses");
           frame.expect = Expect::kAfterClause;
-          return Open(Role::kClauseQuery, Expect::kClauseQueryStart, frame.clause);
+          return Open(Expect::kClauseQueryStart, frame.clause);
         case Expect::kAfterClause:
           if (IsSymbol(token, ',')) return then(Expect::kClauseName);
           if (IsWord(token, "SEARCH") || IsWord(token, "CYCLE")) {
