@@ -9,8 +9,8 @@ namespace rovenna {
 
 // On the thread's gateway (the object's method binds it first), runs the host's
 // query `data_fountain`, which must only read (a write, several statements,
-// anything but a SELECT or WITH … SELECT, a WITH clause that writes, a
-// two-argument fts3_tokenizer call is refused before it runs, on a host's
+// anything but a SELECT or WITH … SELECT, a WITH clause that writes, a call
+// of load_extension or fts3_tokenizer is refused before it runs, on a host's
 // own gateway too: see QueryReadOnlyRows), and inserts each of its rows into
 // table `cause_table` of database `cause_date_base` (of `now_date_base` when
 // that is empty), column by column under the query's column names: the first integer column

@@ -29,7 +29,7 @@ int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, 
   if (auto* own = dynamic_cast<ReadOnlyQuerying*>(&gateway)) {
     return own->QueryRowsReadOnly(statement, rows, names, types, spare);
   }
-  if (const std::string why = NotOneReadReason(statement.sql, SqlQuoting{}); !why.empty()) {
+  if (const std::string why = NotOneReadReason(statement.sql, kEveryEngineQuoting); !why.empty()) {
     RaiseError(kErrGateway, "database: " + NotOneReadQuery(why, statement.sql));
   }
   if (ReadOnlyQuerying* wrapped = WrappedOwnGateway(gateway)) {

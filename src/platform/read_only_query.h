@@ -33,12 +33,12 @@ class ReadOnlyQuerying {
 // QueryRows of a statement that must be a read-only query: the component's
 // gateways make sure in their engine's way (see ReadOnlyQuerying); on a
 // host's own gateway, whose engine is not known, its text must be one
-// read-only query as NotOneReadReason reads it with SqlQuoting{} (a `…` name
-// or a $$…$$ text, which only some engines delimit, is read as what it
-// holds), and where the host's gateway wraps one of the component's own
-// (GatewayWrapper), the statement goes through the host's QueryRows while
-// the wrapped gateway holds what reaches it to reading in its engine's own
-// way (RunReadingOnly).
+// read-only query as NotOneReadReason reads it with kEveryEngineQuoting (a
+// text that not every engine the component knows reads alike, as one with a
+// `…` name or a $…$ text, is refused), and where the host's gateway wraps one
+// of the component's own (GatewayWrapper), the statement goes through the
+// host's QueryRows while the wrapped gateway holds what reaches it to
+// reading in its engine's own way (RunReadingOnly).
 // Anything else fails the call before it runs, and so does a text holding
 // NUL (a type mismatch naming it), on every gateway.
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,

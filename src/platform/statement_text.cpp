@@ -1,18 +1,54 @@
 #include "platform/statement_text.h"
 
 #include <cctype>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/text_rules.h"
 
 namespace rovenna {
+namespace {
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+bool IsNameStart(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalpha(u) || c == '_' || u >= 0x80;
+}
+
+bool IsNameCharacter(char c) { return IsNameStart(c) || IsDigit(c); }
+
+// Whether only blanks other than LF stand between `from` and the end of the
+// line: where a -- comment ends at a CR, what follows it up to the LF is read
+// as it is where the comment ends at the LF.
+bool OnlyBlanksToLineEnd(std::string_view sql, size_t from) {
+  while (from < sql.size() && sql[from] != '\n' && IsBlank(sql[from])) ++from;
+  return from == sql.size() || sql[from] == '\n';
+}
+
+}  // namespace
 
 bool StartsAsRead(std::string_view sql) {
-  const size_t start = sql.find_first_not_of(" \t\r\n(");
-  if (start == std::string_view::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    while (start < sql.size() && (IsBlank(sql[start]) || sql[start] == '(')) ++start;
+    if (sql.substr(start, 2) == "--") {
+      const size_t end = sql.find_first_of("\r\n", start + 2);
+      if (end == std::string_view::npos || (sql[end] == '\r' && !OnlyBlanksToLineEnd(sql, end + 1))) return false;
+      start = end + 1;
+    } else if (sql.substr(start, 2) == "/*") {
+      const size_t end = sql.find("*/", start + 2);
+      if (end == std::string_view::npos ||
+          sql.substr(start + 2, end - start - 2).find("/*") != std::string_view::npos) {
+        return false;
+      }
+      start = end + 2;
+    } else {
+      break;
+    }
+  }
   auto starts_with = [&](std::string_view word) {
     if (sql.size() - start < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i) {
@@ -26,13 +62,6 @@ bool StartsAsRead(std::string_view sql) {
 }
 
 namespace {
-
-bool IsNameStart(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return std::isalpha(u) || c == '_' || u >= 0x80;
-}
-
-bool IsNameCharacter(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
 // The position after the delimited text or name that opens at `open`, whose
 // closing character is `close` (written twice inside it for itself); with
@@ -53,10 +82,21 @@ size_t DelimitedEnd(std::string_view sql, size_t open, char close, bool backslas
   return sql.size();
 }
 
+// What the engines do not all read alike, named for a refusal.
+constexpr const char* kBracketName = "a […] name";
+constexpr const char* kBacktickName = "a `…` name";
+constexpr const char* kEscapeText = "an E'…' text";
+constexpr const char* kDollarText = "a $…$ text";
+constexpr const char* kDollarName = "a name holding $";
+constexpr const char* kTclParameter = "a parameter written as $name(…), @name(…), :name(…) or #name(…)";
+constexpr const char* kNestedComment = "a comment inside a comment";
+constexpr const char* kReturnEndedComment = "a -- comment with more after a carriage return on its line";
+constexpr const char* kBackslashText = "a backslash in a text";
+
 // The position after the /* */ comment that opens at `open`: after its first
 // */, or, where comments nest, after the */ that closes every /* opened
-// inside it. The end of `sql` when it is never closed.
-size_t BlockCommentEnd(std::string_view sql, size_t open, bool nested) {
+// inside it (noting `rule` then). The end of `sql` when it is never closed.
+size_t BlockCommentEnd(std::string_view sql, size_t open, bool nested, const char*& rule) {
   int depth = 1;
   size_t i = open + 2;
   while (i + 1 < sql.size()) {
@@ -66,6 +106,7 @@ size_t BlockCommentEnd(std::string_view sql, size_t open, bool nested) {
     } else if (nested && sql[i] == '/' && sql[i + 1] == '*') {
       i += 2;
       ++depth;
+      rule = kNestedComment;
     } else {
       ++i;
     }
@@ -85,206 +126,170 @@ std::string_view DollarTag(std::string_view sql, size_t open) {
   return sql.substr(open, i + 1 - open);
 }
 
+// The end of the SQLite parameter that opens at `open` ($, @, : or #) where a
+// "(" follows its name: SQLite reads it up to the first ")" or blank,
+// whatever it holds (quotes too). npos where none opens there: a parameter
+// without "(" is read as a "$", "@", ":" or "#" and a name, which tells the
+// same.
+size_t TclParameterEnd(std::string_view sql, size_t open) {
+  size_t i = open + 1;
+  bool named = false;
+  while (i < sql.size()) {
+    if (IsNameCharacter(sql[i]) || sql[i] == '$') {
+      named = true;
+      ++i;
+    } else if (sql[i] == '(' && named) {
+      while (i < sql.size() && sql[i] != ')' && !IsBlank(sql[i])) ++i;
+      return i < sql.size() && sql[i] == ')' ? i + 1 : i;
+    } else if (sql[i] == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // A token of a statement's text as the engine reads it.
 enum class TokenKind {
   kWord,        // a name or key word, unquoted
   kQuotedName,  // "name", [name] or `name`
   kText,        // 'text', E'text' or $tag$text$tag$
-  kSymbol,      // any other character: "(", ",", ";", a digit, an operator
+  kNumber,      // 12, 1.5, 2e10
+  kParameter,   // SQLite's $name(…)
+  kSymbol,      // any other character: "(", ",", ";", an operator
+  kEnd,         // the end of the text
 };
 
 struct Token {
-  TokenKind kind;
+  TokenKind kind = TokenKind::kEnd;
   std::string_view text;  // as written, delimiters and all
+  // The rule of this engine's own, not every engine's, by which the token or
+  // the comments before it were read; null where there is none.
+  const char* rule = nullptr;
 };
 
-using Tokens = std::span<const Token>;
+// Reads a statement's text token by token by the engine's rules, leaving
+// blanks and comments out.
+class Lexer {
+ public:
+  Lexer(std::string_view sql, const SqlQuoting& quoting) : sql_(sql), quoting_(quoting) {}
 
-// The tokens of `sql`, read by the engine's rules; blanks and comments are
-// left out.
-std::vector<Token> TokensOf(std::string_view sql, const SqlQuoting& quoting) {
-  std::vector<Token> tokens;
-  size_t i = 0;
-  auto past = [&](std::string_view close, size_t from) {
-    const size_t at = sql.find(close, from);
-    return at == std::string_view::npos ? sql.size() : at + close.size();
-  };
-  while (i < sql.size()) {
-    const char c = sql[i];
-    const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
-    const size_t start = i;
-    TokenKind kind = TokenKind::kSymbol;
-    if (c == '-' && next == '-') {
-      const size_t end = sql.find_first_of(quoting.comment_ends_at_return ? "\r\n" : "\n", i + 2);
-      i = end == std::string_view::npos ? sql.size() : end + 1;
-      continue;
-    }
-    if (c == '/' && next == '*') {
-      i = BlockCommentEnd(sql, i, quoting.nested_comments);
-      continue;
-    }
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-      continue;
-    }
+  Token Next() {
+    Token token;
+    SkipBlanksAndComments(token.rule);
+    if (at_ >= sql_.size()) return token;
+    const size_t start = at_;
+    const char c = sql_[at_];
+    token.kind = TokenKind::kSymbol;
     if (IsNameStart(c)) {
       // A name or key word, read whole ("$" belongs to it where names may
-      // hold one). A number is read digit by digit: a name may follow it
-      // at once, and a "$" after it opens a dollar-quoted text.
-      kind = TokenKind::kWord;
-      while (i < sql.size() && (IsNameCharacter(sql[i]) || (quoting.dollar_texts && sql[i] == '$'))) ++i;
+      // hold one).
+      token.kind = TokenKind::kWord;
+      const bool dollar = quoting_.dollar_texts || quoting_.tcl_parameters;
+      while (at_ < sql_.size() && (IsNameCharacter(sql_[at_]) || (dollar && sql_[at_] == '$'))) {
+        if (sql_[at_] == '$') token.rule = kDollarName;
+        ++at_;
+      }
       // E'…': a text with backslash escapes, where E stands alone before it.
-      if (quoting.escape_texts && i - start == 1 && (c == 'E' || c == 'e') && i < sql.size() && sql[i] == '\'') {
-        i = DelimitedEnd(sql, i, '\'', true);
-        kind = TokenKind::kText;
+      if (quoting_.escape_texts && at_ - start == 1 && (c == 'E' || c == 'e') && at_ < sql_.size() &&
+          sql_[at_] == '\'') {
+        at_ = DelimitedEnd(sql_, at_, '\'', true);
+        token.kind = TokenKind::kText;
+        token.rule = kEscapeText;
+      }
+    } else if (IsDigit(c)) {
+      // A number, without the name that may follow it at once: a "$" after
+      // it opens a dollar-quoted text.
+      token.kind = TokenKind::kNumber;
+      SkipDigits();
+      if (at_ + 1 < sql_.size() && sql_[at_] == '.' && IsDigit(sql_[at_ + 1])) {
+        ++at_;
+        SkipDigits();
+      }
+      if (at_ < sql_.size() && (sql_[at_] == 'e' || sql_[at_] == 'E')) {
+        size_t exponent = at_ + 1;
+        if (exponent < sql_.size() && (sql_[exponent] == '+' || sql_[exponent] == '-')) ++exponent;
+        if (exponent < sql_.size() && IsDigit(sql_[exponent])) {
+          at_ = exponent;
+          SkipDigits();
+        }
       }
     } else if (c == '\'') {
-      i = DelimitedEnd(sql, i, '\'', false);
-      kind = TokenKind::kText;
+      at_ = DelimitedEnd(sql_, at_, '\'', false);
+      token.kind = TokenKind::kText;
     } else if (c == '"') {
-      i = DelimitedEnd(sql, i, '"', false);
-      kind = TokenKind::kQuotedName;
-    } else if (c == '[' && quoting.bracket_names) {
-      i = DelimitedEnd(sql, i, ']', false);
-      kind = TokenKind::kQuotedName;
-    } else if (c == '`' && quoting.backtick_names) {
-      i = DelimitedEnd(sql, i, '`', false);
-      kind = TokenKind::kQuotedName;
-    } else if (std::string_view tag = c == '$' && quoting.dollar_texts ? DollarTag(sql, i) : std::string_view();
+      at_ = DelimitedEnd(sql_, at_, '"', false);
+      token.kind = TokenKind::kQuotedName;
+    } else if (c == '[' && quoting_.bracket_names) {
+      at_ = DelimitedEnd(sql_, at_, ']', false);
+      token.kind = TokenKind::kQuotedName;
+      token.rule = kBracketName;
+    } else if (c == '`' && quoting_.backtick_names) {
+      at_ = DelimitedEnd(sql_, at_, '`', false);
+      token.kind = TokenKind::kQuotedName;
+      token.rule = kBacktickName;
+    } else if (std::string_view tag = c == '$' && quoting_.dollar_texts ? DollarTag(sql_, at_) : std::string_view();
                !tag.empty()) {
-      i = past(tag, i + tag.size());
-      kind = TokenKind::kText;
+      const size_t close = sql_.find(tag, at_ + tag.size());
+      at_ = close == std::string_view::npos ? sql_.size() : close + tag.size();
+      token.kind = TokenKind::kText;
+      token.rule = kDollarText;
+    } else if (size_t end = (c == '$' || c == '@' || c == ':' || c == '#') && quoting_.tcl_parameters
+                                ? TclParameterEnd(sql_, at_)
+                                : std::string_view::npos;
+               end != std::string_view::npos) {
+      at_ = end;
+      token.kind = TokenKind::kParameter;
+      token.rule = kTclParameter;
     } else {
-      ++i;
+      ++at_;
     }
-    tokens.push_back({kind, sql.substr(start, i - start)});
+    token.text = sql_.substr(start, at_ - start);
+    return token;
   }
-  return tokens;
-}
 
-bool IsWord(Tokens tokens, size_t i, std::string_view word) {
-  return i < tokens.size() && tokens[i].kind == TokenKind::kWord && SameTextIgnoringCase(tokens[i].text, word);
-}
-
-bool IsSymbol(Tokens tokens, size_t i, char symbol) {
-  return i < tokens.size() && tokens[i].kind == TokenKind::kSymbol && tokens[i].text.front() == symbol;
-}
-
-// The tokens of the one statement `all` holds (before its first ";"), or
-// nothing when another statement follows: after a ";" only ";" may come.
-std::optional<Tokens> OneStatement(Tokens all) {
-  size_t end = 0;
-  while (end < all.size() && !IsSymbol(all, end, ';')) ++end;
-  for (size_t i = end; i < all.size(); ++i) {
-    if (!IsSymbol(all, i, ';')) return std::nullopt;
+ private:
+  void SkipDigits() {
+    while (at_ < sql_.size() && IsDigit(sql_[at_])) ++at_;
   }
-  return all.first(end);
-}
 
-// The position after the ")" that closes the "(" at `open`; the end when
-// none does.
-size_t AfterClose(Tokens tokens, size_t open) {
-  int depth = 0;
-  for (size_t i = open; i < tokens.size(); ++i) {
-    if (IsSymbol(tokens, i, '(')) {
-      ++depth;
-    } else if (IsSymbol(tokens, i, ')') && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return tokens.size();
-}
-
-size_t AfterOpenings(Tokens tokens, size_t i) {
-  while (IsSymbol(tokens, i, '(')) ++i;
-  return i;
-}
-
-std::string WithQueryReason(Tokens tokens);
-
-// Whether the query of a WITH clause, between its parentheses, only reads: a
-// SELECT, VALUES or WITH … SELECT.
-bool ClauseReads(Tokens query) {
-  if (IsWord(query, AfterOpenings(query, 0), "VALUES")) return true;
-  return WithQueryReason(query).empty();
-}
-
-bool IsName(Tokens tokens, size_t i) {
-  return i < tokens.size() && (tokens[i].kind == TokenKind::kWord || tokens[i].kind == TokenKind::kQuotedName);
-}
-
-// Past a list of names "a, b, c" from `i`; `i` itself where none begins there.
-size_t AfterNames(Tokens tokens, size_t i) {
-  if (!IsName(tokens, i)) return i;
-  ++i;
-  while (IsSymbol(tokens, i, ',') && IsName(tokens, i + 1)) i += 2;
-  return i;
-}
-
-// Past the SEARCH and CYCLE clauses that may follow a recursive WITH
-// clause's query on PostgreSQL: "SEARCH {DEPTH|BREADTH} FIRST BY a, b SET
-// ordercol" and "CYCLE a, b SET is_cycle [TO x DEFAULT y] USING path". Only
-// a clause of exactly that form is passed; anything else is left where it
-// stands, to be read as the statement that follows the WITH clauses.
-size_t AfterSearchAndCycle(Tokens tokens, size_t i) {
-  for (;;) {
-    size_t j = i;
-    if (IsWord(tokens, j, "SEARCH") && (IsWord(tokens, j + 1, "DEPTH") || IsWord(tokens, j + 1, "BREADTH")) &&
-        IsWord(tokens, j + 2, "FIRST") && IsWord(tokens, j + 3, "BY")) {
-      j = AfterNames(tokens, j + 4);
-      if (j == i + 4 || !IsWord(tokens, j, "SET") || !IsName(tokens, j + 1)) return i;
-      i = j + 2;
-    } else if (IsWord(tokens, j, "CYCLE")) {
-      j = AfterNames(tokens, j + 1);
-      if (j == i + 1 || !IsWord(tokens, j, "SET") || !IsName(tokens, j + 1)) return i;
-      j += 2;
-      // TO and DEFAULT each take one value: a text, a name or a number.
-      if (IsWord(tokens, j, "TO")) {
-        if (j + 3 >= tokens.size() || !IsWord(tokens, j + 2, "DEFAULT")) return i;
-        j += 4;
+  void SkipBlanksAndComments(const char*& rule) {
+    while (at_ < sql_.size()) {
+      const char c = sql_[at_];
+      const char next = at_ + 1 < sql_.size() ? sql_[at_ + 1] : '\0';
+      if (IsBlank(c)) {
+        ++at_;
+      } else if (c == '-' && next == '-') {
+        const size_t end = sql_.find_first_of(quoting_.comment_ends_at_return ? "\r\n" : "\n", at_ + 2);
+        if (end == std::string_view::npos) {
+          at_ = sql_.size();
+        } else {
+          if (sql_[end] == '\r' && !OnlyBlanksToLineEnd(sql_, end + 1)) rule = kReturnEndedComment;
+          at_ = end + 1;
+        }
+      } else if (c == '/' && next == '*') {
+        at_ = BlockCommentEnd(sql_, at_, quoting_.nested_comments, rule);
+      } else {
+        return;
       }
-      if (!IsWord(tokens, j, "USING") || !IsName(tokens, j + 1)) return i;
-      i = j + 2;
-    } else {
-      return i;
     }
   }
+
+  std::string_view sql_;
+  SqlQuoting quoting_;
+  size_t at_ = 0;
+};
+
+bool IsWord(const Token& token, std::string_view word) {
+  return token.kind == TokenKind::kWord && SameTextIgnoringCase(token.text, word);
 }
 
-// Why the query that `tokens` begin with is not a SELECT, or WITH clauses
-// that only read followed by a SELECT; "" when it is one. What follows the
-// SELECT is the engine's to read.
-std::string WithQueryReason(Tokens tokens) {
-  size_t i = AfterOpenings(tokens, 0);
-  if (IsWord(tokens, i, "SELECT")) return "";
-  if (!IsWord(tokens, i, "WITH")) return "it does not begin SELECT or WITH";
-  ++i;
-  if (IsWord(tokens, i, "RECURSIVE")) ++i;
-  for (;;) {
-    // name [(columns)] AS [NOT] [MATERIALIZED] (query)
-    if (i >= tokens.size() || tokens[i].kind == TokenKind::kSymbol) return "a WITH clause has no name";
-    const std::string name(tokens[i].text);
-    ++i;
-    if (IsSymbol(tokens, i, '(')) i = AfterClose(tokens, i);
-    if (!IsWord(tokens, i, "AS")) return "the WITH clause " + name + " has no AS";
-    ++i;
-    if (IsWord(tokens, i, "NOT")) ++i;
-    if (IsWord(tokens, i, "MATERIALIZED")) ++i;
-    if (!IsSymbol(tokens, i, '(')) return "the WITH clause " + name + " holds no query in parentheses";
-    const size_t end = AfterClose(tokens, i);
-    const size_t query_end = IsSymbol(tokens, end - 1, ')') && end - 1 > i ? end - 1 : end;
-    if (!ClauseReads(tokens.subspan(i + 1, query_end - (i + 1)))) {
-      return "the WITH clause " + name + " does not only read";
-    }
-    i = AfterSearchAndCycle(tokens, end);
-    if (!IsSymbol(tokens, i, ',')) break;
-    ++i;
-  }
-  i = AfterOpenings(tokens, i);
-  if (IsWord(tokens, i, "SELECT")) return "";
-  if (i >= tokens.size()) return "no statement follows its WITH clauses";
-  return "the statement after its WITH clauses is " + std::string(tokens[i].text) + ", not a SELECT";
+bool IsSymbol(const Token& token, char symbol) {
+  return token.kind == TokenKind::kSymbol && token.text.front() == symbol;
 }
+
+bool IsName(const Token& token) { return token.kind == TokenKind::kWord || token.kind == TokenKind::kQuotedName; }
 
 // Whether the name written by a word or quoted name is `name` (without case).
 bool Names(const Token& token, std::string_view name) {
@@ -293,45 +298,295 @@ bool Names(const Token& token, std::string_view name) {
   return SameTextIgnoringCase(token.text.substr(1, token.text.size() - 2), name);
 }
 
-// Whether a call of fts3_tokenizer, under any of the names SQLite reads as
-// it, has a second argument.
-bool CallsTokenizerWithTwoArguments(Tokens tokens) {
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-    if (!Names(tokens[i], "fts3_tokenizer") || !IsSymbol(tokens, i + 1, '(')) continue;
-    int depth = 0;
-    for (size_t j = i + 1; j < tokens.size(); ++j) {
-      if (IsSymbol(tokens, j, '(')) {
-        ++depth;
-      } else if (IsSymbol(tokens, j, ')')) {
-        if (--depth == 0) break;
-      } else if (depth == 1 && IsSymbol(tokens, j, ',')) {
-        return true;
+// Reads one statement's tokens in one pass, holding it to one read-only
+// query. Each "(" opens a frame on a stack of its own, so that nesting
+// costs no native stack; the frame tells what its tokens must be.
+class QueryReader {
+ public:
+  QueryReader() { frames_.push_back({Expect::kQueryStart, {}, {}}); }
+
+  // Takes the next token; false when the text is refused (why() says why).
+  bool Read(const Token& token) {
+    if (ended_) return IsSymbol(token, ';') || Refuse("it holds more than one statement");
+    if (IsSymbol(token, '(')) {
+      for (const char* function : {"load_extension", "fts3_tokenizer"}) {
+        if (Names(previous_, function)) return Refuse(std::string("it calls ") + function);
       }
     }
+    previous_ = token;
+    if (IsSymbol(token, ';')) {
+      ended_ = true;
+      return EndStatement();
+    }
+    return Take(token);
   }
-  return false;
+
+  // At the end of the text.
+  bool Finish() { return ended_ || EndStatement(); }
+
+  const std::string& why() const { return why_; }
+
+ private:
+  // What a frame's next token must be.
+  enum class Expect {
+    kBody,               // anything
+    kSubqueryStart,      // anything, and WITH begins WITH clauses
+    kQueryStart,         // SELECT or WITH: the statement's first word
+    kClauseQueryStart,   // SELECT, VALUES, TABLE or WITH: a WITH clause's own query
+    kSelect,             // SELECT: the statement after the WITH clauses
+    kWith,               // RECURSIVE, or the first clause's name
+    kClauseName,         // a clause's name
+    kAfterClauseName,    // "(" and the clause's column names, or AS
+    kAs,                 // AS
+    kAfterAs,            // NOT, MATERIALIZED, or "(" and the clause's query
+    kAfterNot,           // MATERIALIZED, or "(" and the clause's query
+    kAfterMaterialized,  // "(" and the clause's query
+    kAfterClause,        // ",", SEARCH, CYCLE, or the statement after the clauses
+    // SEARCH {DEPTH|BREADTH} FIRST BY a, b SET ordercol
+    kSearchOrder,
+    kSearchFirst,
+    kSearchBy,
+    // CYCLE a, b SET is_cycle [TO value DEFAULT value] USING path
+    kColumn,
+    kAfterColumn,
+    kSetColumn,
+    kAfterCycleSet,
+    kCycleTo,
+    kAfterCycleToWord,  // a text after it (a typed value), or DEFAULT
+    kAfterCycleTo,
+    kCycleDefault,
+    kAfterCycleDefaultWord,  // a text after it (a typed value), or USING
+    kAfterCycleDefault,
+    kUsingColumn,
+  };
+  // What a "(" opens (an expression, a subquery, a WITH clause's columns or
+  // query, the statement itself at the bottom). The frame below it is told,
+  // as the "(" opens, what must come after the ")" that closes it.
+  struct Frame {
+    Expect expect;
+    std::string_view clause;   // the WITH clause read, or whose query this is
+    std::string_view keyword;  // SEARCH or CYCLE as written, while one is read
+  };
+
+  bool Refuse(std::string why) {
+    why_ = std::move(why);
+    return false;
+  }
+
+  bool Open(Expect expect, std::string_view clause) {
+    if (frames_.size() > static_cast<size_t>(kDeepestNesting)) {
+      return Refuse("it nests parentheses more than " + std::to_string(kDeepestNesting) + " deep");
+    }
+    frames_.push_back({expect, clause, {}});
+    return true;
+  }
+
+  static bool IsValue(const Token& token) { return token.kind == TokenKind::kText || token.kind == TokenKind::kNumber; }
+
+  bool Take(const Token& token) {
+    for (;;) {
+      Frame& frame = frames_.back();
+      auto clause = [&] { return "the WITH clause " + std::string(frame.clause); };
+      // A SEARCH or CYCLE not of its exact form is left where it stands: the
+      // statement after the clauses.
+      auto stray = [&] {
+        return Refuse("the statement after its WITH clauses is " + std::string(frame.keyword) + ", not a SELECT");
+      };
+      auto then = [&](Expect expect) {
+        frame.expect = expect;
+        return true;
+      };
+      switch (frame.expect) {
+        case Expect::kBody:
+          if (IsSymbol(token, '(')) return Open(Expect::kSubqueryStart, {});
+          // A ")" that closes nothing is the engine's to refuse.
+          if (IsSymbol(token, ')') && frames_.size() > 1) frames_.pop_back();
+          return true;
+        case Expect::kSubqueryStart:
+          frame.expect = Expect::kBody;
+          if (IsWord(token, "WITH")) return then(Expect::kWith);
+          continue;
+        case Expect::kQueryStart:
+        case Expect::kClauseQueryStart:
+        case Expect::kSelect: {
+          const Expect expect = frame.expect;
+          if (IsSymbol(token, '(')) {
+            frame.expect = Expect::kBody;
+            return Open(expect, frame.clause);
+          }
+          if (IsWord(token, "SELECT")) return then(Expect::kBody);
+          if (expect != Expect::kSelect && IsWord(token, "WITH")) return then(Expect::kWith);
+          if (expect == Expect::kClauseQueryStart && (IsWord(token, "VALUES") || IsWord(token, "TABLE"))) {
+            return then(Expect::kBody);
+          }
+          if (expect == Expect::kQueryStart) return Refuse("it does not begin SELECT or WITH");
+          if (expect == Expect::kClauseQueryStart) return Refuse(clause() + " does not only read");
+          return Refuse("the statement after its WITH clauses is " + std::string(token.text) + ", not a SELECT");
+        }
+        case Expect::kWith:
+          frame.expect = Expect::kClauseName;
+          if (IsWord(token, "RECURSIVE")) return true;
+          continue;
+        case Expect::kClauseName:
+          if (!IsName(token) && token.kind != TokenKind::kText) return Refuse("a WITH clause has no name");
+          frame.clause = token.text;
+          return then(Expect::kAfterClauseName);
+        case Expect::kAfterClauseName:
+          if (IsSymbol(token, '(')) {
+            frame.expect = Expect::kAs;
+            return Open(Expect::kBody, {});
+          }
+          [[fallthrough]];
+        case Expect::kAs:
+          if (!IsWord(token, "AS")) return Refuse(clause() + " has no AS");
+          return then(Expect::kAfterAs);
+        case Expect::kAfterAs:
+          if (IsWord(token, "NOT")) return then(Expect::kAfterNot);
+          [[fallthrough]];
+        case Expect::kAfterNot:
+          if (IsWord(token, "MATERIALIZED")) return then(Expect::kAfterMaterialized);
+          [[fallthrough]];
+        case Expect::kAfterMaterialized:
+          if (!IsSymbol(token, '(')) return Refuse(clause() + " holds no query in parentheses");
+          frame.expect = Expect::kAfterClause;
+          return Open(Expect::kClauseQueryStart, frame.clause);
+        case Expect::kAfterClause:
+          if (IsSymbol(token, ',')) return then(Expect::kClauseName);
+          if (IsWord(token, "SEARCH") || IsWord(token, "CYCLE")) {
+            frame.keyword = token.text;
+            return then(IsWord(token, "SEARCH") ? Expect::kSearchOrder : Expect::kColumn);
+          }
+          frame.expect = Expect::kSelect;
+          continue;
+        case Expect::kSearchOrder:
+          if (!IsWord(token, "DEPTH") && !IsWord(token, "BREADTH")) return stray();
+          return then(Expect::kSearchFirst);
+        case Expect::kSearchFirst:
+          return IsWord(token, "FIRST") ? then(Expect::kSearchBy) : stray();
+        case Expect::kSearchBy:
+          return IsWord(token, "BY") ? then(Expect::kColumn) : stray();
+        case Expect::kColumn:
+          return IsName(token) ? then(Expect::kAfterColumn) : stray();
+        case Expect::kAfterColumn:
+          if (IsSymbol(token, ',')) return then(Expect::kColumn);
+          return IsWord(token, "SET") ? then(Expect::kSetColumn) : stray();
+        case Expect::kSetColumn:
+          if (!IsName(token)) return stray();
+          return then(SameTextIgnoringCase(frame.keyword, "SEARCH") ? Expect::kAfterClause : Expect::kAfterCycleSet);
+        case Expect::kAfterCycleSet:
+          if (IsWord(token, "TO")) return then(Expect::kCycleTo);
+          return IsWord(token, "USING") ? then(Expect::kUsingColumn) : stray();
+        // TO and DEFAULT each take one value: a text, a number, a word (TRUE,
+        // NULL) or a word and a text (DATE '2026-12-14').
+        case Expect::kCycleTo:
+          if (IsValue(token)) return then(Expect::kAfterCycleTo);
+          return token.kind == TokenKind::kWord ? then(Expect::kAfterCycleToWord) : stray();
+        case Expect::kAfterCycleToWord:
+          frame.expect = Expect::kAfterCycleTo;
+          if (token.kind == TokenKind::kText) return true;
+          continue;
+        case Expect::kAfterCycleTo:
+          return IsWord(token, "DEFAULT") ? then(Expect::kCycleDefault) : stray();
+        case Expect::kCycleDefault:
+          if (IsValue(token)) return then(Expect::kAfterCycleDefault);
+          return token.kind == TokenKind::kWord ? then(Expect::kAfterCycleDefaultWord) : stray();
+        case Expect::kAfterCycleDefaultWord:
+          frame.expect = Expect::kAfterCycleDefault;
+          if (token.kind == TokenKind::kText) return true;
+          continue;
+        case Expect::kAfterCycleDefault:
+          return IsWord(token, "USING") ? then(Expect::kUsingColumn) : stray();
+        case Expect::kUsingColumn:
+          return IsName(token) ? then(Expect::kAfterClause) : stray();
+      }
+      return true;
+    }
+  }
+
+  // Why a frame cannot end where it stands, or "".
+  static std::string EndReason(const Frame& frame) {
+    const std::string clause(frame.clause);
+    switch (frame.expect) {
+      case Expect::kBody:
+      case Expect::kSubqueryStart:
+        return "";
+      case Expect::kQueryStart:
+        return "it does not begin SELECT or WITH";
+      case Expect::kClauseQueryStart:
+        return "the WITH clause " + clause + " does not only read";
+      case Expect::kSelect:
+      case Expect::kAfterClause:
+        return "no statement follows its WITH clauses";
+      case Expect::kWith:
+      case Expect::kClauseName:
+        return "a WITH clause has no name";
+      case Expect::kAfterClauseName:
+      case Expect::kAs:
+        return "the WITH clause " + clause + " has no AS";
+      case Expect::kAfterAs:
+      case Expect::kAfterNot:
+      case Expect::kAfterMaterialized:
+        return "the WITH clause " + clause + " holds no query in parentheses";
+      default:
+        return "the statement after its WITH clauses is " + std::string(frame.keyword) + ", not a SELECT";
+    }
+  }
+
+  // The statement ends: every frame still open closes where it stands.
+  bool EndStatement() {
+    for (;;) {
+      if (std::string why = EndReason(frames_.back()); !why.empty()) return Refuse(std::move(why));
+      if (frames_.size() == 1) return true;
+      frames_.pop_back();
+    }
+  }
+
+  std::vector<Frame> frames_;
+  Token previous_;
+  bool ended_ = false;  // after the statement's ";"
+  std::string why_;
+};
+
+bool SameToken(const Token& a, const Token& b) {
+  return a.kind == b.kind && a.text.data() == b.text.data() && a.text.size() == b.text.size();
+}
+
+// Why the engines do not read the text alike where the tokens they read
+// first differ.
+std::string ReadOtherwise(const Token& sqlite, const Token& postgresql, const Token& sql_server) {
+  for (const Token* token : {&sqlite, &postgresql, &sql_server}) {
+    if (token->rule) return std::string("it holds ") + token->rule + ", which the engines do not all read alike";
+  }
+  return "the engines do not all read it alike";
 }
 
 }  // namespace
 
-bool HoldsOneStatement(std::string_view sql, const SqlQuoting& quoting) {
-  return OneStatement(TokensOf(sql, quoting)).has_value();
-}
-
 std::string NotOneReadReason(std::string_view sql, const SqlQuoting& quoting) {
-  if (!StartsAsRead(sql)) return "it does not begin SELECT or WITH";
-  const std::vector<Token> all = TokensOf(sql, quoting);
-  const std::optional<Tokens> one = OneStatement(all);
-  if (!one) return "it holds more than one statement";
-  const Tokens tokens = *one;
-  if (std::string why = WithQueryReason(tokens); !why.empty()) return why;
-  // A query in parentheses may begin with WITH clauses of its own.
-  for (size_t i = 1; i < tokens.size(); ++i) {
-    if (!IsWord(tokens, i, "WITH") || !IsSymbol(tokens, i - 1, '(')) continue;
-    if (std::string why = WithQueryReason(tokens.subspan(i)); !why.empty()) return why;
+  QueryReader reader;
+  if (quoting.every_engine) {
+    // Read by each engine's rules at once; where they part, the engine
+    // behind the gateway may read what no other reads.
+    Lexer sqlite(sql, kSqliteQuoting), postgresql(sql, kPostgreSqlQuoting), sql_server(sql, kSqlServerQuoting);
+    for (;;) {
+      const Token token = sqlite.Next();
+      const Token other = postgresql.Next(), third = sql_server.Next();
+      if (!SameToken(token, other) || !SameToken(token, third)) return ReadOtherwise(token, other, third);
+      if (token.kind == TokenKind::kEnd) break;
+      // PostgreSQL takes backslash escapes in any text where
+      // standard_conforming_strings is off.
+      if (token.kind == TokenKind::kText && token.text.find('\\') != std::string_view::npos) {
+        return std::string("it holds ") + kBackslashText + ", which the engines do not all read alike";
+      }
+      if (!reader.Read(token)) return reader.why();
+    }
+  } else {
+    Lexer lexer(sql, quoting);
+    for (Token token = lexer.Next(); token.kind != TokenKind::kEnd; token = lexer.Next()) {
+      if (!reader.Read(token)) return reader.why();
+    }
   }
-  if (CallsTokenizerWithTwoArguments(tokens)) return "it calls fts3_tokenizer with two arguments";
-  return "";
+  return reader.Finish() ? "" : reader.why();
 }
 
 bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting) {

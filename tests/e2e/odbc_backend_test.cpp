@@ -20,12 +20,14 @@
 #include "platform/database_fault.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/statement_text.h"
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
 #include "support/cli_runner.h"
 #include "support/forwarding_gateway.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
+#include "support/unwrapped_host_gateway.h"
 
 namespace rovenna {
 namespace {
@@ -380,6 +382,8 @@ TEST_P(OdbcRoadsTest, AReadOnlyQueryIsCopied) {
   const std::vector<std::string> sources = {
       "SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'",
       "WITH 账单 AS (SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001') SELECT * FROM 账单;",
+      "/* note */ SELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'",
+      "-- note\nSELECT * FROM 消费计费明细表 WHERE 买单号 = 'M20261214001'",
   };
   const std::string copied = "SELECT 批次号, 买单号, 房间编号, 模式编号, 开始时间, 结束时间 FROM 消费计费明细历史表 "
                              "ORDER BY 开始时间, 序号";
@@ -390,8 +394,107 @@ TEST_P(OdbcRoadsTest, AReadOnlyQueryIsCopied) {
     }
   }
   const Rows rows = FileRows(embedded_path_, copied);
-  EXPECT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows.size(), 2 * sources.size());
   EXPECT_EQ(venue_->Rows(copied), rows);
+}
+
+// `levels` WITH clauses, each holding the next in its query.
+std::string NestedWithClauses(int levels) {
+  std::string sql;
+  for (int i = 0; i < levels; ++i) sql += "WITH a AS (";
+  sql += "SELECT 1";
+  for (int i = 0; i < levels; ++i) sql += ") SELECT 1";
+  return sql;
+}
+
+// A source that would load native code, hand out a tokenizer's address or
+// nest deeper than any engine reads is refused by its text on every route:
+// the embedded backend, the backend under test, and a host's own gateway on
+// it that wraps none of the component's.
+TEST_P(OdbcRoadsTest, ACopySourceThatLoadsCodeOrNestsDeeplyIsRefusedOnEveryRouteWithNothingChanged) {
+  auto server = std::make_shared<OdbcGateway>();
+  std::string connection = venue_->Connection(), database, user, password, vardo, vardo_connection, ini;
+  ASSERT_EQ(server->OpenConnection(connection, database, user, password, vardo, vardo_connection, ini), 0);
+  BusinessLogic host;
+  host.SetLocalConnect(Dictionary::New(
+      {{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(std::make_shared<testing::UnwrappedHostGateway>(server)))}}));
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"an extension loaded", "SELECT load_extension('/abs/path/ext.so') AS 计费单号", "it calls load_extension"},
+      {"an extension loaded under a quoted name", "SELECT \"LOAD_Extension\" /* */ ('/abs/path/ext.so') AS 计费单号",
+       "it calls load_extension"},
+      {"an extension loaded after a comment", "SELECT load_extension -- \n ('/abs/path/ext.so') AS 计费单号",
+       "it calls load_extension"},
+      {"a tokenizer's address read", "SELECT hex(fts3_tokenizer('simple')) AS 计费单号", "it calls fts3_tokenizer"},
+      {"WITH clauses nested a hundred thousand deep", NestedWithClauses(100000),
+       "it nests parentheses more than 1000 deep"},
+  };
+  const Rows embedded_before = EmbeddedHoldings();
+  const Rows venue_before = VenueHoldings();
+  std::vector<std::pair<const char*, BusinessLogic*>> objects = Objects();
+  objects.emplace_back("a host's gateway", &host);
+  for (const Case& c : cases) {
+    for (const auto& [backend, logic] : objects) {
+      EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
+      EXPECT_NE(LastFailure().find(NotOneReadQuery(c.why, c.source)), std::string::npos)
+          << c.name << " on " << backend << ": " << LastFailure().substr(0, 300);
+    }
+  }
+  EXPECT_EQ(EmbeddedHoldings(), embedded_before);
+  EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
+// On a host's own gateway that wraps none of the component's, the text
+// check is all that stands before the database: a source that the engines
+// read differently is refused, whatever the engine behind the gateway.
+TEST_P(OdbcRoadsTest, OnAHostsGatewayASourceThatEnginesReadDifferentlyIsRefusedWithNothingChanged) {
+  auto server = std::make_shared<OdbcGateway>();
+  std::string connection = venue_->Connection(), database, user, password, vardo, vardo_connection, ini;
+  ASSERT_EQ(server->OpenConnection(connection, database, user, password, vardo, vardo_connection, ini), 0);
+  BusinessLogic host;
+  host.SetLocalConnect(Dictionary::New(
+      {{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(std::make_shared<testing::UnwrappedHostGateway>(server)))}}));
+  // Read as the others read it, a select follows the clause; read as one
+  // engine reads it, a removal.
+  const std::string removal = ") DELETE FROM 参数表 WHERE 'a' <> ') SELECT 1 AS 计费单号'";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"a quote in backticks", "WITH x AS (SELECT 1 AS `'`" + removal},
+      {"a quote after a carriage return in a comment", "WITH x AS (SELECT 1 --\r'\n" + removal},
+      {"a quote in an array", "WITH x AS (SELECT ARRAY[']']" + removal},
+      {"an escaped quote", "WITH x AS (SELECT E'\\''" + removal},
+      {"a quote in dollar quotes", "WITH x AS (SELECT $$'$$" + removal},
+      {"a quote in tagged dollar quotes", "WITH x AS (SELECT $q$'$q$" + removal},
+      {"a quote in a nested comment", "WITH x AS (SELECT 1 /* /* */ ' */" + removal},
+      {"a tokenizer set in backticks", "SELECT CAST(`fts3_tokenizer`('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
+  };
+  const Rows venue_before = VenueHoldings();
+  for (const auto& [name, source] : cases) {
+    EXPECT_EQ(host.BakTableItem(source, "", "消费计费明细历史表", ""), -1) << name;
+    EXPECT_NE(LastFailure().find("which the engines do not all read alike"), std::string::npos)
+        << name << ": " << LastFailure();
+    EXPECT_EQ(VenueHoldings(), venue_before) << name;
+  }
+}
+
+// PostgreSQL's own forms of a read: a WITH clause whose query is TABLE, and
+// a recursive clause's CYCLE mark of any values.
+TEST_P(OdbcRoadsTest, OnPostgreSqlAClauseReadingATableAndACycleMarkOfNumbersAreCopied) {
+  if (OnSqliteDriver()) GTEST_SKIP() << "SQLite knows neither TABLE as a query nor CYCLE";
+  const std::vector<std::string> sources = {
+      "WITH 账单 AS (TABLE 消费计费明细表) SELECT * FROM 账单 WHERE 买单号 = 'M20261214001'",
+      "SELECT * FROM (WITH 账单 AS (TABLE 消费计费明细表) SELECT * FROM 账单) q WHERE 买单号 = 'M20261214001'",
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+      "CYCLE i SET c TO 10 DEFAULT 20 USING p "
+      "SELECT 消费计费明细表.* FROM 消费计费明细表, n WHERE n.i = 1 AND 买单号 = 'M20261214001'",
+  };
+  for (const std::string& source : sources) {
+    EXPECT_EQ(odbc_->BakTableItem(source, "", "消费计费明细历史表", ""), 0) << source << ": " << LastFailure();
+  }
+  EXPECT_EQ(venue_->Rows("SELECT count(*) FROM 消费计费明细历史表"), (Rows{{std::to_string(2 * sources.size())}}));
 }
 
 TEST_P(OdbcRoadsTest, ATextHoldingNulIsRefusedOnEveryBackendWithNothingChanged) {

@@ -8,9 +8,12 @@
 #include "platform/embedded_sql.h"
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
+#include "common/thread_state.h"
+#include "rovenna/error.h"
 #include "support/forwarding_gateway.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
+#include "support/unwrapped_host_gateway.h"
 
 namespace rovenna {
 namespace {
@@ -19,6 +22,15 @@ using testing::FileRows;
 using testing::SqliteOdbcConnection;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
+
+// `levels` WITH clauses, each holding the next in its query.
+std::string NestedWithClauses(int levels) {
+  std::string sql;
+  for (int i = 0; i < levels; ++i) sql += "WITH a AS (";
+  sql += "SELECT 1";
+  for (int i = 0; i < levels; ++i) sql += ") SELECT 1";
+  return sql;
+}
 
 // A venue database "venue.db" with a source table, and "archive.db" beside it.
 class BakTableItemTest : public ::testing::Test {
@@ -258,10 +270,14 @@ TEST(BakTableItemOdbc, NumberColumnsOfEveryKindAreCopiedAsNumbers) {
             (Rows{{"real", "real", "real", "real", "real", "real", "real", "real", "real"}}));
 }
 
-// The routes a copy's source takes: the component's own embedded gateway,
-// and a host's own gateway ("连接类型" 2) that wraps the embedded backend and
-// counts what it is sent, as examples/settle_demo does. The host's gateway
-// says nothing of its engine.
+// The routes a copy's source takes: the component's own embedded gateway; a
+// host's own gateway ("连接类型" 2) that wraps the embedded backend and
+// counts what it is sent, as examples/settle_demo does; and a host's own
+// gateway that holds the embedded backend without wrapping it, so that only
+// the reading of a source's text stands before the database. The host's
+// gateways say nothing of their engine.
+enum class SourceRoute { kEmbedded, kWrappingHostGateway, kUnwrappedHostGateway };
+
 class CountingHostGateway : public GatewayWrapper {
  public:
   CountingHostGateway() : GatewayWrapper(CreateDefaultGateway()) {}
@@ -273,7 +289,7 @@ class CountingHostGateway : public GatewayWrapper {
   int queries = 0;
 };
 
-class BakTableItemSourceTest : public BakTableItemTest, public ::testing::WithParamInterface<bool> {
+class BakTableItemSourceTest : public BakTableItemTest, public ::testing::WithParamInterface<SourceRoute> {
  protected:
   void SetUp() override {
     BakTableItemTest::SetUp();
@@ -283,13 +299,16 @@ class BakTableItemSourceTest : public BakTableItemTest, public ::testing::WithPa
     ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
               0);
     if (OnHostGateway()) {
+      const GatewayRef host = GetParam() == SourceRoute::kWrappingHostGateway
+                                  ? GatewayRef(host_)
+                                  : std::make_shared<testing::UnwrappedHostGateway>(CreateDefaultGateway());
       std::string server, database = venue_path_, user, password, vardo, vardo_connection, ini_file;
-      host_->InitGateway();
-      ASSERT_EQ(host_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file), 0);
-      logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value("2")}, {"数据库对象", Value(GatewayRef(host_))}}));
+      host->InitGateway();
+      ASSERT_EQ(host->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file), 0);
+      logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value("2")}, {"数据库对象", Value(host)}}));
     }
   }
-  bool OnHostGateway() const { return GetParam(); }
+  bool OnHostGateway() const { return GetParam() != SourceRoute::kEmbedded; }
   // Every row of the venue that a source could change.
   Rows Holdings() {
     Rows all;
@@ -308,7 +327,7 @@ class BakTableItemSourceTest : public BakTableItemTest, public ::testing::WithPa
 TEST_P(BakTableItemSourceTest, ASourceThatWritesIsRefusedBeforeItRunsWithNothingChanged) {
   struct Case {
     const char* name;
-    const char* source;
+    std::string source;
   };
   const std::vector<Case> cases = {
       {"a removal behind a WITH clause", "WITH x AS (SELECT 1) DELETE FROM 参数表"},
@@ -340,6 +359,19 @@ TEST_P(BakTableItemSourceTest, ASourceThatWritesIsRefusedBeforeItRunsWithNothing
       {"a tokenizer set under a quoted name",
        "SELECT CAST(\"FTS3_Tokenizer\" /* */ ('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
       {"a tokenizer set in brackets", "SELECT CAST([fts3_tokenizer]('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
+      {"a tokenizer set in backticks", "SELECT CAST(`fts3_tokenizer`('copied', x'4141414141414141') AS TEXT) AS 计费单号"},
+      {"a tokenizer's address read", "SELECT hex(fts3_tokenizer('simple')) AS 计费单号"},
+      {"an extension loaded", "SELECT load_extension('/abs/path/ext.so') AS 计费单号"},
+      {"an extension loaded under a quoted name", "SELECT \"LOAD_Extension\" /* */ ('/abs/path/ext.so') AS 计费单号"},
+      {"an extension loaded under a name in brackets", "SELECT [load_extension] -- \n('/abs/path/ext.so') AS 计费单号"},
+      {"an extension loaded under a name in backticks", "SELECT `load_extension`('/abs/path/ext.so') AS 计费单号"},
+      // Read by one engine's rules a select follows the clause; by
+      // another's, a removal.
+      {"a removal behind a quote in backticks",
+       "WITH x AS (SELECT 1 AS `'`) DELETE FROM 参数表 WHERE 'a' <> ') SELECT 1 AS 计费单号'"},
+      {"a removal behind a quote after a carriage return in a comment",
+       "WITH x AS (SELECT 1 --\r'\n) DELETE FROM 参数表 WHERE 'a' <> ') SELECT 1 AS 计费单号'"},
+      {"WITH clauses nested a hundred thousand deep", NestedWithClauses(100000)},
   };
   const Rows before = Holdings();
   for (const Case& c : cases) {
@@ -348,20 +380,23 @@ TEST_P(BakTableItemSourceTest, ASourceThatWritesIsRefusedBeforeItRunsWithNothing
     EXPECT_EQ(Holdings(), before) << c.name;
   }
   // No tokenizer was set on the connection the sources ran on.
-  EXPECT_EQ(logic_.BakTableItem("SELECT hex(fts3_tokenizer('copied')) AS 计费单号", "venue", "消费计费明细历史表", ""),
-            -1);
-  EXPECT_NE(LastFailure().find("unknown tokenizer"), std::string::npos) << LastFailure();
+  std::string value;
+  EXPECT_THROW(CurrentThread().gateway->QueryValue({"SELECT hex(fts3_tokenizer('copied'))", {}}, value), CallError);
+  EXPECT_NE(CurrentThread().gateway->LastError().find("unknown tokenizer"), std::string::npos)
+      << CurrentThread().gateway->LastError();
   EXPECT_EQ(Holdings(), before);
 }
 
 TEST_P(BakTableItemSourceTest, AReadOnlyQueryIsCopiedHoweverItIsWritten) {
   const std::vector<std::string> sources = {
       "SELECT 参数关键字 AS 计费单号 FROM 参数表 ORDER BY 参数关键字",
+      "/* note */ SELECT 参数关键字 AS 计费单号 FROM 参数表",
+      "-- note\r\n -- more\nSELECT 参数关键字 AS 计费单号 FROM 参数表",
       " SELECT 'a' AS 计费单号 UNION ALL SELECT 'b'",
       "WITH 键 AS (SELECT 参数关键字 FROM 参数表) SELECT 参数关键字 AS 计费单号 FROM 键",
       "with x as (select 'DELETE FROM 参数表' as 计费单号) /* DELETE */ select 计费单号 from x -- INSERT",
-      "WITH \"delete\" AS (SELECT 'UPDATE' AS 计费单号), [insert] AS (SELECT 'INSERT' AS 计费单号) "
-      "SELECT * FROM \"delete\" UNION ALL SELECT * FROM [insert]",
+      "WITH \"delete\" AS (SELECT 'UPDATE' AS 计费单号), \"insert\" AS (SELECT 'INSERT' AS 计费单号) "
+      "SELECT * FROM \"delete\" UNION ALL SELECT * FROM \"insert\"",
       "WITH replace AS (SELECT 'x' AS 计费单号), \"update\"(计费单号) AS (VALUES ('y')) "
       "SELECT * FROM replace UNION ALL SELECT * FROM \"update\"",
       "WITH RECURSIVE n(计费单号) AS (SELECT 1 UNION ALL SELECT 计费单号 + 1 FROM n WHERE 计费单号 < 3) "
@@ -369,7 +404,6 @@ TEST_P(BakTableItemSourceTest, AReadOnlyQueryIsCopiedHoweverItIsWritten) {
       "WITH a AS MATERIALIZED (SELECT 1 AS 计费单号), b AS NOT MATERIALIZED (WITH c AS (SELECT 2 AS 计费单号) "
       "SELECT * FROM c) SELECT * FROM a UNION ALL SELECT * FROM b",
       "SELECT 'fts3_tokenizer(''a'', x''41'')' AS 计费单号, \"参数关键字\" AS 批次号 FROM 参数表;",
-      "SELECT hex(fts3_tokenizer('simple')) <> '' AS 计费单号",
   };
   int copied = 0;
   for (const std::string& source : sources) {
@@ -380,12 +414,35 @@ TEST_P(BakTableItemSourceTest, AReadOnlyQueryIsCopiedHoweverItIsWritten) {
     copied = std::stoi(count[0][0]);
   }
   EXPECT_EQ(FileRows(venue_path_, "SELECT count(*) FROM 参数表"), (Rows{{"2"}}));
-  if (OnHostGateway()) EXPECT_GE(host_->queries, static_cast<int>(sources.size()));
+  if (GetParam() == SourceRoute::kWrappingHostGateway) EXPECT_GE(host_->queries, static_cast<int>(sources.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, BakTableItemSourceTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "OnAHostsGateway" : "OnTheEmbeddedGateway";
+// A name that only some engines delimit: SQLite reads it, and a host's
+// gateway, whose engine is not known, refuses the source.
+TEST_P(BakTableItemSourceTest, ANameThatSomeEnginesDelimitIsCopiedWhereTheEngineIsKnown) {
+  const std::string source = "SELECT [参数关键字] AS 计费单号, `结果` AS 批次号 FROM 参数表";
+  const std::string copied = "SELECT 计费单号, 批次号 FROM 消费计费明细历史表 ORDER BY 计费单号";
+  if (OnHostGateway()) {
+    EXPECT_EQ(logic_.BakTableItem(source, "venue", "消费计费明细历史表", ""), -1);
+    EXPECT_NE(LastFailure().find("it holds a […] name, which the engines do not all read alike"), std::string::npos)
+        << LastFailure();
+    EXPECT_TRUE(FileRows(venue_path_, copied).empty());
+  } else {
+    EXPECT_EQ(logic_.BakTableItem(source, "venue", "消费计费明细历史表", ""), 0) << LastFailure();
+    EXPECT_EQ(FileRows(venue_path_, copied), (Rows{{"允许折上折", "0"}, {"运算顺序", "1"}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, BakTableItemSourceTest,
+                         ::testing::Values(SourceRoute::kEmbedded, SourceRoute::kWrappingHostGateway,
+                                           SourceRoute::kUnwrappedHostGateway),
+                         [](const ::testing::TestParamInfo<SourceRoute>& info) {
+                           switch (info.param) {
+                             case SourceRoute::kEmbedded: return "OnTheEmbeddedGateway";
+                             case SourceRoute::kWrappingHostGateway: return "OnAHostsGateway";
+                             case SourceRoute::kUnwrappedHostGateway: return "OnAHostsGatewayThatWrapsNone";
+                           }
+                           return "";
                          });
 
 TEST_F(BakTableItemTest, IsCallableByName) {

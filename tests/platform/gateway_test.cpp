@@ -261,7 +261,7 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       {"DELETE FROM t", sql_server, false},
       {"WITHOUT SELECT", sql_server, false},
       {"SELECTED FROM t", sql_server, false},
-      {"-- a note\nSELECT 1", sql_server, false},
+      {"-- a note\nSELECT 1", sql_server, true},
       {"EXEC sp_who", sql_server, false},
       {"SELECT 1; DELETE FROM t", sql_server, false},
       {"SELECT 1; COMMIT; DELETE FROM t", postgresql, false},
@@ -275,10 +275,10 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       // to a PostgreSQL name; E'…' stands alone before its quote.
       {"SELECT * FROM t --\r; COMMIT; DELETE FROM t", postgresql, false},
       {"SELECT * FROM t --\r; DELETE FROM t", sql_server, false},
-      {"SELECT * FROM t --\r; DELETE FROM t", SqlQuoting{}, false},
+      {"SELECT * FROM t --\r; DELETE FROM t", kEveryEngineQuoting, false},
       {"SELECT * FROM t --\r; DELETE FROM t", sqlite, true},
       {"SELECT /* /* */ ; DELETE FROM t */", sqlite, false},
-      {"SELECT /* /* */ ; DELETE FROM t */", SqlQuoting{}, false},
+      {"SELECT /* /* */ ; DELETE FROM t */", kEveryEngineQuoting, false},
       {"SELECT /* /* */ ; DELETE FROM t */ 1", postgresql, true},
       {"SELECT /* /* */ ; DELETE FROM t */ 1", sql_server, true},
       {"SELECT 1 /* /* */ */; DELETE FROM t", postgresql, false},
@@ -293,19 +293,19 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
       {"SELECT 1abc$$; DELETE FROM t; $$", postgresql, false},
       // After its WITH clauses a SELECT, and each clause a query that reads;
       // the words of texts, quoted names and comments say nothing.
-      {"WITH x AS (SELECT 1) DELETE FROM t", SqlQuoting{}, false},
+      {"WITH x AS (SELECT 1) DELETE FROM t", kEveryEngineQuoting, false},
       {"with a as (select 1), b(n) as (select 2) update t set a = 1", sql_server, false},
       {"WITH a AS (SELECT 1) INSERT INTO t SELECT * FROM a", sql_server, false},
       {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", postgresql, false},
       {"WITH a AS (WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d) SELECT * FROM a", postgresql, false},
       {"SELECT * FROM (WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d) q", postgresql, false},
-      {"WITH x AS (SELECT 1) /* SELECT */ DELETE FROM t", SqlQuoting{}, false},
-      {"WITH a AS (SELECT 1)", SqlQuoting{}, false},
-      {"WITH a AS SELECT 1", SqlQuoting{}, false},
+      {"WITH x AS (SELECT 1) /* SELECT */ DELETE FROM t", kEveryEngineQuoting, false},
+      {"WITH a AS (SELECT 1)", kEveryEngineQuoting, false},
+      {"WITH a AS SELECT 1", kEveryEngineQuoting, false},
       {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT i FROM n", sqlite, true},
       {"WITH a AS MATERIALIZED (SELECT 1), b AS NOT MATERIALIZED (VALUES (2)) (SELECT * FROM a)", postgresql, true},
       {"(WITH a AS (SELECT 1) SELECT * FROM a)", postgresql, true},
-      {"WITH \"delete\" AS (SELECT 'DELETE') SELECT * FROM \"delete\" -- DELETE", SqlQuoting{}, true},
+      {"WITH \"delete\" AS (SELECT 'DELETE') SELECT * FROM \"delete\" -- DELETE", kEveryEngineQuoting, true},
       {"WITH [insert](a) AS (SELECT 1) SELECT a FROM [insert]", sql_server, true},
       {"WITH replace AS (SELECT 1) SELECT * FROM replace", sqlite, true},
       {"SELECT * FROM t WITH (NOLOCK)", sql_server, true},
@@ -316,19 +316,21 @@ TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
        postgresql, true},
       {"WITH RECURSIVE n(i) AS (SELECT 1) CYCLE i SET c USING p SELECT * FROM n", postgresql, true},
       {"WITH n AS (SELECT 1) SEARCH DEPTH FIRST BY i SET o DELETE FROM t", postgresql, false},
-      {"WITH n AS (SELECT 1) SEARCH DELETE FROM t SET o SELECT 1", SqlQuoting{}, false},
-      {"WITH n AS (SELECT 1) CYCLE i SET c TO (DELETE) DEFAULT 0 USING p SELECT 1", SqlQuoting{}, false},
+      {"WITH n AS (SELECT 1) SEARCH DELETE FROM t SET o SELECT 1", kEveryEngineQuoting, false},
+      {"WITH n AS (SELECT 1) CYCLE i SET c TO (DELETE) DEFAULT 0 USING p SELECT 1", kEveryEngineQuoting, false},
       {"SELECT CAST(a AS TIMESTAMP WITH TIME ZONE) FROM t", postgresql, true},
       // A name or text only some engines read hides a parenthesis from the
-      // others.
+      // others; where the engine is not known, it is refused.
       {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", sqlite, false},
-      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", SqlQuoting{}, true},
+      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", sql_server, true},
+      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", kEveryEngineQuoting, false},
       {"WITH a AS (SELECT $$) SELECT ($$) DELETE FROM t", postgresql, false},
-      // fts3_tokenizer with a second argument sets a tokenizer.
+      // fts3_tokenizer sets a tokenizer, or gives the address of one.
       {"SELECT fts3_tokenizer('a', x'41')", sqlite, false},
       {"SELECT \"FTS3_Tokenizer\" /* */ ( 'a' , (x'41') )", sqlite, false},
-      {"SELECT [fts3_tokenizer]('a', x'41')", SqlQuoting{}, false},
-      {"SELECT fts3_tokenizer('a'), f(fts3_tokenizer('b'), 1), 'fts3_tokenizer(a, b)'", sqlite, true},
+      {"SELECT [fts3_tokenizer]('a', x'41')", kEveryEngineQuoting, false},
+      {"SELECT fts3_tokenizer('a'), f(fts3_tokenizer('b'), 1), 'fts3_tokenizer(a, b)'", sqlite, false},
+      {"SELECT 'fts3_tokenizer(a, b)', \"fts3_tokenizer\" FROM t", sqlite, true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOneReadStatement(c.text, c.quoting), c.one_read) << c.text;
 }
@@ -339,10 +341,10 @@ TEST(StatementText, ARefusedQueryIsToldWhy) {
       {"SELECT 1; DELETE FROM t", "it holds more than one statement"},
       {"WITH x AS (SELECT 1) DELETE FROM t", "the statement after its WITH clauses is DELETE, not a SELECT"},
       {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", "the WITH clause d does not only read"},
-      {"SELECT fts3_tokenizer('a', x'41')", "it calls fts3_tokenizer with two arguments"},
+      {"SELECT fts3_tokenizer('a', x'41')", "it calls fts3_tokenizer"},
       {"WITH a AS (SELECT 1)", "no statement follows its WITH clauses"},
   };
-  for (const auto& [text, why] : cases) EXPECT_EQ(NotOneReadReason(text, SqlQuoting{}), why) << text;
+  for (const auto& [text, why] : cases) EXPECT_EQ(NotOneReadReason(text, kEveryEngineQuoting), why) << text;
   EXPECT_EQ(NotOneReadQuery("it does not begin SELECT or WITH", "DELETE FROM t"),
             "not one read-only query (SELECT or WITH … SELECT): it does not begin SELECT or WITH: DELETE FROM t");
 }
