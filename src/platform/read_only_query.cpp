@@ -9,35 +9,43 @@
 namespace rovenna {
 namespace {
 
-// The component's own gateway that a host's gateway wraps, through any
-// number of wrappers, or null.
-ReadOnlyQuerying* WrappedOwnGateway(DatabaseGateway& gateway) {
-  DatabaseGateway* at = &gateway;
-  while (const auto* wrapper = dynamic_cast<const GatewayWrapper*>(at)) {
-    at = wrapper->inner().get();
-    if (auto* own = dynamic_cast<ReadOnlyQuerying*>(at)) return own;
+// The component's own gateway that `wrapper` wraps, through any number of
+// wrappers, or null.
+ReadOnlyQuerying* WrappedOwnGateway(const GatewayWrapper& wrapper) {
+  const GatewayWrapper* at = &wrapper;
+  while (at) {
+    DatabaseGateway* inner = at->inner().get();
+    if (auto* own = dynamic_cast<ReadOnlyQuerying*>(inner)) return own;
+    at = dynamic_cast<const GatewayWrapper*>(inner);
   }
   return nullptr;
 }
 
 }  // namespace
 
+int16_t GatewayWrapper::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                          CollectionRef& types, CollectionRef& spare) {
+  if (ReadOnlyQuerying* own = WrappedOwnGateway(*this)) {
+    int16_t status = kGatewayFailed;
+    if (own->RunReadingOnly([&] { status = QueryRows(statement, rows, names, types, spare); })) return status;
+  }
+  return inner_->QueryRowsReadOnly(statement, rows, names, types, spare);
+}
+
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
                           CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
   // What a text check reads must be what runs, to its end.
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) RaiseError(kErrTypeMismatch, refusal);
-  if (auto* own = dynamic_cast<ReadOnlyQuerying*>(&gateway)) {
-    return own->QueryRowsReadOnly(statement, rows, names, types, spare);
-  }
+  if (dynamic_cast<ReadOnlyQuerying*>(&gateway)) return gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
+  // Kept where the host's gateway holds the query itself too: what the
+  // check refuses is no one read-only query as the common dialects read it,
+  // and a host's hold may stop short of what the check sees (a second
+  // statement, a tokenizer set).
   if (const std::string why = NotOneReadReason(statement.sql, SqlQuoting{}); !why.empty()) {
     RaiseError(kErrGateway, "database: " + NotOneReadQuery(why, statement.sql));
   }
-  if (ReadOnlyQuerying* wrapped = WrappedOwnGateway(gateway)) {
-    int16_t status = kGatewayFailed;
-    if (wrapped->RunReadingOnly([&] { status = gateway.QueryRows(statement, rows, names, types, spare); })) {
-      return status;
-    }
-  }
+  const int16_t status = gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
+  if (status != kGatewayNotProvided) return status;
   return gateway.QueryRows(statement, rows, names, types, spare);
 }
 
