@@ -20,6 +20,9 @@ namespace {
 
 // The host's gateway: it wraps the component's embedded backend, sends every
 // statement on to it and counts them. GatewayWrapper forwards the rest.
+// A query that must only read (a copy's source) goes to the embedded
+// backend's own read-only query, whose engine refuses anything but one
+// read-only statement before it runs.
 class CountingGateway : public rovenna::GatewayWrapper {
  public:
   CountingGateway() : GatewayWrapper(rovenna::CreateDefaultGateway()) {}
@@ -33,6 +36,12 @@ class CountingGateway : public rovenna::GatewayWrapper {
                     const std::string& separator) override {
     ++statements_;
     return GatewayWrapper::QueryRows(statement, rows, names, types, spare, separator);
+  }
+  int16_t QueryRowsReadOnly(const rovenna::Statement& statement, rovenna::CollectionRef& rows,
+                            rovenna::CollectionRef& names, rovenna::CollectionRef& types,
+                            rovenna::CollectionRef& spare) override {
+    ++statements_;
+    return inner()->QueryRowsReadOnly(statement, rows, names, types, spare);
   }
   int16_t ExecuteSql(const rovenna::Statement& statement) override {
     ++statements_;

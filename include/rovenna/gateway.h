@@ -4,7 +4,10 @@
 // it under "数据库对象" with "连接类型" 2 in LocalConnect; the component then
 // sends every statement of the calls of that object through it. A host that
 // only adds to a gateway (counting, logging, one answer of its own) derives
-// from GatewayWrapper and overrides what it changes.
+// from GatewayWrapper and overrides what it changes. A gateway may also
+// provide QueryRowsReadOnly, through which a query that must only read (a
+// copy's source) is then held to reading by its engine; every other member
+// is required.
 //
 // Reads are remembered within a call. While one method call runs, the answer
 // of each QueryRows and QueryValue is kept under the gateway, the statement
@@ -52,6 +55,8 @@ class SqlDialect {
 // Status of a gateway operation: 0 for success.
 inline constexpr int16_t kGatewayOk = 0;
 inline constexpr int16_t kGatewayFailed = -1;
+// An optional operation that the gateway does not provide (QueryRowsReadOnly).
+inline constexpr int16_t kGatewayNotProvided = -2;
 
 // ADO data type numbers that QueryRows reports for the columns.
 inline constexpr int16_t kAdoInteger = 3;
@@ -99,6 +104,29 @@ class DatabaseGateway {
   // Runs the statements in list order, all or nothing.
   virtual int16_t ExecuteSqlList(std::vector<Statement>& statements) = 0;
 
+  // Optional. QueryRows of a query that must only read: a copy's source
+  // (BakTableItem), a text the host's caller gave. A gateway that provides
+  // it runs `statement` so that its engine itself holds it to reading and
+  // to one statement (SQLite's sqlite3_stmt_readonly or PRAGMA query_only
+  // around it, a READ ONLY transaction on a server, …), refusing anything
+  // else before it changes a row: kGatewayFailed, with LastError saying why,
+  // fails the call; kGatewayOk fills the lists as QueryRows does. The text
+  // has passed the component's own check first (one SELECT or WITH query,
+  // read as the common SQL dialects read it), which cannot see what a
+  // function the query calls does: the engine's hold is what keeps a
+  // function with side effects from writing. The default answers
+  // kGatewayNotProvided without running anything, and the component then
+  // sends the checked text through QueryRows, held by the check alone.
+  virtual int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                    CollectionRef& types, CollectionRef& spare) {
+    static_cast<void>(statement);
+    static_cast<void>(rows);
+    static_cast<void>(names);
+    static_cast<void>(types);
+    static_cast<void>(spare);
+    return kGatewayNotProvided;
+  }
+
   // The SQL constructs of this gateway's engine.
   virtual const SqlDialect& Dialect() const = 0;
   // The delimited name of table `table` in database `database` (the current
@@ -143,6 +171,14 @@ class GatewayWrapper : public DatabaseGateway {
   }
   int16_t ExecuteSql(const Statement& statement) override { return inner_->ExecuteSql(statement); }
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override { return inner_->ExecuteSqlList(statements); }
+  // Handed on to the wrapped gateway. Where that is the component's own
+  // (CreateDefaultGateway), through any number of wrappers, the statement
+  // goes through this gateway's QueryRows instead, while the wrapped
+  // gateway holds every statement that reaches it to one read-only query in
+  // its engine's own way; so a wrapper that overrides QueryRows sees the
+  // copy's source too.
+  int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                            CollectionRef& types, CollectionRef& spare) override;
   const SqlDialect& Dialect() const override { return inner_->Dialect(); }
   std::string TableOf(const std::string& database, const std::string& table) override {
     return inner_->TableOf(database, table);

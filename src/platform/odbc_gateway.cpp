@@ -3,6 +3,7 @@
 #include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <charconv>
@@ -229,21 +230,6 @@ bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialec
   return false;
 }
 
-// How each engine reached through ODBC delimits texts and names.
-SqlQuoting QuotingOf(SqlEngine engine) {
-  switch (engine) {
-    case SqlEngine::kSqlite: return kSqliteQuoting;
-    case SqlEngine::kSqlServer: return {.bracket_names = true, .nested_comments = true};
-    case SqlEngine::kPostgreSql:
-      return {.bracket_names = false,
-              .backtick_names = false,
-              .escape_texts = true,
-              .dollar_texts = true,
-              .nested_comments = true};
-  }
-  return {};
-}
-
 // The result columns of an executed statement, in select order.
 std::vector<OdbcColumn> ResultColumns(SQLHSTMT stmt) {
   SQLSMALLINT count = 0;
@@ -309,6 +295,55 @@ std::string NoSuchDataSource(const std::string& connection, const std::string& s
   }
   return not_defined + ini_file + " (\"IniFileName\") or in " + configuration;
 }
+
+// The SQLite ODBC driver switches extension loading on for every database
+// it opens, right after opening it, whatever its connection string says (its
+// LoadExt names libraries to load besides; nothing switches loading off): a
+// statement could then call load_extension and run a library's code inside
+// the host. It runs on the process's SQLite library, the component's own, so
+// while this thread connects, SQLite hands each database it opens to
+// HoldDriverDatabase, which answers load_extension with a refusal, as the
+// embedded backend's SQLite does, and switches fts3_tokenizer's setting of a
+// tokenizer off: on that connection only, before the driver runs anything.
+thread_local int connecting = 0;
+thread_local int databases_held = 0;
+
+void RefuseExtensionLoading(sqlite3_context* context, int, sqlite3_value**) {
+  sqlite3_result_error(context, "not authorized", -1);
+}
+
+int HoldDriverDatabase(sqlite3* db, char**, const sqlite3_api_routines*) {
+  if (connecting == 0) return SQLITE_OK;
+  bool held = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) == SQLITE_OK;
+  for (int arguments : {1, 2}) {
+    held = held && sqlite3_create_function(db, "load_extension", arguments, SQLITE_UTF8, nullptr,
+                                           RefuseExtensionLoading, nullptr, nullptr) == SQLITE_OK;
+  }
+  if (held) ++databases_held;
+  return SQLITE_OK;
+}
+
+// While it lives, the SQLite databases this thread opens are held as above;
+// Held() tells whether one was.
+class DriverDatabaseHold {
+ public:
+  DriverDatabaseHold() {
+    static const bool registered = [] {
+      return sqlite3_auto_extension(reinterpret_cast<void (*)()>(&HoldDriverDatabase)) == SQLITE_OK;
+    }();
+    static_cast<void>(registered);
+    ++connecting;
+    held_before_ = databases_held;
+  }
+  ~DriverDatabaseHold() { --connecting; }
+  DriverDatabaseHold(const DriverDatabaseHold&) = delete;
+  DriverDatabaseHold& operator=(const DriverDatabaseHold&) = delete;
+
+  bool Held() const { return databases_held > held_before_; }
+
+ private:
+  int held_before_;
+};
 
 }  // namespace
 
@@ -646,6 +681,7 @@ std::string OdbcGateway::Connect(const std::string& connection) {
     dbc_ = nullptr;
     return cause;
   };
+  const DriverDatabaseHold hold;
   if (!connect(connection)) return refused();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
@@ -653,6 +689,9 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   const std::string engine_name(reinterpret_cast<const char*>(engine));
   dialect_ = DialectForEngine(engine_name);
   if (!dialect_) return "its engine '" + engine_name + "' is not supported (SQLite, SQL Server and PostgreSQL are)";
+  // Through the SQLite driver, whether the database it opened is held (see
+  // HoldDriverDatabase): not where the driver brings a SQLite of its own.
+  extensions_held_ = dialect_->Engine() == SqlEngine::kSqlite && hold.Held();
   // PostgreSQL's driver prepares a statement on the server before its values
   // are bound, and the server then types each value by its place alone (a
   // fraction beside an integer fails to read). Put in by the driver, a value
@@ -974,6 +1013,10 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
     Fail(NotOneReadQuery(why, statement.sql));
   }
   if (!statement.params.empty()) Fail("a read-only query takes no bound values: " + statement.sql);
+  if (dialect_->Engine() == SqlEngine::kSqlite && !extensions_held_) {
+    Fail("a read-only query cannot run here: the SQLite ODBC driver does not run on the component's SQLite "
+         "library, so its extension loading cannot be switched off: " + statement.sql);
+  }
   if (in_transaction_) Fail("a read-only query cannot run inside a write transaction: " + statement.sql);
   EndSnapshot(true);
   // What the query may leave in the session beyond its transaction ends

@@ -224,6 +224,7 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   bool in_read_only_ = false;    // a read-only query runs in its transaction
   bool unchecked_ = false;       // a kept connection not yet used since it was handed out
   bool spent_ = false;           // the connection ran a host's read-only query: not kept
+  bool extensions_held_ = false;  // a SQLite database the driver opened cannot load extensions
   // Whether a call's snapshot begins with its first read, in one message
   // (see JoinSnapshot), and the statements that begin it until that read.
   bool begins_with_first_read_ = false;

@@ -3,41 +3,66 @@
 #include <string>
 
 #include "platform/backend_support.h"
+#include "platform/sql_dialects.h"
 #include "platform/statement_text.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
 
-// The component's own gateway that a host's gateway wraps, through any
-// number of wrappers, or null.
-ReadOnlyQuerying* WrappedOwnGateway(DatabaseGateway& gateway) {
-  DatabaseGateway* at = &gateway;
-  while (const auto* wrapper = dynamic_cast<const GatewayWrapper*>(at)) {
-    at = wrapper->inner().get();
-    if (auto* own = dynamic_cast<ReadOnlyQuerying*>(at)) return own;
+// The component's own gateway that `wrapper` wraps, through any number of
+// wrappers, or null.
+ReadOnlyQuerying* WrappedOwnGateway(const GatewayWrapper& wrapper) {
+  const GatewayWrapper* at = &wrapper;
+  while (at) {
+    DatabaseGateway* inner = at->inner().get();
+    if (auto* own = dynamic_cast<ReadOnlyQuerying*>(inner)) return own;
+    at = dynamic_cast<const GatewayWrapper*>(inner);
   }
   return nullptr;
 }
 
+// How the engine that a host's gateway sends its statements to reads them:
+// the engine of the component's own gateway it wraps, or, where that is not
+// known, every engine the component knows (a text they read differently is
+// refused).
+SqlQuoting QuotingBehind(DatabaseGateway& gateway) {
+  if (const auto* wrapper = dynamic_cast<const GatewayWrapper*>(&gateway)) {
+    if (auto* own = dynamic_cast<DatabaseGateway*>(WrappedOwnGateway(*wrapper))) {
+      // The embedded backend's dialect is SQLite's; the ODBC gateway's names
+      // its engine.
+      const auto* server = dynamic_cast<const ServerDialect*>(&own->Dialect());
+      return server ? QuotingOf(server->Engine()) : kSqliteQuoting;
+    }
+  }
+  return kEveryEngineQuoting;
+}
+
 }  // namespace
+
+int16_t GatewayWrapper::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                                          CollectionRef& types, CollectionRef& spare) {
+  if (ReadOnlyQuerying* own = WrappedOwnGateway(*this)) {
+    int16_t status = kGatewayFailed;
+    if (own->RunReadingOnly([&] { status = QueryRows(statement, rows, names, types, spare); })) return status;
+  }
+  return inner_->QueryRowsReadOnly(statement, rows, names, types, spare);
+}
 
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
                           CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
   // What a text check reads must be what runs, to its end.
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) RaiseError(kErrTypeMismatch, refusal);
-  if (auto* own = dynamic_cast<ReadOnlyQuerying*>(&gateway)) {
-    return own->QueryRowsReadOnly(statement, rows, names, types, spare);
-  }
-  if (const std::string why = NotOneReadReason(statement.sql, kEveryEngineQuoting); !why.empty()) {
+  if (dynamic_cast<ReadOnlyQuerying*>(&gateway)) return gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
+  // Kept where the host's gateway holds the query itself too: what the
+  // check refuses is no one read-only query as the engine reads it, and a
+  // host's hold may stop short of what the check sees (a second statement, a
+  // tokenizer set).
+  if (const std::string why = NotOneReadReason(statement.sql, QuotingBehind(gateway)); !why.empty()) {
     RaiseError(kErrGateway, "database: " + NotOneReadQuery(why, statement.sql));
   }
-  if (ReadOnlyQuerying* wrapped = WrappedOwnGateway(gateway)) {
-    int16_t status = kGatewayFailed;
-    if (wrapped->RunReadingOnly([&] { status = gateway.QueryRows(statement, rows, names, types, spare); })) {
-      return status;
-    }
-  }
+  const int16_t status = gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
+  if (status != kGatewayNotProvided) return status;
   return gateway.QueryRows(statement, rows, names, types, spare);
 }
 

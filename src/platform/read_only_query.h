@@ -9,15 +9,13 @@
 
 namespace rovenna {
 
-// The component's own gateways: a query that must only read, checked in the
-// engine's own way before it runs.
+// The component's own gateways. Their QueryRowsReadOnly (DatabaseGateway's)
+// checks a query that must only read in the engine's own way before it
+// runs, and refuses it (the call fails, LastError saying why) before
+// anything runs when it is no read-only query.
 class ReadOnlyQuerying {
  public:
   virtual ~ReadOnlyQuerying() = default;
-  // QueryRows of `statement`, refused (the call fails, LastError saying why)
-  // before anything runs when it is no read-only query.
-  virtual int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
-                                    CollectionRef& types, CollectionRef& spare) = 0;
   // Runs `work` while this gateway holds each statement that reaches it to
   // one read-only query, refusing (the call fails) any other before it runs,
   // and refuses a statement list or a write transaction meanwhile: a host's
@@ -30,15 +28,18 @@ class ReadOnlyQuerying {
   }
 };
 
-// QueryRows of a statement that must be a read-only query: the component's
-// gateways make sure in their engine's way (see ReadOnlyQuerying); on a
-// host's own gateway, whose engine is not known, its text must be one
-// read-only query as NotOneReadReason reads it with kEveryEngineQuoting (a
-// text that not every engine the component knows reads alike, as one with a
-// `…` name or a $…$ text, is refused), and where the host's gateway wraps one
-// of the component's own (GatewayWrapper), the statement goes through the
-// host's QueryRows while the wrapped gateway holds what reaches it to
-// reading in its engine's own way (RunReadingOnly).
+// QueryRows of a statement that must be a read-only query. The component's
+// gateways make sure in their engine's way (see ReadOnlyQuerying). On a
+// host's own gateway its text must first be one read-only query as
+// NotOneReadReason reads it: by the rules of the component's gateway it wraps
+// (GatewayWrapper), or, where the engine is not known, by every engine's
+// rules (kEveryEngineQuoting: a text that not every engine the component
+// knows reads alike, as one with a `…` name or a $…$ text, is refused). Then
+// the host's gateway runs it through its QueryRowsReadOnly, which holds it to
+// reading in its engine's way, where it provides one (GatewayWrapper's, over
+// one of the component's own gateways, sends it through the host's QueryRows
+// while the wrapped gateway holds what reaches it to reading), and otherwise
+// through its QueryRows, held by the text check alone.
 // Anything else fails the call before it runs, and so does a text holding
 // NUL (a type mismatch naming it), on every gateway.
 int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,

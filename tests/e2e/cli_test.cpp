@@ -395,6 +395,39 @@ TEST(Cli, AMinusOneAnswerSaysWhy) {
   EXPECT_FALSE(fine.contains("failure"));
 }
 
+// A copy's source that loads a library, on the demo venue's file and
+// through the SQLite ODBC driver (which switches extension loading on for
+// every database it opens): the library's code never runs in the command.
+TEST(Cli, ACopySourceLoadsNoLibraryOnAnyRoute) {
+  TempDir dir;
+  const std::string file = DemoVenue(dir);
+  const std::string marker = dir.File("loaded");
+  const std::string source = "SELECT load_extension('" + std::string(ROVENNA_TEST_EXTENSION) + "') AS 计费单号";
+  const std::string args = nlohmann::json::array({source, "", "消费计费明细历史表", ""}).dump();
+  struct Route {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+  };
+  const std::vector<Route> routes = {
+      {"the embedded backend", {"call", file, "BakTableItem", args}, {}},
+      {"the SQLite ODBC driver",
+       {"call", "--connection", "-", "BakTableItem", args},
+       {"ROVENNA_CONNECTION=" + testing::SqliteOdbcConnection(file)}},
+  };
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  const auto before = testing::FileRows(file, copies);
+  for (const Route& route : routes) {
+    std::vector<std::string> env = route.env;
+    env.push_back("ROVENNA_TEST_EXTENSION_MARKER=" + marker);
+    auto r = RunCli(route.args, env);
+    ASSERT_EQ(r.exit_code, 0) << route.name << ": " << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["result"], -1) << route.name << ": " << r.out;
+    EXPECT_FALSE(std::filesystem::exists(marker)) << route.name;
+  }
+  EXPECT_EQ(testing::FileRows(file, copies), before);
+}
+
 TEST(Cli, ADatabaseTextThatIsNotUtf8PrintsWithReplacementCharacters) {
   TempDir dir;
   const std::string file = DemoVenue(dir);

@@ -1,7 +1,9 @@
 #include "fees/bak_table_item.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -422,7 +424,9 @@ TEST_P(BakTableItemSourceTest, AReadOnlyQueryIsCopiedHoweverItIsWritten) {
 TEST_P(BakTableItemSourceTest, ANameThatSomeEnginesDelimitIsCopiedWhereTheEngineIsKnown) {
   const std::string source = "SELECT [参数关键字] AS 计费单号, `结果` AS 批次号 FROM 参数表";
   const std::string copied = "SELECT 计费单号, 批次号 FROM 消费计费明细历史表 ORDER BY 计费单号";
-  if (OnHostGateway()) {
+  // A host's gateway that wraps the embedded backend reaches SQLite, which
+  // reads both names; one that wraps none may reach any engine.
+  if (GetParam() == SourceRoute::kUnwrappedHostGateway) {
     EXPECT_EQ(logic_.BakTableItem(source, "venue", "消费计费明细历史表", ""), -1);
     EXPECT_NE(LastFailure().find("it holds a […] name, which the engines do not all read alike"), std::string::npos)
         << LastFailure();
@@ -444,6 +448,163 @@ INSTANTIATE_TEST_SUITE_P(Routes, BakTableItemSourceTest,
                            }
                            return "";
                          });
+
+// A host's own gateway over a SQLite file, which the component knows nothing
+// of: it reads on a connection of its own, which has a function with a side
+// effect, 清空参数() (it empties 参数表), and hands the rest to the embedded
+// backend. With `read_only`, it provides the read-only query: the read runs
+// with PRAGMA query_only set, so the engine refuses every write in it.
+class SqliteHostGateway : public DatabaseGateway {
+ public:
+  SqliteHostGateway(const std::string& path, bool read_only) : read_only_(read_only) {
+    std::string server, database = path, user, password, vardo, vardo_connection, ini_file;
+    inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_create_function(db_, "清空参数", 0, SQLITE_UTF8, nullptr, ClearParameters, nullptr, nullptr);
+  }
+  ~SqliteHostGateway() override { sqlite3_close(db_); }
+  SqliteHostGateway(const SqliteHostGateway&) = delete;
+  SqliteHostGateway& operator=(const SqliteHostGateway&) = delete;
+
+  int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                            CollectionRef& types, CollectionRef& spare) override {
+    if (!read_only_) return DatabaseGateway::QueryRowsReadOnly(statement, rows, names, types, spare);
+    ++read_only_queries;
+    sqlite3_exec(db_, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
+    const int16_t status = QueryRows(statement, rows, names, types, spare, " ");
+    sqlite3_exec(db_, "PRAGMA query_only = OFF", nullptr, nullptr, nullptr);
+    return status;
+  }
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string&) override {
+    for (CollectionRef* list : {&rows, &names, &types, &spare}) {
+      if (!*list) *list = Collection::New();
+    }
+    error_.clear();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, statement.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return Failed(stmt);
+    for (size_t i = 0; i < statement.params.size(); ++i) {
+      const std::string text = statement.params[i].ToText();
+      sqlite3_bind_text(stmt, static_cast<int>(i + 1), text.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    auto columns = std::make_shared<std::vector<std::string>>();
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      columns->push_back(sqlite3_column_name(stmt, c));
+      names->Add(Value(columns->back()));
+      types->Add(Value(kAdoVarChar));
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+      std::vector<Value> values;
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const unsigned char* text = sqlite3_column_text(stmt, c);
+        values.emplace_back(std::string(text ? reinterpret_cast<const char*>(text) : ""));
+      }
+      rows->Add(Value(std::make_shared<DataRow>(columns, std::move(values))));
+    }
+    if (step != SQLITE_DONE) return Failed(stmt);
+    sqlite3_finalize(stmt);
+    return kGatewayOk;
+  }
+
+  int16_t InitGateway() override { return inner_->InitGateway(); }
+  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
+  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
+                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
+    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+  }
+  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
+    return inner_->QueryValue(statement, value, option);
+  }
+  int16_t ExecuteSql(const Statement& statement) override { return inner_->ExecuteSql(statement); }
+  int16_t ExecuteSqlList(std::vector<Statement>& statements) override { return inner_->ExecuteSqlList(statements); }
+  const SqlDialect& Dialect() const override { return inner_->Dialect(); }
+  std::string TableOf(const std::string& database, const std::string& table) override {
+    return inner_->TableOf(database, table);
+  }
+  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
+  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
+  bool IsOpen() const override { return db_ != nullptr && inner_->IsOpen(); }
+  std::string LastError() const override { return error_.empty() ? inner_->LastError() : error_; }
+
+  int read_only_queries = 0;
+
+ private:
+  static void ClearParameters(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3* db = sqlite3_context_db_handle(context);
+    if (sqlite3_exec(db, "DELETE FROM 参数表", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+      return;
+    }
+    sqlite3_result_int(context, sqlite3_changes(db));
+  }
+  int16_t Failed(sqlite3_stmt* stmt) {
+    error_ = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    return kGatewayFailed;
+  }
+
+  bool read_only_;
+  GatewayRef inner_ = CreateDefaultGateway();
+  sqlite3* db_ = nullptr;
+  std::string error_;
+};
+
+// A host's own gateway that provides the read-only query gets a copy's
+// source run through it, and its engine refuses what the text check cannot
+// see: a function that writes. So does a host's wrapper around such a
+// gateway (GatewayWrapper hands the query on). One that does not provide it
+// runs the checked text through its QueryRows, as before. On every one a
+// text that is no read-only query is refused before the host is asked.
+TEST_F(BakTableItemTest, AHostsGatewayHoldsTheSourceToReadingWhereItProvidesTheReadOnlyQuery) {
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(venue_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
+            0);
+  struct Route {
+    const char* name;
+    bool read_only;
+    bool wrapped;
+    int16_t writing_function;  // the answer to a source calling 清空参数()
+  };
+  const std::vector<Route> routes = {
+      {"a host's gateway with the read-only query", true, false, -1},
+      {"a host's wrapper around one", true, true, -1},
+      {"a host's gateway without it", false, false, 0},
+  };
+  const std::string parameters = "SELECT 参数关键字, 结果 FROM 参数表 ORDER BY 参数关键字";
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  for (const Route& route : routes) {
+    const Rows kept = FileRows(venue_path_, parameters);
+    ASSERT_EQ(kept.size(), 2u) << route.name;
+    auto host = std::make_shared<SqliteHostGateway>(venue_path_, route.read_only);
+    const GatewayRef given = route.wrapped ? GatewayRef(std::make_shared<testing::ForwardingGateway>(host)) : host;
+    logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value("2")}, {"数据库对象", Value(given)}}));
+
+    EXPECT_EQ(logic_.BakTableItem("DELETE FROM 参数表", "venue", "消费计费明细历史表", ""), -1) << route.name;
+    EXPECT_NE(LastFailure().find("not one read-only query"), std::string::npos) << route.name << ": " << LastFailure();
+    EXPECT_EQ(host->read_only_queries, 0) << route.name;
+
+    const Rows copied = FileRows(venue_path_, copies);
+    EXPECT_EQ(logic_.BakTableItem("SELECT 参数关键字 AS 计费单号 FROM 参数表", "venue", "消费计费明细历史表", ""), 0)
+        << route.name << ": " << LastFailure();
+    EXPECT_EQ(std::stoi(FileRows(venue_path_, copies)[0][0]), std::stoi(copied[0][0]) + 2) << route.name;
+    EXPECT_EQ(host->read_only_queries, route.read_only ? 1 : 0) << route.name;
+
+    EXPECT_EQ(logic_.BakTableItem("SELECT 清空参数() AS 计费单号", "venue", "消费计费明细历史表", ""),
+              route.writing_function)
+        << route.name << ": " << LastFailure();
+    if (route.writing_function == -1) {
+      EXPECT_NE(LastFailure().find("attempt to write a readonly database"), std::string::npos)
+          << route.name << ": " << LastFailure();
+      EXPECT_EQ(FileRows(venue_path_, parameters), kept) << route.name;
+    } else {
+      EXPECT_TRUE(FileRows(venue_path_, parameters).empty()) << route.name;
+      ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
+                0);
+    }
+  }
+}
 
 TEST_F(BakTableItemTest, IsCallableByName) {
   std::vector<Value> args = {Value("SELECT 序号, 名称 FROM 来源表"), Value("venue"), Value("窄表"), Value("archive")};

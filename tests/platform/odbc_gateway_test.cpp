@@ -629,6 +629,49 @@ class EnvironmentScope {
   std::optional<std::string> old_;
 };
 
+// The SQLite driver switches extension loading on for every database it
+// opens. On the component's connection no statement loads a library or sets
+// a tokenizer all the same, whatever check it went past: these go through
+// QueryRows, which checks no text.
+TEST(OdbcGateway, ThroughTheSqliteDriverNoStatementLoadsALibraryOrSetsATokenizer) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  TempDir dir;
+  const std::string path = dir.File("venue.db");
+  {
+    SqliteGateway creator;
+    ASSERT_EQ(creator.OpenFile(path, true), 0);
+    ASSERT_EQ(creator.ExecuteScript("CREATE TABLE t (名称 TEXT);"), 0);
+  }
+  const std::string marker = dir.File("loaded");
+  const EnvironmentScope marking("ROVENNA_TEST_EXTENSION_MARKER", marker);
+  struct Case {
+    const char* name;
+    Statement statement;
+    const char* refusal;
+  };
+  const Value library(ROVENNA_TEST_EXTENSION);
+  const std::vector<Case> cases = {
+      {"a library loaded", {"SELECT load_extension(?)", {library}}, "not authorized"},
+      {"a library loaded at its entry point",
+       {"SELECT \"LOAD_EXTENSION\"(?, 'sqlite3_extension_init')", {library}},
+       "not authorized"},
+      {"a tokenizer set", {"SELECT fts3_tokenizer('copied', fts3_tokenizer('simple'))", {}}, "fts3tokenize disabled"},
+  };
+  for (const Case& c : cases) {
+    OdbcGateway gateway;
+    ASSERT_EQ(Open(gateway, SqliteOdbcConnection(path)), 0) << gateway.LastError();
+    CollectionRef rows, names, types, spare;
+    EXPECT_THROW(gateway.QueryRows(c.statement, rows, names, types, spare), CallError) << c.name;
+    EXPECT_NE(gateway.LastError().find(c.refusal), std::string::npos) << c.name << ": " << gateway.LastError();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << c.name;
+    std::string tokenizer;
+    EXPECT_THROW(gateway.QueryValue({"SELECT fts3_tokenizer('copied')", {}}, tokenizer), CallError) << c.name;
+    EXPECT_NE(gateway.LastError().find("unknown tokenizer"), std::string::npos) << c.name << ": " << gateway.LastError();
+  }
+}
+
 // The connection strings of FreeTDS connections, and of others, under an ODBC
 // configuration of its own; returns how many came out other than expected
 // (each written to standard error).
