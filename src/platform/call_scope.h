@@ -26,6 +26,12 @@ class CallScope {
   CallScope& operator=(const CallScope&) = delete;
 };
 
+// Fails the call, object not set (91), when the process's state
+// (ProcessStateEnded) or the calling thread's (ThreadStateEnded) has ended;
+// CallScope does so first. For what must refuse before it reaches the
+// component's own objects (calls by name, which read the member table).
+void RefuseCallAfterEnd();
+
 // For gateways: whether a call scope is open on this thread, and an action
 // to take when the outermost one ends (actions run in the order given; one
 // that throws is not let out of the destructor).
@@ -44,12 +50,27 @@ class CallSnapshot {
   // in none and says whether it did; only then is the snapshot open and
   // `end` kept for the end of the scope.
   void Join(const std::function<bool()>& begin, std::function<void()> end);
+  // Join for a snapshot that holds a lock of the database's file while it is
+  // open (SQLite's shared lock, which a writer's commit waits for): first
+  // ends the thread's other snapshot joined so, if one is open. A thread
+  // thus holds such a lock through one connection at a time, and never waits
+  // for a lock while a writer waits for one it holds (a method whose inner
+  // calls bind a gateway of their own reads through two connections).
+  void JoinAlone(const std::function<bool()>& begin, std::function<void()> end);
   // Marks the snapshot ended; true when one was open (the gateway then ends
   // its transaction).
   bool Release();
 
  private:
+  void JoinAs(const std::function<bool()>& begin, std::function<void()> end, bool alone);
+
   std::shared_ptr<int> token_;
 };
+
+// For gateways, before a statement that takes a write lock of a file: ends
+// the thread's snapshot joined alone (CallSnapshot::JoinAlone), on whichever
+// connection it is open; a writer of the thread would otherwise wait for the
+// lock its own thread holds.
+void EndLockingSnapshot();
 
 }  // namespace rovenna

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 #include "platform/backend_support.h"
@@ -563,6 +565,10 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
 int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, std::string& user,
                                     std::string& password, std::string&, std::string&, std::string& ini_file) {
   Close();
+  // SQLite's driver reads the file as it connects: the thread's snapshot of
+  // a SQLite file on another connection ends first (see
+  // CallSnapshot::JoinAlone).
+  EndLockingSnapshot();
   secret_ = password;
   const std::string connection = ComposeConnectionString(server, database, user, password, ini_file);
   // The database as messages name it: the given one, or the one the
@@ -1033,7 +1039,11 @@ void OdbcGateway::JoinSnapshot() {
   if (in_transaction_ || in_list_ || in_read_only_ || !InCallScope()) return;
   const std::vector<std::string> statements = dialect_->SnapshotStatements();
   if (statements.empty()) return;
-  snapshot_.Join(
+  // A SQLite file's snapshot holds the file's shared lock: it is the
+  // thread's only one (CallSnapshot::JoinAlone).
+  const bool holds_file_lock = dialect_->Engine() == SqlEngine::kSqlite;
+  std::invoke(
+      holds_file_lock ? &CallSnapshot::JoinAlone : &CallSnapshot::Join, snapshot_,
       [&] {
         // A transaction someone else began (SQLite's driver refuses a
         // second BEGIN) is left alone; the reads then go on by themselves.
@@ -1057,9 +1067,13 @@ void OdbcGateway::EndSnapshot(bool commit) {
   // remembered.
   ForgetCallReads();
   snapshot_begin_.clear();
-  if (!snapshot_.Release() || !dbc_) return;
-  const KeptError kept(*this);
-  if (!commit || !Commit()) Rollback();
+  if (snapshot_.Release() && dbc_) {
+    const KeptError kept(*this);
+    if (!commit || !Commit()) Rollback();
+  }
+  // A write to a SQLite file would wait for the thread's snapshot on
+  // another connection: it ends too.
+  if (dialect_ && dialect_->Engine() == SqlEngine::kSqlite) EndLockingSnapshot();
 }
 
 bool OdbcGateway::Commit() {
