@@ -37,6 +37,14 @@ constexpr const char* kCommitInDoubt =
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
+// unixODBC's installer library (odbcinst), which the driver manager reads as
+// it starts an environment, looks a driver up, connects and lets a driver
+// go, keeps what it read of the configuration without a lock of its own:
+// every call of the component that reaches it takes this one, process-wide.
+// Nothing under it waits for a lock of the database: the session's
+// statements, the reads and the writes run after it is let go.
+std::mutex installer_mutex;
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
@@ -129,6 +137,7 @@ std::optional<std::string> PieceValue(const std::vector<std::pair<std::string, s
 // settings); "" when it has none.
 std::string OdbcSetting(const std::string& section, const std::string& key, const char* file) {
   char value[1024] = {};
+  const std::lock_guard installer(installer_mutex);
   if (SQLGetPrivateProfileString(section.c_str(), key.c_str(), "", value, sizeof value, file) <= 0) return "";
   return value;
 }
@@ -401,6 +410,7 @@ namespace {
 void Disconnect(void* env, void* dbc, OdbcStatementCache& cache) {
   for (auto& [sql, prepared] : cache) SQLFreeHandle(SQL_HANDLE_STMT, prepared.handle);
   cache.clear();
+  const std::lock_guard installer(installer_mutex);
   if (dbc) {
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -616,6 +626,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
 }
 
 std::string OdbcGateway::Connect(const std::string& connection) {
+  std::unique_lock installer(installer_mutex);
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = nullptr;
     return "the ODBC driver manager cannot be started";
@@ -641,6 +652,7 @@ std::string OdbcGateway::Connect(const std::string& connection) {
     return cause;
   };
   if (!connect(connection)) return refused();
+  installer.unlock();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
   SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
@@ -654,8 +666,10 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   // string that decides this itself is left as it is.
   begins_with_first_read_ = false;
   if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
+    installer.lock();
     SQLDisconnect(dbc_);
     if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
+    installer.unlock();
     // Values put in by the driver: a text of several statements goes to the
     // server in one message.
     begins_with_first_read_ = true;
