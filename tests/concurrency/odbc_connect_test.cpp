@@ -22,16 +22,16 @@ TEST(OneBill, TerminalsConnectingAtOnceThroughTheSqliteOdbcDriverEachReadTheBill
   testing::TempDir dir;
   const std::string path = dir.File("venue.db");
   testing::DemoTemplate().CopyTo(path);
-  const DictionaryRef link = Dictionary::New({{"连接类型", Value("1")},
-                                              {"LingServerName", Value(testing::SqliteOdbcConnection(path))},
-                                              {"LinkDataName", Value("")}});
   std::atomic<int> ready{0};
   std::atomic<int> read{0};
   std::vector<std::thread> terminals;
   for (int t = 0; t < kTerminals; ++t) {
     terminals.emplace_back([&] {
       BusinessLogic logic;
-      logic.SetLocalConnect(link);
+      // A LocalConnect of its own: reading a dictionary's absent key adds it.
+      logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("1")},
+                                             {"LingServerName", Value(testing::SqliteOdbcConnection(path))},
+                                             {"LinkDataName", Value("")}}));
       ++ready;
       while (ready < kTerminals) std::this_thread::yield();
       for (int i = 0; i < kCalls; ++i) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -52,15 +53,16 @@ void Terminal(int calls, const std::function<int16_t()>& call, std::atomic<int>&
 
 // One thread lists the modes (GetAllMode, whose inner look-ups bind again
 // while the call's own gateway still reads), the other rebuilds a bill
-// (ForMatCharge), each with an object of its own bound by `link`.
-void ReadWhileRebuilding(const DictionaryRef& link) {
+// (ForMatCharge), each with an object of its own bound by a LocalConnect of
+// its own that `link` makes (reading a dictionary's absent key adds it).
+void ReadWhileRebuilding(const std::function<DictionaryRef()>& link) {
   testing::FixedClock clock(kNow);
   std::atomic<int> failed_reads{0};
   std::atomic<int> failed_writes{0};
   std::string last_read, last_write;
   std::thread reader([&] {
     BusinessLogic logic;
-    logic.SetLocalConnect(link);
+    logic.SetLocalConnect(link());
     Terminal(
         kCalls,
         [&] {
@@ -71,7 +73,7 @@ void ReadWhileRebuilding(const DictionaryRef& link) {
   });
   std::thread writer([&] {
     BusinessLogic logic;
-    logic.SetLocalConnect(link);
+    logic.SetLocalConnect(link());
     Terminal(
         kCalls,
         [&] {
@@ -88,7 +90,7 @@ void ReadWhileRebuilding(const DictionaryRef& link) {
 TEST(OneBill, ReaderAndWriterThreadsTakeTurnsOnARollbackJournalFile) {
   TempDir dir;
   const std::string path = JournalledDemo(dir);
-  ReadWhileRebuilding(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(path)}}));
+  ReadWhileRebuilding([&] { return Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(path)}}); });
 }
 
 TEST(OneBill, ReaderAndWriterThreadsTakeTurnsThroughTheSqliteOdbcDriver) {
@@ -96,9 +98,11 @@ TEST(OneBill, ReaderAndWriterThreadsTakeTurnsThroughTheSqliteOdbcDriver) {
   const std::string path = JournalledDemo(dir);
   // The driver waits for a lock as long as the embedded backend does (its
   // own default is 100 seconds).
-  ReadWhileRebuilding(Dictionary::New({{"连接类型", Value("1")},
-                                       {"LingServerName", Value(testing::SqliteOdbcConnection(path) + ";Timeout=5000")},
-                                       {"LinkDataName", Value("")}}));
+  ReadWhileRebuilding([&] {
+    return Dictionary::New({{"连接类型", Value("1")},
+                            {"LingServerName", Value(testing::SqliteOdbcConnection(path) + ";Timeout=5000")},
+                            {"LinkDataName", Value("")}});
+  });
 }
 
 }  // namespace
