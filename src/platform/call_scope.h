@@ -13,11 +13,14 @@ namespace rovenna {
 // the call sees one consistent state and pays the lock once. A write (a
 // statement that changes data, a statement list, a write transaction) first
 // ends the snapshot and runs exactly as outside a scope; the reads after it
-// begin a new one, which sees the write. A transaction that someone else
-// began is left alone. Scopes nest; the outermost one ends the snapshots.
-// Nothing is kept from one call to the next. On a thread whose state has
-// ended (platform/thread_end.h) the scope is refused: the call fails, object
-// not set (91), before it does anything.
+// begin a new one, which sees the write. A snapshot that holds a file's lock
+// (SQLite's) also ends when another connection of the thread begins one,
+// connects, writes or commits (JoinAlone): the reads after it begin a new
+// one. A transaction that someone else began is left alone. Scopes nest;
+// the outermost one ends the snapshots. Nothing is kept from one call to the
+// next. On a thread whose state has ended, or once the process's has
+// (platform/thread_end.h), the scope is refused: the call fails, object not
+// set (91), before it does anything.
 class CallScope {
  public:
   CallScope();
