@@ -2,8 +2,10 @@
 // no XML names or carry prefixes, control characters, "]]>", invalid UTF-8,
 // huge texts, rows longer than their captions, host objects that are no
 // result entries, and earlier messages or any text as InXml, at times written
-// in another encoding under a declaration naming it. The writer must never
-// fail, and every message it gives back is either the InXml it was handed,
+// in another encoding under a declaration naming it. The writer fails only
+// as it refuses an entry whose captions, rows or values of a row pass the
+// 16-bit counts (overflow, 6), leaving InXml as it was; every other message
+// it gives back is either the InXml it was handed,
 // byte for byte, or a document that two strict, namespace-aware parsers
 // (libxml2 and expat) load under the declaration it carries; expat wherever
 // it has that encoding.
@@ -17,6 +19,7 @@
 
 #include "entries/result_entry.h"
 #include "functions/write_result_xml.h"
+#include "rovenna/error.h"
 #include "rovenna/value.h"
 #include "support/strict_xml.h"
 
@@ -110,7 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string key = Key(input, i);
     if (!condition->Exists(key)) condition->Add(key, AnyValue(input));
   }
-  rovenna::WriteResultXml(condition, in_xml);
+  try {
+    rovenna::WriteResultXml(condition, in_xml);
+  } catch (const rovenna::CallError& error) {
+    // The expected refusal: more than 16 bits count, and nothing written.
+    if (error.number() != rovenna::kErrOverflow || in_xml != original) std::abort();
+    return 0;
+  }
   // What the writer produced must be a message that loads under its
   // declaration; text it was handed and could not load comes back as it was.
   if (in_xml != original) {

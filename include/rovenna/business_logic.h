@@ -64,7 +64,12 @@
 // destructor of a thread_local object of the host's that was made before
 // the thread's first call, for one) fails with error 91 (object not set),
 // saying that the calling thread's state has ended, and does nothing;
-// LastFailure() then says the same.
+// LastFailure() then says the same. So does a call once main has returned
+// (or exit was called on the main thread), from the destructor of an object
+// of static storage duration for one: error 91, saying that the component's
+// state has ended. A thread that is cancelled or ends itself
+// (pthread_cancel, pthread_exit) inside a call, from a host's gateway or
+// message sink, ends as asked: no method takes that for a failure.
 #pragma once
 
 #include <cstdint>

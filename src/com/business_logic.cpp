@@ -23,6 +23,7 @@ Value Call(BusinessLogic& self, const Member& member, std::vector<Value>& args) 
 }  // namespace
 
 Value BusinessLogic::Invoke(const std::string& member, std::vector<Value>& args) {
+  RefuseCallAfterEnd();  // before the member table, which may be gone
   const std::vector<Member>& table = MemberTable();
   if (SameName(member, "LocalConnect")) {
     // The property: read without arguments, set with one.
@@ -38,6 +39,7 @@ Value BusinessLogic::Invoke(const std::string& member, std::vector<Value>& args)
 }
 
 Value BusinessLogic::Invoke(int dispatch_id, std::vector<Value>& args) {
+  RefuseCallAfterEnd();
   for (const Member& m : MemberTable()) {
     if (m.dispatch_id == dispatch_id) return Call(*this, m, args);
   }
@@ -51,7 +53,10 @@ std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {
   return std::make_shared<BusinessLogic>();
 }
 
-std::string LastFailure() { return ThreadStateEnded() ? kThreadStateEnded : CurrentThread().last_failure; }
+std::string LastFailure() {
+  if (ProcessStateEnded()) return kProcessStateEnded;
+  return ThreadStateEnded() ? kThreadStateEnded : CurrentThread().last_failure;
+}
 
 std::vector<MemberDescription> DescribeMembers() {
   std::vector<MemberDescription> out;

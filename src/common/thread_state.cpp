@@ -51,6 +51,7 @@ int16_t NoteCurrentFailure() {
   } catch (const std::exception& error) {
     return NoteFailure(error.what());
   } catch (...) {
+    if (UnwindingEndedThread()) throw;  // the thread goes on ending
     return NoteFailure("an unknown failure");
   }
 }

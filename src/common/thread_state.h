@@ -68,7 +68,9 @@ class VisitOfCall {
 // BakTableItem, SmallReckon, SmallBillNew): ClearFailure at the start of the
 // call; NoteFailure keeps why for LastFailure() and gives -1;
 // NoteCurrentFailure, inside a catch block, keeps the description of the
-// error being handled; FailureNoted is what was last kept.
+// error being handled (the unwinding of a thread that is cancelled or ends
+// itself is no failure: it goes on, rethrown); FailureNoted is what was last
+// kept.
 void ClearFailure();
 int16_t NoteFailure(std::string reason);
 int16_t NoteCurrentFailure();

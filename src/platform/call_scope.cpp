@@ -20,8 +20,13 @@ CallScopeState* ThreadCallScope() {
 
 }  // namespace
 
-CallScope::CallScope() {
+void RefuseCallAfterEnd() {
+  if (ProcessStateEnded()) RaiseNamedError(kErrObjectNotSet, kProcessStateEnded);
   if (ThreadStateEnded()) RaiseNamedError(kErrObjectNotSet, kThreadStateEnded);
+}
+
+CallScope::CallScope() {
+  RefuseCallAfterEnd();
   if (CallScopeState* state = ThreadCallScope()) ++state->depth;
 }
 
@@ -32,6 +37,8 @@ CallScope::~CallScope() {
   ForgetCallReads();
   std::vector<std::function<void()>> actions = std::move(state.at_end);
   state.at_end.clear();
+  state.alone.reset();
+  state.end_alone = nullptr;
   for (auto& action : actions) {
     try {
       action();
@@ -52,13 +59,38 @@ void AtCallScopeEnd(std::function<void()> action) {
 }
 
 void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end) {
+  JoinAs(begin, std::move(end), false);
+}
+
+void CallSnapshot::JoinAlone(const std::function<bool()>& begin, std::function<void()> end) {
+  JoinAs(begin, std::move(end), true);
+}
+
+void CallSnapshot::JoinAs(const std::function<bool()>& begin, std::function<void()> end, bool alone) {
   if (!InCallScope() || token_) return;
+  if (alone) EndLockingSnapshot();
   // Should the transaction not begin, each read goes on by itself.
   if (!begin()) return;
   token_ = std::make_shared<int>(0);
+  if (alone) {
+    CallScopeState& state = *ThreadCallScope();
+    state.alone = token_;
+    state.end_alone = end;
+  }
   AtCallScopeEnd([kept = std::weak_ptr<int>(token_), end = std::move(end)] {
     if (auto alive = kept.lock()) end();
   });
+}
+
+void EndLockingSnapshot() {
+  CallScopeState* state = ThreadCallScope();
+  if (!state) return;
+  // Alive while the connection that holds it keeps it open.
+  const std::shared_ptr<int> open = state->alone.lock();
+  std::function<void()> end = std::move(state->end_alone);
+  state->alone.reset();
+  state->end_alone = nullptr;
+  if (open && end) end();
 }
 
 bool CallSnapshot::Release() {

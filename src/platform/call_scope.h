@@ -13,11 +13,14 @@ namespace rovenna {
 // the call sees one consistent state and pays the lock once. A write (a
 // statement that changes data, a statement list, a write transaction) first
 // ends the snapshot and runs exactly as outside a scope; the reads after it
-// begin a new one, which sees the write. A transaction that someone else
-// began is left alone. Scopes nest; the outermost one ends the snapshots.
-// Nothing is kept from one call to the next. On a thread whose state has
-// ended (platform/thread_end.h) the scope is refused: the call fails, object
-// not set (91), before it does anything.
+// begin a new one, which sees the write. A snapshot that holds a file's lock
+// (SQLite's) also ends when another connection of the thread begins one,
+// connects, writes or commits (JoinAlone): the reads after it begin a new
+// one. A transaction that someone else began is left alone. Scopes nest;
+// the outermost one ends the snapshots. Nothing is kept from one call to the
+// next. On a thread whose state has ended, or once the process's has
+// (platform/thread_end.h), the scope is refused: the call fails, object not
+// set (91), before it does anything.
 class CallScope {
  public:
   CallScope();
@@ -25,6 +28,12 @@ class CallScope {
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 };
+
+// Fails the call, object not set (91), when the process's state
+// (ProcessStateEnded) or the calling thread's (ThreadStateEnded) has ended;
+// CallScope does so first. For what must refuse before it reaches the
+// component's own objects (calls by name, which read the member table).
+void RefuseCallAfterEnd();
 
 // For gateways: whether a call scope is open on this thread, and an action
 // to take when the outermost one ends (actions run in the order given; one
@@ -44,12 +53,27 @@ class CallSnapshot {
   // in none and says whether it did; only then is the snapshot open and
   // `end` kept for the end of the scope.
   void Join(const std::function<bool()>& begin, std::function<void()> end);
+  // Join for a snapshot that holds a lock of the database's file while it is
+  // open (SQLite's shared lock, which a writer's commit waits for): first
+  // ends the thread's other snapshot joined so, if one is open. A thread
+  // thus holds such a lock through one connection at a time, and never waits
+  // for a lock while a writer waits for one it holds (a method whose inner
+  // calls bind a gateway of their own reads through two connections).
+  void JoinAlone(const std::function<bool()>& begin, std::function<void()> end);
   // Marks the snapshot ended; true when one was open (the gateway then ends
   // its transaction).
   bool Release();
 
  private:
+  void JoinAs(const std::function<bool()>& begin, std::function<void()> end, bool alone);
+
   std::shared_ptr<int> token_;
 };
+
+// For gateways, before a statement that takes a write lock of a file: ends
+// the thread's snapshot joined alone (CallSnapshot::JoinAlone), on whichever
+// connection it is open; a writer of the thread would otherwise wait for the
+// lock its own thread holds.
+void EndLockingSnapshot();
 
 }  // namespace rovenna

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 #include "platform/backend_support.h"
@@ -35,6 +37,14 @@ constexpr const char* kCommitInDoubt =
     "the connection was lost while saving; the changes may have been saved: check before repeating";
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// unixODBC's installer library (odbcinst), which the driver manager reads as
+// it starts an environment, looks a driver up, connects and lets a driver
+// go, keeps what it read of the configuration without a lock of its own:
+// every call of the component that reaches it takes this one, process-wide.
+// Nothing under it waits for a lock of the database: the session's
+// statements, the reads and the writes run after it is let go.
+std::mutex installer_mutex;
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -128,6 +138,7 @@ std::optional<std::string> PieceValue(const std::vector<std::pair<std::string, s
 // settings); "" when it has none.
 std::string OdbcSetting(const std::string& section, const std::string& key, const char* file) {
   char value[1024] = {};
+  const std::lock_guard installer(installer_mutex);
   if (SQLGetPrivateProfileString(section.c_str(), key.c_str(), "", value, sizeof value, file) <= 0) return "";
   return value;
 }
@@ -446,6 +457,7 @@ namespace {
 void Disconnect(void* env, void* dbc, OdbcStatementCache& cache) {
   for (auto& [sql, prepared] : cache) SQLFreeHandle(SQL_HANDLE_STMT, prepared.handle);
   cache.clear();
+  const std::lock_guard installer(installer_mutex);
   if (dbc) {
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -610,6 +622,10 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
 int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, std::string& user,
                                     std::string& password, std::string&, std::string&, std::string& ini_file) {
   Close();
+  // SQLite's driver reads the file as it connects: the thread's snapshot of
+  // a SQLite file on another connection ends first (see
+  // CallSnapshot::JoinAlone).
+  EndLockingSnapshot();
   secret_ = password;
   const std::string connection = ComposeConnectionString(server, database, user, password, ini_file);
   // The database as messages name it: the given one, or the one the
@@ -657,6 +673,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
 }
 
 std::string OdbcGateway::Connect(const std::string& connection) {
+  std::unique_lock installer(installer_mutex);
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = nullptr;
     return "the ODBC driver manager cannot be started";
@@ -683,6 +700,7 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   };
   const DriverDatabaseHold hold;
   if (!connect(connection)) return refused();
+  installer.unlock();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
   SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
@@ -699,8 +717,10 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   // string that decides this itself is left as it is.
   begins_with_first_read_ = false;
   if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
+    installer.lock();
     SQLDisconnect(dbc_);
     if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
+    installer.unlock();
     // Values put in by the driver: a text of several statements goes to the
     // server in one message.
     begins_with_first_read_ = true;
@@ -1090,7 +1110,11 @@ void OdbcGateway::JoinSnapshot() {
   if (in_transaction_ || in_list_ || in_read_only_ || !InCallScope()) return;
   const std::vector<std::string> statements = dialect_->SnapshotStatements();
   if (statements.empty()) return;
-  snapshot_.Join(
+  // A SQLite file's snapshot holds the file's shared lock: it is the
+  // thread's only one (CallSnapshot::JoinAlone).
+  const bool holds_file_lock = dialect_->Engine() == SqlEngine::kSqlite;
+  std::invoke(
+      holds_file_lock ? &CallSnapshot::JoinAlone : &CallSnapshot::Join, snapshot_,
       [&] {
         // A transaction someone else began (SQLite's driver refuses a
         // second BEGIN) is left alone; the reads then go on by themselves.
@@ -1114,9 +1138,13 @@ void OdbcGateway::EndSnapshot(bool commit) {
   // remembered.
   ForgetCallReads();
   snapshot_begin_.clear();
-  if (!snapshot_.Release() || !dbc_) return;
-  const KeptError kept(*this);
-  if (!commit || !Commit()) Rollback();
+  if (snapshot_.Release() && dbc_) {
+    const KeptError kept(*this);
+    if (!commit || !Commit()) Rollback();
+  }
+  // A write to a SQLite file would wait for the thread's snapshot on
+  // another connection: it ends too.
+  if (dialect_ && dialect_->Engine() == SqlEngine::kSqlite) EndLockingSnapshot();
 }
 
 bool OdbcGateway::Commit() {

@@ -34,8 +34,10 @@ struct Settings {
   ComputerNameProvider name_provider;
 };
 
+// Never destroyed: the clock may be read as the process ends, after main
+// (ClockNow), when objects of static storage duration may be gone.
 Settings& Global() {
-  static Settings settings;
+  static Settings& settings = *new Settings;
   return settings;
 }
 
@@ -172,6 +174,7 @@ std::string ComputerName() {
     try {
       return provider();
     } catch (...) {
+      if (UnwindingEndedThread()) throw;  // the thread goes on ending
       return "";
     }
   }

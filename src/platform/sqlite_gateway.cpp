@@ -526,16 +526,21 @@ void SqliteGateway::JoinSnapshot() {
   // The connection owns the snapshot: while it is open, so is the
   // connection.
   SqliteConnection* connection = connection_.get();
-  connection->snapshot.Join(
+  // Its shared lock is the thread's only one: the snapshot of another
+  // connection of the thread (a gateway that an inner call bound) ends
+  // first.
+  connection->snapshot.JoinAlone(
       [connection] { return sqlite3_get_autocommit(connection->db) && connection->RunControl(connection->begin, "BEGIN"); },
       [connection] { connection->EndSnapshot(); });
 }
 
 void SqliteGateway::EndSnapshot() {
   // Every write ends the snapshot, and with it what the call's reads
-  // remembered.
+  // remembered; so does the thread's snapshot on another connection, whose
+  // lock the write would wait for.
   ForgetCallReads();
   if (connection_) connection_->EndSnapshot();
+  EndLockingSnapshot();
 }
 
 SqliteStatement& SqliteGateway::Prepare(const Statement& statement, bool read_only) {
@@ -825,6 +830,10 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
     throw;
   }
   ForgetCallReads();
+  // The commit waits for every reader of the file to let go: a snapshot that
+  // the work's inner calls began on another connection of the thread ends
+  // first.
+  EndLockingSnapshot();
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const int code = sqlite3_extended_errcode(db_);
     const std::string message = sqlite3_errmsg(db_);

@@ -265,10 +265,15 @@ std::optional<XmlDocument> XmlDocument::Load(std::string_view text) {
   const bool utf16 = !encoding.empty();
   size_t declaration_end = 0;
   if (!utf16) {
-    const std::string_view declared = DeclaredEncoding(text, declaration_end);
+    // A UTF-8 byte order mark says that the text is UTF-8: a declaration
+    // that names another encoding contradicts it, and a strict parser
+    // refuses the text (whatever libxml2 makes of it).
+    const bool utf8_mark = text.starts_with("\xEF\xBB\xBF");
+    const std::string_view declared = DeclaredEncoding(text.substr(utf8_mark ? 3 : 0), declaration_end);
     if (declared.empty() || SameTextIgnoringCase(declared, "UTF-8") || SameTextIgnoringCase(declared, "UTF8")) {
       return LoadUtf8(text);
     }
+    if (utf8_mark) return std::nullopt;
     encoding = declared;
   }
   const std::optional<std::string> decoded = Transcode(encoding, text.substr(mark), true);

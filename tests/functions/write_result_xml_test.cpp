@@ -167,6 +167,8 @@ TEST(WriteResultXml, KeepsWhatTheHostWroteBeforeAndAfterTheRoot) {
        "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\r\n<!--c--> <Foo>\r\n<k Type=\"0\" "
        "Value=\"v\"/>\r\n</Foo>\n<?after?>"},
       {"\xEF\xBB\xBF<Foo/>", "\xEF\xBB\xBF<Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><Foo/>",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
       {"<!DOCTYPE Foo><Foo/>", "<!DOCTYPE Foo><Foo>\r\n<k Type=\"0\" Value=\"v\"/>\r\n</Foo>"},
       {"<!DOCTYPE Foo [<!ENTITY e \"1\"><!ATTLIST Foo d CDATA '&#60;'>]><Foo a=\"&e;\">&e;<![CDATA[<x>]]></Foo>",
        "<!DOCTYPE Foo [<!ENTITY e \"1\"><!ATTLIST Foo d CDATA '&#60;'>]><Foo a=\"&e;\">&e;<![CDATA[<x>]]><k "
@@ -185,6 +187,10 @@ TEST(WriteResultXml, ATextThatDoesNotLoadComesBackByteForByte) {
       "<?xml version=\"1.0\"?>", "<\xE4\xB6\xAE/>",  // a name of XML 1.0's fifth edition only
       "<!DOCTYPE a [<!ENTITY x \"<p:b/>\">]><a>&x;</a>",  // an unbound prefix in an entity's text
       std::string("<\0?\0x\0m\0l\0 \0?\0>\0<\0a\0/\0>\0", 24),  // UTF-16
+      // A UTF-8 byte order mark before a declaration of another encoding.
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"GBK\"?><a/>",
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
   };
   for (const std::string& original : texts) {
     DictionaryRef condition = Dictionary::New({{"k", Value("v")}, {"e", Entry({"a"}, {{"1"}})}});

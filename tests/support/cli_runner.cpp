@@ -25,9 +25,14 @@ std::string ReadAll(int fd) {
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return RunProgram(ROVENNA_CLI_PATH, args, env);
+}
+
+CliResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env) {
   // Everything the child needs is made before the fork: a child of a process
   // whose other threads hold the allocator's lock must not allocate.
-  std::string program = ROVENNA_CLI_PATH;
+  std::string program = path;
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   argv.push_back(program.data());

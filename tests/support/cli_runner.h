@@ -19,6 +19,10 @@ struct CliResult {
 // in place of their namesakes.
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
+// Runs the program at `path` as RunCli runs the rovenna binary.
+CliResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {});
+
 // What terminals working at once gave back.
 struct TerminalResults {
   std::vector<int16_t> statuses;  // of the threads
