@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,17 @@ TEST(BakTableItemOdbc, NumberColumnsOfEveryKindAreCopiedAsNumbers) {
 // gateways say nothing of their engine.
 enum class SourceRoute { kEmbedded, kWrappingHostGateway, kUnwrappedHostGateway };
 
+const char* RouteName(SourceRoute route) {
+  switch (route) {
+    case SourceRoute::kEmbedded: return "OnTheEmbeddedGateway";
+    case SourceRoute::kWrappingHostGateway: return "OnAHostsGateway";
+    case SourceRoute::kUnwrappedHostGateway: return "OnAHostsGatewayThatWrapsNone";
+  }
+  return "";
+}
+
+void PrintTo(SourceRoute route, std::ostream* out) { *out << RouteName(route); }
+
 class CountingHostGateway : public GatewayWrapper {
  public:
   CountingHostGateway() : GatewayWrapper(CreateDefaultGateway()) {}
@@ -440,14 +452,7 @@ TEST_P(BakTableItemSourceTest, ANameThatSomeEnginesDelimitIsCopiedWhereTheEngine
 INSTANTIATE_TEST_SUITE_P(Routes, BakTableItemSourceTest,
                          ::testing::Values(SourceRoute::kEmbedded, SourceRoute::kWrappingHostGateway,
                                            SourceRoute::kUnwrappedHostGateway),
-                         [](const ::testing::TestParamInfo<SourceRoute>& info) {
-                           switch (info.param) {
-                             case SourceRoute::kEmbedded: return "OnTheEmbeddedGateway";
-                             case SourceRoute::kWrappingHostGateway: return "OnAHostsGateway";
-                             case SourceRoute::kUnwrappedHostGateway: return "OnAHostsGatewayThatWrapsNone";
-                           }
-                           return "";
-                         });
+                         [](const ::testing::TestParamInfo<SourceRoute>& info) { return RouteName(info.param); });
 
 // A host's own gateway over a SQLite file, which the component knows nothing
 // of: it reads on a connection of its own, which has a function with a side

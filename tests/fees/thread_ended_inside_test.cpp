@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <ostream>
 #include <string>
 
 #include "rovenna/business_logic.h"
@@ -22,6 +23,12 @@ struct Case {
   Ending ending;
   Method method;
 };
+
+// The test log names a case by how its thread ends and in which method.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << (c.ending == Ending::kExit ? "EndedIn" : "CancelledIn")
+       << (c.method == Method::kBakTableItem ? "BakTableItem" : "BakUpCharge");
+}
 
 // Ends the calling thread the way `ending` says.
 void EndThread(Ending ending, void* marker) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct ReadingCase {
 ReadingCase Everywhere(const char* name, std::string text, const std::string& why) {
   return {name, std::move(text), why, why, why, why};
 }
+
+// The test log names a case by its name, not by its bytes.
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
 
 class StatementReading : public ::testing::TestWithParam<ReadingCase> {};
 
