@@ -28,12 +28,14 @@
 #include "support/odbc_support.h"
 #include "support/test_support.h"
 #include "support/unwrapped_host_gateway.h"
+#include "support/nested_sources.h"
 
 namespace rovenna {
 namespace {
 
 using testing::BackendName;
 using testing::FileRows;
+using testing::NestedWithClauses;
 using testing::FixedClock;
 using testing::MessageRecorder;
 using testing::OdbcBackend;
@@ -183,16 +185,21 @@ TEST_P(OdbcBackendTest, TheSmallBillOfAVisitThatMovedRoomsIsThatOfTheEmbeddedBac
   EXPECT_EQ(bills[1], bills[0]);
 }
 
+// The checkout screen's conditions for the demo bill in B01 at `now`.
+DictionaryRef DemoCheckoutScreen(const char* now) {
+  return Dictionary::New({{"功能名称", Value("结账界面")},
+                          {"批次号", Value("P20261214001")},
+                          {"房间编号", Value("B01")},
+                          {"买单号", Value("M20261214001")},
+                          {"现在时间", Value(now)}});
+}
+
 TEST_P(OdbcBackendTest, TheCheckoutScreenMessageIsThatOfTheEmbeddedBackend) {
   std::vector<std::string> messages;
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
     std::string message;
     EXPECT_EQ(logic->ChamberLain("P20261214001", "B01", message,
-                                 Dictionary::New({{"功能名称", Value("结账界面")},
-                                                  {"批次号", Value("P20261214001")},
-                                                  {"房间编号", Value("B01")},
-                                                  {"买单号", Value("M20261214001")},
-                                                  {"现在时间", Value(kNow)}})),
+                                 DemoCheckoutScreen(kNow)),
               0);
     messages.push_back(message);
   }
@@ -227,11 +234,7 @@ TEST_P(OdbcBackendTest, AnEndAtHourTwentyFourIsTheEndOfItsDayForTheLongestUseMin
            {"embedded", embedded_.get()}, {"ODBC", odbc_.get()}}) {
     std::string message;
     EXPECT_EQ(logic->ChamberLain("P20261214001", "B01", message,
-                                 Dictionary::New({{"功能名称", Value("结账界面")},
-                                                  {"批次号", Value("P20261214001")},
-                                                  {"房间编号", Value("B01")},
-                                                  {"买单号", Value("M20261214001")},
-                                                  {"现在时间", Value(kAfterMidnight)}})),
+                                 DemoCheckoutScreen(kAfterMidnight)),
               0)
         << backend;
     EXPECT_NE(message.find("Value1=\"139\" Value2=\"600\" Value3=\"使用时间最长\""), std::string::npos)
@@ -396,15 +399,6 @@ TEST_P(OdbcRoadsTest, AReadOnlyQueryIsCopied) {
   const Rows rows = FileRows(embedded_path_, copied);
   EXPECT_EQ(rows.size(), 2 * sources.size());
   EXPECT_EQ(venue_->Rows(copied), rows);
-}
-
-// `levels` WITH clauses, each holding the next in its query.
-std::string NestedWithClauses(int levels) {
-  std::string sql;
-  for (int i = 0; i < levels; ++i) sql += "WITH a AS (";
-  sql += "SELECT 1";
-  for (int i = 0; i < levels; ++i) sql += ") SELECT 1";
-  return sql;
 }
 
 // A source that would load native code, hand out a tokenizer's address or

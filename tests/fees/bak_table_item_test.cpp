@@ -17,23 +17,16 @@
 #include "support/odbc_support.h"
 #include "support/test_support.h"
 #include "support/unwrapped_host_gateway.h"
+#include "support/nested_sources.h"
 
 namespace rovenna {
 namespace {
 
 using testing::FileRows;
+using testing::NestedWithClauses;
 using testing::SqliteOdbcConnection;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
-
-// `levels` WITH clauses, each holding the next in its query.
-std::string NestedWithClauses(int levels) {
-  std::string sql;
-  for (int i = 0; i < levels; ++i) sql += "WITH a AS (";
-  sql += "SELECT 1";
-  for (int i = 0; i < levels; ++i) sql += ") SELECT 1";
-  return sql;
-}
 
 // A venue database "venue.db" with a source table, and "archive.db" beside it.
 class BakTableItemTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // A statement's text read as each engine reads it, and as every engine the
 // component knows reads it where the engine is not known.
 #include "platform/statement_text.h"
+#include "support/nested_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,13 @@
 namespace rovenna {
 namespace {
 
+using testing::NestedWithClauses;
+
 constexpr const char* kDeleteAfterTheClauses = "the statement after its WITH clauses is DELETE, not a SELECT";
 
 // What the engines read otherwise, as a refusal names it.
 std::string ReadOtherwise(const std::string& what) {
   return "it holds " + what + ", which the engines do not all read alike";
-}
-
-// `levels` WITH clauses, each holding the next in its query.
-std::string NestedWithClauses(int levels) {
-  std::string sql;
-  for (int i = 0; i < levels; ++i) sql += "WITH a AS (";
-  sql += "SELECT 1";
-  for (int i = 0; i < levels; ++i) sql += ") SELECT 1";
-  return sql;
 }
 
 // Why NotOneReadReason refuses the text on SQLite, PostgreSQL, SQL Server
