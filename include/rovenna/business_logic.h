@@ -140,15 +140,23 @@ class BusinessLogic {
   // The fee of a period under one mode ("开始时间", "结束时间", "模式编号").
   double AccountRoom(DictionaryRef in_date);
   // Copies the rows of the host's read-only query into a table of the current
-  // or another database; -1 on any failure (nothing copied). For a SQLite
-  // file `now_date_base` is the file's own stem ("venue" for venue.db).
+  // or another database; -1 on any failure (nothing copied), such as a
+  // source that is not one SELECT or WITH … SELECT (comments may come before
+  // it) or that calls load_extension or fts3_tokenizer or nests parentheses
+  // more than 1000 deep. A host's own gateway holds the source to reading
+  // through its QueryRowsReadOnly where it provides one (rovenna/gateway.h).
+  // For a SQLite file `now_date_base` is the file's own stem ("venue" for
+  // venue.db).
   int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                        const std::string& cause_table, const std::string& cause_date_base = "");
 
   // Checkout: the figures of a stay and what the venue grants on them.
   // Rounding and the amount to collect on top of the checkout figures the
   // host holds in `out_coll` (replaced or added); no discount or voucher
-  // applies.
+  // applies. A number the host gives as a text that is no number (in
+  // `condition_dic`: "员工折扣", "折让金额", "其它费用", "代收金额"; in
+  // `out_coll`: "房间费应收", "酒水费应收", "应收总额", "预付金额") fails the
+  // call with error 13 naming it, before anything is written.
   int16_t RoomReckB(const std::string& batch_code, const std::string& buy_code, DictionaryRef condition_dic,
                     DictionaryRef& out_coll);
   // Appends the 38 checkout figure names to `my_out` and sets `my_path` to the

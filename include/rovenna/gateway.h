@@ -112,11 +112,14 @@ class DatabaseGateway {
   // else before it changes a row: kGatewayFailed, with LastError saying why,
   // fails the call; kGatewayOk fills the lists as QueryRows does. The text
   // has passed the component's own check first (one SELECT or WITH query,
-  // read as the common SQL dialects read it), which cannot see what a
-  // function the query calls does: the engine's hold is what keeps a
-  // function with side effects from writing. The default answers
-  // kGatewayNotProvided without running anything, and the component then
-  // sends the checked text through QueryRows, held by the check alone.
+  // read by the rules of the engine of the component's gateway that a
+  // GatewayWrapper wraps, or, behind a gateway that wraps none, by every
+  // engine the component knows, a text they read differently being
+  // refused), which cannot see what a function the query calls does: the
+  // engine's hold is what keeps a function with side effects from writing.
+  // The default answers kGatewayNotProvided without running anything, and
+  // the component then sends the checked text through QueryRows, held by
+  // the check alone.
   virtual int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                     CollectionRef& types, CollectionRef& spare) {
     static_cast<void>(statement);

@@ -380,13 +380,17 @@ std::vector<Member> BuildTable() {
        "RoomReckB",
        {In("BatchCode", ParamType::kText, "the visit (\"批次号\"); no discount record of it is read"),
         In("BuyCode", ParamType::kText, "not used"),
-        In("ConditionDic", ParamType::kDictionary, "the host's settlement inputs, each read as a number",
+        In("ConditionDic", ParamType::kDictionary,
+           "the host's settlement inputs, each read as a number: a text that is no number (\"abc\", \"1,5\", "
+           "\" \", \"NaN\") fails the call with 13 naming the key and the text; empty or absent reads 1 for "
+           "员工折扣, 0 for the others",
            {{"员工折扣", "employee factor on the total (1: none; absent or empty reads 1, \"0\" gives 0)"},
             {"折让金额", "allowance, copied to the figure"},
             {"其它费用", "other fees, copied"},
             {"代收金额", "amount collected on behalf, copied"}}),
         ByRef("OutColl", ParamType::kDictionary,
-              "the checkout figures the host holds; figures read are numbers (an absent one reads 0), figures "
+              "the checkout figures the host holds; figures read are numbers (an absent one reads 0; a text that "
+              "is no number fails the call with 13 naming the figure, before anything is written), figures "
               "written replace or are added",
               {{"房间费应收", "room fee receivable: the room stages start from it"},
                {"酒水费应收", "drinks receivable: the drinks stages start from it"},
@@ -412,7 +416,8 @@ std::vector<Member> BuildTable() {
        },
        "rounding and the amount to collect on top of checkout figures the host holds (no discount applies)",
        "16-bit 0. A failure ends the call with an error (\"运算顺序\" or \"允许折上折\" not a number, for "
-       "one); figures written before it stay.",
+       "one); figures written before it stay. A number the host gives (in ConditionDic or a figure read from "
+       "OutColl) that is no number fails before anything is written.",
        "Applies no discount or voucher: no discount record of the visit is read, so the stages pass the three "
        "amounts unchanged (员工折扣 still multiplies the total) and nothing is written to \"消费优惠表\"."});
   members.push_back(
@@ -494,7 +499,10 @@ std::vector<Member> BuildTable() {
   members.push_back(
       {9,
        "BakTableItem",
-       {In("DataFountain", ParamType::kText, "a read-only query whose result rows are copied"),
+       {In("DataFountain", ParamType::kText,
+           "a read-only query whose result rows are copied: one SELECT or WITH … SELECT, comments before it "
+           "allowed; one that calls load_extension or fts3_tokenizer or nests parentheses more than 1000 deep is "
+           "refused (-1)"),
         In("NowDateBase", ParamType::kText,
            "the current database's name: for a SQLite file its own stem (\"venue\" for /srv/venue.db) or empty"),
         In("CauseTable", ParamType::kText, "the target table; copied columns must exist in it"),
