@@ -73,9 +73,10 @@ void CallSnapshot::JoinAs(const std::function<bool()>& begin, std::function<void
   if (!begin()) return;
   token_ = std::make_shared<int>(0);
   if (alone) {
-    CallScopeState& state = *ThreadCallScope();
-    state.alone = token_;
-    state.end_alone = end;
+    if (CallScopeState* state = ThreadCallScope()) {
+      state->alone = token_;
+      state->end_alone = end;
+    }
   }
   AtCallScopeEnd([kept = std::weak_ptr<int>(token_), end = std::move(end)] {
     if (auto alive = kept.lock()) end();
