@@ -330,6 +330,18 @@ class OdbcRoadsTest : public OdbcBackendTest {
   std::vector<std::pair<const char*, BusinessLogic*>> Objects() {
     return {{"embedded", embedded_.get()}, {"ODBC", odbc_.get()}};
   }
+  // Connects `host` through a host's own gateway that wraps none of the
+  // component's, over a connection of its own to the venue under test.
+  ::testing::AssertionResult ConnectThroughAnUnwrappedHostGateway(BusinessLogic& host) {
+    auto server = std::make_shared<OdbcGateway>();
+    std::string connection = venue_->Connection(), database, user, password, vardo, vardo_connection, ini;
+    if (server->OpenConnection(connection, database, user, password, vardo, vardo_connection, ini) != 0) {
+      return ::testing::AssertionFailure() << "the venue does not open: " << server->LastError();
+    }
+    host.SetLocalConnect(Dictionary::New({{"连接类型", Value(2)},
+                                          {"数据库对象", Value(GatewayRef(std::make_shared<testing::UnwrappedHostGateway>(server)))}}));
+    return ::testing::AssertionSuccess();
+  }
 };
 
 TEST_P(OdbcRoadsTest, ACopySourceThatWouldWriteIsRefusedBeforeItRunsWithNothingChanged) {
@@ -406,12 +418,8 @@ TEST_P(OdbcRoadsTest, AReadOnlyQueryIsCopied) {
 // the embedded backend, the backend under test, and a host's own gateway on
 // it that wraps none of the component's.
 TEST_P(OdbcRoadsTest, ACopySourceThatLoadsCodeOrNestsDeeplyIsRefusedOnEveryRouteWithNothingChanged) {
-  auto server = std::make_shared<OdbcGateway>();
-  std::string connection = venue_->Connection(), database, user, password, vardo, vardo_connection, ini;
-  ASSERT_EQ(server->OpenConnection(connection, database, user, password, vardo, vardo_connection, ini), 0);
   BusinessLogic host;
-  host.SetLocalConnect(Dictionary::New(
-      {{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(std::make_shared<testing::UnwrappedHostGateway>(server)))}}));
+  ASSERT_TRUE(ConnectThroughAnUnwrappedHostGateway(host));
   struct Case {
     const char* name;
     std::string source;
@@ -446,12 +454,8 @@ TEST_P(OdbcRoadsTest, ACopySourceThatLoadsCodeOrNestsDeeplyIsRefusedOnEveryRoute
 // check is all that stands before the database: a source that the engines
 // read differently is refused, whatever the engine behind the gateway.
 TEST_P(OdbcRoadsTest, OnAHostsGatewayASourceThatEnginesReadDifferentlyIsRefusedWithNothingChanged) {
-  auto server = std::make_shared<OdbcGateway>();
-  std::string connection = venue_->Connection(), database, user, password, vardo, vardo_connection, ini;
-  ASSERT_EQ(server->OpenConnection(connection, database, user, password, vardo, vardo_connection, ini), 0);
   BusinessLogic host;
-  host.SetLocalConnect(Dictionary::New(
-      {{"连接类型", Value(2)}, {"数据库对象", Value(GatewayRef(std::make_shared<testing::UnwrappedHostGateway>(server)))}}));
+  ASSERT_TRUE(ConnectThroughAnUnwrappedHostGateway(host));
   // Read as the others read it, a select follows the clause; read as one
   // engine reads it, a removal.
   const std::string removal = ") DELETE FROM 参数表 WHERE 'a' <> ') SELECT 1 AS 计费单号'";
