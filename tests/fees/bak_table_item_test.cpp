@@ -452,11 +452,12 @@ INSTANTIATE_TEST_SUITE_P(Routes, BakTableItemSourceTest,
 // effect, 清空参数() (it empties 参数表), and hands the rest to the embedded
 // backend. With `read_only`, it provides the read-only query: the read runs
 // with PRAGMA query_only set, so the engine refuses every write in it.
-class SqliteHostGateway : public DatabaseGateway {
+class SqliteHostGateway : public testing::UnwrappedHostGateway {
  public:
-  SqliteHostGateway(const std::string& path, bool read_only) : read_only_(read_only) {
+  SqliteHostGateway(const std::string& path, bool read_only)
+      : UnwrappedHostGateway(CreateDefaultGateway()), read_only_(read_only) {
     std::string server, database = path, user, password, vardo, vardo_connection, ini_file;
-    inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
+    UnwrappedHostGateway::OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
     sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_create_function(db_, "清空参数", 0, SQLITE_UTF8, nullptr, ClearParameters, nullptr, nullptr);
   }
@@ -505,25 +506,8 @@ class SqliteHostGateway : public DatabaseGateway {
     return kGatewayOk;
   }
 
-  int16_t InitGateway() override { return inner_->InitGateway(); }
-  void SetGatewayOption(int32_t option) override { inner_->SetGatewayOption(option); }
-  int16_t OpenConnection(std::string& server, std::string& database, std::string& user, std::string& password,
-                         std::string& vardo, std::string& vardo_connection, std::string& ini_file) override {
-    return inner_->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
-  }
-  int16_t QueryValue(const Statement& statement, std::string& value, int32_t option) override {
-    return inner_->QueryValue(statement, value, option);
-  }
-  int16_t ExecuteSql(const Statement& statement) override { return inner_->ExecuteSql(statement); }
-  int16_t ExecuteSqlList(std::vector<Statement>& statements) override { return inner_->ExecuteSqlList(statements); }
-  const SqlDialect& Dialect() const override { return inner_->Dialect(); }
-  std::string TableOf(const std::string& database, const std::string& table) override {
-    return inner_->TableOf(database, table);
-  }
-  void RunWriteTransaction(const std::function<void()>& work) override { inner_->RunWriteTransaction(work); }
-  void RefuseConnection(const std::string& reason) override { inner_->RefuseConnection(reason); }
-  bool IsOpen() const override { return db_ != nullptr && inner_->IsOpen(); }
-  std::string LastError() const override { return error_.empty() ? inner_->LastError() : error_; }
+  bool IsOpen() const override { return db_ != nullptr && UnwrappedHostGateway::IsOpen(); }
+  std::string LastError() const override { return error_.empty() ? UnwrappedHostGateway::LastError() : error_; }
 
   int read_only_queries = 0;
 
@@ -543,7 +527,6 @@ class SqliteHostGateway : public DatabaseGateway {
   }
 
   bool read_only_;
-  GatewayRef inner_ = CreateDefaultGateway();
   sqlite3* db_ = nullptr;
   std::string error_;
 };
