@@ -28,6 +28,10 @@ using testing::SqliteOdbcConnection;
 using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
+// Two rows of 参数表, for a source to read.
+constexpr char kTwoParameters[] =
+    "INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');";
+
 // A venue database "venue.db" with a source table, and "archive.db" beside it.
 class BakTableItemTest : public ::testing::Test {
  protected:
@@ -303,8 +307,7 @@ class BakTableItemSourceTest : public BakTableItemTest, public ::testing::WithPa
     ASSERT_EQ(FileRows(venue_path_, "SELECT count(*) FROM 参数表"), (Rows{{"0"}}));
     SqliteGateway writer;
     ASSERT_EQ(writer.OpenFile(venue_path_, false), 0);
-    ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
-              0);
+    ASSERT_EQ(writer.ExecuteScript(kTwoParameters), 0);
     if (OnHostGateway()) {
       const GatewayRef host = GetParam() == SourceRoute::kWrappingHostGateway
                                   ? GatewayRef(host_)
@@ -540,8 +543,7 @@ class SqliteHostGateway : public testing::UnwrappedHostGateway {
 TEST_F(BakTableItemTest, AHostsGatewayHoldsTheSourceToReadingWhereItProvidesTheReadOnlyQuery) {
   SqliteGateway writer;
   ASSERT_EQ(writer.OpenFile(venue_path_, false), 0);
-  ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
-            0);
+  ASSERT_EQ(writer.ExecuteScript(kTwoParameters), 0);
   struct Route {
     const char* name;
     bool read_only;
@@ -581,8 +583,7 @@ TEST_F(BakTableItemTest, AHostsGatewayHoldsTheSourceToReadingWhereItProvidesTheR
       EXPECT_EQ(FileRows(venue_path_, parameters), kept) << route.name;
     } else {
       EXPECT_TRUE(FileRows(venue_path_, parameters).empty()) << route.name;
-      ASSERT_EQ(writer.ExecuteScript("INSERT INTO 参数表 (参数关键字, 结果) VALUES ('运算顺序', '1'), ('允许折上折', '0');"),
-                0);
+      ASSERT_EQ(writer.ExecuteScript(kTwoParameters), 0);
     }
   }
 }
