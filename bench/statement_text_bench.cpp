@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/statement_text.h"
+#include "support/nested_sources.h"
 
 namespace {
 
@@ -34,14 +35,9 @@ std::string NestedSubqueries(size_t bytes) {
   return sql + " AS 计费单号";
 }
 
-// WITH clauses nested as deep as `bytes` allows.
+// WITH clauses nested as deep as `bytes` allows (21 bytes a level).
 std::string NestedWithClauses(size_t bytes) {
-  const size_t levels = bytes / 21;
-  std::string sql;
-  for (size_t i = 0; i < levels; ++i) sql += "WITH a AS (";
-  sql += "SELECT 1";
-  for (size_t i = 0; i < levels; ++i) sql += ") SELECT 1";
-  return sql;
+  return rovenna::testing::NestedWithClauses(static_cast<int>(bytes / 21));
 }
 
 // The counter "refused" tells whether the source is refused (1) or passes.
