@@ -327,8 +327,12 @@ class OdbcRoadsTest : public OdbcBackendTest {
   }
   // The last failure the calling thread's gateway reports.
   static std::string LastError() { return CurrentThread().gateway ? CurrentThread().gateway->LastError() : ""; }
-  std::vector<std::pair<const char*, BusinessLogic*>> Objects() {
-    return {{"embedded", embedded_.get()}, {"ODBC", odbc_.get()}};
+  // The embedded object and the one on the backend under test, and `host`
+  // after them where one is given.
+  std::vector<std::pair<const char*, BusinessLogic*>> Objects(BusinessLogic* host = nullptr) {
+    std::vector<std::pair<const char*, BusinessLogic*>> objects = {{"embedded", embedded_.get()}, {"ODBC", odbc_.get()}};
+    if (host != nullptr) objects.emplace_back("a host's gateway", host);
+    return objects;
   }
   // Connects `host` through a host's own gateway that wraps none of the
   // component's, over a connection of its own to the venue under test.
@@ -437,10 +441,8 @@ TEST_P(OdbcRoadsTest, ACopySourceThatLoadsCodeOrNestsDeeplyIsRefusedOnEveryRoute
   };
   const Rows embedded_before = EmbeddedHoldings();
   const Rows venue_before = VenueHoldings();
-  std::vector<std::pair<const char*, BusinessLogic*>> objects = Objects();
-  objects.emplace_back("a host's gateway", &host);
   for (const Case& c : cases) {
-    for (const auto& [backend, logic] : objects) {
+    for (const auto& [backend, logic] : Objects(&host)) {
       EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
       EXPECT_NE(LastFailure().find(NotOneReadQuery(c.why, c.source)), std::string::npos)
           << c.name << " on " << backend << ": " << LastFailure().substr(0, 300);
@@ -555,10 +557,8 @@ TEST_P(OdbcRoadsTest, ACopySourceHoldingNulIsRefusedOnEveryBackendWithNothingCha
   };
   const Rows embedded_before = EmbeddedHoldings();
   const Rows venue_before = VenueHoldings();
-  std::vector<std::pair<const char*, BusinessLogic*>> objects = Objects();
-  objects.emplace_back("a host's gateway", &host);
   for (const Case& c : cases) {
-    for (const auto& [backend, logic] : objects) {
+    for (const auto& [backend, logic] : Objects(&host)) {
       EXPECT_EQ(logic->BakTableItem(c.source, "", "消费计费明细历史表", ""), -1) << c.name << " on " << backend;
       EXPECT_EQ(LastFailure(), c.refusal) << c.name << " on " << backend;
     }
