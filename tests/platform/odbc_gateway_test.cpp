@@ -20,6 +20,7 @@
 #include "rovenna/error.h"
 #include "support/odbc_support.h"
 #include "support/read_forms.h"
+#include "support/stored_moment_minutes.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -217,20 +218,13 @@ TEST_P(OdbcGatewayTest, PreparedStatementsAreReusedAndEachRunsOnce) {
 
 TEST_P(OdbcGatewayTest, DialectCountsMinuteBoundariesCrossed) {
   const SqlDialect& sql = gateway_.Dialect();
-  struct Case {
-    const char *from, *to, *minutes;
-  };
-  for (const Case& c : {Case{"2026-12-14 18:00:59", "2026-12-14 20:00:00", "120"},
-                        Case{"2026-12-14 10:00:59", "2026-12-14 10:01:00", "1"},
-                        Case{"2026-12-14 10:01:00", "2026-12-14 10:00:59", "-1"},
-                        Case{"1899-12-30 00:00:30", "1899-12-30 00:02:00", "2"},
-                        // Stored moments as the embedded backend reads them:
-                        // hour 24 ends its day, slashes and blanks around.
-                        Case{"2026-12-14 18:00:00", "2026-12-14 24:00:00", "360"},
-                        Case{"2026-12-14 24:00:00", "2026-12-15 00:30:00", "30"},
-                        Case{"2026/12/14 18:00:00", "2026/12/14 24:00:00", "360"},
-                        Case{" 2026-12-14 18:00:00", "2026-12-14 20:00:00 ", "120"},
-                        Case{"2026-12-14 18:00:00", "", ""}}) {
+  std::vector<testing::MinuteCount> cases = {{"2026-12-14 18:00:59", "2026-12-14 20:00:00", "120"},
+                                             {"2026-12-14 10:00:59", "2026-12-14 10:01:00", "1"},
+                                             {"2026-12-14 10:01:00", "2026-12-14 10:00:59", "-1"},
+                                             {"1899-12-30 00:00:30", "1899-12-30 00:02:00", "2"}};
+  // Stored moments as the embedded backend reads them.
+  cases.insert(cases.end(), testing::StoredMomentMinuteCounts().begin(), testing::StoredMomentMinuteCounts().end());
+  for (const testing::MinuteCount& c : cases) {
     std::string value;
     gateway_.QueryValue({"SELECT " + sql.MinutesBetween("a", "b") + " FROM (SELECT ? AS a, ? AS b) AS moments",
                          {Value(c.from), Value(c.to)}},

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/call_scope.h"
 #include "platform/statement_builder.h"
 #include "rovenna/error.h"
+#include "support/stored_moment_minutes.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -121,16 +123,10 @@ TEST_F(SqliteGatewayTest, DatabaseClockAndMinuteCountFollowThePlatform) {
 // that is no moment of a date gives NULL.
 TEST_F(SqliteGatewayTest, TheMinuteCountReadsMomentsAsStoredMomentsAreRead) {
   const SqlDialect& sql = gateway_.Dialect();
-  struct Case {
-    const char *from, *to, *minutes;
-  };
-  for (const Case& c : {Case{"2026-12-14 18:00:00", "2026-12-14 24:00:00", "360"},
-                        Case{"2026-12-14 24:00:00", "2026-12-15 00:30:00", "30"},
-                        Case{"2026/12/14 18:00:00", "2026/12/14 24:00:00", "360"},
-                        Case{" 2026-12-14 18:00:00", "2026-12-14 20:00:00 ", "120"},
-                        Case{"2026-12-14 18:00:00", "", ""},
-                        Case{"18:00:00", "2026-12-14 20:00:00", ""},
-                        Case{"2026-12-14 18:00:00", "2026-12-14 25:00:00", ""}}) {
+  std::vector<testing::MinuteCount> cases = testing::StoredMomentMinuteCounts();
+  cases.push_back({"18:00:00", "2026-12-14 20:00:00", ""});
+  cases.push_back({"2026-12-14 18:00:00", "2026-12-14 25:00:00", ""});
+  for (const testing::MinuteCount& c : cases) {
     std::string value = "unread";
     gateway_.QueryValue({"SELECT " + sql.MinutesBetween("?", "?"), {Value(c.from), Value(c.to)}}, value);
     EXPECT_EQ(value, c.minutes) << c.from << " to " << c.to;
