@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "rovenna/business_logic.h"
 #include "rovenna/error.h"
@@ -35,20 +36,26 @@ std::string JournalledDemo(const TempDir& dir) {
   return path;
 }
 
-// Runs `calls` calls of `call` on a thread, each answer that is not 0 or a
-// failed call counted in `failed` (with the last failure's text).
-void Terminal(int calls, const std::function<int16_t()>& call, std::atomic<int>& failed, std::string& last) {
-  for (int i = 0; i < calls; ++i) {
-    try {
-      if (call() != 0) {
+// A terminal on a thread of its own: an object bound by the LocalConnect
+// that `link` makes calls `call` kCalls times, each answer that is not 0 or
+// a failed call counted in `failed` (with the last failure's text).
+std::thread Terminal(const std::function<DictionaryRef()>& link, std::function<int16_t(BusinessLogic&)> call,
+                     std::atomic<int>& failed, std::string& last) {
+  return std::thread([&link, call = std::move(call), &failed, &last] {
+    BusinessLogic logic;
+    logic.SetLocalConnect(link());
+    for (int i = 0; i < kCalls; ++i) {
+      try {
+        if (call(logic) != 0) {
+          ++failed;
+          last = "answered not 0";
+        }
+      } catch (const CallError& error) {
         ++failed;
-        last = "answered not 0";
+        last = error.description();
       }
-    } catch (const CallError& error) {
-      ++failed;
-      last = error.description();
     }
-  }
+  });
 }
 
 // One thread lists the modes (GetAllMode, whose inner look-ups bind again
@@ -60,27 +67,19 @@ void ReadWhileRebuilding(const std::function<DictionaryRef()>& link) {
   std::atomic<int> failed_reads{0};
   std::atomic<int> failed_writes{0};
   std::string last_read, last_write;
-  std::thread reader([&] {
-    BusinessLogic logic;
-    logic.SetLocalConnect(link());
-    Terminal(
-        kCalls,
-        [&] {
-          CollectionRef out = Collection::New();
-          return logic.GetAllMode(Dictionary::New({{"开始时间", Value(kNow)}}), out);
-        },
-        failed_reads, last_read);
-  });
-  std::thread writer([&] {
-    BusinessLogic logic;
-    logic.SetLocalConnect(link());
-    Terminal(
-        kCalls,
-        [&] {
-          return logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value(kNow)}}));
-        },
-        failed_writes, last_write);
-  });
+  std::thread reader = Terminal(
+      link,
+      [](BusinessLogic& logic) {
+        CollectionRef out = Collection::New();
+        return logic.GetAllMode(Dictionary::New({{"开始时间", Value(kNow)}}), out);
+      },
+      failed_reads, last_read);
+  std::thread writer = Terminal(
+      link,
+      [](BusinessLogic& logic) {
+        return logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value(kNow)}}));
+      },
+      failed_writes, last_write);
   reader.join();
   writer.join();
   EXPECT_EQ(failed_reads, 0) << last_read;
