@@ -8,7 +8,6 @@
 #include <string>
 
 #include "e2e/visits.h"
-#include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
@@ -63,12 +62,7 @@ TEST(Readme, EveryItemOfASmallBillHoldsTheKeysTheReferenceLists) {
   ASSERT_EQ(listed.size(), 7u);
   testing::TempDir dir;
   const std::string db = dir.File("demo.db");
-  ASSERT_EQ(testing::RunCli({"init", db, "--demo"}).exit_code, 0);
-  {
-    SqliteGateway gateway;
-    ASSERT_EQ(gateway.OpenFile(db, false), 0);
-    ASSERT_EQ(gateway.ExecuteScript(kVisit), 0) << gateway.LastError();
-  }
+  ASSERT_EQ(DemoVenueWithVisit(db), "");
   int items = 0;
   for (const char* visit : {R"([{"批次号":"P20261214001","结束时间":"2026-12-14 20:00:00"},{}])",
                             R"([{"批次号":"V2","结束时间":"2026-12-14 16:10:00"},{}])"}) {

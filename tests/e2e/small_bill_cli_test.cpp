@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "e2e/visits.h"
-#include "platform/sqlite_gateway.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
@@ -20,12 +19,7 @@ using Json = nlohmann::ordered_json;
 TEST(SmallBillCli, ItemisesAVisitThatMovedRooms) {
   TempDir dir;
   const std::string db = dir.File("demo.db");
-  ASSERT_EQ(RunCli({"init", db, "--demo"}).exit_code, 0);
-  {
-    SqliteGateway gateway;
-    ASSERT_EQ(gateway.OpenFile(db, false), 0);
-    ASSERT_EQ(gateway.ExecuteScript(kVisit), 0) << gateway.LastError();
-  }
+  ASSERT_EQ(DemoVenueWithVisit(db), "");
   auto r = RunCli({"call", db, "SmallBillNew", R"([{"批次号":"V2","结束时间":"2026-12-14 16:10:00"},{"kept":1}])",
                    "--now", "2026-12-14 16:10:00"});
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;

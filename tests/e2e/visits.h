@@ -1,6 +1,11 @@
 // Visits added to the demo venue by the end-to-end tests.
 #pragma once
 
+#include <string>
+
+#include "platform/sqlite_gateway.h"
+#include "support/test_support.h"
+
 namespace rovenna {
 
 // Visit V2 on the demo venue (Monday 2026-12-14): a large-room package
@@ -22,5 +27,14 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 模式编
   ('V2', 'M2', 'A01', '0103', '2026-12-14 15:00:00', '2026-12-14 15:00:00'),
   ('V3', 'M3', 'A02', '0104', '2026-12-14 20:00:00', '2026-12-14 21:00:00');
 )sql";
+
+// The demo venue in a new file at `path`, with visit V2 added: "" or why it
+// could not be made.
+inline std::string DemoVenueWithVisit(const std::string& path) {
+  testing::DemoTemplate().CopyTo(path);
+  SqliteGateway gateway;
+  if (gateway.OpenFile(path, false) != 0 || gateway.ExecuteScript(kVisit) != 0) return gateway.LastError();
+  return "";
+}
 
 }  // namespace rovenna
