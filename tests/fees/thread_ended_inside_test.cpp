@@ -24,11 +24,14 @@ struct Case {
   Method method;
 };
 
-// The test log names a case by how its thread ends and in which method.
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << (c.ending == Ending::kExit ? "EndedIn" : "CancelledIn")
-       << (c.method == Method::kBakTableItem ? "BakTableItem" : "BakUpCharge");
+// A case's name: how its thread ends and in which method.
+std::string CaseName(const Case& c) {
+  return std::string(c.ending == Ending::kExit ? "EndedIn" : "CancelledIn") +
+         (c.method == Method::kBakTableItem ? "BakTableItem" : "BakUpCharge");
 }
+
+// The test log names a case by its name.
+void PrintTo(const Case& c, std::ostream* out) { *out << CaseName(c); }
 
 // Ends the calling thread the way `ending` says.
 void EndThread(Ending ending, void* marker) {
@@ -99,10 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     HostThread, ThreadEndedInsideTest,
     ::testing::Values(Case{Ending::kExit, Method::kBakTableItem}, Case{Ending::kCancel, Method::kBakTableItem},
                       Case{Ending::kExit, Method::kBakUpCharge}, Case{Ending::kCancel, Method::kBakUpCharge}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      return std::string(info.param.ending == Ending::kExit ? "EndedIn" : "CancelledIn") +
-             (info.param.method == Method::kBakTableItem ? "BakTableItem" : "BakUpCharge");
-    });
+    [](const ::testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace rovenna
