@@ -120,13 +120,8 @@ class DatabaseGateway {
   // The default answers kGatewayNotProvided without running anything, and
   // the component then sends the checked text through QueryRows, held by
   // the check alone.
-  virtual int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
-                                    CollectionRef& types, CollectionRef& spare) {
-    static_cast<void>(statement);
-    static_cast<void>(rows);
-    static_cast<void>(names);
-    static_cast<void>(types);
-    static_cast<void>(spare);
+  virtual int16_t QueryRowsReadOnly(const Statement& /*statement*/, CollectionRef& /*rows*/,
+                                    CollectionRef& /*names*/, CollectionRef& /*types*/, CollectionRef& /*spare*/) {
     return kGatewayNotProvided;
   }
 

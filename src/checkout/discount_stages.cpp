@@ -55,15 +55,13 @@ double GivenNumber(const Value& value, std::string_view kind, std::string_view n
   if (!value.IsText()) return ReadNumber(value);
   const std::string& text = value.text();
   if (text.empty()) return absent;
-  // A text past a double's range is no figure either: refused as any other
-  // text that is no number, naming the key.
-  if (IsNumericText(text)) {
-    try {
-      return StrictNumber(text);
-    } catch (const CallError&) {
-    }
+  // A text past a double's range (overflow) is no figure either: refused as
+  // any other text that is no number, naming the key.
+  try {
+    return StrictNumber(text);
+  } catch (const CallError&) {
+    RaiseNamedError(kErrTypeMismatch, NamedValue(kind, name, text));
   }
-  RaiseNamedError(kErrTypeMismatch, NamedValue(kind, name, text));
 }
 
 double EmployeeFactorOf(Dictionary& condition) { return GivenNumber(condition.Item("员工折扣"), "", "员工折扣", 1); }

@@ -58,15 +58,7 @@ void AtCallScopeEnd(std::function<void()> action) {
   if (state && state->depth > 0) state->at_end.push_back(std::move(action));
 }
 
-void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end) {
-  JoinAs(begin, std::move(end), false);
-}
-
-void CallSnapshot::JoinAlone(const std::function<bool()>& begin, std::function<void()> end) {
-  JoinAs(begin, std::move(end), true);
-}
-
-void CallSnapshot::JoinAs(const std::function<bool()>& begin, std::function<void()> end, bool alone) {
+void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end, bool alone) {
   if (!InCallScope() || token_) return;
   if (alone) EndLockingSnapshot();
   // Should the transaction not begin, each read goes on by itself.

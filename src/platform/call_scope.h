@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace rovenna {
 
@@ -52,21 +53,22 @@ class CallSnapshot {
   // runs `begin`, which begins the read transaction when the connection is
   // in none and says whether it did; only then is the snapshot open and
   // `end` kept for the end of the scope.
-  void Join(const std::function<bool()>& begin, std::function<void()> end);
-  // Join for a snapshot that holds a lock of the database's file while it is
-  // open (SQLite's shared lock, which a writer's commit waits for): first
-  // ends the thread's other snapshot joined so, if one is open. A thread
-  // thus holds such a lock through one connection at a time, and never waits
-  // for a lock while a writer waits for one it holds (a method whose inner
-  // calls bind a gateway of their own reads through two connections).
-  void JoinAlone(const std::function<bool()>& begin, std::function<void()> end);
+  // With `alone`, the snapshot holds a lock of the database's file while it
+  // is open (SQLite's shared lock, which a writer's commit waits for): Join
+  // first ends the thread's other snapshot joined so, if one is open. A
+  // thread thus holds such a lock through one connection at a time, and
+  // never waits for a lock while a writer waits for one it holds (a method
+  // whose inner calls bind a gateway of their own reads through two
+  // connections). JoinAlone is Join with `alone`.
+  void Join(const std::function<bool()>& begin, std::function<void()> end, bool alone = false);
+  void JoinAlone(const std::function<bool()>& begin, std::function<void()> end) {
+    Join(begin, std::move(end), true);
+  }
   // Marks the snapshot ended; true when one was open (the gateway then ends
   // its transaction).
   bool Release();
 
  private:
-  void JoinAs(const std::function<bool()>& begin, std::function<void()> end, bool alone);
-
   std::shared_ptr<int> token_;
 };
 

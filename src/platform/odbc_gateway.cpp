@@ -42,8 +42,11 @@ bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WIT
 // it starts an environment, looks a driver up, connects and lets a driver
 // go, keeps what it read of the configuration without a lock of its own:
 // every call of the component that reaches it takes this one, process-wide.
-// Nothing under it waits for a lock of the database: the session's
-// statements, the reads and the writes run after it is let go.
+// The session's statements, the reads and the writes run after it is let
+// go; only a connect runs under it, and SQLite's driver reads the file's
+// schema as it connects, so a connect may wait there for a writer of the
+// file. The thread holds no lock of that file meanwhile (OpenConnection ends
+// its snapshot first), so the writer never waits for it in turn.
 std::mutex installer_mutex;
 
 std::string Trimmed(const std::string& text) {
@@ -1016,6 +1019,8 @@ bool OdbcGateway::RunDirect(const std::string& sql) {
   return ok;
 }
 
+SqlQuoting OdbcGateway::TextQuoting() const { return dialect_ ? QuotingOf(dialect_->Engine()) : kEveryEngineQuoting; }
+
 int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                        CollectionRef& types, CollectionRef& spare) {
   EnsureRowCollections(rows, names, types, spare);
@@ -1029,7 +1034,7 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
   // "SELECT 1 COMMIT DELETE FROM t" the DELETE runs after the COMMIT, on its
   // own, and stays. Elsewhere the engine holds the query to one statement
   // itself (see HeldQueryStatements) and the transaction refuses a write.
-  if (const std::string why = NotOneReadReason(statement.sql, QuotingOf(dialect_->Engine())); !why.empty()) {
+  if (const std::string why = NotOneReadReason(statement.sql, TextQuoting()); !why.empty()) {
     Fail(NotOneReadQuery(why, statement.sql));
   }
   if (!statement.params.empty()) Fail("a read-only query takes no bound values: " + statement.sql);
@@ -1113,8 +1118,7 @@ void OdbcGateway::JoinSnapshot() {
   // A SQLite file's snapshot holds the file's shared lock: it is the
   // thread's only one (CallSnapshot::JoinAlone).
   const bool holds_file_lock = dialect_->Engine() == SqlEngine::kSqlite;
-  std::invoke(
-      holds_file_lock ? &CallSnapshot::JoinAlone : &CallSnapshot::Join, snapshot_,
+  snapshot_.Join(
       [&] {
         // A transaction someone else began (SQLite's driver refuses a
         // second BEGIN) is left alone; the reads then go on by themselves.
@@ -1130,7 +1134,7 @@ void OdbcGateway::JoinSnapshot() {
         }
         return BeginWith(statements);
       },
-      [this] { EndSnapshot(true); });
+      [this] { EndSnapshot(true); }, holds_file_lock);
 }
 
 void OdbcGateway::EndSnapshot(bool commit) {

@@ -100,6 +100,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // the connection is not kept afterwards.
   int16_t QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                             CollectionRef& types, CollectionRef& spare) override;
+  // How the connected engine reads a statement's text; every engine's rules
+  // before the gateway is connected.
+  SqlQuoting TextQuoting() const override;
   RowSetRef ReadRowSet(const Statement& statement) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;

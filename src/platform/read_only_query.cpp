@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/backend_support.h"
-#include "platform/sql_dialects.h"
 #include "platform/statement_text.h"
 #include "rovenna/error.h"
 
@@ -28,12 +27,7 @@ ReadOnlyQuerying* WrappedOwnGateway(const GatewayWrapper& wrapper) {
 // refused).
 SqlQuoting QuotingBehind(DatabaseGateway& gateway) {
   if (const auto* wrapper = dynamic_cast<const GatewayWrapper*>(&gateway)) {
-    if (auto* own = dynamic_cast<DatabaseGateway*>(WrappedOwnGateway(*wrapper))) {
-      // The embedded backend's dialect is SQLite's; the ODBC gateway's names
-      // its engine.
-      const auto* server = dynamic_cast<const ServerDialect*>(&own->Dialect());
-      return server ? QuotingOf(server->Engine()) : kSqliteQuoting;
-    }
+    if (const ReadOnlyQuerying* own = WrappedOwnGateway(*wrapper)) return own->TextQuoting();
   }
   return kEveryEngineQuoting;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/statement_text.h"
 #include "rovenna/gateway.h"
 #include "rovenna/value.h"
 
@@ -26,6 +27,8 @@ class ReadOnlyQuerying {
     static_cast<void>(work);
     return false;
   }
+  // How this gateway's engine reads a statement's text.
+  virtual SqlQuoting TextQuoting() const = 0;
 };
 
 // QueryRows of a statement that must be a read-only query. The component's

@@ -551,7 +551,7 @@ SqliteStatement& SqliteGateway::Prepare(const Statement& statement, bool read_on
   }
   read_only = read_only || reading_only_ > 0;
   if (read_only) {
-    if (const std::string why = NotOneReadReason(statement.sql, kSqliteQuoting); !why.empty()) {
+    if (const std::string why = NotOneReadReason(statement.sql, TextQuoting()); !why.empty()) {
       Fail(NotOneReadQuery(why, statement.sql));
     }
   }

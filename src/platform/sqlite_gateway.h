@@ -55,6 +55,7 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public Ro
                             CollectionRef& types, CollectionRef& spare) override;
   // While `work` runs, every statement is prepared as QueryRowsReadOnly's.
   bool RunReadingOnly(const std::function<void()>& work) override;
+  SqlQuoting TextQuoting() const override { return kSqliteQuoting; }
   RowSetRef ReadRowSet(const Statement& statement) override;
   int16_t ExecuteSql(const Statement& statement) override;
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;

@@ -50,10 +50,7 @@ bool StartsAsRead(std::string_view sql) {
     }
   }
   auto starts_with = [&](std::string_view word) {
-    if (sql.size() - start < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-      if ((sql[start + i] & ~0x20) != word[i]) return false;
-    }
+    if (!SameTextIgnoringCase(sql.substr(start, word.size()), word)) return false;
     // A whole word: "WITHOUT" or "SELECTED" is not one.
     const size_t after = start + word.size();
     return after == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[after])) || sql[after] == '_');
@@ -303,7 +300,7 @@ bool Names(const Token& token, std::string_view name) {
 // costs no native stack; the frame tells what its tokens must be.
 class QueryReader {
  public:
-  QueryReader() { frames_.push_back({Expect::kQueryStart, {}, {}}); }
+  QueryReader() { frames_.push_back({Expect::kQueryStart, {}, {}, Expect::kBody}); }
 
   // Takes the next token; false when the text is refused (why() says why).
   bool Read(const Token& token) {
@@ -352,11 +349,10 @@ class QueryReader {
     kSetColumn,
     kAfterCycleSet,
     kCycleTo,
-    kAfterCycleToWord,  // a text after it (a typed value), or DEFAULT
     kAfterCycleTo,
     kCycleDefault,
-    kAfterCycleDefaultWord,  // a text after it (a typed value), or USING
     kAfterCycleDefault,
+    kAfterValueWord,  // a text after a value's word (a typed value), or what follows the value
     kUsingColumn,
   };
   // What a "(" opens (an expression, a subquery, a WITH clause's columns or
@@ -366,6 +362,7 @@ class QueryReader {
     Expect expect;
     std::string_view clause;   // the WITH clause read, or whose query this is
     std::string_view keyword;  // SEARCH or CYCLE as written, while one is read
+    Expect after_value = Expect::kBody;  // what follows the value of TO or DEFAULT
   };
 
   bool Refuse(std::string why) {
@@ -377,7 +374,7 @@ class QueryReader {
     if (frames_.size() > static_cast<size_t>(kDeepestNesting)) {
       return Refuse("it nests parentheses more than " + std::to_string(kDeepestNesting) + " deep");
     }
-    frames_.push_back({expect, clause, {}});
+    frames_.push_back({expect, clause, {}, Expect::kBody});
     return true;
   }
 
@@ -479,21 +476,20 @@ class QueryReader {
         // TO and DEFAULT each take one value: a text, a number, a word (TRUE,
         // NULL) or a word and a text (DATE '2026-12-14').
         case Expect::kCycleTo:
-          if (IsValue(token)) return then(Expect::kAfterCycleTo);
-          return token.kind == TokenKind::kWord ? then(Expect::kAfterCycleToWord) : stray();
-        case Expect::kAfterCycleToWord:
-          frame.expect = Expect::kAfterCycleTo;
+        case Expect::kCycleDefault: {
+          const Expect after =
+              frame.expect == Expect::kCycleTo ? Expect::kAfterCycleTo : Expect::kAfterCycleDefault;
+          if (IsValue(token)) return then(after);
+          if (token.kind != TokenKind::kWord) return stray();
+          frame.after_value = after;
+          return then(Expect::kAfterValueWord);
+        }
+        case Expect::kAfterValueWord:
+          frame.expect = frame.after_value;
           if (token.kind == TokenKind::kText) return true;
           continue;
         case Expect::kAfterCycleTo:
           return IsWord(token, "DEFAULT") ? then(Expect::kCycleDefault) : stray();
-        case Expect::kCycleDefault:
-          if (IsValue(token)) return then(Expect::kAfterCycleDefault);
-          return token.kind == TokenKind::kWord ? then(Expect::kAfterCycleDefaultWord) : stray();
-        case Expect::kAfterCycleDefaultWord:
-          frame.expect = Expect::kAfterCycleDefault;
-          if (token.kind == TokenKind::kText) return true;
-          continue;
         case Expect::kAfterCycleDefault:
           return IsWord(token, "USING") ? then(Expect::kUsingColumn) : stray();
         case Expect::kUsingColumn:
