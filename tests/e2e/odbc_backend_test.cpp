@@ -148,6 +148,30 @@ TEST_P(OdbcBackendTest, ARunningSegmentIsClosedOnlyAfterItsStart) {
   EXPECT_EQ(venue_->Rows(kSegments), expected);
 }
 
+// The demo's evening segment runs under a mode that "模式说明表" does not
+// hold: ForMatCharge does not price it, and carrying the afternoon's segment
+// on to the close across it is refused on every backend, the rows untouched.
+TEST_P(OdbcBackendTest, TheLastSegmentIsNotCarriedAcrossOneTheCallDoesNotPrice) {
+  const std::string unknown_mode = "UPDATE 消费计费明细表 SET 模式编号 = '0299' WHERE 模式编号 = '0202';";
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(unknown_mode), 0) << writer.LastError();
+  ASSERT_EQ(venue_->Run(unknown_mode), "");
+  const std::string every_column = "SELECT * FROM 消费计费明细表 ORDER BY 开始时间, 模式编号";
+  const Rows stored = venue_->Rows(every_column);
+  ASSERT_EQ(stored, FileRows(embedded_path_, every_column));
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+    EXPECT_EQ(testing::ErrorTextOf([&] { logic->ForMatCharge(CloseAt(kNow)); }),
+              "13: Type mismatch: carrying charge segment 序号 1 (\"房间编号\" = \"B01\", \"模式编号\" = \"0201\", "
+              "\"开始时间\" = \"2026-12-14 16:30:00\", \"结束时间\" = \"2026-12-14 18:00:00\"), the last by "
+              "\"发生时间\", on to \"关房时间\" = \"2026-12-14 20:00:00\" would charge again the time of charge "
+              "segment 序号 2 (\"房间编号\" = \"B01\", \"模式编号\" = \"0299\", \"开始时间\" = \"2026-12-14 "
+              "18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") in \"批次号\" = \"P20261214001\"");
+  }
+  EXPECT_EQ(venue_->Rows(every_column), stored);
+  EXPECT_EQ(FileRows(embedded_path_, every_column), stored);
+}
+
 TEST_P(OdbcBackendTest, TheSmallBillIsThatOfTheEmbeddedBackend) {
   std::vector<std::string> bills;
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
