@@ -83,6 +83,21 @@ class ForMatChargeTest : public ::testing::Test {
   }
   Rows Everything() { return db_.Rows("SELECT * FROM 消费计费明细表 ORDER BY 序号"); }
 
+  // ForMatCharge closing at `close` (the clock at kCalled) goes through when
+  // `error` is empty, else fails with it and writes nothing; the bill is
+  // `expected` after it.
+  void ExpectRebuild(const std::string& close, const std::string& error, const Rows& expected) {
+    const Rows before = Everything();
+    FixedClock clock(kCalled);
+    if (error.empty()) {
+      EXPECT_EQ(Rebuild(close), 0);
+    } else {
+      EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(close); }), error);
+      EXPECT_EQ(Everything(), before);
+    }
+    EXPECT_EQ(Bill(), expected);
+  }
+
   TestDatabase db_;
   BusinessLogic logic_;
 };
@@ -206,15 +221,7 @@ TEST_P(ForMatChargeCloseTest, ARunningSegmentIsClosedOnlyAfterItsStart) {
   const CloseCase& c = GetParam();
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
   Segment("B01", "N", At("18:00:00"), At("18:00:00"), At("18:00:00"));
-  const Rows before = Everything();
-  FixedClock clock(kCalled);
-  if (c.error.empty()) {
-    EXPECT_EQ(Rebuild(c.close), 0);
-  } else {
-    EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(c.close); }), c.error);
-    EXPECT_EQ(Everything(), before);
-  }
-  EXPECT_EQ(Bill(), c.expected);
+  ExpectRebuild(c.close, c.error, c.expected);
 }
 
 std::string NotAfterStart(const std::string& close) {
@@ -274,12 +281,7 @@ TEST_P(ForMatChargeOrderTest, SegmentsAreTakenInTheOrderTheyWereRecorded) {
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), c.occurred[0]);
   Segment("B01", "D", At("11:30:00"), At("12:00:00"), c.occurred[1]);
   Segment("B01", "D", At("12:00:00"), At("13:00:00"), c.occurred[2]);
-  if (c.error.empty()) {
-    EXPECT_EQ(Rebuild(At("17:00:00")), 0);
-  } else {
-    EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(At("17:00:00")); }), c.error);
-  }
-  EXPECT_EQ(Bill(), c.expected);
+  ExpectRebuild(At("17:00:00"), c.error, c.expected);
 }
 
 const std::vector<std::string> k10 = {"B01", "D", At("10:00:00"), At("11:00:00"), "30"};
@@ -359,15 +361,7 @@ TEST_P(ForMatChargeCarryTest, TheLastSegmentIsCarriedOnlyOverTimeNoOtherSegmentH
   for (const StoredSegment& segment : c.stored) {
     Segment(segment.room, segment.mode, segment.start, segment.end, segment.occurred);
   }
-  const Rows before = Everything();
-  FixedClock clock(kCalled);
-  if (c.error.empty()) {
-    EXPECT_EQ(Rebuild(c.close), 0);
-  } else {
-    EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(c.close); }), c.error);
-    EXPECT_EQ(Everything(), before);
-  }
-  EXPECT_EQ(Bill(), c.expected);
+  ExpectRebuild(c.close, c.error, c.expected);
 }
 
 std::string Named(int number, const StoredSegment& s) {
