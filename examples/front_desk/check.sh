@@ -4,7 +4,9 @@
 # line: the figures up to 20:00 during the stay, after the change from the day
 # mode to the evening mode at 18:00, a member's checkout of the demo's own bill
 # in B01, the checkout screen and the figures at the checkout moment, and the
-# closed bill in the history tables.
+# closed bill in the history tables. The example's clock moves on as a real
+# one does, the command's stands at each step's moment: the figures agree all
+# the same.
 #   examples/front_desk/check.sh ROVENNA FRONT_DESK DIRECTORY
 set -euo pipefail
 
@@ -76,6 +78,19 @@ member_reckon() {  # moment: the member's checkout figures of the demo's bill in
 "$front_desk" "$db" open change drinks look >"$dir/stay.txt"
 grep -qxF "change: 0101 ends; A01 runs under 0102 (in force up to 2026-12-15 02:00:00)" "$dir/stay.txt" ||
   fail "the day mode did not end at 18:00"
+# The clock moved on: ForMatCharge closed the day mode's segment at 18:00:00
+# some seconds after that moment (the rows it writes carry its clock as
+# "发生时间"), and the desk recorded the evening mode's segment after it
+# returned, so that this segment is the bill's last.
+screen 结账界面 A01 "2026-12-14 20:00:00" >"$dir/cli.txt"
+occurred() {  # mode: "发生时间" of the bill's segment of that mode in A01
+  grep -o "<消费计费明细表List[0-9]* [^>]*Value3=\"A01\"[^>]*Value7=\"$1\"[^>]*>" "$dir/cli.txt" |
+    sed -n 's/.* Value5="\([^"]*\)".*/\1/p'
+}
+closed=$(occurred 0101)
+written=$(occurred 0102)
+[[ "$closed" > "2026-12-14 18:00:00" && "$written" > "$closed" ]] ||
+  fail "the day mode's segment closed at \"$closed\", the evening's recorded at \"$written\": not on a moving clock"
 agrees "RoomReckoning at 20:00" "RoomReckoning 2026-12-14 20:00:00" "$dir/stay.txt" reckon A01 "2026-12-14 20:00:00"
 figure 房间费应收 270 "$dir/example.txt" || fail "the room fee at 20:00 is not 270"
 agrees "SmallBillNew at 20:00" "SmallBillNew 2026-12-14 20:00:00" "$dir/stay.txt" small_bill "2026-12-14 20:00:00"

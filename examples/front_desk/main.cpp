@@ -26,11 +26,33 @@
 // Usage: front_desk DATABASE [STEP...]
 // DATABASE is a SQLite file made by `rovenna init DATABASE --demo`. Without
 // STEP the whole evening runs; with steps, only those (in the order given,
-// each once the steps before it ran). Each step pins the component's clock
-// at its own moment, so the evening gives the same figures every time; a
-// real front desk leaves the clock alone.
+// each once the steps before it ran).
+//
+// The clock. A real front desk leaves the component's clock alone: the
+// component and the desk read the machine's. This one plays the evening on a
+// clock of its own (EveningClock) that the component reads too, and that
+// moves on as a real one does: each step begins at its own moment, and every
+// reading after it comes a few seconds after the one before, the
+// component's and the desk's alike. So ForMatCharge runs some seconds after
+// the moment it closes at, and what the desk writes after it later still;
+// the moments the desk gives (关房时间, 现在时间, the stay's start and end)
+// are the step's own, so the evening gives the same figures every time.
+//
+// "发生时间". Every row the desk records carries as "发生时间" the moment it
+// writes it, read from the clock when it writes, never a moment given
+// earlier (such as the "现在时间" of the preview the row comes from).
+// ForMatCharge reads a bill's segments in the order of their "发生时间" and
+// carries the last one on to the close, and the rows it writes carry its own
+// clock: the running segment the desk writes after it (the next mode's, the
+// new room's) is the bill's last only when its "发生时间" is read after
+// ForMatCharge returned. With an earlier one the segment ForMatCharge closed
+// would stay the last, and a later close would carry it on across the
+// running one and charge that time twice; ForMatCharge refuses that with
+// error 13, naming both segments, and writes nothing.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -96,10 +118,52 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+// The evening's clock: a moment that moves on a few seconds at every
+// reading (see the top of the file), the component's readings (through
+// rovenna::SetClock) and the desk's own alike.
+class EveningClock {
+ public:
+  static constexpr std::chrono::seconds kStep{3};
+
+  void Install() {
+    rovenna::SetClock([this] { return Read(); });
+  }
+  // The clock stands at `moment` ("yyyy-mm-dd hh:mm:ss"); the next reading
+  // is a step after it.
+  void Set(const std::string& moment) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(moment.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) {
+      throw std::runtime_error("not a moment: " + moment);
+    }
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
+                                           std::chrono::day(day)};
+    now_ = std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+           std::chrono::seconds(second);
+  }
+  // The moment now, "yyyy-mm-dd hh:mm:ss": a step after the last reading.
+  std::string Read() {
+    now_ += kStep;
+    const auto day = std::chrono::floor<std::chrono::days>(now_);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(now_ - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+  }
+
+ private:
+  std::chrono::sys_seconds now_{};
+};
+
 class FrontDesk {
  public:
   FrontDesk(rovenna::GatewayRef gateway, std::shared_ptr<rovenna::BusinessLogic> logic)
-      : gateway_(std::move(gateway)), logic_(std::move(logic)) {}
+      : gateway_(std::move(gateway)), logic_(std::move(logic)) {
+    clock_.Install();
+  }
 
   void Open();
   void Change();
@@ -112,11 +176,16 @@ class FrontDesk {
   void Close();
 
  private:
-  // The component's clock stands at `moment` (see the top of the file).
-  static void At(const std::string& moment) {
-    rovenna::SetFixedClock(moment);
+  // The step begins at `moment`: the clock moves on from there (see the top
+  // of the file).
+  void At(const std::string& moment) {
+    clock_.Set(moment);
     std::cout << "-- " << moment << "\n";
   }
+
+  // The moment now, as the desk reads it to record a row ("发生时间"): the
+  // machine's clock, the one the component reads.
+  static std::string Now() { return rovenna::ClockNow(); }
 
   // The host's own statements: all of them or none (one transaction).
   void Write(const std::string& what, std::vector<Statement> statements) {
@@ -299,19 +368,21 @@ class FrontDesk {
   }
 
   // The charge segment a preview gives, recorded running in `room` from its
-  // start at the moment `at`: its 结束时间 equals its 开始时间 while it runs,
-  // so every price reading carries it up to the moment asked. 计费单号 ties it
-  // to the room's movement; the rest is the preview's row: the mode, the
-  // slot's minimum and price, the persons, the discount, top-up and
-  // extension flags; 房间费应收 is 0 until ForMatCharge prices it.
+  // start: its 结束时间 equals its 开始时间 while it runs, so every price
+  // reading carries it up to the moment asked. 发生时间 is `written`, the
+  // moment the desk writes it (never the preview's own 发生时间, its
+  // 现在时间). 计费单号 ties it to the room's movement; the rest is the
+  // preview's row: the mode, the slot's minimum and price, the persons, the
+  // discount, top-up and extension flags; 房间费应收 is 0 until ForMatCharge
+  // prices it.
   Statement RunningSegmentRow(const Value& segment, const std::string& room, const std::string& ticket,
-                              const std::string& at) {
+                              const std::string& written) {
     const std::string start = StoredMoment(segment.Item("开始时间").ToText());
     return {"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, "
             "开始时间, 结束时间, 是否整体计时, 最低消费, 房费基价, 人数, 让时时间, 位置类型, 是否自动续房, "
             "房间费应收, 是否打折, 是否补时, 是否续房, 计费分组) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {Value(kBatch), Value(kBill), Value(room), Value(ticket), Value(at), segment.Item("计费类型"),
+            {Value(kBatch), Value(kBill), Value(room), Value(ticket), Value(written), segment.Item("计费类型"),
              segment.Item("模式编号"), Value(start), Value(start), segment.Item("是否整体计时"),
              segment.Item("最低消费"), segment.Item("房费基价"), segment.Item("人数"), segment.Item("让时时间"),
              segment.Item("位置类型"), segment.Item("是否自动续房"), segment.Item("房间费应收"),
@@ -320,9 +391,10 @@ class FrontDesk {
 
   // The rows a stay in a room starts with, from the preview of the opening
   // or the move (its last movement and its last segment), with the visit's
-  // codes, the room's "计费单号" and the moment `at` the rows are recorded.
+  // codes, the room's "计费单号" and the moment `written` the rows are
+  // recorded.
   std::vector<Statement> StayRows(const DictionaryRef& preview, const std::string& room, const std::string& ticket,
-                                  const std::string& at) {
+                                  const std::string& written) {
     const Value movement = LastRow(preview, "消费位置明细表");
     const Value segment = PreviewSegment(preview, room);
     const Value rates = RoomRates(room);
@@ -339,10 +411,10 @@ class FrontDesk {
          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
          {Value(kBatch), Value(kBill), Value(room), Value(ticket), movement.Item("操作类型"),
           Value(StoredMoment(movement.Item("进房时间").ToText())), Value(""), movement.Item("是否首次开房"),
-          movement.Item("进场人数"), Value(at), Value(kEntertainment), segment.Item("最低消费"),
+          movement.Item("进场人数"), Value(written), Value(kEntertainment), segment.Item("最低消费"),
           rates.Item("房间服务费"), rates.Item("酒水服务费"), rates.Item("酒水服务费")}},
         // The charge segment, running from the moment the guests came in.
-        RunningSegmentRow(segment, room, ticket, at),
+        RunningSegmentRow(segment, room, ticket, written),
     };
   }
 
@@ -355,6 +427,7 @@ class FrontDesk {
 
   rovenna::GatewayRef gateway_;
   std::shared_ptr<rovenna::BusinessLogic> logic_;
+  EveningClock clock_;
 };
 
 void FrontDesk::Open() {
@@ -382,7 +455,8 @@ void FrontDesk::Open() {
   // find the bill in the room by "当前买单号".
   std::vector<Statement> writes = {RoomHolds(kFirstRoom, kBill)};
   // The movement of the opening (开房, the first room) and the first segment.
-  for (Statement& row : StayRows(preview, kFirstRoom, kFirstTicket, kOpenAt)) writes.push_back(std::move(row));
+  // Both recorded now.
+  for (Statement& row : StayRows(preview, kFirstRoom, kFirstTicket, Now())) writes.push_back(std::move(row));
   for (Statement& row : SetRoomMode(kFirstRoom, mode.mode)) writes.push_back(std::move(row));
   Write("open: " + kFirstRoom + " under " + mode.mode + " (in force up to " + mode.end + ") for " + kGuests +
             " guests, bill " + kBill,
@@ -422,10 +496,13 @@ void FrontDesk::Change() {
   RunList(preview);
 
   // The next segment runs from the change on, in the same room movement
-  // (its 计费单号): the guests have not moved. It is recorded after the
-  // segment ForMatCharge just wrote, so it is the bill's last.
+  // (its 计费单号): the guests have not moved. Its 发生时间 is read now,
+  // after ForMatCharge returned, so it is later than the segment
+  // ForMatCharge just wrote, and the bill's last: the one a later close
+  // carries. The preview's 现在时间 (the change, 18:00:00) is earlier than
+  // ForMatCharge's clock, and would leave the closed segment last.
   std::vector<Statement> writes = {
-      RunningSegmentRow(PreviewSegment(preview, room), room, running.Item("计费单号").ToText(), change_at)};
+      RunningSegmentRow(PreviewSegment(preview, room), room, running.Item("计费单号").ToText(), Now())};
   // The room's mode is the new one.
   for (Statement& row : SetRoomMode(room, next.mode)) writes.push_back(std::move(row));
   Write("change: " + old_mode + " ends; " + room + " runs under " + next.mode + " (in force up to " + next.end +
@@ -464,7 +541,7 @@ void FrontDesk::Drinks() {
           drink.Item("酒水编号"), drink.Item("酒水区域编号"), drink.Item("酒水区域名称"), drink.Item("酒水区域量词"),
           drink.Item("是否组合"), drink.Item("组合方案编号"), Value("0"), Value(order.price), Value(order.quantity),
           Value(order.price * order.quantity), drink.Item("是否最低消费"), drink.Item("是否打折"), Value(order.kind),
-          Value(kDrinksAt)}});
+          Value(Now())}});
   }
   Write("drinks: six beers and a fruit platter sold, a popcorn on the house", std::move(statements));
 }
@@ -558,10 +635,12 @@ void FrontDesk::Move() {
        "WHERE 批次号 = ? AND 买单号 = ? AND 房间编号 = ? AND 出房时间 = ?",
        {Value(kMoveAt), Value("转出"), Value(kBatch), Value(kBill), Value(from), Value("")}}};
   // The movement into the new room ('转入', not the first room) and the
-  // segment running there from now. It is recorded after the segments
-  // ForMatCharge just wrote, so it is the bill's last segment: the one a
-  // later close carries.
-  for (Statement& row : StayRows(preview, kSecondRoom, kSecondTicket, kMoveAt)) writes.push_back(std::move(row));
+  // segment running there from the move. Their 发生时间 is read now, after
+  // ForMatCharge returned, so the segment is later than the ones
+  // ForMatCharge just wrote, and the bill's last: the one a later close
+  // carries. The move's moment (20:30:00, the preview's 现在时间) is earlier
+  // than ForMatCharge's clock, and would leave the old room's segment last.
+  for (Statement& row : StayRows(preview, kSecondRoom, kSecondTicket, Now())) writes.push_back(std::move(row));
   // The bill leaves the old room and is in the new one now.
   writes.push_back(RoomHolds(from, ""));
   writes.push_back(RoomHolds(kSecondRoom, kBill));
@@ -572,7 +651,7 @@ void FrontDesk::Move() {
 
 void FrontDesk::Pay() {
   At(kPayAt);
-  Write("pay: a deposit of 300 by 微信", {PaymentRow(CurrentRoom(), "预付", "S20261214002", "03", 300, kPayAt)});
+  Write("pay: a deposit of 300 by 微信", {PaymentRow(CurrentRoom(), "预付", "S20261214002", "03", 300, Now())});
 }
 
 void FrontDesk::Settle() {
@@ -601,7 +680,7 @@ void FrontDesk::Close() {
             // The payment of the rest: the checkout sums "换算金额" of the
             // bill's payments (the amount at the method's 执行汇率, 1 for
             // 人民币).
-            PaymentRow(room, "结账", "S20261214003", "01", rest, kCloseAt),
+            PaymentRow(room, "结账", "S20261214003", "01", rest, Now()),
             // The settlement of the visit: "其它费用" of the final one
             // (是否最后结帐 '1') is listed with the bill.
             {"INSERT INTO 消费结算表 (批次号, 买单号, 其它费用, 是否最后结帐) VALUES (?, ?, ?, ?)",

@@ -16,14 +16,27 @@
 // It ends the running segments at "关房时间" and stores their fees, which
 // the checkout screen (ChamberLain's "结账界面") and the stored-fee room-fee
 // algorithms read. Called again when no segment runs, a later "关房时间"
-// carries the bill's last segment on to it and an earlier one changes
-// nothing: a host that calls it again for a closed bill passes the recorded
-// checkout moment, never "now". A segment is priced under its own mode only, so
+// carries the bill's last segment on to it; an earlier one carries nothing
+// and prices each segment over its own period again, and, as every call does
+// for the rows it prices, rewrites each row: a new "序号", the call's clock as
+// "发生时间", and "是否打折", "是否补时", "是否续房", "计费分组" and "房费"
+// back to the table's defaults. A host that calls it again for a closed bill
+// passes the recorded checkout moment, never "now". A segment is priced under its own mode only, so
 // at the end of its mode the host closes it there and writes the next
 // running segment itself, the row the list "续房预览" (FH0003S) gives for the
 // mode in force from that moment, and sets "刷新表"; past that end
 // RoomReckoning would go on at the old mode's last price and SmallBillNew
-// answers -1. ForMatCharge refuses (13) a "关房时间" that is not after a
+// answers -1. Every row the host records carries as "发生时间" the moment it
+// writes it: a segment written after ForMatCharge (the next mode's, the new
+// room's) reads the clock after ForMatCharge returned, never a preview's
+// earlier "现在时间". ForMatCharge reads the bill's segments in the order of
+// "发生时间", carries the last one on to a later close and writes its rows
+// with its own clock: a segment written earlier than that clock would sort
+// before the one ForMatCharge closed, and a later close would carry that one
+// on across it. ForMatCharge refuses (13) to carry the last segment on over
+// time another stored segment of the bill holds (of its room, or begun where
+// it ended or later), naming both, and writes nothing; rooms of one party in
+// use at the same time are not such a case. ForMatCharge refuses (13) a "关房时间" that is not after a
 // running segment's start: a room left at the very moment its segment began
 // has no stay to close; the host deletes that running row, or BakUpCharge
 // cuts the room back to a moment before its start (a moment equal to a
@@ -35,7 +48,8 @@
 // screen and RoomReckoning again. The checkout applies no discount or voucher: it reads
 // no discount record of a visit. BakUpCharge cuts the segments back to a
 // moment, from which the stay can go on or be priced again. The example host
-// examples/front_desk runs a whole evening, across a change of mode.
+// examples/front_desk runs a whole evening, across a change of mode, on a
+// clock that moves on as a real one does.
 //
 // Threads. What a call works with is the calling thread's own: the database
 // gateway each call binds (and the few connections a thread keeps open
@@ -128,7 +142,9 @@ class BusinessLogic {
   // to the close time ("关房时间") and replaces them; -1 when writing failed
   // (nothing changed). Call it where a running segment ends (a move, the
   // checkout, the end of the mode the segment runs under): the running
-  // segments end at the close time. For a member's stored fees see the
+  // segments end at the close time. The segment the host writes next
+  // carries as "发生时间" the moment it is written, after this call returned
+  // (see the order of calls above). For a member's stored fees see the
   // order of calls above.
   int16_t ForMatCharge(DictionaryRef in_date);
   // Cuts a room's charge segments back to a moment ("房间编号", "现在时间");

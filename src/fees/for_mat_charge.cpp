@@ -1,5 +1,6 @@
 #include "fees/for_mat_charge.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,18 +24,21 @@
 namespace rovenna {
 namespace {
 
-// The bill's charge segments whose mode and room are on record, in the order
-// they were recorded.
+// Every charge segment of the bill, in the order they were recorded. A
+// segment is priced only when its mode and its room are on record
+// ("on_record" 1); the others are read only to see that carrying the last
+// segment on charges none of their time again.
 constexpr const char* kSelect =
     "SELECT 消费计费明细表.序号, 消费计费明细表.发生时间, 消费计费明细表.批次号, 消费计费明细表.买单号, "
     "消费计费明细表.房间编号, "
     "消费计费明细表.计费单号, 消费计费明细表.计费类型, 消费计费明细表.模式编号, 消费计费明细表.开始时间, "
     "消费计费明细表.结束时间, 消费计费明细表.是否整体计时, 消费计费明细表.最低消费, 消费计费明细表.房费基价, "
     "消费计费明细表.人数, 消费计费明细表.让时时间, 消费计费明细表.位置类型, 消费计费明细表.是否自动续房, "
-    "模式说明表.模式描述, 房间表.房间名称 "
+    "模式说明表.模式描述, 房间表.房间名称, "
+    "CASE WHEN 模式说明表.模式编号 IS NULL OR 房间表.房间编号 IS NULL THEN 0 ELSE 1 END AS on_record "
     "FROM 消费计费明细表 "
-    "INNER JOIN 模式说明表 ON 模式说明表.模式编号 = 消费计费明细表.模式编号 "
-    "INNER JOIN 房间表 ON 房间表.房间编号 = 消费计费明细表.房间编号 "
+    "LEFT JOIN 模式说明表 ON 模式说明表.模式编号 = 消费计费明细表.模式编号 "
+    "LEFT JOIN 房间表 ON 房间表.房间编号 = 消费计费明细表.房间编号 "
     "WHERE 消费计费明细表.批次号 = ? AND 消费计费明细表.买单号 = ? "
     "ORDER BY 消费计费明细表.序号";
 
@@ -53,6 +57,50 @@ void CheckCloseAfterStart(const Moment& close, const std::string& close_text, co
   RaiseNamedError(kErrTypeMismatch, NamedValue("关房时间", close_text) + " is not after the start of a running " +
                                         "charge segment, " + NamedValue("column", "开始时间", start) + " in " +
                                         NamedValue("批次号", batch_code));
+}
+
+// A stored segment as a message names it, so that it can be found:
+// `序号 7 (房间编号 "A01", 模式编号 "0101", 开始时间 "…", 结束时间 "…")`.
+std::string SegmentNamed(const Value& row) {
+  return "序号 " + Text(row, "序号") + " (" + NamedValue("房间编号", Text(row, "房间编号")) + ", " +
+         NamedValue("模式编号", Text(row, "模式编号")) + ", " + NamedValue("开始时间", Text(row, "开始时间")) + ", " +
+         NamedValue("结束时间", Text(row, "结束时间")) + ")";
+}
+
+// Carrying the bill's last segment on from its end to the close prices that
+// time under its mode once more. Another stored segment of the bill may
+// already hold that time: one of the same room (that room's time would be
+// charged twice), or one that begins where the last segment ended or later
+// (the stay went on there: the next mode's segment, the room moved to). Such
+// a segment was recorded after the last one but sorts before it by
+// "发生时间" (a "发生时间" earlier than the close that ended the last
+// segment), and the stay would be charged twice: the call fails naming both,
+// and nothing is written. A segment that this call does not price (its mode
+// or room not on record) counts as well. A running segment holds its time up
+// to the close. A segment of another room that began before the last one
+// ended is a second room of the party in use at the same time: it holds no
+// time of the last segment's room.
+void CheckCarriedTimeIsFree(const Value& carried, const Moment& carried_end, const Moment& close,
+                            const std::string& close_text, const CollectionRef& bill_rows,
+                            const std::string& batch_code) {
+  const std::string carried_number = Text(carried, "序号");
+  const std::string carried_room = Text(carried, "房间编号");
+  for (int i = 1; i <= bill_rows->Count(); ++i) {
+    const Value& other = bill_rows->Item(i);
+    if (Text(other, "序号") == carried_number) continue;
+    const std::optional<Moment> start = ReadStoredMoment("开始时间", Text(other, "开始时间"), batch_code);
+    if (!start) continue;  // no time to hold: pricing it fails
+    const std::optional<Moment> end = ReadStoredMoment("结束时间", Text(other, "结束时间"), batch_code);
+    const Moment holds_until = (!end || *end == *start) ? close : *end;
+    const bool same_room = Text(other, "房间编号") == carried_room;
+    if (!same_room && *start < carried_end) continue;
+    if (std::max(*start, carried_end) >= std::min(holds_until, close)) continue;
+    RaiseNamedDataFault(kErrTypeMismatch, "carrying charge segment " + SegmentNamed(carried) +
+                                              ", the last by \"发生时间\", on to " +
+                                              NamedValue("关房时间", close_text) +
+                                              " would charge again the time of charge segment " +
+                                              SegmentNamed(other) + " in " + NamedValue("批次号", batch_code));
+  }
 }
 
 // The insertion of one priced piece of a stored row.
@@ -97,7 +145,11 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);
   const VisitOfCall visit(batch_code);
 
-  const CollectionRef rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
+  const CollectionRef bill_rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
+  const CollectionRef rows = Collection::New();
+  for (int i = 1; i <= bill_rows->Count(); ++i) {
+    if (LeadingNumber(Text(bill_rows->Item(i), "on_record")) != 0) rows->Add(bill_rows->Item(i));
+  }
   const int16_t count = CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
   // Oldest first: by "发生时间" read as a moment (an empty one first), rows
   // recorded at the same moment in the order they were recorded. A
@@ -120,7 +172,10 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
       CheckCloseAfterStart(close ? *close : RequireHostMoment("关房时间", close_text), close_text, start, batch);
       period_end = close_time;
     } else if (!close_time.empty() && end < close_time && i == count) {
-      period_end = close_time;  // the last segment is carried to the close
+      // The last segment is carried to the close, over time no other
+      // segment holds.
+      CheckCarriedTimeIsFree(stored, ToMoment(end.empty() ? start : end), *close, close_text, bill_rows, batch);
+      period_end = close_time;
     }
 
     const std::string mode_code = Text(stored, "模式编号");

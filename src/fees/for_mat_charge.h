@@ -15,6 +15,12 @@ namespace rovenna {
 // moment (an empty one first; rows of the same moment in the order they were
 // recorded): a running segment up to the close time, the last segment up to
 // the close time when it ends before it, every other one over its own period.
+// The last segment is carried on only over time that no other stored segment
+// of the bill holds in its room or where the stay went on after it (one that
+// begins where it ended or later), whether the call prices that segment or
+// not: else the call fails (type mismatch) naming both, with nothing written.
+// A segment of another room that began before the last one ended is a room of
+// the party in use at the same time and holds none of its time.
 // The bill's visit is the call's (VisitOfCall): member prices only for the
 // visit whose checkout set them. Each priced piece
 // becomes a new row of "消费计费明细表" (the stored row's columns, the piece's

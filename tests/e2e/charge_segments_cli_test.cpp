@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/sqlite_gateway.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
@@ -88,6 +90,143 @@ TEST_F(ChargeSegmentsCli, CopiesTheBillIntoAnArchiveDatabase) {
   EXPECT_EQ(refused["result"], -1);
   EXPECT_EQ(FileRows(demo_, "SELECT count(*) FROM 房间表"), (Rows{{"4"}}));
 }
+
+
+// A front desk's evening on a clock that moves on, written with the demo's
+// own rows: A01 opened at 17:30 under the day mode 0101, the evening mode
+// 0102 from 18:00, the move to B02 (0202) at 20:30 and the checkout at 22:00.
+// Each ForMatCharge runs a few seconds after the moment it closes at; the
+// host then writes the next running segment with a "发生时间" of its own.
+// Written after ForMatCharge returned, that segment is the bill's last and
+// the stay costs 30 + 300 + 270; written with the earlier moment of the change
+// (the preview's "现在时间"), the closed segment would be carried on across it
+// and the stay charged twice: that ForMatCharge refuses and writes nothing.
+constexpr char kOpenA01[] = R"sql(
+UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214002' WHERE 房间编号 = 'A01';
+INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房, 进场人数,
+                            发生时间, 当前最低消费, 房间服务费, 酒水服务费, 酒水费服务费) VALUES
+  ('P20261214002', 'M20261214002', 'A01', 'J20261214002', '开房', '2026-12-14 17:30:00', '', '1', 4,
+   '2026-12-14 17:30:00', 150, 0.05, 0.05, 0.05);
+INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 模式编号, 开始时间, 结束时间, 最低消费) VALUES
+  ('P20261214002', 'M20261214002', 'A01', 'J20261214002', '2026-12-14 17:30:00', '0101', '2026-12-14 17:30:00',
+   '2026-12-14 17:30:00', 150);
+)sql";
+
+struct MovingClockCase {
+  std::string name;
+  std::string change_written;  // 发生时间 of the evening mode's segment in A01
+  std::string move_written;    // 发生时间 of the segment in B02
+  std::string refused;         // the close ForMatCharge refuses ("" none)
+  std::string refusal;         // the segments it names, "序号 N (...)" of the last one and of the other
+};
+
+void PrintTo(const MovingClockCase& c, std::ostream* out) { *out << c.name; }
+
+class MovingClockCli : public ::testing::TestWithParam<MovingClockCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunCli({"init", demo_, "--demo"}).exit_code, 0);
+    Write(kOpenA01);
+  }
+
+  void Write(const std::string& script) {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(demo_, false), 0);
+    ASSERT_EQ(gateway.ExecuteScript(script), 0) << gateway.LastError();
+  }
+
+  // A running segment of the bill from `start`, recorded at `written`.
+  void WriteRunning(const std::string& room, const std::string& ticket, const std::string& mode,
+                    const std::string& start, const std::string& written) {
+    SqliteGateway gateway;
+    ASSERT_EQ(gateway.OpenFile(demo_, false), 0);
+    ASSERT_EQ(gateway.ExecuteSql({"INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 模式编号, "
+                                  "开始时间, 结束时间) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                                  {Value("P20261214002"), Value("M20261214002"), Value(room), Value(ticket),
+                                   Value(written), Value(mode), Value(start), Value(start)}}),
+              0)
+        << gateway.LastError();
+  }
+
+  // ForMatCharge of the bill's room closing at `close`, the clock at `now`:
+  // "" when it went through, else the error it printed.
+  std::string Close(const std::string& room, const std::string& close, const std::string& now) {
+    const auto r = RunCli({"call", demo_, "ForMatCharge",
+                           Json::array({{{"房间编号", room}, {"关房时间", close}}}).dump(), "--now", now});
+    if (r.exit_code == 0) return "";
+    return Json::parse(r.out)["error"]["description"].get<std::string>();
+  }
+
+  Rows Segments() {
+    return FileRows(demo_, "SELECT 房间编号, 模式编号, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 "
+                           "WHERE 买单号 = 'M20261214002' ORDER BY 开始时间, 房间编号");
+  }
+
+  TempDir dir_;
+  std::string demo_ = dir_.File("demo.db");
+};
+
+TEST_P(MovingClockCli, TheSegmentWrittenAfterTheCloseIsTheLastAndNoTimeIsChargedTwice) {
+  const MovingClockCase& c = GetParam();
+  auto step = [&](const std::string& name, const std::string& room, const std::string& close,
+                  const std::string& now) {
+    const Rows before = Segments();
+    const std::string error = Close(room, close, now);
+    if (name != c.refused) return error.empty();
+    EXPECT_EQ(error, "Type mismatch: carrying charge segment " + c.refusal + " in \"批次号\" = \"P20261214002\"");
+    EXPECT_EQ(Segments(), before);
+    return false;
+  };
+  // The day mode ends at 18:00.
+  ASSERT_TRUE(step("change", "A01", "2026-12-14 18:00:00", "2026-12-14 18:00:05"));
+  WriteRunning("A01", "J20261214002", "0102", "2026-12-14 18:00:00", c.change_written);
+  // The move to B02 at 20:30.
+  if (!step("move", "A01", "2026-12-14 20:30:00", "2026-12-14 20:30:02")) return;
+  Write(R"sql(
+UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 20:30:00', 操作类型 = '转出' WHERE 计费单号 = 'J20261214002';
+INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房, 进场人数,
+                            发生时间, 当前最低消费, 房间服务费, 酒水服务费, 酒水费服务费) VALUES
+  ('P20261214002', 'M20261214002', 'B02', 'J20261214003', '转入', '2026-12-14 20:30:00', '', '0', 4,
+   '2026-12-14 20:30:04', 400, 0.1, 0.1, 0.1);
+UPDATE 房间表 SET 房间状态编号 = '0', 当前买单号 = '' WHERE 房间编号 = 'A01';
+UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214002' WHERE 房间编号 = 'B02';
+)sql");
+  WriteRunning("B02", "J20261214003", "0202", "2026-12-14 20:30:00", c.move_written);
+  // The checkout at 22:00.
+  if (!step("checkout", "B02", "2026-12-14 22:00:00", "2026-12-14 22:00:03")) return;
+  EXPECT_EQ(Segments(), (Rows{{"A01", "0101", "2026-12-14 17:30:00", "2026-12-14 18:00:00", "30"},
+                              {"A01", "0102", "2026-12-14 18:00:00", "2026-12-14 20:30:00", "300"},
+                              {"B02", "0202", "2026-12-14 20:30:00", "2026-12-14 22:00:00", "270"}}));
+  const auto r = RunCli({"call", demo_, "RoomReckoning",
+                         R"(["P20261214002", "M20261214002", "B02", {"是否会员消费": "0", "现在时间": "2026-12-14 22:00:00",
+                            "预置时间": "2026-12-14 22:00:00"}, {}, 0])",
+                         "--now", "2026-12-14 22:00:05"});
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_EQ(Json::parse(r.out)["args"][4]["房间费应收"], 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontDesk, MovingClockCli,
+    ::testing::Values(
+        MovingClockCase{"WrittenAfterEachCloseReturned", "2026-12-14 18:00:06", "2026-12-14 20:30:04", "", ""},
+        // The day mode's segment (rewritten at 18:00:05) stays the last, and
+        // the move's close would carry it on across the evening segment.
+        MovingClockCase{"TheChangeWrittenAtThePreviewsMoment", "2026-12-14 18:00:00", "2026-12-14 20:30:04", "move",
+                        "序号 4 (\"房间编号\" = \"A01\", \"模式编号\" = \"0101\", \"开始时间\" = \"2026-12-14 17:30:00\", "
+                        "\"结束时间\" = \"2026-12-14 18:00:00\"), the last by \"发生时间\", on to \"关房时间\" = "
+                        "\"2026-12-14 20:30:00\" would charge again the time of charge segment 序号 5 (\"房间编号\" = "
+                        "\"A01\", \"模式编号\" = \"0102\", \"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = "
+                        "\"2026-12-14 18:00:00\")"},
+        // The evening segment in A01 (rewritten at 20:30:02) stays the last,
+        // and the checkout would carry it on across the stay in B02.
+        MovingClockCase{"TheMoveWrittenAtThePreviewsMoment", "2026-12-14 18:00:06", "2026-12-14 20:30:00",
+                        "checkout",
+                        "序号 7 (\"房间编号\" = \"A01\", \"模式编号\" = \"0102\", \"开始时间\" = \"2026-12-14 18:00:00\", "
+                        "\"结束时间\" = \"2026-12-14 20:30:00\"), the last by \"发生时间\", on to \"关房时间\" = "
+                        "\"2026-12-14 22:00:00\" would charge again the time of charge segment 序号 8 (\"房间编号\" = "
+                        "\"B02\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 20:30:00\", \"结束时间\" = "
+                        "\"2026-12-14 20:30:00\")"}),
+    [](const ::testing::TestParamInfo<MovingClockCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace rovenna

@@ -79,6 +79,13 @@ class OdbcBackendTest : public ::testing::TestWithParam<OdbcBackend> {
     odbc_->SetLocalConnect(venue_->Link());
   }
 
+  // Runs `script` on both copies of the venue: "" or the first error.
+  std::string WriteOnBoth(const std::string& script) const {
+    SqliteGateway writer;
+    if (writer.OpenFile(embedded_path_, false) != 0 || writer.ExecuteScript(script) != 0) return writer.LastError();
+    return venue_->Run(script);
+  }
+
   DictionaryRef EmbeddedLink() const {
     return Dictionary::New(
         {{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(embedded_path_)}});
@@ -148,6 +155,27 @@ TEST_P(OdbcBackendTest, ARunningSegmentIsClosedOnlyAfterItsStart) {
   EXPECT_EQ(venue_->Rows(kSegments), expected);
 }
 
+// The demo's evening segment runs under a mode that "模式说明表" does not
+// hold: ForMatCharge does not price it, and carrying the afternoon's segment
+// on to the close across it is refused on every backend, the rows untouched.
+TEST_P(OdbcBackendTest, TheLastSegmentIsNotCarriedAcrossOneTheCallDoesNotPrice) {
+  const std::string unknown_mode = "UPDATE 消费计费明细表 SET 模式编号 = '0299' WHERE 模式编号 = '0202';";
+  ASSERT_EQ(WriteOnBoth(unknown_mode), "");
+  const std::string every_column = "SELECT * FROM 消费计费明细表 ORDER BY 开始时间, 模式编号";
+  const Rows stored = venue_->Rows(every_column);
+  ASSERT_EQ(stored, FileRows(embedded_path_, every_column));
+  for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
+    EXPECT_EQ(testing::ErrorTextOf([&] { logic->ForMatCharge(CloseAt(kNow)); }),
+              "13: Type mismatch: carrying charge segment 序号 1 (\"房间编号\" = \"B01\", \"模式编号\" = \"0201\", "
+              "\"开始时间\" = \"2026-12-14 16:30:00\", \"结束时间\" = \"2026-12-14 18:00:00\"), the last by "
+              "\"发生时间\", on to \"关房时间\" = \"2026-12-14 20:00:00\" would charge again the time of charge "
+              "segment 序号 2 (\"房间编号\" = \"B01\", \"模式编号\" = \"0299\", \"开始时间\" = \"2026-12-14 "
+              "18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") in \"批次号\" = \"P20261214001\"");
+  }
+  EXPECT_EQ(venue_->Rows(every_column), stored);
+  EXPECT_EQ(FileRows(embedded_path_, every_column), stored);
+}
+
 TEST_P(OdbcBackendTest, TheSmallBillIsThatOfTheEmbeddedBackend) {
   std::vector<std::string> bills;
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
@@ -169,10 +197,7 @@ UPDATE 消费计费明细表 SET 房间费应收 = 150 WHERE 批次号 = 'V2' AN
 )sql";
 
 TEST_P(OdbcBackendTest, TheSmallBillOfAVisitThatMovedRoomsIsThatOfTheEmbeddedBackend) {
-  SqliteGateway writer;
-  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
-  ASSERT_EQ(writer.ExecuteScript(kMovedVisit), 0) << writer.LastError();
-  ASSERT_EQ(venue_->Run(kMovedVisit), "");
+  ASSERT_EQ(WriteOnBoth(kMovedVisit), "");
   std::vector<std::string> bills;
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
     DictionaryRef bill = Dictionary::New();
@@ -226,10 +251,7 @@ UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法'
 TEST_P(OdbcBackendTest, AnEndAtHourTwentyFourIsTheEndOfItsDayForTheLongestUseMinimum) {
   constexpr const char* kAfterMidnight = "2026-12-15 00:30:00";
   FixedClock clock(kAfterMidnight);
-  SqliteGateway writer;
-  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
-  ASSERT_EQ(writer.ExecuteScript(kEndAtMidnight), 0) << writer.LastError();
-  ASSERT_EQ(venue_->Run(kEndAtMidnight), "");
+  ASSERT_EQ(WriteOnBoth(kEndAtMidnight), "");
   for (const auto& [backend, logic] : std::vector<std::pair<const char*, BusinessLogic*>>{
            {"embedded", embedded_.get()}, {"ODBC", odbc_.get()}}) {
     std::string message;
@@ -257,10 +279,7 @@ TEST_P(OdbcBackendTest, AnEndAtHourTwentyFourIsTheEndOfItsDayForTheLongestUseMin
 // 出房时间 is no moment on any backend.
 TEST_P(OdbcBackendTest, UnderTheLongestUseMinimumAnOccupiedRoomIsCheckedOutAsOnTheEmbeddedBackend) {
   const std::string longest_use = "UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法';";
-  SqliteGateway writer;
-  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
-  ASSERT_EQ(writer.ExecuteScript(longest_use), 0) << writer.LastError();
-  ASSERT_EQ(venue_->Run(longest_use), "");
+  ASSERT_EQ(WriteOnBoth(longest_use), "");
   int16_t embedded_status = -1, odbc_status = -1;
   const auto expected = Figures(*embedded_, embedded_status);
   ASSERT_EQ(embedded_status, 0);

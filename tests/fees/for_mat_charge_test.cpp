@@ -83,6 +83,21 @@ class ForMatChargeTest : public ::testing::Test {
   }
   Rows Everything() { return db_.Rows("SELECT * FROM 消费计费明细表 ORDER BY 序号"); }
 
+  // ForMatCharge closing at `close` (the clock at kCalled) goes through when
+  // `error` is empty, else fails with it and writes nothing; the bill is
+  // `expected` after it.
+  void ExpectRebuild(const std::string& close, const std::string& error, const Rows& expected) {
+    const Rows before = Everything();
+    FixedClock clock(kCalled);
+    if (error.empty()) {
+      EXPECT_EQ(Rebuild(close), 0);
+    } else {
+      EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(close); }), error);
+      EXPECT_EQ(Everything(), before);
+    }
+    EXPECT_EQ(Bill(), expected);
+  }
+
   TestDatabase db_;
   BusinessLogic logic_;
 };
@@ -206,15 +221,7 @@ TEST_P(ForMatChargeCloseTest, ARunningSegmentIsClosedOnlyAfterItsStart) {
   const CloseCase& c = GetParam();
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
   Segment("B01", "N", At("18:00:00"), At("18:00:00"), At("18:00:00"));
-  const Rows before = Everything();
-  FixedClock clock(kCalled);
-  if (c.error.empty()) {
-    EXPECT_EQ(Rebuild(c.close), 0);
-  } else {
-    EXPECT_EQ(testing::ErrorTextOf([&] { Rebuild(c.close); }), c.error);
-    EXPECT_EQ(Everything(), before);
-  }
-  EXPECT_EQ(Bill(), c.expected);
+  ExpectRebuild(c.close, c.error, c.expected);
 }
 
 std::string NotAfterStart(const std::string& close) {
@@ -257,7 +264,8 @@ TEST_F(ForMatChargeTest, AFinishedSegmentAfterTheCloseTimeKeepsItsOwnPeriod) {
 struct OccurredCase {
   std::string name;
   std::vector<std::string> occurred;  // 发生时间 of the segments 10-11, 11:30-12 and 12-13, stored in that order
-  Rows expected;
+  Rows expected;                      // the bill after the call
+  std::string error;                  // or the refusal, naming the segment that is last
 };
 
 void PrintTo(const OccurredCase& c, std::ostream* out) { *out << c.name; }
@@ -266,14 +274,14 @@ class ForMatChargeOrderTest : public ForMatChargeTest, public ::testing::WithPar
 
 // The segment recorded last (by 发生时间 read as a moment, then in stored
 // order) is the one carried to the close time; the rows are written in that
-// order.
+// order. Where it is not the latest of the room, carrying it would run across
+// the later ones: the call names it and writes nothing.
 TEST_P(ForMatChargeOrderTest, SegmentsAreTakenInTheOrderTheyWereRecorded) {
   const OccurredCase& c = GetParam();
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), c.occurred[0]);
   Segment("B01", "D", At("11:30:00"), At("12:00:00"), c.occurred[1]);
   Segment("B01", "D", At("12:00:00"), At("13:00:00"), c.occurred[2]);
-  EXPECT_EQ(Rebuild(At("17:00:00")), 0);
-  EXPECT_EQ(Bill(), c.expected);
+  ExpectRebuild(At("17:00:00"), c.error, c.expected);
 }
 
 const std::vector<std::string> k10 = {"B01", "D", At("10:00:00"), At("11:00:00"), "30"};
@@ -283,25 +291,175 @@ std::vector<std::string> Carried(std::vector<std::string> row) {
   row[3] = At("17:00:00");
   return row;
 }
+const Rows kUnchanged = {{"B01", "D", At("10:00:00"), At("11:00:00"), "999"},
+                         {"B01", "D", At("11:30:00"), At("12:00:00"), "999"},
+                         {"B01", "D", At("12:00:00"), At("13:00:00"), "999"}};
+
+// The refusal of carrying segment `last` (序号) on to 17:00 across the next
+// one, 序号 `last` + 1.
+std::string LastIsNotTheLatest(int last) {
+  const std::vector<std::pair<std::string, std::string>> periods = {
+      {At("10:00:00"), At("11:00:00")}, {At("11:30:00"), At("12:00:00")}, {At("12:00:00"), At("13:00:00")}};
+  auto named = [&](int number) {
+    return "序号 " + std::to_string(number) + " (\"房间编号\" = \"B01\", \"模式编号\" = \"D\", \"开始时间\" = \"" +
+           periods[number - 1].first + "\", \"结束时间\" = \"" + periods[number - 1].second + "\")";
+  };
+  return "13: Type mismatch: carrying charge segment " + named(last) + ", the last by \"发生时间\", on to " +
+         "\"关房时间\" = \"" + At("17:00:00") + "\" would charge again the time of charge segment " +
+         named(last + 1) + " in \"批次号\" = \"P1\"";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Occurred, ForMatChargeOrderTest,
     ::testing::Values(
         // One form: as the texts sort.
         OccurredCase{"OneFormInOrder", {At("10:00:00"), At("11:30:00"), At("12:00:00")}, {k10, k1130, Carried(k12)}},
-        OccurredCase{"OneFormOutOfOrder", {At("12:00:00"), At("10:00:00"), At("11:30:00")},
-                     {k1130, k12, Carried(k10)}},
+        OccurredCase{"OneFormOutOfOrder", {At("12:00:00"), At("10:00:00"), At("11:30:00")}, kUnchanged,
+                     LastIsNotTheLatest(1)},
         OccurredCase{"OneMomentInStoredOrder", {At("12:00:00"), At("12:00:00"), At("12:00:00")},
                      {k10, k1130, Carried(k12)}},
-        OccurredCase{"AnEmptyOneFirst", {At("10:00:00"), "", At("09:00:00")}, {k1130, k12, Carried(k10)}},
+        OccurredCase{"AnEmptyOneFirst", {At("10:00:00"), "", At("09:00:00")}, kUnchanged, LastIsNotTheLatest(1)},
+        OccurredCase{"AnEmptyOneFirstTheLatestLast", {"", At("10:00:00"), At("11:00:00")},
+                     {k10, k1130, Carried(k12)}},
         // Other forms: by their moments, not their texts.
-        OccurredCase{"SlashesBeforeDashes", {"2026/12/14 10:00:00", At("11:30:00"), At("09:00:00")},
-                     {k12, k10, Carried(k1130)}},
+        OccurredCase{"SlashesBeforeDashes", {"2026/12/14 10:00:00", At("11:30:00"), At("09:00:00")}, kUnchanged,
+                     LastIsNotTheLatest(2)},
+        OccurredCase{"ASlashedOneFirstByItsMoment", {"2026/12/14 09:00:00", At("09:30:00"), At("09:45:00")},
+                     {k10, k1130, Carried(k12)}},
         OccurredCase{"WithoutSecondsOrLeadingZero", {"2026-12-14 9:30", At("10:00:00"), "2026-12-14 9:45"},
-                     {k10, k12, Carried(k1130)}},
+                     kUnchanged, LastIsNotTheLatest(2)},
+        OccurredCase{"WithoutSecondsOrLeadingZeroTheLatestLast", {"2026-12-14 9:30", "2026-12-14 9:45", At("09:50:00")},
+                     {k10, k1130, Carried(k12)}},
         OccurredCase{"OneMomentInTwoFormsInStoredOrder",
                      {At("12:00:00"), "2026/12/14 12:00:00", "2026-12-14 12:00"}, {k10, k1130, Carried(k12)}}),
     [](const ::testing::TestParamInfo<OccurredCase>& info) { return info.param.name; });
+
+// A stored segment: room, mode, start, end and 发生时间; its 序号 is its place
+// in the list (from 1).
+struct StoredSegment {
+  std::string room, mode, start, end, occurred;
+};
+
+struct CarryCase {
+  std::string name;
+  std::vector<StoredSegment> stored;
+  std::string close;
+  std::string error;  // "" when the call goes through
+  Rows expected;      // the bill after the call (stored order)
+};
+
+void PrintTo(const CarryCase& c, std::ostream* out) { *out << c.name; }
+
+class ForMatChargeCarryTest : public ForMatChargeTest, public ::testing::WithParamInterface<CarryCase> {};
+
+// The last segment by 发生时间 is carried to the close only over time that no
+// other segment of the bill holds, in its own room or where the stay went on
+// after it; otherwise the call fails naming both and writes nothing. Rooms of
+// one party in use at the same time keep their figures.
+TEST_P(ForMatChargeCarryTest, TheLastSegmentIsCarriedOnlyOverTimeNoOtherSegmentHolds) {
+  const CarryCase& c = GetParam();
+  for (const StoredSegment& segment : c.stored) {
+    Segment(segment.room, segment.mode, segment.start, segment.end, segment.occurred);
+  }
+  ExpectRebuild(c.close, c.error, c.expected);
+}
+
+std::string Named(int number, const StoredSegment& s) {
+  return "序号 " + std::to_string(number) + " (\"房间编号\" = \"" + s.room + "\", \"模式编号\" = \"" + s.mode +
+         "\", \"开始时间\" = \"" + s.start + "\", \"结束时间\" = \"" + s.end + "\")";
+}
+
+// The refusal of carrying segment `carried` (序号) of `stored` over the time
+// of segment `holder`, closing at 22:00.
+std::string ChargedTwice(const std::vector<StoredSegment>& stored, int carried, int holder) {
+  return "13: Type mismatch: carrying charge segment " + Named(carried, stored[carried - 1]) +
+         ", the last by \"发生时间\", on to \"关房时间\" = \"" + At("22:00:00") +
+         "\" would charge again the time of charge segment " + Named(holder, stored[holder - 1]) +
+         " in \"批次号\" = \"P1\"";
+}
+
+Rows AsStored(const std::vector<StoredSegment>& stored) {
+  Rows rows;
+  for (const StoredSegment& s : stored) rows.push_back({s.room, s.mode, s.start, s.end, "999"});
+  return rows;
+}
+
+// The day segment closed at 18:00 by a call whose clock read 18:00:05, and
+// the evening one then written with the preview's 18:00:00.
+const std::vector<StoredSegment> kChangeOfMode = {{"B01", "D", At("16:00:00"), At("18:00:00"), At("18:00:05")},
+                                                  {"B01", "N", At("18:00:00"), At("18:00:00"), At("18:00:00")}};
+// The stay closed at the move to B02 at 20:30 by a call at 20:30:02, the
+// segment in B02 then written with 20:30:00.
+const std::vector<StoredSegment> kMove = {{"B01", "D", At("16:00:00"), At("18:00:00"), At("20:30:02")},
+                                          {"B01", "N", At("18:00:00"), At("20:30:00"), At("20:30:02")},
+                                          {"B02", "N", At("20:30:00"), At("20:30:00"), At("20:30:00")}};
+// The evening segment runs under a mode that "模式说明表" does not hold: the
+// call does not price it, but it holds the room's time from 18:00.
+const std::vector<StoredSegment> kModeNotOnRecord = {{"B01", "D", At("16:00:00"), At("18:00:00"), At("18:00:05")},
+                                                     {"B01", "X", At("18:00:00"), At("18:00:00"), At("18:00:09")}};
+// The party moved on to a room B03 that "房间表" does not hold.
+const std::vector<StoredSegment> kRoomNotOnRecord = {{"B01", "N", At("18:00:00"), At("20:30:00"), At("20:30:02")},
+                                                     {"B03", "N", At("20:30:00"), At("20:30:00"), At("20:30:00")}};
+// A finished segment of the same room that carrying would run across.
+const std::vector<StoredSegment> kSameRoomFinished = {{"B01", "N", At("19:00:00"), At("21:00:00"), At("19:00:00")},
+                                                      {"B01", "D", At("16:00:00"), At("18:00:00"), At("21:00:00")}};
+// Rooms of one party in use at the same time: B02 taken as well from 19:00
+// to 20:00 and recorded last; B01 runs on since 16:00.
+const std::vector<StoredSegment> kSecondRoomForAnHour = {
+    {"B01", "D", At("16:00:00"), At("16:00:00"), At("16:00:00")},
+    {"B02", "N", At("19:00:00"), At("20:00:00"), At("20:00:00")}};
+// Both rooms closed at 20:00 and the bill closed again later.
+const std::vector<StoredSegment> kTwoRoomsClosedTogether = {
+    {"B01", "N", At("18:00:00"), At("20:00:00"), At("20:00:05")},
+    {"B02", "N", At("18:00:00"), At("20:00:00"), At("20:00:05")}};
+// Two segments of one room stored overlapping (18:00 to 19:00); carrying the
+// last on from 20:00 runs across neither.
+const std::vector<StoredSegment> kStoredOverlap = {{"B01", "N", At("18:00:00"), At("19:00:00"), At("18:00:00")},
+                                                   {"B01", "N", At("18:30:00"), At("20:00:00"), At("18:30:00")}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Carrying, ForMatChargeCarryTest,
+    ::testing::Values(
+        CarryCase{"TheNextModeWrittenBeforeTheCloseOfThePrevious", kChangeOfMode, At("22:00:00"),
+                  ChargedTwice(kChangeOfMode, 1, 2), AsStored(kChangeOfMode)},
+        CarryCase{"TheNewRoomWrittenBeforeTheCloseOfTheOld", kMove, At("22:00:00"), ChargedTwice(kMove, 2, 3),
+                  AsStored(kMove)},
+        CarryCase{"ARunningSegmentWhoseModeIsNotOnRecord", kModeNotOnRecord, At("22:00:00"),
+                  ChargedTwice(kModeNotOnRecord, 1, 2), AsStored(kModeNotOnRecord)},
+        CarryCase{"TheRoomMovedToIsNotOnRecord", kRoomNotOnRecord, At("22:00:00"),
+                  ChargedTwice(kRoomNotOnRecord, 1, 2), AsStored(kRoomNotOnRecord)},
+        CarryCase{"AFinishedSegmentOfTheSameRoom", kSameRoomFinished, At("22:00:00"),
+                  ChargedTwice(kSameRoomFinished, 2, 1), AsStored(kSameRoomFinished)},
+        // Written after the close, the evening segment is the last: the day
+        // segment keeps its end.
+        CarryCase{"TheNextModeWrittenAfterTheClose",
+                  {{"B01", "D", At("16:00:00"), At("18:00:00"), At("18:00:05")},
+                   {"B01", "N", At("18:00:00"), At("18:00:00"), At("18:00:09")}},
+                  At("22:00:00"),
+                  "",
+                  {{"B01", "D", At("16:00:00"), At("18:00:00"), "30"},
+                   {"B01", "N", At("18:00:00"), At("22:00:00"), "50"}}},
+        CarryCase{"ASecondRoomForAnHourRecordedLast", kSecondRoomForAnHour, At("22:00:00"), "",
+                  {{"B01", "D", At("16:00:00"), At("18:00:00"), "30"},
+                   {"B01", "N", At("18:00:00"), At("22:00:00"), "50"},
+                   {"B02", "N", At("19:00:00"), At("22:00:00"), "50"}}},
+        CarryCase{"TwoRoomsClosedTogetherThenLater", kTwoRoomsClosedTogether, At("22:00:00"), "",
+                  {{"B01", "N", At("18:00:00"), At("20:00:00"), "50"},
+                   {"B02", "N", At("18:00:00"), At("22:00:00"), "50"}}},
+        CarryCase{"AStoredOverlapThatCarryingDoesNotReach", kStoredOverlap, At("22:00:00"), "",
+                  {{"B01", "N", At("18:00:00"), At("19:00:00"), "50"},
+                   {"B01", "N", At("18:30:00"), At("22:00:00"), "50"}}}),
+    [](const ::testing::TestParamInfo<CarryCase>& info) { return info.param.name; });
+
+TEST_F(ForMatChargeTest, TwoRoomsRunningAtOnceAreBothClosed) {
+  Segment("B01", "D", At("16:00:00"), At("16:00:00"), At("16:00:00"));
+  Segment("B02", "D", At("17:00:00"), At("17:00:00"), At("17:00:00"));
+  EXPECT_EQ(Rebuild(At("20:00:00")), 0);
+  EXPECT_EQ(Bill(), (Rows{{"B01", "D", At("16:00:00"), At("18:00:00"), "30"},
+                          {"B01", "N", At("18:00:00"), At("20:00:00"), "50"},
+                          {"B02", "D", At("17:00:00"), At("18:00:00"), "30"},
+                          {"B02", "N", At("18:00:00"), At("20:00:00"), "50"}}));
+}
 
 TEST_F(ForMatChargeTest, AMomentOfRecordingThatDoesNotReadFailsTheCallWithNothingWritten) {
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
