@@ -78,7 +78,10 @@ struct PieceContext {
     entry.mode_code = mode_code;
     entry.first_row = FirstSlotRow(reads, mode_code);
     const SlotPriceRecord& slot = RecordOrEmpty(entry.first_row);
-    if (entry.first_row) entry.price_type = SlotPriceType(reads, mode_code, slot.price_type);
+    // A mode without slot rows has no type to read: by the minute, at no
+    // price.
+    entry.price_type =
+        entry.first_row ? SlotPriceType(reads, mode_code, slot.price_type) : PriceType::kPerMinute;
     if (slot.min_kind != "1") entry.fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
     modes.push_back(std::move(entry));
     return modes[current];

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -122,9 +123,9 @@ struct SettingCase {
   std::optional<std::string> text;
   bool refused;                 // every method that reads it refuses it; else it reads as the demo's
   const char* rows_also = "";  // narrows the slot rows changed
-  // What GetRunModeOn and the preview, which read "基价类型" by its leading
-  // number, give where that is not the demo's 0.
-  std::vector<std::string> listing = {};
+  // What the methods that read "基价类型" by its leading number (GetRunModeOn,
+  // the preview) give where that is not the demo's 0, by method.
+  std::map<std::string, std::string> listing = {};
 };
 
 void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
@@ -161,7 +162,7 @@ const std::vector<SettingCase>& Cases() {
       {"PriceTypeNoNumber", "基价类型", "x", true},
       {"PriceTypeEmpty", "基价类型", "", true},
       {"PriceTypeNull", "基价类型", std::nullopt, true},
-      {"PriceTypeThree", "基价类型", "3", true, "", {"0202 3;", "0202 2026-12-14 20:00:00"}},
+      {"PriceTypeThree", "基价类型", "3", true, "", {{"GetRunModeOn", "0202 3;"}, {"开房预览", "0202 2026-12-14 20:00:00"}}},
       // The row of another day refuses the mode as much as the row in force.
       {"PriceTypeOfAnotherDay", "基价类型", "0.0", true, " AND 日期 = 'SUNDAY'"},
   };
@@ -186,8 +187,8 @@ TEST_P(ModeSettingsTest, EveryMethodGivesTheSameFiguresOrTheSameRefusalAndWrites
     // A method that only lists the slot reads "基价类型" by its leading number.
     if (!c.refused || (IsPriceType(c) && !method.prices)) {
       EXPECT_EQ(outcome, "returned");
-      const size_t listed = i - (Methods().size() - 2);
-      EXPECT_EQ(answer, !method.prices && !c.listing.empty() ? c.listing[listed] : kDemoAnswers[i]);
+      const auto listed = c.listing.find(method.name);
+      EXPECT_EQ(answer, listed != c.listing.end() ? listed->second : kDemoAnswers[i]);
     } else {
       EXPECT_EQ(outcome, Refusal(c));
       EXPECT_EQ(Written(db), before);
