@@ -14,7 +14,7 @@ namespace rovenna {
 enum class PriceType {
   kPerMinute,  // "0": by the minute at the hourly price
   kFlat,       // "1": a flat price (a package)
-  kPerBlock,   // "2": blocks in the checkout, per person in the small bill
+  kPerBlock,   // "2": blocks in the checkout, per guest in the small bill
   kBlockTier,  // "9": by the minute up to the break-even, then in blocks of 最低消费金额
   kOther,      // no slot row to read a type from: the slot has no price rule
 };
