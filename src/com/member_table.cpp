@@ -162,7 +162,9 @@ const Keys& RunModeRecordKeys() {
       {"时段价格", "基价 × 折扣"},
       {"开始时间", "start of the slot in force"},
       {"结束时间", "end of the slot in force (a date and \"24:00:00\" at midnight)"},
-      {"基价类型", "0 by the minute, 1 a package, 2 per person"},
+      {"基价类型", "the slot's \"基价类型\" by its leading number (\"0.0\" gives 0): 0 by the minute, 1 a package, "
+                   "2 blocks of 最低消费时间 at 2 × 基价 in the checkout and 基价 per guest in the small bill, 9 tiers; "
+                   "a method that prices with the mode refuses any text but \"0\", \"1\", \"2\" and \"9\""},
       {"最低消费类型", "the slot's minimum-consumption type"},
       {"是否默认使用", "1: the default mode of its room type"},
       {"最低消费时间", "the slot's minimum-consumption minutes"},

@@ -1,26 +1,18 @@
 #include "common/billing_codes.h"
 
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
 
-PriceType PriceTypeOf(double number) {
-  if (number == 0) return PriceType::kPerMinute;
-  if (number == 1) return PriceType::kFlat;
-  if (number == 2) return PriceType::kPerBlock;
-  if (number == 9) return PriceType::kBlockTier;
-  return PriceType::kOther;
-}
-
-PriceType PriceTypeOfText(std::string_view stored) {
+PriceType ReadPriceType(std::string_view mode_code, std::string_view stored) {
   if (stored == "0") return PriceType::kPerMinute;
   if (stored == "1") return PriceType::kFlat;
   if (stored == "2") return PriceType::kPerBlock;
   if (stored == "9") return PriceType::kBlockTier;
-  return PriceType::kOther;
+  RaiseNamedDataFault(kErrInvalidCall, NamedColumnIn("基价类型", stored, "模式编号", mode_code) +
+                                           " is no price type (\"0\", \"1\", \"2\" or \"9\")");
 }
-
-PriceType PriceTypeOfNumber(std::string_view stored) { return PriceTypeOf(LeadingNumber(stored)); }
 
 RoomFeeAlgorithm RoomFeeAlgorithmOfNumber(std::string_view stored) {
   const double code = LeadingNumber(stored);

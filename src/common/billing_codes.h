@@ -1,8 +1,9 @@
 // The codes of the billing rules: the price type of a slot row ("基价类型"),
 // the room-fee algorithm (parameter "房费算法") and the minimum-consumption
-// algorithm (parameter "最低消费算法"). Each code has one parser per way its
-// stored text is read; where two readers read the same code differently,
-// each uses the parser named for its way.
+// algorithm (parameter "最低消费算法"). The price type has one reading for
+// every method that prices with a slot row; the two algorithms have one
+// parser per way their stored text is read, and where two readers read the
+// same code differently, each uses the parser named for its way.
 #pragma once
 
 #include <string_view>
@@ -11,21 +12,21 @@ namespace rovenna {
 
 // "基价类型" of a slot row: how the slot sells time.
 enum class PriceType {
-  kPerMinute,  // 0: by the minute at the hourly price
-  kFlat,       // 1: a flat price (a package)
-  kPerBlock,   // 2: 2 × 基价 for every started block of 最低消费时间
-  kBlockTier,  // 9: by the minute up to the break-even, then in blocks of 最低消费金额
-  kOther,      // any other text: the slot has no price rule
+  kPerMinute,  // "0": by the minute at the hourly price
+  kFlat,       // "1": a flat price (a package)
+  kPerBlock,   // "2": blocks in the checkout, per guest in the small bill
+  kBlockTier,  // "9": by the minute up to the break-even, then in blocks of 最低消费金额
+  kOther,      // no slot row to read a type from: the slot has no price rule
 };
 
-// The price type as the fee engines read it: the stored text exactly ("0",
-// "1", "2", "9"; " 1" or "1.0" are kOther).
-PriceType PriceTypeOfText(std::string_view stored);
-// The price type as the bill's room fee by segment reads it: by the leading
-// number of the text ("1.0" is kFlat, "" is kPerMinute).
-PriceType PriceTypeOfNumber(std::string_view stored);
-// The price type of a number (a RunModeRecord's "基价类型").
-PriceType PriceTypeOf(double number);
+// The one reading of a stored "基价类型" (`stored`) of a slot row of mode
+// `mode_code`, for every method that prices with the row: exactly "0", "1",
+// "2" or "9". Any other text ("0.0", " 0", "3", "x", the empty text of a
+// null) is no price type, and the call fails with 5 naming the column, the
+// text and the mode, a DataFault (platform/named_error.h) that no guard
+// answers around. The records that list a slot (RunModeRecord) and the
+// previews read the text by its leading number instead.
+PriceType ReadPriceType(std::string_view mode_code, std::string_view stored);
 
 // Parameter "房费算法": where the bill's room fee comes from.
 enum class RoomFeeAlgorithm {

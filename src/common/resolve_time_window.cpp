@@ -1,12 +1,15 @@
 #include "common/resolve_time_window.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "common/call_reads.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 
 namespace rovenna {
 namespace {
@@ -16,7 +19,21 @@ constexpr char kMidnightEnd[] = "24:00:00";
 // passes it as GetRunModeOn's NowTime.
 constexpr char kNowName[] = "NowTime";
 
+// One of the mode's window times, written "hh:mm:ss".
+std::string ModeWindowTime(const ModeRow& mode, std::string_view column, const std::string& stored) {
+  if (stored == kMidnightEnd) return stored;
+  const std::optional<Moment> read = ParseMoment(stored);
+  if (!read) {
+    RaiseNamedDataFault(kErrTypeMismatch, NamedColumnIn(column, stored, "模式编号", mode.code) + " is no time of day");
+  }
+  return FormatMoment(*read, kTimePattern);
+}
+
 }  // namespace
+
+ModeWindow ReadModeWindow(const ModeRow& mode) {
+  return {ModeWindowTime(mode, "有效开始时间", mode.valid_start), ModeWindowTime(mode, "有效结束时间", mode.valid_end)};
+}
 
 int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, std::string& end_time,
                           std::string& mode_code) {

@@ -4,7 +4,22 @@
 #include <cstdint>
 #include <string>
 
+#include "common/call_reads.h"
+
 namespace rovenna {
+
+// A mode's daily window as every method reads it: "有效开始时间" and
+// "有效结束时间" of its row of "模式说明表", each a text the platform reads as
+// a moment written "hh:mm:ss" ("18:00" is "18:00:00"), or exactly
+// "24:00:00", kept as that text. Any other text (the empty text of a null
+// included) fails the call with 13 naming the column, the text and the mode,
+// a DataFault (platform/named_error.h) that no guard answers around: no
+// window is placed, and no figure worked out, around a time it cannot read.
+struct ModeWindow {
+  std::string start;
+  std::string end;
+};
+ModeWindow ReadModeWindow(const ModeRow& mode);
 
 // Turns the times of day `start_time` and `end_time` into moments
 // "yyyy-mm-dd hh:mm:ss" placed around `now_time`. A window whose end is not

@@ -202,10 +202,20 @@ const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std:
   });
 }
 
-std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code) {
+void RequirePriceTypes(const CallReads& reads, const std::string& mode_code) {
+  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) ReadPriceType(mode_code, row.record.price_type);
+}
+
+PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, std::string_view stored) {
+  RequirePriceTypes(reads, mode_code);
+  return ReadPriceType(mode_code, stored);
+}
+
+PriceType TimedModePriceType(const CallReads& reads, const std::string& mode_code) {
   const ModeRow* mode = reads.Mode(mode_code);
-  if (mode == nullptr || !mode->HasFashion("0")) return std::string();
-  return FirstSlotRecord(reads, mode_code).price_type;
+  if (mode == nullptr || !mode->HasFashion("0")) return PriceType::kOther;
+  const SlotRow* first = FirstSlotRow(reads, mode_code);
+  return first ? SlotPriceType(reads, mode_code, first->record.price_type) : PriceType::kOther;
 }
 
 const std::vector<const SlotRow*>& SlotRowsInForceAt(const CallReads& reads, const std::string& mode_code,

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/billing_codes.h"
 #include "common/call_reads.h"
 #include "platform/moment.h"
 #include "rovenna/value.h"
@@ -95,10 +96,20 @@ std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, co
 // search give one answer.
 const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std::string& mode_code);
 
-// "基价类型" of the mode's rows when the mode is timed ("计算方式" '0') as
-// stored, "" when it has no row or another calculation: how the segment fee
-// engine tells a block-priced mode before cutting the segment.
-std::string TimedModePriceType(const CallReads& reads, const std::string& mode_code);
+// The price type of a slot row of `mode_code` that a method prices with: its
+// "基价类型" `stored` read by ReadPriceType (billing_codes.h), once every row
+// of the mode has been read so. A mode one of whose rows holds no price type
+// is thus refused by every method that prices with any of its rows, whichever
+// row (first, dated, in force) that method reads.
+PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, std::string_view stored);
+// Refuses the mode as SlotPriceType does, for a method that prices with its
+// rows without telling their types apart (SmallReckon, by the minute).
+void RequirePriceTypes(const CallReads& reads, const std::string& mode_code);
+
+// The price type of the mode's first row when the mode is timed ("计算方式"
+// '0'), kOther when it has no row or another calculation: how the segment
+// fee engine tells a block-priced mode before cutting the segment.
+PriceType TimedModePriceType(const CallReads& reads, const std::string& mode_code);
 
 // ---- The small bill's two look-ups. Both compare "日期" exactly (case and
 // blanks count). The typed forms answer from the call's reads; the keyed

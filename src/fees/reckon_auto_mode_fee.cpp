@@ -157,7 +157,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   if (rows.empty()) rows = SlotRowsHolding(*reads, mode_code, SlotWeekday(start_text), start_time_of_day);
   if (rows.empty()) return 0;
   const SlotPriceRecord slot = rows.front()->record;
-  const PriceType slot_type = PriceTypeOfText(slot.price_type);
+  const PriceType slot_type = SlotPriceType(*reads, mode_code, slot.price_type);
   const double package_minutes = StrictPackageMinutes(slot);
   const std::string room_type = RoomTypeOfMode(*reads, mode_code);
 
@@ -188,8 +188,11 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   }
 
   for (const Piece& piece : pieces) {
-    const PriceType piece_type =
-        PriceTypeOfText(SlotValueAt(*reads, &SlotPriceRecord::price_type, piece.mode, piece.start));
+    // A piece whose mode has no slot row at its start is not priced; the
+    // empty text of a row is refused with the mode's other rows.
+    RequirePriceTypes(*reads, piece.mode);
+    const std::string stored = SlotValueAt(*reads, &SlotPriceRecord::price_type, piece.mode, piece.start);
+    const PriceType piece_type = stored.empty() ? PriceType::kOther : ReadPriceType(piece.mode, stored);
     if (piece_type == PriceType::kPerMinute) {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), add)) break;
     } else if (piece_type == PriceType::kFlat) {

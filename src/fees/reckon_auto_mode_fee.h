@@ -23,8 +23,10 @@ namespace rovenna {
 //   end slot by slot in the default mode ("是否默认使用" 1) of the mode's room
 //   type in force there. Each piece is priced by its own slot: "0" by the
 //   minute as above, "1" at the slot's "基价" text (times written
-//   "yyyy-mm-dd hh:mm:ss"), any other type not at all.
-// - any other type, or no starting slot: no record.
+//   "yyyy-mm-dd hh:mm:ss"), "2" and "9" not at all.
+// - "2" or "9", or no starting slot: no record.
+// A mode it prices with any of whose rows holds no price type fails the call
+// (SlotPriceType).
 // Minute pricing stops, keeping what was appended, at a piece of 1440
 // minutes or more. No money rounding is applied.
 //

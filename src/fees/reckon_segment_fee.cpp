@@ -41,7 +41,9 @@ bool PricePieces(const CallReads& reads, const std::vector<TaggedSegment>& piece
                  std::vector<Candidate>& candidates) {
   for (const TaggedSegment& piece : pieces) {
     Candidate candidate{std::nullopt, piece.tag, piece.start, piece.end, piece.mode_code};
-    const PriceType price_type = PriceTypeOfText(FirstSlotRecord(reads, candidate.mode).price_type);
+    const SlotRow* first = FirstSlotRow(reads, candidate.mode);
+    const PriceType price_type =
+        first ? SlotPriceType(reads, candidate.mode, first->record.price_type) : PriceType::kOther;
     if (price_type == PriceType::kPerMinute) {
       // An end at "24:00:00" is priced to the next day's midnight.
       const std::string s = FormatMoment(std::string_view(candidate.start), kSlashMomentPattern);
@@ -78,7 +80,7 @@ int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_
   const GatewayRef gateway_ref = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway_ref);
   TaggedPieces split;
-  if (PriceTypeOfText(TimedModePriceType(*reads, mode_code)) == PriceType::kBlockTier) {
+  if (TimedModePriceType(*reads, mode_code) == PriceType::kBlockTier) {
     // A mode that sells its own time in blocks prices the segment whole.
     split.pieces.push_back({MomentText(start_time), MomentText(end_time), mode_code, "K1"});
     split.tags.push_back("K1");

@@ -32,8 +32,9 @@ void CheckSegmentPeriod(const std::string& start, const std::string& end);
 // one costs less (unrounded) than the kept one's rounded fee; each tag gives
 // one record with `RoundMoney` of the kept fee, in tag order.
 //
-// Fails the call, appending nothing, when a time is not a moment, a piece's
-// mode prices another way or has no price, or a fee engine fails. Returns 0.
+// Fails the call, appending nothing, when a time is not a moment, a mode it
+// prices with holds no price type (SlotPriceType), a piece's mode prices
+// another way ("2") or has no price, or a fee engine fails. Returns 0.
 // Uses the thread's gateway without binding.
 int16_t ReckonSegmentFee(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                          CollectionRef& result);

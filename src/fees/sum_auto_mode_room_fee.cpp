@@ -84,7 +84,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
     const SlotRow* basis_row = TodaySlotRow(*reads, mode_code, now);
     if (!basis_row) continue;
     const SlotPriceRecord basis = basis_row->record;
-    const PriceType price_type = PriceTypeOfText(basis.price_type);
+    const PriceType price_type = SlotPriceType(*reads, mode_code, basis.price_type);
     const std::string start = SegmentMomentText(segment.start, "开始时间", batch_code);
     const std::string end = SegmentMomentText(segment.end, "结束时间", batch_code);
 
@@ -140,7 +140,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (const AutoModePiece& piece : pieces) {
     const SlotRow* basis = TodaySlotRow(*reads, piece.mode_code, now);
     if (!basis) continue;
-    const PriceType price_type = PriceTypeOfText(basis->record.price_type);
+    const PriceType price_type = SlotPriceType(*reads, piece.mode_code, basis->record.price_type);
     if (price_type == PriceType::kPerMinute) {
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);

@@ -20,7 +20,8 @@ namespace rovenna {
 //       the bill's latest movement (by "发生时间" read as a moment, the last
 //       recorded of equal moments) is "续单", is lengthened so that the stay
 //       lasts at least parameter "基本时间单位" minutes;
-//   any other type, or no slot row for the day, adds nothing.
+//   "2" and "9", or no slot row for the day, add nothing; a mode any of
+//   whose rows holds no price type fails the call (SlotPriceType).
 // The fee is a plain sum of the minute fees and flat prices.
 //
 // Always 0. A minute-priced piece without a start or end stops the

@@ -78,7 +78,10 @@ struct PieceContext {
     entry.mode_code = mode_code;
     entry.first_row = FirstSlotRow(reads, mode_code);
     const SlotPriceRecord& slot = RecordOrEmpty(entry.first_row);
-    entry.price_type = PriceTypeOfNumber(slot.price_type);
+    // A mode without slot rows has no type to read: by the minute, at no
+    // price.
+    entry.price_type =
+        entry.first_row ? SlotPriceType(reads, mode_code, slot.price_type) : PriceType::kPerMinute;
     if (slot.min_kind != "1") entry.fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
     modes.push_back(std::move(entry));
     return modes[current];
@@ -163,7 +166,7 @@ bool PricePiece(PieceContext& context, const std::string& mode_code, const std::
   RaiseError(kErrInvalidCall, "no price for mode " + mode_code + " from " + start + " to " + end);
 }
 
-// The fee of a tier-priced segment ("基价类型" exactly "9"), cut by the
+// The fee of a tier-priced segment ("基价类型" "9"), cut by the
 // validity windows of its room type's modes of 计算方式 '0' and '2': of the
 // alternative pieces of a period the cheapest counts. False as PricePiece.
 bool AddTierSegmentFee(PieceContext& context, const TaggedSegment& segment, double& room_fee, double& min_sum) {
@@ -207,8 +210,7 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
   PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, {}, 0};
   for (int i = 0; i < list.Count(); ++i) {
     const TaggedSegment& segment = list.At(i);
-    const SlotRow* first = context.FirstRow(segment.mode_code);
-    if (first != nullptr && PriceTypeOfText(first->record.price_type) == PriceType::kBlockTier) {
+    if (context.Mode(segment.mode_code).price_type == PriceType::kBlockTier) {
       if (!AddTierSegmentFee(context, segment, room_fee, min_sum)) return -1;
       continue;
     }

@@ -14,7 +14,9 @@ namespace rovenna {
 
 // Sets `room_fee` to the sum over the segments of each period's amount (the
 // smallest fee among the alternative pieces of a tag) passed through
-// RoundMoney. A piece is priced by "基价类型" of its mode's first slot row: 0
+// RoundMoney. A piece is priced by "基价类型" of its mode's first slot row
+// (SlotPriceType: a mode any of whose rows holds another text than "0", "1",
+// "2" or "9" fails the call; a mode without rows is priced by the minute): 0
 // by the minute (ReckonMinuteFee; an end at "24:00:00" is the next day's
 // midnight), 1 a flat 基价 (dated row, weekday row, any row), 2 blocks of
 // 最低消费时间 at 2 × 基价 each, 9 tiers. Pieces of type 0 and 1 add their
@@ -26,7 +28,7 @@ namespace rovenna {
 //
 // Returns 0, or -1 at once when a piece of type 0 or 9 has an empty start or
 // end (what earlier segments added stays). A period whose piece has no price
-// (an unknown 基价类型, no price row for types 1 and 2) fails the call, as does
+// (no price row for types 1 and 2) fails the call, as does
 // a tier piece whose 基价 is 0 or whose tiers cannot reach its length.
 // `now_time`, `preset_time` and `reckoning_type` only serve the stay window of
 // `seg_mode` -1. Uses the thread's gateway.

@@ -1,6 +1,7 @@
 // Daily windows placed on dates: the day windows of "模式时段表" and the
 // validity windows of the modes, both written as a date, a blank and the
-// stored time of day, plus the rule that reads an hour 24 as the next day.
+// time of day (as stored; a mode's as ReadModeWindow reads it), plus the rule
+// that reads an hour 24 as the next day.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct TimeSpan {
 };
 
 // One daily window placed on `base_date` moved by `day_offset` days: the
-// start is that date, a blank and `start_time` exactly as stored; the end is
+// start is that date, a blank and `start_time` exactly as given; the end is
 // the same date with `end_time` when `end_time` orders after `start_time` as
 // text, otherwise the next date with `end_time` (a window past midnight; equal
 // times last 24 hours). A stored "24:00:00" is kept as written.

@@ -262,11 +262,10 @@ int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const C
     const std::string& mode_code = candidate.mode->code;
 
     // The daily validity window placed around the moment, both ends inclusive.
-    std::string window_start = FormatMoment(candidate.mode->valid_start, kTimePattern);
-    std::string window_end = FormatMoment(candidate.mode->valid_end, kTimePattern);
+    ModeWindow window = ReadModeWindow(*candidate.mode);
     std::string window_mode = host ? mode_code : std::string();
-    ResolveTimeWindow(asked.moment, window_start, window_end, window_mode);
-    const TimeSpan validity{FormatMoment(window_start, kMomentPattern), FormatMoment(window_end, kMomentPattern)};
+    ResolveTimeWindow(asked.moment, window.start, window.end, window_mode);
+    const TimeSpan validity{FormatMoment(window.start, kMomentPattern), FormatMoment(window.end, kMomentPattern)};
     if (!(validity.start <= asked.moment && asked.moment <= validity.end)) continue;
 
     // The host looks for slots on the day its window began (the evening

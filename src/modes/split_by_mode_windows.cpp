@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/resolve_time_window.h"
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
@@ -49,10 +50,13 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes) {
   const Moment base_date = DateOf(ToMoment(start_time));
   CheckCounter(static_cast<int>(modes.size()) * (kLastWindowDay - kFirstWindowDay + 1), "mode windows");
+  std::vector<ModeWindow> times;
+  times.reserve(modes.size());
+  for (const ModeRow* mode : modes) times.push_back(ReadModeWindow(*mode));
   std::vector<DatedModeWindow> windows;
   for (int offset = kFirstWindowDay; offset <= kLastWindowDay; ++offset) {
-    for (const ModeRow* mode : modes) {
-      windows.push_back({PlaceDayWindow(base_date, offset, mode->valid_start, mode->valid_end), mode->code});
+    for (size_t i = 0; i < modes.size(); ++i) {
+      windows.push_back({PlaceDayWindow(base_date, offset, times[i].start, times[i].end), modes[i]->code});
     }
   }
   return windows;

@@ -31,7 +31,8 @@ namespace rovenna {
 // positive length gives no piece; a zero-length stay gets a zero-length piece
 // from every window that contains it. Always 0; an unset `segments` changes
 // nothing. Uses the thread's gateway. A `start_time` that is no moment fails
-// the call.
+// the call, as does an eligible mode's window time that is no time of day
+// (ReadModeWindow).
 int16_t SplitByModeWindows(const std::string& mode_code, const std::string& start_time, const std::string& end_time,
                            CollectionRef& segments, CollectionRef& tags, const std::vector<std::string>& fashion_codes);
 
@@ -47,7 +48,7 @@ TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_
 
 // A mode's daily validity window placed on one date.
 struct DatedModeWindow {
-  TimeSpan span;  // date, a blank and the stored time; the end on the next date past midnight
+  TimeSpan span;  // date, a blank and the time as ReadModeWindow writes it; the end on the next date past midnight
   std::string mode_code;
 };
 
@@ -61,6 +62,8 @@ std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std:
 
 // The validity windows of `modes` placed on the days from two before the
 // date of `start_time` to two after: day by day, within a day in row order.
+// Each mode's times are read by ReadModeWindow: a time that is no time of day
+// fails the call, naming the mode.
 std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes);
 

@@ -54,6 +54,11 @@ std::string NamedValue(std::string_view kind, std::string_view name, std::string
   return std::string(kind) + " " + NamedValue(name, value);
 }
 
+std::string NamedColumnIn(std::string_view column, std::string_view text, std::string_view row_key,
+                          std::string_view row_value) {
+  return NamedValue("column", column, text) + " in " + NamedValue(row_key, row_value);
+}
+
 void RaiseDuplicateError(std::string_view kind, std::string_view name) {
   RaiseNamedError(kErrDuplicateKey, std::string(kind) + " \"" + std::string(name) + "\"");
 }

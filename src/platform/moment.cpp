@@ -246,7 +246,7 @@ namespace {
 
 [[noreturn]] void RaiseStoredMomentError(std::string_view column, std::string_view text, std::string_view batch_code,
                                          DatedReading reading) {
-  RaiseNamedDataFault(kErrTypeMismatch, NamedValue("column", column, text) + " in " + NamedValue("批次号", batch_code) +
+  RaiseNamedDataFault(kErrTypeMismatch, NamedColumnIn(column, text, "批次号", batch_code) +
                                         std::string(DatedFault(reading)));
 }
 

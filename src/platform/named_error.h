@@ -18,6 +18,10 @@ std::string NamedValue(std::string_view name, std::string_view value);
 // The same after what holds the value: `parameter "运算顺序" = "x"`,
 // `column "基价" = "abc"` (an empty `kind` names the key alone).
 std::string NamedValue(std::string_view kind, std::string_view name, std::string_view value);
+// A stored value named with the row that holds it: `column "开始时间" =
+// "x" in "批次号" = "P1"`, `column "基价类型" = "0.0" in "模式编号" = "0202"`.
+std::string NamedColumnIn(std::string_view column, std::string_view text, std::string_view row_key,
+                          std::string_view row_value);
 
 // Throws CallError with `number` and the platform's standard description of
 // it, followed by what was wrong: `Type mismatch: "现在时间" = "x" is not a

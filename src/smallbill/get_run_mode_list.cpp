@@ -58,8 +58,7 @@ const std::vector<SmallBillMode>& SmallBillModes(const CallReads& reads) {
       const DataRow& columns = *row.Row();
       modes.push_back({row.code, columns.Item("模式描述").ToText(), row.room_type, row.fashion,
                        columns.Item("是否打折").ToText(), columns.Item("是否默认使用").ToText(),
-                       columns.Item("最低使用时间").LeadingNumber(), TimeText(row.valid_start),
-                       TimeText(row.valid_end)});
+                       columns.Item("最低使用时间").LeadingNumber(), &row});
     }
     return modes;
   });
@@ -92,11 +91,10 @@ std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, 
     const std::vector<SlotRow>& slots = reads.SlotRowsOf(mode.code);
     CheckRowCount(slots.size(), "slot rows of one mode");
 
-    std::string valid_from = mode.valid_start;
-    std::string valid_to = mode.valid_end;
+    ModeWindow window = ReadModeWindow(*mode.row);
     std::string no_mode;
-    ResolveTimeWindow(moment, valid_from, valid_to, no_mode);
-    if (MomentText(valid_from) > moment || MomentText(valid_to) < moment) continue;
+    ResolveTimeWindow(moment, window.start, window.end, no_mode);
+    if (MomentText(window.start) > moment || MomentText(window.end) < moment) continue;
 
     const ChosenSlot chosen = ChooseSlot(slots, mode.code, day, weekday, time, moment);
     if (chosen.row == nullptr) continue;

@@ -23,8 +23,7 @@ struct SmallBillMode {
   std::string discount_flag;  // "是否打折"
   std::string is_default;     // "是否默认使用"
   double minimum_use = 0;     // "最低使用时间", minutes (its leading number)
-  std::string valid_start;    // "有效开始时间" written "hh:mm:ss" (a text that is no time as it is)
-  std::string valid_end;      // "有效结束时间" likewise
+  const ModeRow* row = nullptr;  // the row of the call's reads: its window is read where it is placed (ReadModeWindow)
 };
 
 // Every row of "模式说明表", in the order the database returns them: the
@@ -43,7 +42,7 @@ const SmallBillMode* FindSmallBillMode(const std::vector<SmallBillMode>& modes, 
 // holds it from its start to the end of the day). Stored prices are copied,
 // 0 included; "时段价格" is "基价" × "折扣" (each strictly a number). A mode in
 // force without a slot gets no record. Fails the call on a validity time that
-// is no time of day, a record value that cannot be read, or 32767 or more
+// is no time of day (ReadModeWindow), a record value that cannot be read, or 32767 or more
 // mode rows or slot rows of a mode.
 std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, const std::string& mode_code,
                                       const std::string& account_fashion, const std::string& room_type);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/billing_codes.h"
 #include "common/get_room_identity.h"
 #include "common/run_mode_record.h"
 #include "common/slot_price_record.h"
@@ -256,19 +257,19 @@ bool PricePlainMinutes(const Segment& segment, std::vector<SmallBillItem>& items
 // or at its price per person; a piece without a slot keeps the type of the
 // piece before it.
 bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<SmallBillItem>& items) {
-  std::string price_type;
+  PriceType price_type = PriceType::kOther;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return Unpriced(UnpricedPiece(piece));
     if (const SlotPriceRecord* slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
-      price_type = slot->price_type;
+      price_type = SlotPriceType(*segment.reads, piece.mode, slot->price_type);
     }
     std::optional<Value> fee;
-    if (price_type == "0") {
+    if (price_type == PriceType::kPerMinute) {
       fee = MinuteFee(piece.mode, *times);
-    } else if (price_type == "1") {
+    } else if (price_type == PriceType::kFlat) {
       fee = Value(piece.price.LeadingNumber());
-    } else if (price_type == "2") {
+    } else if (price_type == PriceType::kPerBlock) {
       fee = Value(piece.price.LeadingNumber() * Persons(segment));
     }
     items.push_back(MakeItem(Keys::kA, segment, times->first, times->second, std::move(fee), piece.mode));
@@ -314,13 +315,13 @@ bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vect
   for (const BillPiece& piece : pieces) {
     const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start);
     if (piece_slot == nullptr) return Unpriced(NoSlotAt(piece.mode, piece.start));
-    const std::string& price_type = piece_slot->price_type;
-    if (price_type == "0") {
+    const PriceType price_type = SlotPriceType(*segment.reads, piece.mode, piece_slot->price_type);
+    if (price_type == PriceType::kPerMinute) {
       const auto times = MinuteTimes(piece);
       if (!times) return Unpriced(UnpricedPiece(piece));
       items.push_back(
           MakeItem(Keys::kA, segment, times->first, times->second, MinuteFee(piece.mode, *times), piece.mode));
-    } else if (price_type == "1") {
+    } else if (price_type == PriceType::kFlat) {
       items.push_back(MakeItem(Keys::kA, segment, piece.start, piece.end, piece.price, piece.mode));
     }
   }
@@ -334,20 +335,20 @@ bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::ve
   if (!CutPackage(segment, package_end, segment.end > package_end, false, pieces)) return false;
 
   std::string price = segment.price;
-  std::string price_type;
+  PriceType price_type = PriceType::kOther;
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return Unpriced(UnpricedPiece(piece));
     if (const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
       price = piece_slot->base_price;
-      price_type = piece_slot->price_type;
+      price_type = SlotPriceType(*segment.reads, piece.mode, piece_slot->price_type);
     }
     std::optional<Value> fee;
-    if (price_type == "0") {
+    if (price_type == PriceType::kPerMinute) {
       fee = MinuteFee(piece.mode, *times);
-    } else if (price_type == "1") {
+    } else if (price_type == PriceType::kFlat) {
       fee = Value(LeadingNumber(price));
-    } else if (price_type == "2" && person_type != 1) {
+    } else if (price_type == PriceType::kPerBlock && person_type != 1) {
       fee = Value(LeadingNumber(price) * Persons(segment));
     }
     items.push_back(MakeItem(Keys::kA, segment, times->first, times->second, std::move(fee), piece.mode));
@@ -378,7 +379,7 @@ bool ItemsOfSegment(const CallReads& reads, const std::string& mode_code, const 
   if (in_force.empty()) return Unpriced(NoSlotAt(mode_code, segment.start));
   const SlotPriceRecord& slot = in_force.front()->record;
 
-  const std::string& price_type = slot.price_type;
+  const PriceType price_type = SlotPriceType(reads, mode_code, slot.price_type);
   StrictNumber(slot.min_minutes);
   const double flag = MemberPricingFlag();
   if (flag == 0 || flag == 1) {
@@ -393,12 +394,12 @@ bool ItemsOfSegment(const CallReads& reads, const std::string& mode_code, const 
 
   std::vector<SmallBillItem> priced_items;
   bool priced = true;
-  if (price_type == "0") {
+  if (price_type == PriceType::kPerMinute) {
     priced = LeadingNumber(slot.time_kind) == 3 ? PriceMinimumUse(segment, priced_items)
                                                 : PricePlainMinutes(segment, priced_items);
-  } else if (price_type == "1") {
+  } else if (price_type == PriceType::kFlat) {
     priced = PricePackage(segment, slot, priced_items);
-  } else if (price_type == "2") {
+  } else if (price_type == PriceType::kPerBlock) {
     priced = PricePerPerson(segment, slot, priced_items);
   }
   if (!priced) return false;

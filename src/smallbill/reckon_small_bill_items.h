@@ -39,7 +39,9 @@ CollectionRef WriteSmallBillItem(const SmallBillItem& item);
 // to `end` under `mode_code`, answering from the call's reads. The first
 // slot row of the mode in force at the start (SlotRowsInForceAt) sets the
 // road: "基价类型" "0" by the minute (the minimum-use road when "时间类型"
-// reads 3), "1" a package, "2" per person; another type appends nothing.
+// reads 3), "1" a package, "2" per person; "9" appends nothing. Every type
+// is read by SlotPriceType: a mode any of whose rows holds another text fails
+// the call.
 // Prices and the segment minimum follow the thread's member pricing flag.
 // `batch_code` names the visit whose last position row gives the persons;
 // when empty it is looked up from the room (GetRoomIdentity, which may also

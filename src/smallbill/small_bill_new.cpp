@@ -122,11 +122,10 @@ class SegmentBiller {
     std::optional<Moment> window_end;
     if (const SmallBillMode* mode_row = FindSmallBillMode(modes_, mode)) {
       minimum_use = mode_row->minimum_use;
-      std::string valid_from = mode_row->valid_start;
-      std::string valid_to = mode_row->valid_end;
+      ModeWindow window = ReadModeWindow(*mode_row->row);
       std::string no_mode;
-      ResolveTimeWindow(FormatMoment(start, kMomentPattern), valid_from, valid_to, no_mode);
-      window_end = ToMoment(valid_to);
+      ResolveTimeWindow(FormatMoment(start, kMomentPattern), window.start, window.end, no_mode);
+      window_end = ToMoment(window.end);
     }
 
     const std::vector<const SlotRow*>& slots = SlotRowsInForceAt(reads_, mode, start);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/call_reads.h"
+#include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
 #include "platform/moment.h"
@@ -36,6 +38,10 @@ int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
     }
   }
 
+  // By the minute whatever its price type, but a mode that no other method
+  // would price is refused here too.
+  const GatewayRef held = ThreadGateway();
+  RequirePriceTypes(*ReadsOfCall(*held), mode_code);
   double fee = 0;
   std::string fashion;
   ReckonMinuteFee(mode_code, start_moment, end_moment, fee, fashion);

@@ -14,7 +14,9 @@ namespace rovenna {
 // `out_dic` is replaced by a new dictionary "模式编号", "开始时间", "结束时间"
 // (the input texts) and "费用", and the result is 0. An empty start or end, or
 // no mode, gives -1 with `out_dic` as the host passed it; any other start or
-// end that is no moment with a date fails the call (ReadHostMoment). Reading an absent
+// end that is no moment with a date fails the call (ReadHostMoment), as does a
+// mode any of whose slot rows holds no price type (RequirePriceTypes, though
+// the range is priced by the minute whatever the type). Reading an absent
 // input key adds it to `in_dic` empty. The member pricing flag of the thread
 // chooses the prices; it is not set here.
 int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic);

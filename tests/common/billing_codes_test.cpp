@@ -2,24 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/named_error.h"
+#include "rovenna/error.h"
+
 namespace rovenna {
 namespace {
 
-TEST(BillingCodesTest, ThePriceTypeReadsExactlyOrByItsLeadingNumber) {
-  struct Case {
-    const char* stored;
-    PriceType exact;
-    PriceType by_number;
-  };
-  const Case cases[] = {
-      {"0", PriceType::kPerMinute, PriceType::kPerMinute}, {"1", PriceType::kFlat, PriceType::kFlat},
-      {"2", PriceType::kPerBlock, PriceType::kPerBlock},   {"9", PriceType::kBlockTier, PriceType::kBlockTier},
-      {"1.0", PriceType::kOther, PriceType::kFlat},        {" 9", PriceType::kOther, PriceType::kBlockTier},
-      {"", PriceType::kOther, PriceType::kPerMinute},      {"3", PriceType::kOther, PriceType::kOther},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PriceTypeOfText(c.stored), c.exact) << c.stored;
-    EXPECT_EQ(PriceTypeOfNumber(c.stored), c.by_number) << c.stored;
+TEST(BillingCodesTest, ThePriceTypeIsOneOfTheFourCodesExactly) {
+  EXPECT_EQ(ReadPriceType("M", "0"), PriceType::kPerMinute);
+  EXPECT_EQ(ReadPriceType("M", "1"), PriceType::kFlat);
+  EXPECT_EQ(ReadPriceType("M", "2"), PriceType::kPerBlock);
+  EXPECT_EQ(ReadPriceType("M", "9"), PriceType::kBlockTier);
+  // A text that reads as one of them by its leading number is none of them.
+  for (const char* stored : {"0.0", " 0", "1.0", "9 ", "", "x", "3"}) {
+    SCOPED_TRACE(stored);
+    try {
+      ReadPriceType("0202", stored);
+      ADD_FAILURE() << "read as a price type";
+    } catch (const DataFault& fault) {
+      EXPECT_EQ(fault.number(), kErrInvalidCall);
+      EXPECT_EQ(fault.description(), std::string("Invalid procedure call or argument: column \"基价类型\" = \"") +
+                                         stored + "\" in \"模式编号\" = \"0202\" is no price type (\"0\", \"1\", "
+                                         "\"2\" or \"9\")");
+    }
   }
 }
 

@@ -174,16 +174,20 @@ TEST_F(SumAutoModeRoomFeeTest, TheSlotTypeIsThatOfTheCheckoutDayDatedRowsFirst) 
   EXPECT_DOUBLE_EQ(Fee(), 60);
 }
 
-TEST_F(SumAutoModeRoomFeeTest, OtherSlotTypesAndModesWithoutASlotForTheDayAddNothing) {
+TEST_F(SumAutoModeRoomFeeTest, BlockAndTierSlotsAndModesWithoutASlotForTheDayAddNothing) {
   Slot("BLK", "WEDNESDAY", "2", 50, {{"最低消费时间", 30}});
-  Slot("FIX", "WEDNESDAY", "3", 50);
   Slot("TIER", "WEDNESDAY", "9", 50);
   Slot("MON", "MONDAY", "0", 60);
   Segment("BLK", "2024-05-01 08:00:00", "2024-05-01 09:00:00");
-  Segment("FIX", "2024-05-01 09:00:00", "2024-05-01 10:00:00");
   Segment("TIER", "2024-05-01 10:00:00", "2024-05-01 11:00:00");
   Segment("MON", "2024-05-01 11:00:00", "2024-05-01 12:00:00");
   EXPECT_EQ(Fee(), 0);
+}
+
+TEST_F(SumAutoModeRoomFeeTest, ASlotTypeThatIsNoPriceTypeFailsTheCall) {
+  Slot("FIX", "WEDNESDAY", "3", 50);
+  Segment("FIX", "2024-05-01 09:00:00", "2024-05-01 10:00:00");
+  EXPECT_EQ(ErrorOf([&] { Fee(); }), kErrInvalidCall);
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ class SumSegmentRoomFeeTest : public ::testing::Test {
     Mode("B", "0", "10:00:00", "12:00:00");
     Mode("C", "0", "12:00:00", "14:00:00");
   }
+  // A mode priced by tiers (120 an hour, blocks of 60 minutes at 100) alone
+  // in its room type, its window the whole day.
+  void LoneTierMode(const std::string& mode) {
+    DailySlot(mode, "9", 120, {{"最低消费金额", 100}, {"最低消费时间", 60}});
+    db_.Insert("模式说明表", {{"模式编号", mode}, {"房间类型编号", "T9"}, {"计算方式", "2"}});
+  }
   void Rounding(const std::string& direction, const std::string& unit) {
     db_.SetParameter("抹零方式", direction);
     db_.SetParameter("抹零位数", unit);
@@ -163,12 +169,8 @@ TEST_F(SumSegmentRoomFeeTest, PricesEachPieceByTheSlotTypeOfItsMode) {
   // Blocks of 30 minutes at 2 × 50, and without a block length.
   DailySlot("BLK", "2", 50, {{"最低消费时间", 30}});
   DailySlot("BLK0", "2", 50, {{"最低消费时间", 0}});
-  // Tiers read from a mode-level type that is not exactly "9": one piece.
-  DailySlot("TIER", "9.0", 120, {{"最低消费金额", 100}, {"最低消费时间", 60}});
-  DailySlot("TIERB", " 9", 120, {{"最低消费金额", 100}, {"最低消费时间", 60}});
-  // Windows that would cut TIER and TIERB, were they split, into cheaper pieces.
-  Mode("TIER", "2", "00:00:00", "24:00:00");
-  Mode("TIERB", "2", "00:00:00", "24:00:00");
+  // Tiers, in a room type of their own whose one window leaves them one piece.
+  LoneTierMode("TIER");
   Mode("M60", "0", "00:00:00", "24:00:00");
 
   struct Case {
@@ -186,7 +188,7 @@ TEST_F(SumSegmentRoomFeeTest, PricesEachPieceByTheSlotTypeOfItsMode) {
       {{"BLK", "2024-05-01 23:00:00", "2024-05-01 24:00:00"}, 200},
       {{"BLK0", "2024-05-01 10:00:00", "2024-05-01 11:35:00"}, 100},
       {{"TIER", "2024-05-01 10:00:00", "2024-05-01 11:30:00"}, 160},
-      {{"TIERB", "2024-05-01 10:00:00", "2024-05-01 12:01:00"}, 202},
+      {{"TIER", "2024-05-01 10:00:00", "2024-05-01 12:01:00"}, 202},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(Price({c.segment}), c.fee) << c.segment.mode << " " << c.segment.start;
@@ -219,14 +221,22 @@ TEST_F(SumSegmentRoomFeeTest, MinuteAndFlatPiecesAddTheirModesMinimumsUnrounded)
 
 TEST_F(SumSegmentRoomFeeTest, AMinuteOrTierPieceWithoutItsTimesEndsTheCallWithMinusOne) {
   DailySlot("M60", "0", 60);
-  // Priced by tiers as one piece ("9.0" is not cut by mode windows).
-  DailySlot("TIER", "9.0", 120, {{"最低消费金额", 100}, {"最低消费时间", 60}});
+  LoneTierMode("TIER");
   EXPECT_EQ(Price({{"M60", "2024-05-01 10:00:00", "2024-05-01 10:30:00"}, {"M60", "", "2024-05-01 11:00:00"}}),
             30);
   EXPECT_EQ(status_, -1);
   EXPECT_EQ(Price({{"M60", "2024-05-01 10:00:00", "2024-05-01 10:30:00"}, {"TIER", "2024-05-01 11:00:00", ""}}),
             30);
   EXPECT_EQ(status_, -1);
+}
+
+TEST_F(SumSegmentRoomFeeTest, ATypeThatOnlyReadsAsACodeFailsTheCall) {
+  // Another day's row decides as much as the row the piece is priced by.
+  DailySlot("M60", "0", 60);
+  db_.Execute("UPDATE 时段价格表 SET 基价类型 = '9.0' WHERE 日期 = 'SUNDAY'");
+  EXPECT_EQ(testing::ErrorTextOf([&] { Price({{"M60", "2024-05-01 10:00:00", "2024-05-01 11:00:00"}}); }),
+            "5: Invalid procedure call or argument: column \"基价类型\" = \"9.0\" in \"模式编号\" = \"M60\" is no "
+            "price type (\"0\", \"1\", \"2\" or \"9\")");
 }
 
 TEST_F(SumSegmentRoomFeeTest, APieceWithoutAPriceFailsTheCall) {
