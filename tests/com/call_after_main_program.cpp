@@ -9,12 +9,14 @@
 //                   registered with atexit before the component made
 //                   anything then has a third thread call, and lets the
 //                   waiting call go on.
+//   quick-exit-on-worker  the same with quick_exit and at_quick_exit (no
+//                   object of static storage duration ends).
 //   pthread-exit    the main thread ends itself (pthread_exit) while
 //                   another thread goes on calling; the process ends with
 //                   that thread.
 // It prints the answer of each call, one line each: "call: number
 // description", or "call: returned" for a call that did not fail.
-//   rovenna_call_after_main_program DATABASE [return|exit-on-worker|pthread-exit]
+//   rovenna_call_after_main_program DATABASE [return|exit-on-worker|quick-exit-on-worker|pthread-exit]
 #include <pthread.h>
 
 #include <atomic>
@@ -142,9 +144,9 @@ void CallsOnceExitHasBegun() {
   exit_on_worker->held_call_ended.Await();
 }
 
-// A call of another thread in flight as a thread calls exit, and a call of
-// a third thread once exit has begun.
-void EndWithExitOnWorker(const std::string& database) {
+// A call of another thread in flight as a thread calls exit (or
+// quick_exit), and a call of a third thread once it has begun.
+void EndWithExitOnWorker(const std::string& database, bool quick) {
   // Never destroyed: the handler reads it as the process ends.
   ExitOnWorker& ending = *new ExitOnWorker;
   exit_on_worker = &ending;
@@ -172,7 +174,10 @@ void EndWithExitOnWorker(const std::string& database) {
     exit_on_worker->called.Give();
   }).detach();
   ending.gateway->held.Await();
-  std::thread([] { std::exit(0); }).join();
+  std::thread([quick] {
+    if (quick) std::quick_exit(0);
+    std::exit(0);
+  }).join();
 }
 
 // The main thread ends itself; another thread calls once it has.
@@ -191,11 +196,13 @@ void EndWithPthreadExit(const std::string& database) {
 
 int main(int argc, char** argv) {
   const std::string ending = argc == 3 ? argv[2] : "return";
-  if ((argc != 2 && argc != 3) || (ending != "return" && ending != "exit-on-worker" && ending != "pthread-exit")) {
-    std::fprintf(stderr, "usage: %s DATABASE [return|exit-on-worker|pthread-exit]\n", argv[0]);
+  const bool exit_on_worker = ending == "exit-on-worker" || ending == "quick-exit-on-worker";
+  if ((argc != 2 && argc != 3) || (ending != "return" && !exit_on_worker && ending != "pthread-exit")) {
+    std::fprintf(stderr, "usage: %s DATABASE [return|exit-on-worker|quick-exit-on-worker|pthread-exit]\n", argv[0]);
     return 2;
   }
   if (ending == "exit-on-worker") std::atexit(CallsOnceExitHasBegun);
+  if (ending == "quick-exit-on-worker") std::at_quick_exit(CallsOnceExitHasBegun);
   host.logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(argv[1])}}));
   // A terminal's work on a thread of its own (the settings, the statements
   // and the records of a call are made), and the member table read here.
@@ -205,7 +212,7 @@ int main(int argc, char** argv) {
   }).join();
   std::printf("members: %zu\n", rovenna::DescribeMembers().size());
   std::fflush(stdout);
-  if (ending == "exit-on-worker") EndWithExitOnWorker(argv[1]);
+  if (exit_on_worker) EndWithExitOnWorker(argv[1], ending == "quick-exit-on-worker");
   if (ending == "pthread-exit") EndWithPthreadExit(argv[1]);
   return 0;
 }

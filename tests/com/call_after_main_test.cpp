@@ -22,6 +22,7 @@ constexpr char kEndedFailure[] = "LastFailure: the component's state has ended";
 struct Ending {
   std::string name;     // the program's argument
   std::string test;     // the case's name
+  bool statics_end;     // the objects of static storage duration end (not at quick_exit)
   // The lines of another thread's calls, each as it begins (its answer
   // follows), none where no other thread calls.
   std::vector<std::string> other_thread;
@@ -51,9 +52,13 @@ TEST_P(CallAfterMain, FailsObjectNotSetOnceTheEndHasBegunAndWritesNothing) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   // The host's object of static storage duration, as the process ends.
-  EXPECT_NE(result.out.find("\nInvoke ForMatCharge:" + std::string(kEnded)), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("\nForMatCharge:" + std::string(kEnded)), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(std::string("\n") + kEndedFailure), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("\nInvoke ForMatCharge:" + std::string(kEnded)) != std::string::npos,
+            GetParam().statics_end)
+      << result.out;
+  EXPECT_EQ(result.out.find("\nForMatCharge:" + std::string(kEnded)) != std::string::npos, GetParam().statics_end)
+      << result.out;
+  EXPECT_EQ(result.out.find(std::string("\n") + kEndedFailure) != std::string::npos, GetParam().statics_end)
+      << result.out;
   for (const std::string& line : GetParam().other_thread) {
     EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
   }
@@ -62,25 +67,30 @@ TEST_P(CallAfterMain, FailsObjectNotSetOnceTheEndHasBegunAndWritesNothing) {
 
 const std::string kOther = "other thread, ";
 
+// exit (or quick_exit) on a thread of the host: another thread's calls once
+// it has begun fail; one held in the host's gateway as it was called ends as
+// usual, with the calls it makes in turn; what is read outside a call is
+// read whole.
+const std::vector<std::string> kCallsOnceExitBegan = {kOther + "Invoke GetRunModeOn:" + kEnded,
+                                                     kOther + "GetRunModeOn:" + kEnded,
+                                                     kOther + "DescribeMembers: 16\n",
+                                                     kOther + kEndedFailure,
+                                                     "held GetAllMode gave 2 records\n",
+                                                     "held GetAllMode: returned\n"};
+
 INSTANTIATE_TEST_SUITE_P(
     HostEnds, CallAfterMain,
-    ::testing::Values(
-        Ending{"return", "MainReturns", {}},
-        // exit on a thread of the host: another thread's calls once exit
-        // has begun fail; one held in the host's gateway as exit was called
-        // ends as usual, with the calls it makes in turn; what is read
-        // outside a call is read whole.
-        Ending{"exit-on-worker",
-               "ExitOnAnotherThread",
-               {kOther + "Invoke GetRunModeOn:" + kEnded, kOther + "GetRunModeOn:" + kEnded,
-                kOther + "DescribeMembers: 16\n", kOther + kEndedFailure, "held GetAllMode gave 2 records\n",
-                "held GetAllMode: returned\n"}},
-        // The main thread ends itself: the process goes on, and so do the
-        // other threads' calls, until the last thread ends.
-        Ending{"pthread-exit",
-               "MainThreadEndsItself",
-               {kOther + "Invoke GetRunModeOn: returned\n", kOther + "GetRunModeOn: returned\n",
-                kOther + "DescribeMembers: 16\n", kOther + "LastFailure: \n"}}),
+    ::testing::Values(Ending{"return", "MainReturns", true, {}},
+                      Ending{"exit-on-worker", "ExitOnAnotherThread", true, kCallsOnceExitBegan},
+                      Ending{"quick-exit-on-worker", "QuickExitOnAnotherThread", false, kCallsOnceExitBegan},
+                      // The main thread ends itself: the process goes on, and
+                      // so do the other threads' calls, until the last
+                      // thread ends.
+                      Ending{"pthread-exit",
+                             "MainThreadEndsItself",
+                             true,
+                             {kOther + "Invoke GetRunModeOn: returned\n", kOther + "GetRunModeOn: returned\n",
+                              kOther + "DescribeMembers: 16\n", kOther + "LastFailure: \n"}}),
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.test; });
 
 }  // namespace
