@@ -196,8 +196,8 @@ void EndWithPthreadExit(const std::string& database) {
 
 int main(int argc, char** argv) {
   const std::string ending = argc == 3 ? argv[2] : "return";
-  const bool exit_on_worker = ending == "exit-on-worker" || ending == "quick-exit-on-worker";
-  if ((argc != 2 && argc != 3) || (ending != "return" && !exit_on_worker && ending != "pthread-exit")) {
+  const bool ends_on_worker = ending == "exit-on-worker" || ending == "quick-exit-on-worker";
+  if ((argc != 2 && argc != 3) || (ending != "return" && !ends_on_worker && ending != "pthread-exit")) {
     std::fprintf(stderr, "usage: %s DATABASE [return|exit-on-worker|quick-exit-on-worker|pthread-exit]\n", argv[0]);
     return 2;
   }
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   }).join();
   std::printf("members: %zu\n", rovenna::DescribeMembers().size());
   std::fflush(stdout);
-  if (exit_on_worker) EndWithExitOnWorker(argv[1], ending == "quick-exit-on-worker");
+  if (ends_on_worker) EndWithExitOnWorker(argv[1], ending == "quick-exit-on-worker");
   if (ending == "pthread-exit") EndWithPthreadExit(argv[1]);
   return 0;
 }
