@@ -78,12 +78,26 @@
 // destructor of a thread_local object of the host's that was made before
 // the thread's first call, for one) fails with error 91 (object not set),
 // saying that the calling thread's state has ended, and does nothing;
-// LastFailure() then says the same. So does a call once main has returned
-// (or exit was called on the main thread), from the destructor of an object
-// of static storage duration for one: error 91, saying that the component's
-// state has ended. A thread that is cancelled or ends itself
-// (pthread_cancel, pthread_exit) inside a call, from a host's gateway or
-// message sink, ends as asked: no method takes that for a failure.
+// LastFailure() then says the same. So does a call once the process has
+// begun to end, from the destructor of an object of static storage duration
+// for one: error 91, saying that the component's state has ended. It begins
+// at once when main returns or exit is called on the main thread, where the
+// library started up on that thread (linked into the program, or loaded by
+// the main thread). Any other end (exit or quick_exit on another thread,
+// main's end where another thread loaded the library, the exit as the last
+// thread ends after the main thread ended itself, the library unloaded)
+// begins as the component's own handler of exit runs, which it registers at
+// its first call: the handlers and objects of static storage duration that
+// the host registered before that run after it, those registered later
+// before it, their calls answered as usual. A call already running then
+// runs to its end: the component's own objects of static storage duration
+// are never destroyed. The end of any other thread is no end of the
+// process, also that of a thread that loaded the library (dlopen), and a
+// main thread that ends itself (pthread_exit) leaves the other threads'
+// calls running as before until the last thread ends the process. A thread that is cancelled or
+// ends itself (pthread_cancel, pthread_exit) inside a call, from a host's
+// gateway or message sink, ends as asked: no method takes that for a
+// failure.
 #pragma once
 
 #include <cstdint>

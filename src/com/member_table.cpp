@@ -153,7 +153,7 @@ ParamSpec OptionalByRef(std::string name, ParamType type, std::string meaning, K
 // The record of a mode in force that GetRunModeOn appends (and that each
 // block of GetAllModeByTime holds).
 const Keys& RunModeRecordKeys() {
-  static const Keys keys = {
+  static const Keys& keys = *new const Keys{
       {"模式编号", "the mode's code"},
       {"模式描述", "the mode's description"},
       {"最低消费金额", "the slot's minimum consumption"},
@@ -214,7 +214,7 @@ Keys PeriodKeys(bool blocks) {
 
 // The 37 checkout figures of RoomReckoning, in the order they are added.
 const Keys& CheckoutFigureKeys() {
-  static const Keys keys = {
+  static const Keys& keys = *new const Keys{
       {"房间费应收", "room fee by the venue's room-fee algorithm (参数 房费算法)"},
       {"欢唱费", "singing fee, always 0"},
       {"最低消费", "minimum consumption by the venue's algorithm (参数 最低消费算法)"},
@@ -686,7 +686,7 @@ std::vector<Member> BuildTable() {
 }  // namespace
 
 const std::vector<Member>& MemberTable() {
-  static const std::vector<Member> table = BuildTable();
+  static const std::vector<Member>& table = *new const std::vector<Member>(BuildTable());
   return table;
 }
 

@@ -45,7 +45,7 @@ int MaskAt(const RowSet& set, size_t row, size_t column) {
   return static_cast<int>(column < set.ColumnCount() ? set.Number(row, column) : 0);
 }
 
-const std::vector<SlotRow> kNoSlotRows;
+const std::vector<SlotRow>& kNoSlotRows = *new const std::vector<SlotRow>;
 
 // The text under `key` of a read of two columns (`read`, read into `kept`
 // at the first question): the second column of the first row whose first
@@ -71,18 +71,20 @@ std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kep
 }  // namespace
 
 std::string CallReads::Parameter(std::string_view key) const {
-  static const Statement kRead{"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL",
-                               {Value("0")}};
+  static const Statement& kRead = *new const Statement{
+      "SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}};
   return TextOfKey(parameters_, gateway_, kRead, key).value_or("");
 }
 
 std::optional<std::string> CallReads::FormulaCode(std::string_view name) const {
-  static const Statement kRead{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}};
+  static const Statement& kRead =
+      *new const Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}};
   return TextOfKey(formula_codes_, gateway_, kRead, name);
 }
 
 std::optional<std::string> CallReads::FormulaCondition(std::string_view code) const {
-  static const Statement kRead{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}};
+  static const Statement& kRead =
+      *new const Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}};
   return TextOfKey(formula_conditions_, gateway_, kRead, code);
 }
 
@@ -129,7 +131,7 @@ const std::vector<ModeRow>& CallReads::Modes() const {
                     " FROM 模式说明表",
                 {}});
   if (!rows) {
-    static const std::vector<ModeRow> kNone;
+    static const std::vector<ModeRow>& kNone = *new const std::vector<ModeRow>;
     return kNone;
   }
   const RowSet& set = **rows;
@@ -260,7 +262,7 @@ const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch
                               " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
                           {Value(batch_code)}});
   if (!rows) {
-    static const std::vector<SegmentRow> kNone;
+    static const std::vector<SegmentRow>& kNone = *new const std::vector<SegmentRow>;
     return kNone;
   }
   const RowSet& set = **rows;
@@ -298,7 +300,7 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
                                        " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
                                    {Value(batch_code), Value(buy_code)}});
   if (!rows) {
-    static const std::vector<MovementRow> kNone;
+    static const std::vector<MovementRow>& kNone = *new const std::vector<MovementRow>;
     return kNone;
   }
   const RowSet& set = **rows;

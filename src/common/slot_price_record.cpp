@@ -65,11 +65,11 @@ SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row) {
 }
 
 const std::string& SlotPriceColumnList() {
-  static const std::string list = [] {
+  static const std::string& list = *new const std::string([] {
     std::string out;
     for (const Column& column : kColumns) out += (out.empty() ? "" : ", ") + std::string(column.name);
     return out;
-  }();
+  }());
   return list;
 }
 

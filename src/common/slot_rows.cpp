@@ -112,7 +112,7 @@ const SlotRow* FirstSlotRow(const CallReads& reads, const std::string& mode_code
 }
 
 const SlotPriceRecord& RecordOrEmpty(const SlotRow* row) {
-  static const SlotPriceRecord kNoRow;
+  static const SlotPriceRecord& kNoRow = *new const SlotPriceRecord;
   return row ? row->record : kNoRow;
 }
 

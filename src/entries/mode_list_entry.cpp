@@ -24,8 +24,8 @@ bool HoldsDefaultMode(const CollectionRef& modes) {
 }
 
 DataRowRef ModeListRow(const ModeRow& mode) {
-  static const auto kNames = std::make_shared<const std::vector<std::string>>(
-      std::vector<std::string>{"模式编号", "是否默认使用"});
+  static const auto& kNames = *new const std::shared_ptr<const std::vector<std::string>>(
+      std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"模式编号", "是否默认使用"}));
   return std::make_shared<DataRow>(kNames,
                                    std::vector<Value>{mode.Row()->Item("模式编号"), mode.Row()->Item("是否默认使用")});
 }

@@ -35,7 +35,7 @@ void AddSegmentMinimums(const std::string& batch_code, const std::string& buy_co
                         double& min_sum) {
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-  static const std::string kTimed = "0";
+  static const std::string& kTimed = *new const std::string("0");
   FashionSplit cut(*reads, segments.Count(), kTimed);
   for (int i = 0; i < segments.Count(); ++i) {
     const TaggedSegment& segment = segments.At(i);

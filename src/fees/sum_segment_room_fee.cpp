@@ -206,7 +206,7 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
   DatabaseGateway& gateway = *held;
 
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
-  static const std::string kNoFashion;
+  static const std::string& kNoFashion = *new const std::string;
   PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, {}, 0};
   for (int i = 0; i < list.Count(); ++i) {
     const TaggedSegment& segment = list.At(i);

@@ -31,12 +31,12 @@ constexpr std::string SlotPriceRecord::*kListedColumns[] = {
 
 // The names of a listed row: the captions of the list.
 const std::shared_ptr<const std::vector<std::string>>& ListedNames() {
-  static const auto names = [] {
+  static const auto& names = *new const std::shared_ptr<const std::vector<std::string>>([] {
     std::vector<std::string> out;
     for (const auto member : kListedColumns) out.emplace_back(SlotPriceColumnName(member));
     out.emplace_back("比较日期");
     return std::make_shared<const std::vector<std::string>>(std::move(out));
-  }();
+  }());
   return names;
 }
 

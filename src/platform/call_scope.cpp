@@ -21,8 +21,11 @@ CallScopeState* ThreadCallScope() {
 }  // namespace
 
 void RefuseCallAfterEnd() {
-  if (ProcessStateEnded()) RaiseNamedError(kErrObjectNotSet, kProcessStateEnded);
-  if (ThreadStateEnded()) RaiseNamedError(kErrObjectNotSet, kThreadStateEnded);
+  if (ThreadStateEnded()) {
+    RaiseNamedError(kErrObjectNotSet, ProcessStateEnded() ? kProcessStateEnded : kThreadStateEnded);
+  }
+  // A call already running goes on with the calls it makes in turn.
+  if (ProcessStateEnded() && !InCallScope()) RaiseNamedError(kErrObjectNotSet, kProcessStateEnded);
 }
 
 CallScope::CallScope() {

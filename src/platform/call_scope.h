@@ -20,8 +20,9 @@ namespace rovenna {
 // one. A transaction that someone else began is left alone. Scopes nest;
 // the outermost one ends the snapshots. Nothing is kept from one call to the
 // next. On a thread whose state has ended, or once the process's has
-// (platform/thread_end.h), the scope is refused: the call fails, object not
-// set (91), before it does anything.
+// (platform/thread_end.h), an outermost scope is refused: the call fails,
+// object not set (91), before it does anything; a call already running goes
+// on, the scopes of the calls it makes in turn with it.
 class CallScope {
  public:
   CallScope();
@@ -31,9 +32,10 @@ class CallScope {
 };
 
 // Fails the call, object not set (91), when the process's state
-// (ProcessStateEnded) or the calling thread's (ThreadStateEnded) has ended;
-// CallScope does so first. For what must refuse before it reaches the
-// component's own objects (calls by name, which read the member table).
+// (ProcessStateEnded) or the calling thread's (ThreadStateEnded) has ended,
+// unless, with the thread's state whole, a call is running on the thread
+// (it goes on with the calls it makes in turn); CallScope does so first. For what must refuse before it
+// does anything (calls by name, before the name is looked up).
 void RefuseCallAfterEnd();
 
 // For gateways: whether a call scope is open on this thread, and an action

@@ -8,7 +8,7 @@ namespace rovenna {
 namespace {
 
 GatewayFactory& Factory() {
-  static GatewayFactory factory;
+  static GatewayFactory& factory = *new GatewayFactory;
   return factory;
 }
 

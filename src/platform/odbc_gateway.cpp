@@ -17,6 +17,7 @@
 #include "platform/backend_support.h"
 #include "platform/call_memo.h"
 #include "platform/database_fault.h"
+#include "platform/driver_created_file.h"
 #include "platform/idle_connections.h"
 #include "platform/moment.h"
 #include "platform/sqlite_gateway.h"
@@ -653,9 +654,17 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   }
 
   last_no_source_ = false;
+  // SQLite's driver creates a missing file as it connects: a file it
+  // created for an open that is refused goes again, once it is closed.
+  const DriverCreatedFile created_by_driver(connection);
+  const auto refused = [&](const std::string& reason) {
+    NotOpened(reason);
+    created_by_driver.RemoveIfEmpty();
+    return kGatewayFailed;
+  };
   if (const std::string cause = Connect(connection); !cause.empty()) {
     const std::string why = last_no_source_ ? NoSuchDataSource(connection, server, ini_file) + ": " : "";
-    return NotOpened(cannot_open() + why + cause);
+    return refused(cannot_open() + why + cause);
   }
   database_ = shown_database;
   connection_ = connection;
@@ -668,9 +677,9 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
     try {
       QueryValue({"SELECT count(*) FROM sqlite_master", {}}, tables);
     } catch (const CallError&) {
-      return NotOpened(cannot_open() + last_error_);
+      return refused(cannot_open() + last_error_);
     }
-    if (tables == "0" && !accept_without_tables_) return NotOpened(cannot_open() + "it holds no tables");
+    if (tables == "0" && !accept_without_tables_) return refused(cannot_open() + "it holds no tables");
   }
   return kGatewayOk;
 }
@@ -1241,6 +1250,22 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
     Fail("no database " + database + ": only the connected SQLite file is reachable through ODBC");
   }
   const CatalogPlace place = current ? CatalogPlace{} : dialect_->PlaceOf(database);
+  // The name is a search pattern ("_" matches any letter): only an exact
+  // name counts.
+  const std::vector<std::string> names = CatalogNames(place, table, "TABLE,VIEW");
+  if (std::find(names.begin(), names.end(), table) == names.end()) {
+    Fail("no such table: " + (database.empty() ? table : database + "." + table));
+  }
+  return current ? dialect_->QuoteIdentifier(table) : dialect_->TableIn(database, table);
+}
+
+std::vector<std::string> OdbcGateway::TableNames() {
+  RequireOpen();
+  return CatalogNames(CatalogPlace{}, "%", "TABLE");
+}
+
+std::vector<std::string> OdbcGateway::CatalogNames(const CatalogPlace& place, const std::string& pattern,
+                                                   const std::string& kinds) {
   SQLHSTMT stmt = nullptr;
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
     last_error_ = Diagnostics(SQL_HANDLE_DBC, dbc_);
@@ -1251,20 +1276,18 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
     out.push_back('\0');
     return out;
   };
-  auto catalog = text(place.catalog), schema = text(place.schema), name = text(table), kinds = text("TABLE,VIEW");
+  auto catalog = text(place.catalog), schema = text(place.schema), name = text(pattern), types = text(kinds);
   SQLRETURN rc = SQLTables(stmt, place.catalog.empty() ? nullptr : catalog.data(), place.catalog.empty() ? 0 : SQL_NTS,
                            place.schema.empty() ? nullptr : schema.data(), place.schema.empty() ? 0 : SQL_NTS,
-                           name.data(), SQL_NTS, kinds.data(), SQL_NTS);
-  bool found = false;
+                           name.data(), SQL_NTS, types.data(), SQL_NTS);
+  std::vector<std::string> names;
   if (Succeeded(rc)) {
-    // The name is a search pattern ("_" matches any letter): only an exact
-    // name counts.
-    while (!found && Succeeded(SQLFetch(stmt))) {
+    while (Succeeded(SQLFetch(stmt))) {
       char buffer[512];
       SQLLEN indicator = 0;
       if (Succeeded(SQLGetData(stmt, 3, SQL_C_CHAR, buffer, sizeof buffer, &indicator)) && indicator >= 0 &&
           indicator < static_cast<SQLLEN>(sizeof buffer)) {
-        found = std::string(buffer, static_cast<size_t>(indicator)) == table;
+        names.emplace_back(buffer, static_cast<size_t>(indicator));
       }
     }
   }
@@ -1272,12 +1295,11 @@ std::string OdbcGateway::TableOf(const std::string& database, const std::string&
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   if (!cause.empty()) {
     last_error_ = cause;
-    if (ReplaceLostConnection(true)) return TableOf(database, table);
+    if (ReplaceLostConnection(true)) return CatalogNames(place, pattern, kinds);
     FailLast();
   }
   unchecked_ = false;
-  if (!found) Fail("no such table: " + (database.empty() ? table : database + "." + table));
-  return current ? dialect_->QuoteIdentifier(table) : dialect_->TableIn(database, table);
+  return names;
 }
 
 void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {

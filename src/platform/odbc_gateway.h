@@ -108,6 +108,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   int16_t ExecuteSqlList(std::vector<Statement>& statements) override;
   const SqlDialect& Dialect() const override;
   std::string TableOf(const std::string& database, const std::string& table) override;
+  // The tables (not views) of the connected database, in every schema the
+  // catalogue lists to the login, as the driver names them.
+  std::vector<std::string> TableNames();
   // Takes the engine's write lock first: SQLite's BEGIN IMMEDIATE, an
   // exclusive application lock on SQL Server, an advisory lock on PostgreSQL.
   void RunWriteTransaction(const std::function<void()>& work) override;
@@ -187,6 +190,11 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   bool Commit();
   void Rollback();
   bool IsCurrentDatabase(const std::string& database) const;
+  // The names the catalogue lists in `place` for the name pattern `pattern`
+  // ("%" any name, "_" any letter) and the kinds `kinds` ("TABLE,VIEW");
+  // fails the call when the catalogue cannot be read.
+  std::vector<std::string> CatalogNames(const CatalogPlace& place, const std::string& pattern,
+                                        const std::string& kinds);
 
   // Keeps last_error_ and last_fault_ while it lives: undoing after a
   // failure reports the failure, not the undoing.

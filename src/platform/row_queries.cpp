@@ -111,7 +111,7 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
     return kGatewayOk;
   }
   // A sentinel that no database text equals tells "no row" from a row.
-  static const std::string kNoRow("\x01no row\x02", 9);
+  static const std::string& kNoRow = *new const std::string("\x01no row\x02", 9);
   std::string answer = kNoRow;
   const int16_t status = gateway.QueryValue(statement, answer);
   if (status != kGatewayOk) {

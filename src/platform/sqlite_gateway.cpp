@@ -189,7 +189,7 @@ int16_t AdoTypeOfDeclaredType(const std::string& declared) {
 // ---------------------------------------------------------------- dialect
 
 const SqlDialect& EmbeddedDialect() {
-  static const SqliteDialect dialect;
+  static const SqliteDialect& dialect = *new const SqliteDialect;
   return dialect;
 }
 

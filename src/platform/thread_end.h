@@ -26,17 +26,26 @@ void MarkThreadStateEnded();
 bool UnwindingEndedThread();
 
 // What a method call fails with (object not set, 91) once the process has
-// begun to end: the component's own objects of static storage duration (its
-// member table, its settings, its statements) may be gone.
+// begun to end: what the libraries the component uses hold may be going.
 inline constexpr char kProcessStateEnded[] =
-    "the component's state has ended (a call after main returned, such as from the destructor of an object of "
-    "static storage duration, after the component's own objects were destroyed): nothing was done";
+    "the component's state has ended (a call once the process has begun to end, after main returned or exit was "
+    "called, such as from the destructor of an object of static storage duration): nothing was done";
 
-// Whether the process has begun to end: main has returned, or exit was
-// called on the main thread. The main thread's thread_local objects end
-// then, before any object of static storage duration; the last of them (made
-// before main began) marks it. From then on no method call runs (CallScope
-// refuses it before anything is done) and LastFailure says why.
+// Whether the process has begun to end: main has returned, exit or
+// quick_exit was called on any thread (also the exit that ends the process
+// as its last thread ends, after the main thread ended itself with
+// pthread_exit), or the library was unloaded. The main thread's end is
+// marked as its thread_local objects end (main returns or exit is called on
+// it), before any handler of exit runs; any other end, by a handler of exit
+// and quick_exit registered when this is first asked, which runs before the
+// handlers and the destructors of the host's objects of static storage
+// duration registered before it, and before the libraries' own teardown.
+// From then on no method call runs (CallScope refuses it before anything is
+// done) and LastFailure says why. The end of any other thread is no end of
+// the process, also that of a thread that loaded the library (dlopen). A
+// call that runs before the mark, or is running as it is set, finds the
+// component's own objects of static storage duration whole: none is ever
+// destroyed (each is made with new and kept).
 bool ProcessStateEnded();
 
 }  // namespace rovenna

@@ -930,6 +930,52 @@ TEST(OdbcBackend, InitCreatesTheDemoVenueOnAServerOnce) {
   EXPECT_EQ(venue.Rows("SELECT count(*) FROM 房间表"), (Rows{{"4"}}));
 }
 
+// A database that holds tables, none of them the venue's, is another
+// program's: init refuses it on every engine, naming a table, and writes
+// nothing there.
+class InitOnAnotherProgramsDatabase : public ::testing::TestWithParam<OdbcBackend> {};
+
+TEST_P(InitOnAnotherProgramsDatabase, IsRefusedAndNothingIsWritten) {
+  if (const std::string reason = testing::UnavailableReason(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
+  TempDir dir;
+  const std::string other_program = "CREATE TABLE 曲库 (歌名 TEXT); INSERT INTO 曲库 VALUES ('月亮代表我的心')";
+  std::string connection;
+  std::function<Rows()> tables;
+  std::unique_ptr<OdbcVenue> server;
+  const std::string file = dir.File("songs.db");
+  if (GetParam() == OdbcBackend::kSqliteDriver) {
+    SqliteGateway songs;
+    ASSERT_EQ(songs.OpenFile(file, true), 0);
+    ASSERT_EQ(songs.ExecuteScript(other_program), 0) << songs.LastError();
+    connection = testing::SqliteOdbcConnection(file);
+    tables = [&] { return FileRows(file, "SELECT name FROM sqlite_master"); };
+  } else {
+    server = std::make_unique<OdbcVenue>(GetParam(), dir.path(), testing::VenueContent::kNothing);
+    ASSERT_EQ(server->Failed(), "");
+    ASSERT_EQ(server->Run(other_program), "");
+    connection = server->Connection();
+    tables = [&] {
+      return server->Rows("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public'");
+    };
+  }
+  const std::string bytes = GetParam() == OdbcBackend::kSqliteDriver ? testing::FileBytes(file) : "";
+
+  const auto refused = RunCli({"init", "--connection", connection, "--demo"});
+
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("holds tables, none of them the venue's (such as 曲库); create the venue in a "
+                             "database of its own"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(tables(), (Rows{{"曲库"}}));
+  if (GetParam() == OdbcBackend::kSqliteDriver) EXPECT_TRUE(testing::FileBytes(file) == bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, InitOnAnotherProgramsDatabase,
+                         ::testing::Values(OdbcBackend::kSqliteDriver, OdbcBackend::kPostgreSql),
+                         [](const ::testing::TestParamInfo<OdbcBackend>& info) { return BackendName(info.param); });
+
 TEST(OdbcBackend, AServerThatCannotBeReachedFailsTheFirstCallWithoutThePassword) {
   auto logic = CreateObject("Rovenna.BusinessLogic");
   logic->SetLocalConnect(Dictionary::New({{"连接类型", Value("1")},

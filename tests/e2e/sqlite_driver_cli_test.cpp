@@ -112,15 +112,19 @@ INSTANTIATE_TEST_SUITE_P(Cli, SqliteDriverInit,
 
 // The file the driver creates as a call connects to a missing file holds no
 // venue: the call fails and the file goes again, reached through a
-// connection string or a data source. A file of 0 bytes that was there
-// before stays, and init then creates the venue in it.
+// connection string, a data source or a symbolic link (which stays). A file
+// of 0 bytes that was there before stays, and init then creates the venue
+// in it.
 TEST_F(SqliteDriverCli, ACallOnAMissingFileLeavesNoFileAndInitCreatesTheVenueWhereItWas) {
-  for (const bool through_data_source : {false, true}) {
-    const auto r = RunCli({"call", "--connection", Connection(through_data_source), "RoomReckoning", kCheckout}, env_);
-    EXPECT_EQ(r.exit_code, 1) << through_data_source;
+  const std::string link = dir_.File("link.db");
+  std::filesystem::create_symlink("lite.db", link);
+  for (const std::string& connection : {Connection(false), Connection(true), SqliteOdbcConnection(link)}) {
+    const auto r = RunCli({"call", "--connection", connection, "RoomReckoning", kCheckout}, env_);
+    EXPECT_EQ(r.exit_code, 1) << connection;
     EXPECT_NE(r.out.find("it holds no tables"), std::string::npos) << r.out;
-    EXPECT_FALSE(std::filesystem::exists(file_)) << through_data_source;
+    EXPECT_FALSE(std::filesystem::exists(file_)) << connection;
   }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 
   std::ofstream{file_};
   const auto r = RunCli({"call", "--connection", Connection(false), "RoomReckoning", kCheckout});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,19 @@ TEST_P(OdbcGatewayTest, TableOfChecksTheCatalogue) {
   }
   EXPECT_THROW(gateway_.TableOf("archive", "t"), CallError);
   EXPECT_EQ(Count(), "0");
+}
+
+// The tables of the database, in every schema the login sees: not its
+// views, nor the engine's own catalogue.
+TEST_P(OdbcGatewayTest, TableNamesListsTheTablesButNoViewNorTheCatalogue) {
+  ASSERT_EQ(gateway_.ExecuteSql({"CREATE VIEW v AS SELECT 名称 FROM t", {}}), 0) << gateway_.LastError();
+  const std::vector<std::string> names = gateway_.TableNames();
+  const auto listed = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+  EXPECT_TRUE(listed("t"));
+  EXPECT_EQ(listed("参数表"), !OnSqlite());
+  for (const char* not_a_table : {"v", "sqlite_master", "pg_class", "sql_features", "tables"}) {
+    EXPECT_FALSE(listed(not_a_table)) << not_a_table;
+  }
 }
 
 // Whatever the text check would have let through, the engine itself runs a
@@ -574,6 +588,46 @@ TEST(OdbcGateway, AFailedOpenNamesTheDataSourceAndTheDatabaseButNeverThePassword
       EXPECT_EQ(e.number(), kErrGateway);
       EXPECT_EQ(e.description(), error);
     }
+  }
+}
+
+// The SQLite driver creates the file a connection names when none is there
+// (at the end of its symbolic links): an open it refuses leaves no file it
+// made, and touches no file that was there, nor a link.
+TEST(OdbcGateway, AnOpenOfAMissingFileThroughTheSqliteDriverLeavesNoFile) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  struct Link {
+    std::string name, target;
+    bool full_path = false;  // the target named by its full path
+  };
+  struct Case {
+    std::string name;
+    std::vector<Link> links;  // the first is the name the connection gives
+    bool empty_file_there;    // "venue.db", of 0 bytes, is there before the open
+  };
+  const Case cases[] = {
+      {"AMissingFile", {}, false},
+      {"ALinkToAMissingFile", {{"link.db", "venue.db"}}, false},
+      {"ALinkToALinkToAMissingFile", {{"link.db", "middle.db"}, {"middle.db", "venue.db"}}, false},
+      {"ALinkByTheFullPathToAMissingFile", {{"link.db", "venue.db", true}}, false},
+      {"AnEmptyFileThatWasThere", {}, true},
+      {"ALinkToAnEmptyFileThatWasThere", {{"link.db", "venue.db"}}, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string file = dir.File("venue.db");
+    for (const Link& link : c.links) {
+      std::filesystem::create_symlink(link.full_path ? dir.File(link.target) : link.target, dir.File(link.name));
+    }
+    if (c.empty_file_there) std::ofstream{file};
+    OdbcGateway gateway;
+    const std::string named = dir.File(c.links.empty() ? "venue.db" : c.links.front().name);
+    EXPECT_NE(Open(gateway, SqliteOdbcConnection(named)), 0) << c.name;
+    EXPECT_NE(gateway.LastError().find("it holds no tables"), std::string::npos) << c.name << ": " << gateway.LastError();
+    EXPECT_EQ(std::filesystem::exists(file), c.empty_file_there) << c.name;
+    for (const Link& link : c.links) EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link.name))) << c.name;
   }
 }
 

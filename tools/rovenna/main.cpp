@@ -13,6 +13,7 @@
 
 #include "common/slot_rows.h"
 #include "json_values.h"
+#include "platform/driver_created_file.h"
 #include "platform/embedded_sql.h"
 #include "platform/moment.h"
 #include "platform/odbc_gateway.h"
@@ -60,11 +61,11 @@ constexpr const char* kInitHelp =
     "rovenna init --connection CONNECTION [--demo]\n"
     "\n"
     "Creates a venue's database: the SQLite file DB (which must not exist yet, or be empty: 0 bytes), or the\n"
-    "tables of the database an ODBC connection string names (a server's, or a SQLite file's through the SQLite\n"
-    "ODBC driver, which creates a missing file). With --demo it also holds the demo venue: four rooms, their\n"
-    "modes and slot prices, the checkout parameters and formulas and one open bill (room B01). The demo's\n"
-    "weekday names are written in the language ROVENNA_LANGUAGE selects (en, the default, or zh), the names\n"
-    "the slot look-ups search for.\n"
+    "tables of the database an ODBC connection string names, which must hold no tables yet (a server's, or a\n"
+    "SQLite file's through the SQLite ODBC driver, which creates a missing file). With --demo it also holds the\n"
+    "demo venue: four rooms, their modes and slot prices, the checkout parameters and formulas and one open bill\n"
+    "(room B01). The demo's weekday names are written in the language ROVENNA_LANGUAGE selects (en, the\n"
+    "default, or zh), the names the slot look-ups search for.\n"
     "\n"
     "  --demo                 also create the demo venue\n"
     "  --connection CONN      an ODBC connection string (or data source name) in place of DB;\n"
@@ -263,41 +264,18 @@ std::vector<rovenna::Statement> DemoWeekdayStatements() {
   return statements;
 }
 
-// Whether `path` is a file of 0 bytes: a database file that a connection
-// created and nothing was written to, which `init` takes as empty.
-bool IsEmptyFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
-}
-
-// The SQLite ODBC driver creates the file its "Database" names when there is
-// none, as it connects, also when the component then refuses it (it holds no
-// tables). Armed with the database a connection string or data source names,
-// when no file is there yet, this removes that file when it goes if it is
-// there with 0 bytes: what the driver created for the command and nothing was
-// written to. A file that was there before, or one that holds anything, is
-// never touched.
+// Armed with the database a connection string or data source names, this
+// removes, as it goes, the file that the SQLite ODBC driver created for the
+// command when nothing was written to it (see rovenna::DriverCreatedFile).
 class FileLeftEmptyRemover {
  public:
-  explicit FileLeftEmptyRemover(const std::string& connection) {
-    if (connection.empty()) return;
-    const std::string database = rovenna::DatabaseOfConnection(connection);
-    std::error_code ec;
-    if (!database.empty() &&
-        std::filesystem::symlink_status(database, ec).type() == std::filesystem::file_type::not_found) {
-      path_ = database;
-    }
-  }
-  ~FileLeftEmptyRemover() {
-    if (path_.empty() || !IsEmptyFile(path_)) return;
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
+  explicit FileLeftEmptyRemover(const std::string& connection) : file_(connection) {}
+  ~FileLeftEmptyRemover() { file_.RemoveIfEmpty(); }
   FileLeftEmptyRemover(const FileLeftEmptyRemover&) = delete;
   FileLeftEmptyRemover& operator=(const FileLeftEmptyRemover&) = delete;
 
  private:
-  std::string path_;
+  rovenna::DriverCreatedFile file_;
 };
 
 // The tables of the venue that the server's database already holds, of
@@ -323,8 +301,9 @@ std::vector<std::string> ExistingVenueTables(rovenna::OdbcGateway& gateway,
 // Creates the venue's tables (and the demo venue) in the database a
 // connection string names, all or nothing, in the forms of its engine (a
 // SQLite file reached through its driver, new or without tables, too). A
-// database that already holds a table of the venue is left as it is; a file
-// the driver created for a creation that failed is removed.
+// database that already holds a table of the venue, or tables of something
+// else and none of the venue's, is left as it is; a file the driver created
+// for a creation that failed is removed.
 int InitOnServer(std::string connection, bool demo) {
   const FileLeftEmptyRemover created_by_driver(connection);
   rovenna::OdbcGateway gateway;
@@ -340,6 +319,20 @@ int InitOnServer(std::string connection, bool demo) {
     std::cerr << "rovenna: the venue already exists on " << rovenna::ShownConnectionText(connection) << " (it holds "
               << existing.size() << " of its tables, such as " << existing.front()
               << "); drop them first to create it anew\n";
+    return kExitUsage;
+  }
+  std::vector<std::string> others;
+  try {
+    others = gateway.TableNames();
+  } catch (const rovenna::CallError& e) {
+    std::cerr << "rovenna: cannot create the venue on " << rovenna::ShownConnectionText(connection) << ": "
+              << e.description() << "\n";
+    return kExitFailedCall;
+  }
+  if (!others.empty()) {
+    std::cerr << "rovenna: " << rovenna::ShownConnectionText(connection)
+              << " holds tables, none of them the venue's (such as " << others.front()
+              << "); create the venue in a database of its own\n";
     return kExitUsage;
   }
   if (demo) {
@@ -401,7 +394,7 @@ int Init(const std::vector<std::string>& args) {
   // A file of 0 bytes holds nothing yet (an SQLite database without a
   // page, such as one a connection created): the venue is created in it.
   const bool existed = std::filesystem::exists(path);
-  if (existed && !IsEmptyFile(path)) {
+  if (existed && !rovenna::IsEmptyFile(path)) {
     std::cerr << "rovenna: " << path << " already exists; remove it first to create it anew\n";
     return kExitUsage;
   }
@@ -723,9 +716,6 @@ int Call(const std::vector<std::string>& args) {
     }
   }
 
-  // A missing file reached through the SQLite driver is created as the
-  // call connects and refused as a venue's database: it goes again.
-  const FileLeftEmptyRemover created_by_driver(connection);
   Json messages = Json::array();
   rovenna::SetMessageSink([&messages](const std::string& text, const std::string& title) {
     messages.push_back(Json{{"title", title}, {"text", text}});
