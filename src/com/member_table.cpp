@@ -607,8 +607,9 @@ std::vector<Member> BuildTable() {
           "0. A visit without a segment in \"消费计费明细表\" (one archived at its close, or a 批次号 that never "
           "existed) gives 0: no items, 房间费用 0 and 最低消费费用 0. An archived visit's segments, with the fees "
           "ForMatCharge stored, and its items are in the bill history, ChamberLain's \"历史账单\" (FZ codes: "
-          "\"消费计费明细表\" and \"消费项目列表A\"; the demo bill closed at 20:00 and archived shows 135 and 360 "
-          "there, where SmallBillNew gives 0): a host takes a visit's small bill before it archives the visit."));
+          "\"消费计费明细表\" and \"消费项目列表A\"; the demo bill closed at 20:00 and archived shows its segments' "
+          "135 and 360 there, while SmallBillNew answers 0 with no items): a host takes a visit's small bill "
+          "before it archives the visit."));
   members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",

@@ -25,7 +25,7 @@ Value ReadInputValue(const DictionaryRef& condition, const std::string& key) {
 }
 
 std::string ReadInput(const DictionaryRef& condition, const std::string& key) {
-  return NamedText(ReadInputValue(condition, key), QuotedName("", key));
+  return KeyText(*Checked(condition), key);
 }
 
 CollectionRef ReadInputCollection(const DictionaryRef& condition, const std::string& key, std::string_view needed) {

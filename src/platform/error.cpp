@@ -95,6 +95,10 @@ std::string NamedText(const Value& value, std::string_view what) {
   return value.ToText();
 }
 
+std::string KeyText(Dictionary& dictionary, const std::string& key) {
+  return NamedText(dictionary.Item(key), QuotedName("", key));
+}
+
 void RaiseDuplicateError(std::string_view kind, std::string_view name) {
   RaiseNamedError(kErrDuplicateKey, QuotedName(kind, name));
 }

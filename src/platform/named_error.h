@@ -41,6 +41,11 @@ std::string HeldKind(std::string_view what, const Value& value, std::string_view
 // mismatch: "批次号" holds a dictionary, not a text` (no object: error 91).
 std::string NamedText(const Value& value, std::string_view what);
 
+// The text the host gives under `key` of `dictionary`, read as Item reads it
+// (an absent key is added empty) and named as NamedText names it: `Type
+// mismatch: "房间编号" holds a dictionary, not a text`.
+std::string KeyText(Dictionary& dictionary, const std::string& key);
+
 // Throws CallError with `number` and the platform's standard description of
 // it, followed by what was wrong: `Type mismatch: "现在时间" = "x" is not a
 // moment` from (kErrTypeMismatch, NamedValue(...) + " is not a moment").
