@@ -443,13 +443,24 @@ DictionaryRef ScreenCondition(const HostMomentCase& c, const char* text) {
   return condition;
 }
 
-class ChamberLainHostMomentTest : public ::testing::TestWithParam<HostMomentCase> {
+// The demo venue at 20:00 of its day, reached through BusinessLogic, for a
+// table of cases.
+template <typename Case>
+class DemoVenueTest : public ::testing::TestWithParam<Case> {
  protected:
-  ChamberLainHostMomentTest() {
+  DemoVenueTest() {
     EXPECT_EQ(db_.gateway()->ExecuteScript(kDemoSql), 0);
     logic_.SetLocalConnect(db_.LocalConnect());
   }
 
+  testing::TestDatabase db_;
+  const testing::LanguageScope english_{"en"};
+  const testing::FixedClock clock_{"2026-12-14 20:00:00"};
+  BusinessLogic logic_;
+};
+
+class ChamberLainHostMomentTest : public DemoVenueTest<HostMomentCase> {
+ protected:
   // The call's message from the first entry on (the host's own keys, which
   // come first, are echoed as given), or its error.
   std::string Run(const HostMomentCase& c, const char* text, std::string& error) {
@@ -464,11 +475,6 @@ class ChamberLainHostMomentTest : public ::testing::TestWithParam<HostMomentCase
     }
     return from == std::string::npos ? in_xml : in_xml.substr(from);
   }
-
-  testing::TestDatabase db_;
-  const testing::LanguageScope english_{"en"};
-  const testing::FixedClock clock_{"2026-12-14 20:00:00"};
-  BusinessLogic logic_;
 };
 
 TEST_P(ChamberLainHostMomentTest, EveryMomentIsReadByTheHostReader) {
@@ -562,18 +568,7 @@ CollectionRef ListOf(Value item) {
   return list;
 }
 
-class ChamberLainHostKindTest : public ::testing::TestWithParam<HostKindCase> {
- protected:
-  ChamberLainHostKindTest() {
-    EXPECT_EQ(db_.gateway()->ExecuteScript(kDemoSql), 0);
-    logic_.SetLocalConnect(db_.LocalConnect());
-  }
-
-  testing::TestDatabase db_;
-  const testing::LanguageScope english_{"en"};
-  const testing::FixedClock clock_{"2026-12-14 20:00:00"};
-  BusinessLogic logic_;
-};
+class ChamberLainHostKindTest : public DemoVenueTest<HostKindCase> {};
 
 TEST_P(ChamberLainHostKindTest, TheListFailsNamingTheKeyAndWhatItHolds) {
   const HostKindCase& c = GetParam();
