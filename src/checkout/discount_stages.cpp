@@ -50,9 +50,14 @@ double RoundBySwitch(const std::string& rounding_switch, double amount) {
   return GetParameter(rounding_switch, 0) == "0" ? amount : RoundMoney(amount);
 }
 
-double GivenNumber(const Value& value, std::string_view kind, std::string_view name, double absent) {
+namespace {
+
+// One number the host gives under `name` (a "figure" by `kind`, a key when
+// `kind` is empty); `absent` for Empty and the empty text.
+double GivenNumber(const Value& value, std::string_view kind, const std::string& name, double absent) {
   if (value.IsEmpty()) return absent;
-  if (!value.IsText()) return ReadNumber(value);
+  if (value.IsNumber()) return value.number();
+  if (!value.IsText()) RaiseNamedError(kErrTypeMismatch, HeldKind(QuotedName(kind, name), value, "a number"));
   const std::string& text = value.text();
   if (text.empty()) return absent;
   // A text past a double's range (overflow) is no figure either: refused as
@@ -64,14 +69,47 @@ double GivenNumber(const Value& value, std::string_view kind, std::string_view n
   }
 }
 
-double EmployeeFactorOf(Dictionary& condition) { return GivenNumber(condition.Item("员工折扣"), "", "员工折扣", 1); }
+}  // namespace
+
+GivenNumbers::GivenNumbers(DictionaryRef figures, DictionaryRef condition)
+    : figures_(std::move(figures)),
+      condition_(std::move(condition)),
+      figure_numbers_(Read(figures_, "figure", {{"房间费应收", 0}, {"酒水费应收", 0}, {"应收总额", 0}, {"预付金额", 0}})),
+      condition_numbers_(Read(condition_, "", {{"员工折扣", 1}, {"折让金额", 0}, {"其它费用", 0}, {"代收金额", 0}})) {}
+
+std::vector<GivenNumbers::Given> GivenNumbers::Read(const DictionaryRef& dictionary, std::string_view kind,
+                                                    const std::vector<std::pair<std::string, double>>& keys) {
+  std::vector<Given> numbers;
+  for (const auto& [name, absent] : keys) {
+    const Value* value = dictionary ? dictionary->Find(name) : nullptr;
+    numbers.push_back({name, value ? GivenNumber(*value, kind, name, absent) : absent, value == nullptr});
+  }
+  return numbers;
+}
+
+double GivenNumbers::Use(const DictionaryRef& dictionary, const char* parameter, const std::vector<Given>& numbers,
+                         const std::string& name) {
+  if (!dictionary) RaiseNamedError(kErrObjectNotSet, std::string("RoomReckB needs the dictionary ") + parameter);
+  for (const Given& given : numbers) {
+    if (given.name != name) continue;
+    if (given.absent && !dictionary->Exists(name)) dictionary->Add(name, Value());
+    return given.number;
+  }
+  RaiseNamedError(kErrInvalidCall, QuotedName("", name) + " is no number RoomReckB reads");
+}
+
+double GivenNumbers::Figure(const std::string& name) const { return Use(figures_, "OutColl", figure_numbers_, name); }
+
+double GivenNumbers::Condition(const std::string& name) const {
+  return Use(condition_, "ConditionDic", condition_numbers_, name);
+}
 
 DiscountStages::DiscountStages(CheckoutRoad road, std::string batch_code, DictionaryRef figures,
-                               DictionaryRef condition, FavourSource source)
+                               const GivenNumbers* given, FavourSource source)
     : road_(road),
       batch_code_(std::move(batch_code)),
       figures_(std::move(figures)),
-      condition_(std::move(condition)),
+      given_(given),
       source_(std::move(source)) {}
 
 Dictionary& DiscountStages::Figures() const {
@@ -96,6 +134,11 @@ CollectionRef DiscountStages::Request(const std::string& kind, const std::string
 }
 
 bool DiscountStages::VouchersFirst() const { return order_ != 0; }
+
+double DiscountStages::StartingFigure(const std::string& figure) const {
+  if (given_) return given_->Figure(figure);
+  return ReadNumber(Figures().Item(figure));
+}
 
 double DiscountStages::FreeTimeStage(double amount, std::vector<DiscountUse>& uses) const {
   CollectionRef favours = Request("虚拟", "让时", "");
@@ -126,7 +169,7 @@ double DiscountStages::VoucherStage(const std::string& target, const std::string
   for (int i = 1; i <= favours->Count(); ++i) {
     const Value& record = favours->Item(i);
     // The threshold compares with the figure, not with the running amount.
-    const double figure = ReadNumber(Figures().Item(threshold_figure));
+    const double figure = StartingFigure(threshold_figure);
     if (!(figure > Amount(record, "启用金额"))) continue;
     if (TakeOff(record, Amount(record, field), amount, uses)) return 0;
   }
@@ -189,8 +232,8 @@ double DiscountStages::DiscountStage(Group group, double amount, std::vector<Dis
 }
 
 double DiscountStages::EmployeeFactor(double amount) const {
-  if (!condition_) RaiseError(kErrObjectNotSet);
-  return CheckFinite(amount * EmployeeFactorOf(*condition_));
+  if (!given_) RaiseNamedError(kErrInvalidCall, "the employee factor belongs to the given figures");
+  return CheckFinite(amount * given_->Condition("员工折扣"));
 }
 
 double DiscountStages::EndGroup(Group group, double amount, const std::vector<DiscountUse>& uses) const {
@@ -219,7 +262,7 @@ double DiscountStages::RunGroup(Group group, const std::string& figure, const st
                                 const std::string& target_vouchers_first, const std::string& target_discount_first) {
   std::vector<DiscountUse> uses;
   order_ = StrictParameter("运算顺序");
-  double amount = ReadNumber(Figures().Item(figure));
+  double amount = StartingFigure(figure);
   // Free time comes off the room amount before any other stage.
   if (group == Group::kRoom) amount = FreeTimeStage(amount, uses);
 

@@ -16,11 +16,13 @@
 // Record fields are read by name; a keyed record that lacks a field a stage
 // reads fails the call. Amounts and thresholds read as numbers (a text by its
 // leading number); factors strictly (a text that is not a number fails the
-// call with a type mismatch).
+// call with a type mismatch). The given-figures road takes the host's
+// numbers from GivenNumbers, each read once.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checkout/get_favour_list.h"
@@ -55,26 +57,56 @@ void AddFigure(Dictionary& figures, const std::string& name, Value value);
 // RoundMoney.
 double RoundBySwitch(const std::string& rounding_switch, double amount);
 
-// A number RoomReckB reads from what the host gives under `name` (a key of
-// its conditions when `kind` is empty, a "figure" of its figures): a number
-// as it is; a text by the strict conversion, so that a text that is no number
-// ("abc", " ", "1,5") or lies past a double's range ("1e400") fails the call
-// naming the key and the text (`Type mismatch: "员工折扣" = "abc"`); Empty
-// and the empty text give `absent`. Any other value reads as ReadNumber
-// reads it.
-double GivenNumber(const Value& value, std::string_view kind, std::string_view name, double absent);
+// The numbers the host gives RoomReckB: the figures "房间费应收", "酒水费应收",
+// "应收总额" and "预付金额" of its figures, and "员工折扣", "折让金额",
+// "其它费用" and "代收金额" of its conditions. Each is read once, when the
+// object is made, before anything is worked out or written; reading adds
+// nothing to either dictionary. A number is taken as it is; a text by the
+// strict conversion (blanks around it aside), so that a text that is no
+// number ("abc", " ", "1,5", "5 5") or lies past a double's range ("1e400")
+// fails the call naming the key and the text (`Type mismatch: "员工折扣" =
+// "abc"`, `Type mismatch: figure "房间费应收" = "1,5"`); a value of any other
+// kind (a boolean, a list, a dictionary, no object) fails with a type
+// mismatch naming the key and what it holds (`Type mismatch: "员工折扣" holds
+// a boolean (True), not a number`). Empty and the empty text read as the
+// key's default: 1 for "员工折扣" (no employee discount; never 0, which would
+// wipe out the bill's total), 0 for the others.
+class GivenNumbers {
+ public:
+  // A null dictionary is read as holding nothing; its first use fails.
+  GivenNumbers(DictionaryRef figures, DictionaryRef condition);
 
-// The host's employee discount factor, "员工折扣" of the conditions, read by
-// GivenNumber. A host that gives none (the key absent or empty) grants no
-// employee discount: 1, never 0, which would wipe out the bill's total.
-double EmployeeFactorOf(Dictionary& condition);
+  // The number read under figure `name` or condition key `name`. A key the
+  // host left out is added to its dictionary with an empty value here, where
+  // the call first uses it, as reading a dictionary adds it.
+  double Figure(const std::string& name) const;
+  double Condition(const std::string& name) const;
+
+ private:
+  struct Given {
+    std::string name;
+    double number;
+    bool absent;  // not in the dictionary when it was read
+  };
+  static std::vector<Given> Read(const DictionaryRef& dictionary, std::string_view kind,
+                                 const std::vector<std::pair<std::string, double>>& keys);
+  static double Use(const DictionaryRef& dictionary, const char* parameter, const std::vector<Given>& numbers,
+                    const std::string& name);
+
+  DictionaryRef figures_;
+  DictionaryRef condition_;
+  std::vector<Given> figure_numbers_;
+  std::vector<Given> condition_numbers_;
+};
 
 class DiscountStages {
  public:
   // `figures` is the checkout's dictionary (a null one fails the first
-  // read or write); `condition` the host's conditions, read by the
-  // given-figures road only; `source` supplies the records.
-  DiscountStages(CheckoutRoad road, std::string batch_code, DictionaryRef figures, DictionaryRef condition,
+  // read or write); `given` the host's numbers on the given-figures road,
+  // from which that road takes its starting figures and "员工折扣" (null on
+  // the stay road, which reads its own figures); `source` supplies the
+  // records.
+  DiscountStages(CheckoutRoad road, std::string batch_code, DictionaryRef figures, const GivenNumbers* given,
                  FavourSource source);
 
   // Free time, discount and vouchers on "房间费应收". Discount figures
@@ -108,6 +140,8 @@ class DiscountStages {
   CollectionRef Request(const std::string& kind, const std::string& sub_kind, const std::string& target,
                         CollectionRef favours = nullptr) const;
   bool VouchersFirst() const;
+  // The figure a group starts from and its vouchers' thresholds compare with.
+  double StartingFigure(const std::string& figure) const;
 
   double FreeTimeStage(double amount, std::vector<DiscountUse>& uses) const;
   // Takes a record's `value` off `amount` and notes the use (only the part
@@ -133,7 +167,7 @@ class DiscountStages {
   CheckoutRoad road_;
   std::string batch_code_;
   DictionaryRef figures_;
-  DictionaryRef condition_;
+  const GivenNumbers* given_;
   FavourSource source_;
   // "运算顺序" of the group under way, as its number.
   double order_ = 0;

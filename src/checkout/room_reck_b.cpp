@@ -13,34 +13,16 @@
 namespace rovenna {
 namespace {
 
-// The figures of the host that the stages read as numbers, and the
-// amounts of its conditions copied to the figures.
-constexpr const char* kGivenFigures[] = {"房间费应收", "酒水费应收", "应收总额", "预付金额"};
+// The amounts of the host's conditions copied to the figures.
 constexpr const char* kGivenAmounts[] = {"折让金额", "其它费用", "代收金额"};
-
-// Every number the host gives is read (GivenNumber) before anything is
-// worked out or written, so that one that is no number fails the call with
-// the figures and the database as they were. Nothing is added to either
-// dictionary.
-void CheckGivenNumbers(const DictionaryRef& condition_dic, const DictionaryRef& out_coll) {
-  if (out_coll) {
-    for (const char* name : kGivenFigures) {
-      if (const Value* value = out_coll->Find(name)) GivenNumber(*value, "figure", name, 0);
-    }
-  }
-  if (condition_dic) {
-    if (const Value* factor = condition_dic->Find("员工折扣")) GivenNumber(*factor, "", "员工折扣", 1);
-    for (const char* name : kGivenAmounts) {
-      if (const Value* value = condition_dic->Find(name)) GivenNumber(*value, "", name, 0);
-    }
-  }
-}
 
 }  // namespace
 
 int16_t RoomReckB(const std::string& batch_code, const std::string& /*buy_code*/,
                   DictionaryRef condition_dic, DictionaryRef& out_coll, const FavourSource& favours) {
-  CheckGivenNumbers(condition_dic, out_coll);
+  // Every number the host gives is read here, once, so that one that is no
+  // number fails the call with the figures and the database as they were.
+  const GivenNumbers given(out_coll, condition_dic);
 
   // The room service fee contributes only its rounding difference. The host
   // names no room, so the rate is that of the rows without a room code: as
@@ -48,29 +30,25 @@ int16_t RoomReckB(const std::string& batch_code, const std::string& /*buy_code*/
   double rounding_sum = 0;
   const double rate =
       LeadingNumber(GetParameter("房间服务费*100", 3, "FROM 消费位置明细表 WHERE 房间编号 = ?", {Value("")}));
-  if (!out_coll) RaiseError(kErrObjectNotSet);
-  const double room_fee = GivenNumber(out_coll->Item("房间费应收"), "figure", "房间费应收", 0);
+  const double room_fee = given.Figure("房间费应收");
   const double service_fee = CheckFinite(CheckFinite(room_fee * rate) / 100);
   rounding_sum = CheckFinite(rounding_sum + CheckFinite(service_fee - RoundBySwitch("服务费应收抹零", service_fee)));
 
   std::vector<Statement> nothing;
   ExecuteStatementList(*ThreadGateway(), nothing);
 
-  DiscountStages stages(CheckoutRoad::kGivenFigures, batch_code, out_coll, condition_dic, favours);
+  DiscountStages stages(CheckoutRoad::kGivenFigures, batch_code, out_coll, &given, favours);
   rounding_sum = CheckFinite(rounding_sum + stages.RoomGroup());
   rounding_sum = CheckFinite(rounding_sum + stages.DrinksGroup());
   rounding_sum = CheckFinite(rounding_sum + stages.TotalGroup());
 
-  if (!condition_dic) RaiseError(kErrObjectNotSet);
-  out_coll->Set("员工折扣", Value(EmployeeFactorOf(*condition_dic)));
-  for (const char* name : kGivenAmounts) {
-    out_coll->Set(name, Value(GivenNumber(condition_dic->Item(name), "", name, 0)));
-  }
+  out_coll->Set("员工折扣", Value(given.Condition("员工折扣")));
+  for (const char* name : kGivenAmounts) out_coll->Set(name, Value(given.Condition(name)));
   out_coll->Set("抹零", Value(RoundHalfEven(rounding_sum, 4)));
 
   DictionaryRef vars = Dictionary::New();
   vars->Add("折后总额", Value(ReadNumber(out_coll->Item("折后总额"))));
-  vars->Add("预付金额", Value(GivenNumber(out_coll->Item("预付金额"), "figure", "预付金额", 0)));
+  vars->Add("预付金额", Value(given.Figure("预付金额")));
   std::string result;
   EvalFormula("实收算法", vars, result);
   out_coll->Set("实收总额", Value(LeadingNumber(result)));

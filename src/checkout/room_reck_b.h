@@ -21,10 +21,10 @@ namespace rovenna {
 // room service fee and of the three groups, to 4 places, halves to even)
 // and "实收总额" (formula "实收算法" over "折后总额" and "预付金额").
 // The host's numbers (those figures, "预付金额", "员工折扣" and the three
-// copied amounts) are read by GivenNumber before anything is worked out or
-// written: a text that is no number fails the call naming the key and the
-// text, with nothing changed. `buy_code` is not used. Returns 0; a failure
-// ends the call.
+// copied amounts) are read once, by GivenNumbers, before anything is worked
+// out or written: a text that is no number, or a value that is neither a
+// number nor a text, fails the call naming the key, with nothing changed.
+// `buy_code` is not used. Returns 0; a failure ends the call.
 int16_t RoomReckB(const std::string& batch_code, const std::string& buy_code,
                   DictionaryRef condition_dic, DictionaryRef& out_coll,
                   const FavourSource& favours = FavourSource(GetFavourList));

@@ -14,6 +14,7 @@
 #include "fees/get_bill_min_consume.h"
 #include "fees/get_bill_room_fee.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -45,7 +46,7 @@ double ServiceFeeRatio(const std::string& column, const std::string& room_code) 
 // The condition's moment, as the fee algorithms take it ("" when the host
 // gave none).
 std::string ConditionMoment(Dictionary& condition, const std::string& key) {
-  return HostMomentText(key, condition.Item(key).ToText(), kSlashMomentPattern);
+  return HostMomentText(key, KeyText(condition, key), kSlashMomentPattern);
 }
 
 // "酒水金额" summed over the rows whose `flag_column` is `flag` (or empty);
@@ -60,15 +61,15 @@ int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code
                       const std::string& room_code, DictionaryRef condition, DictionaryRef& out_coll,
                       int16_t& reckoning_type, const FavourSource& favours) {
 
-  if (!condition) RaiseError(kErrObjectNotSet);
+  if (!condition) RaiseNamedError(kErrObjectNotSet, "RoomReckoning needs the dictionary Condition");
   // The member prices go with this visit: later calls on it price as it
   // was settled, calls on another visit as a non-member.
   ThreadState& thread = CurrentThread();
-  thread.member_pricing_flag = NumberText(condition->Item("是否会员消费").LeadingNumber() + 0.0);
+  thread.member_pricing_flag = NumberText(LeadingNumber(KeyText(*condition, "是否会员消费")) + 0.0);
   thread.member_pricing_visit = batch_code;
 
   auto add = [&out_coll](const std::string& name, Value value) {
-    if (!out_coll) RaiseError(kErrObjectNotSet);
+    if (!out_coll) RaiseNamedError(kErrObjectNotSet, "RoomReckoning needs the dictionary OutColl");
     AddFigure(*out_coll, name, std::move(value));
   };
 

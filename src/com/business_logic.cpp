@@ -3,6 +3,7 @@
 #include "com/member_table.h"
 #include "common/thread_state.h"
 #include "platform/call_scope.h"
+#include "platform/named_error.h"
 #include "platform/thread_end.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -43,7 +44,7 @@ Value BusinessLogic::Invoke(int dispatch_id, std::vector<Value>& args) {
   for (const Member& m : MemberTable()) {
     if (m.dispatch_id == dispatch_id) return Call(*this, m, args);
   }
-  RaiseError(kErrUnknownMember);
+  RaiseNamedError(kErrUnknownMember, "no member has the dispatch id " + std::to_string(dispatch_id));
 }
 
 std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {

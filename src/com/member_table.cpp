@@ -27,23 +27,6 @@ std::string ArgumentName(const std::string& member, size_t position, const std::
 
 namespace {
 
-// What a value holds, as an error names it.
-std::string KindOf(const Value& value) {
-  switch (value.kind()) {
-    case ValueKind::kEmpty: return "an empty value";
-    case ValueKind::kText: return "a text";
-    case ValueKind::kDouble:
-    case ValueKind::kInt16: return "a number";
-    case ValueKind::kBool: return "a boolean";
-    case ValueKind::kNothing: return "no object";
-    case ValueKind::kObject: break;
-  }
-  if (value.IsDictionary()) return "a dictionary";
-  if (value.IsCollection()) return "a collection";
-  if (value.IsDataRow()) return "a data row";
-  return "a gateway";
-}
-
 // What an argument needs: "a dictionary", "a 16-bit integer (-32768 to 32767)".
 std::string Needed(const ParamSpec& spec) {
   if (spec.type == ParamType::kVariant) return ParamTypeName(spec.type);
@@ -103,7 +86,7 @@ auto Arguments::Converted(size_t i, Convert convert) const {
                            ? NamedValue(member_ + " argument " + std::to_string(i + 1), spec.name, value.ToText())
                            : ArgumentName(member_, i + 1, spec.name);
     what += " needs " + Needed(spec);
-    if (!value.IsText() && !value.IsNumber()) what += ", not " + KindOf(value);
+    if (!value.IsText() && !value.IsNumber()) what += ", not " + KindOfValue(value);
     RaiseNamedError(error.number(), what);
   }
 }
@@ -383,17 +366,19 @@ std::vector<Member> BuildTable() {
        {In("BatchCode", ParamType::kText, "the visit (\"批次号\"); no discount record of it is read"),
         In("BuyCode", ParamType::kText, "not used"),
         In("ConditionDic", ParamType::kDictionary,
-           "the host's settlement inputs, each read as a number: a text that is no number (\"abc\", \"1,5\", "
-           "\" \", \"NaN\") fails the call with 13 naming the key and the text; empty or absent reads 1 for "
-           "员工折扣, 0 for the others",
+           "the host's settlement inputs, each read once as a number: a number as it is, a text by the strict "
+           "conversion, blanks (spaces, tabs, line feeds) around it aside on either side (\"\\t0.8\" and "
+           "\"0.8\\n\" read 0.8); a text that is no number (\"abc\", \"1,5\", \" \", \"NaN\") fails the call "
+           "with 13 naming the key and the text, and a value of another kind (true, false, a list, a dictionary) "
+           "with 13 naming the key and what it holds; empty or absent reads 1 for 员工折扣, 0 for the others",
            {{"员工折扣", "employee factor on the total (1: none; absent or empty reads 1, \"0\" gives 0)"},
             {"折让金额", "allowance, copied to the figure"},
             {"其它费用", "other fees, copied"},
             {"代收金额", "amount collected on behalf, copied"}}),
         ByRef("OutColl", ParamType::kDictionary,
-              "the checkout figures the host holds; figures read are numbers (an absent one reads 0; a text that "
-              "is no number fails the call with 13 naming the figure, before anything is written), figures "
-              "written replace or are added",
+              "the checkout figures the host holds; figures read are numbers, read as ConditionDic's are (an "
+              "absent one reads 0; a text that is no number, or a value of another kind, fails the call with 13 "
+              "naming the figure, before anything is written), figures written replace or are added",
               {{"房间费应收", "room fee receivable: the room stages start from it"},
                {"酒水费应收", "drinks receivable: the drinks stages start from it"},
                {"应收总额", "total receivable: the total stages start from it"},
@@ -634,7 +619,12 @@ std::vector<Member> BuildTable() {
           std::string(kModeEnds) + " " + std::string(kVisitPrices) +
           " A segment whose mode code reads as the number 0 (\"00\", and \"S2\" or \"0A\" too) is one item of "
           "房间费用 0 and no minimum, though the other methods price it: a mode code's leading number must not be "
-          "0."));
+          "0. A visit without a segment in \"消费计费明细表\" (one archived at its close, or a 批次号 that never "
+          "existed) gives 0: no items, 房间费用 0 and 最低消费费用 0. An archived visit's segments, with the fees "
+          "ForMatCharge stored, and its items are in the bill history, ChamberLain's \"历史账单\" (FZ codes: "
+          "\"消费计费明细表\" and \"消费项目列表A\"; the demo bill closed at 20:00 and archived shows its segments' "
+          "135 and 360 there, while SmallBillNew answers 0 with no items): a host takes a visit's small bill "
+          "before it archives the visit."));
   members.push_back(InOutMember(
       14, "GetAllModeByTime", &BusinessLogic::GetAllModeByTime,
       In("InDataDic", ParamType::kDictionary, "the start, the end and the room type, each read as text",
@@ -644,7 +634,11 @@ std::vector<Member> BuildTable() {
             "(as GetRunModeOn gives them), then its outcome under \"信息\"",
             {},
             {{"信息", "the block's \"有效开始时间\", \"有效结束时间\", \"是否成功\" (成功 or 失败) and \"失败原因\" "
-                      "(结束时间不一致 when its modes end at different moments; the walk ends there)"}}),
+                      "(结束时间不一致 when its modes end at different moments; 没有有效模式 when no mode is in "
+                      "force at the block's moment, a block of 信息 alone whose 有效开始时间 and 有效结束时间 are "
+                      "both where it begins: room type 01 of the demo from 2026-12-14 16:00:00 to 04:00:00 the "
+                      "next day gives 0101 to 18:00, 0102 to 02:00, then 没有有效模式 at 02:00; the walk ends at "
+                      "a failed block)"}}),
       "the blocks of modes in force from a moment up to a requested end",
       "16-bit 0. A failure ends the call with an error and keeps OutColl as passed."));
   members.push_back({15,

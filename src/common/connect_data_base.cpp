@@ -15,12 +15,12 @@ void ConnectDataBase(DictionaryRef local_connect) {
   DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
   ThreadState& state = CurrentThread();
   double type = 0;
-  if (settings->Exists("连接类型")) type = Value(settings->Item("连接类型").ToText()).LeadingNumber();
+  if (settings->Exists("连接类型")) type = Value(KeyText(*settings, "连接类型")).LeadingNumber();
 
   GatewayRef created = CreateGateway();
   // The embedded backend reaches no server: a server name gets the ODBC
   // backend in its place.
-  if (type == 1 && NamesDatabaseServer(settings->Item("LingServerName").ToText()) &&
+  if (type == 1 && NamesDatabaseServer(KeyText(*settings, "LingServerName")) &&
       dynamic_cast<SqliteGateway*>(created.get())) {
     created = CreateServerGateway();
   }
@@ -33,13 +33,13 @@ void ConnectDataBase(DictionaryRef local_connect) {
     std::string server, database, user, password, vardo, vardo_connection, ini_file;
     gateway.OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
   } else if (type == 1) {
-    std::string server = settings->Item("LingServerName").ToText();
-    std::string database = settings->Item("LinkDataName").ToText();
-    std::string user = settings->Item("LinkUserName").ToText();
-    std::string password = settings->Item("LinkPassWord").ToText();
-    std::string vardo = settings->Item("Vardo").ToText();
-    std::string vardo_connection = settings->Item("VardoConnection").ToText();
-    std::string ini_file = settings->Item("IniFileName").ToText();
+    std::string server = KeyText(*settings, "LingServerName");
+    std::string database = KeyText(*settings, "LinkDataName");
+    std::string user = KeyText(*settings, "LinkUserName");
+    std::string password = KeyText(*settings, "LinkPassWord");
+    std::string vardo = KeyText(*settings, "Vardo");
+    std::string vardo_connection = KeyText(*settings, "VardoConnection");
+    std::string ini_file = KeyText(*settings, "IniFileName");
     gateway.OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file);
   } else if (type == 2) {
     GatewayRef host_gateway;
@@ -49,7 +49,7 @@ void ConnectDataBase(DictionaryRef local_connect) {
     state.gateway = host_gateway;
   } else {
     gateway.RefuseConnection("no database connection: the connection type \"连接类型\" = \"" +
-                             settings->Item("连接类型").ToText() + "\" is none of 0, 1 and 2");
+                             KeyText(*settings, "连接类型") + "\" is none of 0, 1 and 2");
   }
 }
 

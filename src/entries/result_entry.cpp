@@ -4,6 +4,7 @@
 
 #include "common/thread_state.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/row_set.h"
 #include "rovenna/error.h"
@@ -24,7 +25,13 @@ Value ReadInputValue(const DictionaryRef& condition, const std::string& key) {
 }
 
 std::string ReadInput(const DictionaryRef& condition, const std::string& key) {
-  return ReadInputValue(condition, key).ToText();
+  return KeyText(*Checked(condition), key);
+}
+
+CollectionRef ReadInputCollection(const DictionaryRef& condition, const std::string& key, std::string_view needed) {
+  const Value value = ReadInputValue(condition, key);
+  if (value.IsCollection()) return value.AsCollection();
+  RaiseNamedError(value.IsNothing() ? kErrObjectNotSet : kErrTypeMismatch, HeldKind(QuotedName("", key), value, needed));
 }
 
 std::string ReadMomentInput(const DictionaryRef& condition, const std::string& key) {

@@ -26,9 +26,16 @@ namespace rovenna {
 using DataProvider = int16_t (*)(DictionaryRef& condition);
 
 // The text input under `key`; an absent key is added with an empty value. An
-// unset dictionary fails (object not set); a value that is not a text or a
-// number fails with a type mismatch.
+// unset dictionary fails (object not set); an object fails with a type
+// mismatch and no object with object not set, each naming the key and what it
+// holds (`Type mismatch: "批次号" holds a dictionary, not a text`).
 std::string ReadInput(const DictionaryRef& condition, const std::string& key);
+
+// The collection the host gives under `key` (`needed` says what it holds, "a
+// collection of planned segments"); an absent key is added empty. Any other
+// value fails the call naming the key, what it holds and `needed`: no object
+// with object not set, anything else with a type mismatch.
+CollectionRef ReadInputCollection(const DictionaryRef& condition, const std::string& key, std::string_view needed);
 
 // The moment the host gives under `key`, read as ReadInput reads it and
 // written "yyyy-mm-dd hh:mm:ss" by HostMomentText under the key's name

@@ -31,10 +31,10 @@ void CurrentBill(std::string& room_code, std::string& batch_code, std::string& b
 int16_t CutBack(const DictionaryRef& in_date) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
-  if (!in_date) RaiseError(kErrObjectNotSet);
-  std::string room_code = in_date->Item("房间编号").ToText();
+  if (!in_date) RaiseNamedError(kErrObjectNotSet, "BakUpCharge needs the dictionary InDate");
+  std::string room_code = KeyText(*in_date, "房间编号");
   // Without a moment every segment would count as starting after it.
-  const std::string now = HostMomentText("现在时间", in_date->Item("现在时间").ToText());
+  const std::string now = HostMomentText("现在时间", KeyText(*in_date, "现在时间"));
   if (now.empty()) return NoteFailure("\"现在时间\" is empty: no moment to cut the segments back to");
 
   std::string batch_code, buy_code;
@@ -73,9 +73,9 @@ double PeriodFee(const std::string& mode_code, const std::string& start, const s
 int16_t RecordHistoricFees(const DictionaryRef& in_date) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
-  if (!in_date) RaiseError(kErrObjectNotSet);
-  std::string room_code = in_date->Item("房间编号").ToText();
-  const std::string now_text = in_date->Item("现在时间").ToText();
+  if (!in_date) RaiseNamedError(kErrObjectNotSet, "ConsumeQuery needs the dictionary InDate");
+  std::string room_code = KeyText(*in_date, "房间编号");
+  const std::string now_text = KeyText(*in_date, "现在时间");
   const std::string now = HostMomentText("现在时间", now_text);
 
   std::string batch_code, buy_code;
@@ -136,13 +136,13 @@ int16_t ConsumeQuery(DictionaryRef in_date) {
 }
 
 double AccountRoom(DictionaryRef in_date) {
-  if (!in_date) RaiseError(kErrObjectNotSet);
-  const std::string start_text = in_date->Item("开始时间").ToText();
-  const std::string end_text = in_date->Item("结束时间").ToText();
+  if (!in_date) RaiseNamedError(kErrObjectNotSet, "AccountRoom needs the dictionary InDate");
+  const std::string start_text = KeyText(*in_date, "开始时间");
+  const std::string end_text = KeyText(*in_date, "结束时间");
   const std::string start = FormatMoment(RequireHostMoment("开始时间", start_text), kMomentPattern);
   const std::string end = FormatMoment(RequireHostMoment("结束时间", end_text), kMomentPattern);
   CheckSegmentPeriod(start, end);
-  const std::string mode_code = in_date->Item("模式编号").ToText();
+  const std::string mode_code = KeyText(*in_date, "模式编号");
   int pieces = 0;
   return PeriodFee(mode_code, start, end, pieces);
 }

@@ -133,13 +133,13 @@ Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string&
 int16_t RebuildSegments(const DictionaryRef& in_date) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
-  if (!in_date) RaiseError(kErrObjectNotSet);
+  if (!in_date) RaiseNamedError(kErrObjectNotSet, "ForMatCharge needs the dictionary InDate");
 
   const std::string occurred = FormatMoment(Now(), kMomentPattern);
-  const std::string close_text = in_date->Item("关房时间").ToText();
+  const std::string close_text = KeyText(*in_date, "关房时间");
   const std::optional<Moment> close = ReadHostMoment("关房时间", close_text);
   const std::string close_time = close ? FormatMoment(*close, kMomentPattern) : std::string();
-  std::string room_code = in_date->Item("房间编号").ToText();
+  std::string room_code = KeyText(*in_date, "房间编号");
 
   std::string room_name, room_logic_no, batch_code, buy_code, entertain_no;
   GetRoomIdentity(room_code, room_name, room_logic_no, batch_code, buy_code, entertain_no, 0);

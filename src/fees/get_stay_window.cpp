@@ -207,10 +207,14 @@ int16_t WorkOutStayWindow(const std::string& batch_code, const std::string& buy_
   // Both ends were read as moments above.
   const int64_t span = MinutesBetween(ToMoment(win_start), ToMoment(win_end));
   if (span < 0) return 0;
-  const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
+  const std::string unit_text = GetParameter("基本时间单位", 0);
+  const double unit = LeadingNumber(unit_text);
   if (unit > static_cast<double>(span)) {
     const double missing = unit - static_cast<double>(span);
-    if (!(missing <= kMaxLengtheningMinutes)) RaiseError(kErrOverflow);
+    if (!(missing <= kMaxLengtheningMinutes)) {
+      RaiseNamedError(kErrOverflow, NamedValue("parameter", "基本时间单位", unit_text) + " lengthens a stay by more than " +
+                                        NumberText(kMaxLengtheningMinutes) + " minutes");
+    }
     const auto seconds = static_cast<int64_t>(std::llround(missing * 60.0));
     win_end = FormatMoment(AddSeconds(ToMoment(win_end), seconds), kSlashMomentPattern);
   }

@@ -10,6 +10,7 @@
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 #include "rovenna/value.h"
@@ -27,7 +28,11 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
   const SlotPriceRecord& slot = row->record;
   const double hourly = LeadingNumber(slot.base_price);
   const double block_price = LeadingNumber(slot.min_amount);
-  if (hourly == 0) RaiseError(block_price == 0 ? kErrOverflow : kErrDivisionByZero);
+  if (hourly == 0) {
+    RaiseNamedError(block_price == 0 ? kErrOverflow : kErrDivisionByZero,
+                    QuotedName("mode", mode_code) + " prices by tiers at the hourly price \"基价\" 0" +
+                        (block_price == 0 ? " and the block price \"最低消费金额\" 0" : ""));
+  }
   // Break-even minutes: from this length on one block costs no more than the
   // minutes it replaces.
   const int16_t break_even = FigureInt16(block_price / hourly * 60, "break-even minutes of mode " + mode_code);
@@ -71,7 +76,7 @@ std::optional<double> ReckonBlockFee(const std::string& mode_code, const std::st
 }
 
 double TierFee(double price, double min_amount, double block_minutes, int64_t minutes) {
-  if (price == 0) RaiseError(kErrDivisionByZero);
+  if (price == 0) RaiseNamedError(kErrDivisionByZero, "a piece priced by tiers at the hourly price \"基价\" 0");
   // The minutes that cost the block's minimum at the hourly price.
   const double reach = FigureInt16(CheckFinite(min_amount / price * 60), "minutes a block's minimum reaches");
   const double length = static_cast<double>(minutes);

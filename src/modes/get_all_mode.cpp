@@ -8,6 +8,7 @@
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -92,17 +93,17 @@ CollectionRef RoomTypeModeRecord(const std::string& room_type, const std::string
 
 ModeRequest ReadModeRequest(Dictionary& in) {
   ModeRequest request;
-  request.room_code = in.Item("房间编号").ToText();
-  request.room_name = in.Item("房间名称").ToText();
-  request.room_type = in.Item("房间类型编号").ToText();
-  request.room_type_name = in.Item("房间类型名称").ToText();
-  request.mode_code = in.Item("模式编号").ToText();
-  request.mode_name = in.Item("模式名称").ToText();
-  request.start = in.Item("开始时间").ToText();
-  request.end = in.Item("结束时间").ToText();
-  request.fashion = in.Item("计算方式").ToText();
-  request.guests = in.Item("进场人数").ToText();
-  const std::string day = in.Item("日期").ToText();
+  request.room_code = KeyText(in, "房间编号");
+  request.room_name = KeyText(in, "房间名称");
+  request.room_type = KeyText(in, "房间类型编号");
+  request.room_type_name = KeyText(in, "房间类型名称");
+  request.mode_code = KeyText(in, "模式编号");
+  request.mode_name = KeyText(in, "模式名称");
+  request.start = KeyText(in, "开始时间");
+  request.end = KeyText(in, "结束时间");
+  request.fashion = KeyText(in, "计算方式");
+  request.guests = KeyText(in, "进场人数");
+  const std::string day = KeyText(in, "日期");
 
   if (request.start.empty()) request.start = FormatMoment(Now(), kMomentPattern);
   // With a day given the start's own date is dropped, so a time of day alone
@@ -126,7 +127,7 @@ int16_t GetAllMode(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_d
   // own queries stay on the gateway held here.
   const GatewayRef gateway = ThreadGateway();
 
-  if (!in_data_dic) RaiseError(kErrObjectNotSet);
+  if (!in_data_dic) RaiseNamedError(kErrObjectNotSet, "GetAllMode needs the dictionary InDataDic");
   ModeRequest request = ReadModeRequest(*in_data_dic);
 
   if (!request.room_name.empty()) {
@@ -168,7 +169,7 @@ int16_t GetAllMode(const RunModeLookup& get_run_mode_on, DictionaryRef in_data_d
       const std::string type_name =
           FirstValue(*gateway, "房间类型名称 FROM 房间类型表 WHERE 房间类型编号 = ?", {Value(type_code)});
       CollectionRef record = RoomTypeModeRecord(type_code, type_name, ReadRunModeRecord(modes->Item(i)));
-      if (!out_coll) RaiseError(kErrObjectNotSet);
+      if (!out_coll) RaiseNamedError(kErrObjectNotSet, "GetAllMode needs the collection OutColl");
       out_coll->Add(Value(record));
     }
   }

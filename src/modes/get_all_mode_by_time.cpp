@@ -8,6 +8,7 @@
 #include "modes/get_all_mode.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
@@ -27,7 +28,7 @@ int16_t GetAllModeByTime(const RunModeLookup& get_run_mode_on, DictionaryRef in_
   // own look-up stays on the gateway held here.
   const GatewayRef gateway = ThreadGateway();
 
-  if (!in_data_dic) RaiseError(kErrObjectNotSet);
+  if (!in_data_dic) RaiseNamedError(kErrObjectNotSet, "GetAllModeByTime needs the dictionary InDataDic");
   // Only the room type and the period narrow the walk; the other keys are
   // read all the same.
   const ModeRequest request = ReadModeRequest(*in_data_dic);

@@ -12,6 +12,7 @@
 #include "common/slot_rows.h"
 #include "modes/get_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -297,7 +298,7 @@ int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std
 int16_t SearchRunModes(RunModeSearch search, DatabaseGateway& gateway, const std::string& now_time,
                        CollectionRef& run_mode_info, const RunModeFilters& filters) {
   return SearchRunModes(search, gateway, now_time, filters, [&run_mode_info](RunModeRecord&& record) {
-    if (!run_mode_info) RaiseError(kErrObjectNotSet);
+    if (!run_mode_info) RaiseNamedError(kErrObjectNotSet, "GetRunModeOn needs the collection RunModeInfo");
     run_mode_info->Add(Value(WriteRunModeRecord(record)));
   });
 }

@@ -14,6 +14,16 @@ namespace rovenna {
 namespace {
 
 bool IsSkippedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// `text` without the blanks around it that a number's rules set aside: the
+// ones the leading number skips, before the number and after it alike.
+std::string_view WithoutBlanksAround(std::string_view text) {
+  size_t b = 0;
+  size_t e = text.size();
+  while (b < e && IsSkippedBlank(text[b])) ++b;
+  while (e > b && IsSkippedBlank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 double ParseDouble(const std::string& number) {
@@ -162,7 +172,7 @@ double StrictNumber(std::string_view text, std::string_view kind, std::string_vi
 }
 
 bool IsNumericText(std::string_view text) {
-  std::string trimmed = Trim(text);
+  const std::string_view trimmed = WithoutBlanksAround(text);
   if (trimmed.empty()) return false;
   size_t pos = 0;
   std::string number = ScanNumber(trimmed, pos, false);
@@ -170,7 +180,7 @@ bool IsNumericText(std::string_view text) {
 }
 
 double StrictNumber(std::string_view text) {
-  std::string trimmed = Trim(text);
+  const std::string_view trimmed = WithoutBlanksAround(text);
   size_t pos = 0;
   std::string number = ScanNumber(trimmed, pos, false);
   if (number.empty() || pos != trimmed.size()) RaiseError(kErrTypeMismatch);

@@ -16,8 +16,9 @@ namespace rovenna {
 double LeadingNumber(std::string_view text);
 
 // The strict conversion of a text to a number: the whole text (blanks around
-// it aside) must be a number. Empty or non-numeric text fails the call with a
-// type mismatch.
+// it aside: the spaces, tabs, line feeds and carriage returns that the leading
+// number skips, before the number and after it alike) must be a number. Empty
+// or non-numeric text fails the call with a type mismatch.
 double StrictNumber(std::string_view text);
 
 // StrictNumber of a text held under `name` (a "parameter", "column" or

@@ -28,8 +28,7 @@ bool Keeps(KeptTypes kept, double type) {
 double HostNumber(const Value& host_row, const std::string& key) { return LeadingNumber(host_row.Item(key).ToText()); }
 
 int16_t HostItemList(DictionaryRef& condition, const std::string& key, KeptTypes kept) {
-  const CollectionRef host_rows = ReadInputValue(condition, "酒水列表").AsCollection();
-  if (!host_rows) RaiseError(kErrObjectNotSet, ErrorDescription(kErrObjectNotSet) + ": \"酒水列表\"");
+  const CollectionRef host_rows = ReadInputCollection(condition, "酒水列表", "a collection of drinks");
 
   CollectionRef rows = Collection::New();
   for (int i = 1; i <= host_rows->Count(); ++i) {

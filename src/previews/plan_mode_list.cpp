@@ -5,6 +5,7 @@
 #include "common/record_view.h"
 #include "entries/result_entry.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 #include "previews/append_default_modes.h"
 #include "rovenna/error.h"
@@ -12,14 +13,12 @@
 namespace rovenna {
 
 CollectionRef PlannedSegments(const DictionaryRef& condition) {
-  const CollectionRef plan = ReadInputValue(condition, "消费模式").AsCollection();
-  if (!plan) RaiseError(kErrObjectNotSet, ErrorDescription(kErrObjectNotSet) + ": \"消费模式\"");
-  return plan;
+  return ReadInputCollection(condition, "消费模式", "a collection of planned segments");
 }
 
 std::optional<Value> FindPlannedField(const Value& segment, const std::string& key) {
   if (!segment.IsDictionary() && !segment.IsCollection() && !segment.IsDataRow()) {
-    RaiseError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch) + ": a segment of \"消费模式\"");
+    RaiseNamedError(kErrTypeMismatch, HeldKind("a segment of \"消费模式\"", segment, "a dictionary or a keyed record"));
   }
   const Value* found = FindField(segment, key);
   if (!found) return std::nullopt;
@@ -28,8 +27,9 @@ std::optional<Value> FindPlannedField(const Value& segment, const std::string& k
 
 std::string PlannedField(const Value& segment, const std::string& key) {
   const std::optional<Value> value = FindPlannedField(segment, key);
-  if (!value) RaiseError(kErrInvalidCall, ErrorDescription(kErrInvalidCall) + ": \"" + key + "\" of a planned segment");
-  return value->ToText();
+  const std::string what = QuotedName("", key) + " of a planned segment";
+  if (!value) RaiseNamedError(kErrInvalidCall, what);
+  return NamedText(*value, what);
 }
 
 std::string PlannedMoment(const Value& segment, const std::string& key) {

@@ -16,14 +16,18 @@
 namespace rovenna {
 
 // The host's plan "消费模式" (a collection of segments, each a dictionary or a
-// keyed record); a value that is no collection fails with a type mismatch.
+// keyed record); a value that is no collection (an absent key among them)
+// fails with a type mismatch naming the key and what it holds (no object:
+// object not set).
 CollectionRef PlannedSegments(const DictionaryRef& condition);
 
 // A planned segment's value under `key`, or nullopt when the segment does not
-// hold the key (reading it adds nothing).
+// hold the key (reading it adds nothing). A segment that is no record fails
+// with a type mismatch saying what it is.
 std::optional<Value> FindPlannedField(const Value& segment, const std::string& key);
 
-// The same as text; a key the segment does not hold fails the call.
+// The same as text; a key the segment does not hold fails the call, and so
+// does an object under it, each naming the key.
 std::string PlannedField(const Value& segment, const std::string& key);
 
 // A planned segment's moment under `key` ("开始时间", "结束时间"), read as

@@ -214,10 +214,10 @@ class SegmentBiller {
 
 int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallBillNew needs the dictionary InDic");
-  const std::string batch_code = in_dic->Item("批次号").ToText();
+  const std::string batch_code = KeyText(*in_dic, "批次号");
   const VisitOfCall visit(batch_code);
   // None: every segment is billed to its own end.
-  const std::optional<Moment> input_end = ReadHostMoment("结束时间", in_dic->Item("结束时间").ToText());
+  const std::optional<Moment> input_end = ReadHostMoment("结束时间", KeyText(*in_dic, "结束时间"));
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
   const std::vector<BillSegment> segments = ReadBillSegments(*held, batch_code);

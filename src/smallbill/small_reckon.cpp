@@ -15,10 +15,10 @@ namespace rovenna {
 
 int16_t SmallReckon(DictionaryRef in_dic, DictionaryRef& out_dic) {
   if (!in_dic) RaiseError(kErrObjectNotSet, "SmallReckon needs the dictionary InDic");
-  std::string mode_code = in_dic->Item("模式编号").ToText();
-  const std::string room_type = in_dic->Item("房间类型编号").ToText();
-  const std::string start = in_dic->Item("开始时间").ToText();
-  const std::string end = in_dic->Item("结束时间").ToText();
+  std::string mode_code = KeyText(*in_dic, "模式编号");
+  const std::string room_type = KeyText(*in_dic, "房间类型编号");
+  const std::string start = KeyText(*in_dic, "开始时间");
+  const std::string end = KeyText(*in_dic, "结束时间");
   // Both are read before anything else; an empty one prices nothing.
   const std::string start_moment = HostMomentText("开始时间", start);
   const std::string end_moment = HostMomentText("结束时间", end);

@@ -127,6 +127,17 @@ TEST_F(RoomReckBTest, AbsentKeysAreAddedEmptyAndGrantNoEmployeeDiscount) {
   // "预付金额" was read for the formula.
   ASSERT_TRUE(figures_->Exists("预付金额"));
   EXPECT_TRUE(figures_->Item("预付金额").IsEmpty());
+
+  // Each number is read once, up front; a figure the host left out is still
+  // added where the call first uses it, and the amounts of the conditions
+  // where they are copied.
+  figures_ = Dictionary::New({{"房间费应收", Value(100.0)}});
+  condition_ = Dictionary::New();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(figures_->Keys(), (std::vector<std::string>{"房间费应收", "房间折扣", "房间折扣额", "酒水费应收", "酒水折扣",
+                                                         "酒水折扣额", "应收总额", "折后总额", "员工折扣", "折让金额",
+                                                         "其它费用", "代收金额", "抹零", "预付金额", "实收总额"}));
+  EXPECT_EQ(condition_->Keys(), (std::vector<std::string>{"员工折扣", "折让金额", "其它费用", "代收金额"}));
 }
 
 TEST_F(RoomReckBTest, RoundingCollectsTheDifferencesButLeavesTheTotalUnrounded) {
@@ -261,13 +272,19 @@ TEST_F(RoomReckBTest, FailuresEndTheCallWhereTheyArise) {
     bool condition;
     int32_t error;
     size_t batches_sent;  // including the first empty list
+    const char* text;     // the description
   };
   const std::vector<Case> cases = {
-      {"运算顺序 absent", std::nullopt, "1", true, true, kErrTypeMismatch, 1},
-      {"运算顺序 not a number", "abc", "1", true, true, kErrTypeMismatch, 1},
-      {"允许折上折 absent", "0", std::nullopt, true, true, kErrTypeMismatch, 1},
-      {"no figures", "0", "1", false, true, kErrObjectNotSet, 0},
-      {"no condition", "0", "1", true, false, kErrObjectNotSet, 3},
+      {"运算顺序 absent", std::nullopt, "1", true, true, kErrTypeMismatch, 1,
+       "Type mismatch: parameter \"运算顺序\" = \"\""},
+      {"运算顺序 not a number", "abc", "1", true, true, kErrTypeMismatch, 1,
+       "Type mismatch: parameter \"运算顺序\" = \"abc\""},
+      {"允许折上折 absent", "0", std::nullopt, true, true, kErrTypeMismatch, 1,
+       "Type mismatch: parameter \"允许折上折\" = \"\""},
+      {"no figures", "0", "1", false, true, kErrObjectNotSet, 0,
+       "Object variable or With block variable not set: RoomReckB needs the dictionary OutColl"},
+      {"no condition", "0", "1", true, false, kErrObjectNotSet, 3,
+       "Object variable or With block variable not set: RoomReckB needs the dictionary ConditionDic"},
   };
   for (const Case& c : cases) {
     SetParameter("运算顺序", c.order);
@@ -280,6 +297,7 @@ TEST_F(RoomReckBTest, FailuresEndTheCallWhereTheyArise) {
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const CallError& error) {
       EXPECT_EQ(error.number(), c.error) << c.what;
+      EXPECT_EQ(error.description(), c.text) << c.what;
     }
     EXPECT_EQ(gateway_->batches.size(), c.batches_sent) << c.what;
     if (c.figures && c.error == kErrTypeMismatch) EXPECT_EQ(figures_->Count(), 1) << c.what;
@@ -301,8 +319,10 @@ TEST_F(RoomReckBTest, ARecordFactorMustBeANumberWhileAnAmountReadsItsLeadingNumb
 }
 
 // A text the host gives where RoomReckB reads a number, read by the
-// platform's strict conversion: the whole text, blanks around it aside, is
-// [sign] digits [. digits] [E or D exponent].
+// platform's strict conversion: the whole text, blanks around it aside (the
+// spaces, tabs, line feeds and carriage returns the leading number skips,
+// before the number and after it alike), is [sign] digits [. digits]
+// [E or D exponent].
 struct GivenTextCase {
   const char* name;
   const char* text;
@@ -349,6 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
                       GivenTextCase{"Zero", "0", 0, 0}, GivenTextCase{"One", "1", 0, 1},
                       GivenTextCase{"Fraction", "0.9", 0, 0.9},
                       GivenTextCase{"BlanksAround", " 0.8 ", 0, 0.8},
+                      GivenTextCase{"TabBefore", "\t0.8", 0, 0.8}, GivenTextCase{"TabAfter", "0.8\t", 0, 0.8},
+                      GivenTextCase{"LineFeedBefore", "\n0.8", 0, 0.8},
+                      GivenTextCase{"LineFeedAfter", "0.8\n", 0, 0.8},
+                      GivenTextCase{"LineEndAfter", "0.8\r\n", 0, 0.8},
+                      GivenTextCase{"BlankInside", "0 .8", kErrTypeMismatch, 0},
+                      GivenTextCase{"LineFeedOnly", "\n", kErrTypeMismatch, 0},
                       GivenTextCase{"NoLeadingDigit", ".5", 0, 0.5},
                       GivenTextCase{"Exponent", "8E-1", 0, 0.8}),
     [](const ::testing::TestParamInfo<GivenTextCase>& info) { return std::string(info.param.name); });
@@ -392,6 +418,38 @@ TEST_F(RoomReckBTest, EveryNumberTheHostGivesIsANumberOrTheCallIsRefused) {
   EXPECT_DOUBLE_EQ(Figure("折让金额"), 2);
   EXPECT_DOUBLE_EQ(Figure("其它费用"), 3);
   EXPECT_DOUBLE_EQ(Figure("实收总额"), 20);
+}
+
+// A value that is neither a number nor a text, where RoomReckB reads a
+// number, is refused as a text that is no number is: it must not read as 0
+// (a factor of 0 would wipe out the total) or fail without naming the key.
+TEST_F(RoomReckBTest, AValueOfAnotherKindIsRefusedNamingTheKey) {
+  struct Case {
+    bool figure;  // of the figures (else of the conditions)
+    const char* key;
+    Value value;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {false, "员工折扣", Value(true), "13: Type mismatch: \"员工折扣\" holds a boolean (True), not a number"},
+      {false, "员工折扣", Value(false), "13: Type mismatch: \"员工折扣\" holds a boolean (False), not a number"},
+      {false, "折让金额", Value(Collection::New()),
+       "13: Type mismatch: \"折让金额\" holds a collection, not a number"},
+      {false, "代收金额", Value::Nothing(), "13: Type mismatch: \"代收金额\" holds no object, not a number"},
+      {true, "房间费应收", Value(Dictionary::New()),
+       "13: Type mismatch: figure \"房间费应收\" holds a dictionary, not a number"},
+      {true, "预付金额", Value(true), "13: Type mismatch: figure \"预付金额\" holds a boolean (True), not a number"},
+  };
+  for (const Case& c : cases) {
+    gateway_->batches.clear();
+    figures_ = Dictionary::New({{"房间费应收", Value(100.0)}, {"酒水费应收", Value(0.0)}, {"应收总额", Value(100.0)}});
+    condition_ = Dictionary::New({{"员工折扣", Value(1.0)}});
+    (c.figure ? figures_ : condition_)->Set(c.key, c.value);
+    const std::vector<std::string> keys = figures_->Keys();
+    EXPECT_EQ(testing::ErrorTextOf([&] { Run(); }), c.error) << c.key;
+    EXPECT_TRUE(gateway_->batches.empty()) << c.key;
+    EXPECT_EQ(figures_->Keys(), keys) << c.key;
+  }
 }
 
 TEST_F(RoomReckBTest, TheHostCallsItByName) {

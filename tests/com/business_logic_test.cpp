@@ -29,7 +29,9 @@ TEST(BusinessLogic, LateBindingRefusesUnknownMembersAndBadArguments) {
   BusinessLogic object;
   std::vector<Value> args;
   EXPECT_EQ(testing::ErrorOf([&] { object.Invoke("NoSuchMethod", args); }), kErrUnknownMember);
-  EXPECT_THROW(object.Invoke(999, args), CallError);
+  // A dispatch id no member has is named.
+  EXPECT_EQ(testing::ErrorTextOf([&] { object.Invoke(999, args); }),
+            "438: Object doesn't support this property or method: no member has the dispatch id 999");
   std::vector<Value> not_a_dictionary = {Value("text")};
   EXPECT_EQ(testing::ErrorOf([&] { object.Invoke("LocalConnect", not_a_dictionary); }), kErrTypeMismatch);
 }

@@ -95,6 +95,121 @@ std::vector<NamedErrorCase> Cases() {
          logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}}));
        },
        kErrTypeMismatch, "Type mismatch: \"数据库对象\" holds no database gateway"},
+      // A key read as a text that holds an object, in every method that
+      // reads one.
+      {"an object where a close reads its room", "",
+       [](BusinessLogic& logic) { logic.ForMatCharge(Dictionary::New({{"房间编号", Value(Dictionary::New())}})); },
+       kErrTypeMismatch, "Type mismatch: \"房间编号\" holds a dictionary, not a text"},
+      {"an object where the historic fees read the moment", "",
+       [](BusinessLogic& logic) {
+         logic.ConsumeQuery(Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value(Collection::New())}}));
+       },
+       kErrTypeMismatch, "Type mismatch: \"现在时间\" holds a collection, not a text"},
+      {"an object where a period's fee reads its mode", "",
+       [](BusinessLogic& logic) {
+         logic.AccountRoom(Dictionary::New({{"开始时间", Value("2026-12-14 18:00:00")},
+                                            {"结束时间", Value("2026-12-14 19:00:00")},
+                                            {"模式编号", Value(Dictionary::New())}}));
+       },
+       kErrTypeMismatch, "Type mismatch: \"模式编号\" holds a dictionary, not a text"},
+      {"an object where the mode list reads a count", "",
+       [](BusinessLogic& logic) {
+         CollectionRef modes = Collection::New();
+         logic.GetAllMode(Dictionary::New({{"进场人数", Value(Collection::New())}}), modes);
+       },
+       kErrTypeMismatch, "Type mismatch: \"进场人数\" holds a collection, not a text"},
+      {"an object where the mode blocks read a room type", "",
+       [](BusinessLogic& logic) {
+         CollectionRef blocks = Collection::New();
+         logic.GetAllModeByTime(Dictionary::New({{"房间类型编号", Value(Dictionary::New())}}), blocks);
+       },
+       kErrTypeMismatch, "Type mismatch: \"房间类型编号\" holds a dictionary, not a text"},
+      {"an object where the small bill reads its visit", "",
+       [](BusinessLogic& logic) {
+         DictionaryRef bill = Dictionary::New();
+         logic.SmallBillNew(Dictionary::New({{"批次号", Value(Dictionary::New())}}), bill);
+       },
+       kErrTypeMismatch, "Type mismatch: \"批次号\" holds a dictionary, not a text"},
+      {"an object where a range's fee reads its mode", "",
+       [](BusinessLogic& logic) {
+         DictionaryRef fee = Dictionary::New();
+         logic.SmallReckon(Dictionary::New({{"模式编号", Value(Collection::New())}}), fee);
+       },
+       kErrTypeMismatch, "Type mismatch: \"模式编号\" holds a collection, not a text"},
+      {"an object where the checkout reads the member flag", "",
+       [](BusinessLogic& logic) {
+         DictionaryRef figures = Dictionary::New();
+         logic.RoomReckoning("P20261214001", "M20261214001", "B01",
+                             Dictionary::New({{"是否会员消费", Value(Dictionary::New())}}), figures);
+       },
+       kErrTypeMismatch, "Type mismatch: \"是否会员消费\" holds a dictionary, not a text"},
+      {"an object where the checkout reads its moment", "",
+       [](BusinessLogic& logic) {
+         DictionaryRef figures = Dictionary::New();
+         logic.RoomReckoning("P20261214001", "M20261214001", "B01",
+                             Dictionary::New({{"是否会员消费", Value("0")}, {"现在时间", Value(Collection::New())}}),
+                             figures);
+       },
+       kErrTypeMismatch, "Type mismatch: \"现在时间\" holds a collection, not a text"},
+      {"an object among the connection settings", "",
+       [](BusinessLogic& logic) {
+         logic.SetLocalConnect(Dictionary::New({{"连接类型", Value("1")}, {"LinkDataName", Value(Dictionary::New())}}));
+         logic.ForMatCharge(Dictionary::New({{"房间编号", Value("B01")}}));
+       },
+       kErrTypeMismatch, "Type mismatch: \"LinkDataName\" holds a dictionary, not a text"},
+      // A dictionary or collection the host does not give.
+      {"no dictionary to close", "", [](BusinessLogic& logic) { logic.ForMatCharge(nullptr); }, kErrObjectNotSet,
+       "Object variable or With block variable not set: ForMatCharge needs the dictionary InDate"},
+      {"no dictionary for the historic fees", "", [](BusinessLogic& logic) { logic.ConsumeQuery(nullptr); },
+       kErrObjectNotSet, "Object variable or With block variable not set: ConsumeQuery needs the dictionary InDate"},
+      {"no dictionary for a period's fee", "", [](BusinessLogic& logic) { logic.AccountRoom(nullptr); },
+       kErrObjectNotSet, "Object variable or With block variable not set: AccountRoom needs the dictionary InDate"},
+      {"no conditions to settle", "",
+       [](BusinessLogic& logic) {
+         DictionaryRef figures = Dictionary::New();
+         logic.RoomReckoning("P20261214001", "M20261214001", "B01", nullptr, figures);
+       },
+       kErrObjectNotSet, "Object variable or With block variable not set: RoomReckoning needs the dictionary Condition"},
+      {"no figures to settle into", "",
+       [](BusinessLogic& logic) {
+         DictionaryRef figures;
+         logic.RoomReckoning("P20261214001", "M20261214001", "B01",
+                             Dictionary::New({{"是否会员消费", Value("0")}, {"现在时间", Value("2026-12-14 20:00:00")}}),
+                             figures);
+       },
+       kErrObjectNotSet, "Object variable or With block variable not set: RoomReckoning needs the dictionary OutColl"},
+      {"no dictionary for the mode list", "",
+       [](BusinessLogic& logic) {
+         CollectionRef modes = Collection::New();
+         logic.GetAllMode(nullptr, modes);
+       },
+       kErrObjectNotSet, "Object variable or With block variable not set: GetAllMode needs the dictionary InDataDic"},
+      {"no collection for the mode list", "",
+       [](BusinessLogic& logic) {
+         CollectionRef modes;
+         logic.GetAllMode(Dictionary::New({{"开始时间", Value("2026-12-14 20:00:00")}}), modes);
+       },
+       kErrObjectNotSet, "Object variable or With block variable not set: GetAllMode needs the collection OutColl"},
+      {"no dictionary for the mode blocks", "",
+       [](BusinessLogic& logic) {
+         CollectionRef blocks = Collection::New();
+         logic.GetAllModeByTime(nullptr, blocks);
+       },
+       kErrObjectNotSet,
+       "Object variable or With block variable not set: GetAllModeByTime needs the dictionary InDataDic"},
+      {"no collection for the modes in force", "",
+       [](BusinessLogic& logic) {
+         CollectionRef modes;
+         logic.GetRunModeOn("2026-12-14 20:00:00", modes, "B01");
+       },
+       kErrObjectNotSet, "Object variable or With block variable not set: GetRunModeOn needs the collection RunModeInfo"},
+      // A venue setting that cannot price a stay.
+      {"a basic time unit no stay can be lengthened to", "UPDATE 参数表 SET 结果 = '1e300' WHERE 参数关键字 = '基本时间单位'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrOverflow,
+       "Overflow: parameter \"基本时间单位\" = \"1e300\" lengthens a stay by more than 100000000 minutes"},
+      {"a tier price of 0", "UPDATE 时段价格表 SET 基价类型 = '9', 基价 = 0 WHERE 模式编号 = '0202'",
+       [](BusinessLogic& logic) { SettleDemoBill(logic); }, kErrDivisionByZero,
+       "Division by zero: a piece priced by tiers at the hourly price \"基价\" 0"},
   };
 }
 
@@ -109,6 +224,19 @@ TEST(NamedError, NamesWhatHeldWhichTextAndKeepsTheNumber) {
     logic.SetLocalConnect(db.LocalConnect());
     EXPECT_EQ(testing::ErrorTextOf([&] { c.call(logic); }), std::to_string(c.number) + ": " + c.description);
   }
+}
+
+// BakUpCharge answers -1 rather than fail: LastFailure() names the key.
+TEST(NamedError, ACutBackThatFailsSaysWhichKeyHeldWhat) {
+  FixedClock clock("2026-12-14 20:00:00");
+  TestDatabase db;
+  ASSERT_EQ(db.gateway()->ExecuteScript(kDemoSql), 0);
+  BusinessLogic logic;
+  logic.SetLocalConnect(db.LocalConnect());
+  EXPECT_EQ(logic.BakUpCharge(Dictionary::New({{"房间编号", Value(Collection::New())}})), -1);
+  EXPECT_EQ(LastFailure(), "Type mismatch: \"房间编号\" holds a collection, not a text");
+  EXPECT_EQ(logic.BakUpCharge(nullptr), -1);
+  EXPECT_EQ(LastFailure(), "Object variable or With block variable not set: BakUpCharge needs the dictionary InDate");
 }
 
 }  // namespace

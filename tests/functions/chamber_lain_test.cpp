@@ -443,13 +443,24 @@ DictionaryRef ScreenCondition(const HostMomentCase& c, const char* text) {
   return condition;
 }
 
-class ChamberLainHostMomentTest : public ::testing::TestWithParam<HostMomentCase> {
+// The demo venue at 20:00 of its day, reached through BusinessLogic, for a
+// table of cases.
+template <typename Case>
+class DemoVenueTest : public ::testing::TestWithParam<Case> {
  protected:
-  ChamberLainHostMomentTest() {
+  DemoVenueTest() {
     EXPECT_EQ(db_.gateway()->ExecuteScript(kDemoSql), 0);
     logic_.SetLocalConnect(db_.LocalConnect());
   }
 
+  testing::TestDatabase db_;
+  const testing::LanguageScope english_{"en"};
+  const testing::FixedClock clock_{"2026-12-14 20:00:00"};
+  BusinessLogic logic_;
+};
+
+class ChamberLainHostMomentTest : public DemoVenueTest<HostMomentCase> {
+ protected:
   // The call's message from the first entry on (the host's own keys, which
   // come first, are echoed as given), or its error.
   std::string Run(const HostMomentCase& c, const char* text, std::string& error) {
@@ -464,11 +475,6 @@ class ChamberLainHostMomentTest : public ::testing::TestWithParam<HostMomentCase
     }
     return from == std::string::npos ? in_xml : in_xml.substr(from);
   }
-
-  testing::TestDatabase db_;
-  const testing::LanguageScope english_{"en"};
-  const testing::FixedClock clock_{"2026-12-14 20:00:00"};
-  BusinessLogic logic_;
 };
 
 TEST_P(ChamberLainHostMomentTest, EveryMomentIsReadByTheHostReader) {
@@ -542,6 +548,62 @@ INSTANTIATE_TEST_SUITE_P(
         HostMomentCase{"CutNoMoment", "截单预览", {"现在时间"}, "abc", nullptr, nullptr,
                        "13: Type mismatch: \"现在时间\" = \"abc\" is not a moment"}),
     [](const ::testing::TestParamInfo<HostMomentCase>& info) { return std::string(info.param.name); });
+
+// A host value of a kind that does not serve, where a demo screen's list
+// reads a text or a collection: the whole list fails naming the key, what it
+// holds and what was needed.
+struct HostKindCase {
+  const char* name;
+  const char* screen;
+  const char* key;
+  Value (*value)();  // null: the key is left out
+  const char* error;
+};
+
+void PrintTo(const HostKindCase& c, std::ostream* os) { *os << c.name; }
+
+CollectionRef ListOf(Value item) {
+  CollectionRef list = Collection::New();
+  list->Add(std::move(item));
+  return list;
+}
+
+class ChamberLainHostKindTest : public DemoVenueTest<HostKindCase> {};
+
+TEST_P(ChamberLainHostKindTest, TheListFailsNamingTheKeyAndWhatItHolds) {
+  const HostKindCase& c = GetParam();
+  DictionaryRef condition = ScreenCondition({c.name, c.screen, {}, "", nullptr, nullptr, nullptr}, "");
+  if (c.value) {
+    condition->Set(c.key, c.value());
+  } else {
+    condition->Remove(c.key);
+  }
+  std::string in_xml = "<kept/>";
+  EXPECT_EQ(testing::ErrorTextOf([&] { logic_.ChamberLain("", "", in_xml, condition); }), c.error);
+  EXPECT_EQ(in_xml, "<kept/>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChamberLainHostKindTest,
+    ::testing::Values(
+        HostKindCase{"PlanWithoutSegments", "重排预览", "消费模式", nullptr,
+                     "13: Type mismatch: \"消费模式\" holds an empty value, not a collection of planned segments"},
+        HostKindCase{"PlanOfAText", "重排预览", "消费模式", [] { return Value("0202"); },
+                     "13: Type mismatch: \"消费模式\" holds a text (\"0202\"), not a collection of planned segments"},
+        HostKindCase{"PlannedSegmentANumber", "重排预览", "消费模式", [] { return Value(ListOf(Value(1))); },
+                     "13: Type mismatch: a segment of \"消费模式\" holds a number (1), not a dictionary or a keyed "
+                     "record"},
+        HostKindCase{"PlannedModeADictionary", "重排预览", "消费模式",
+                     [] { return Value(ListOf(Value(Dictionary::New({{"模式编号", Value(Dictionary::New())}})))); },
+                     "13: Type mismatch: \"模式编号\" of a planned segment holds a dictionary, not a text"},
+        HostKindCase{"ListNameADictionary", "结账界面", "功能名称", [] { return Value(Dictionary::New()); },
+                     "13: Type mismatch: \"功能名称\" holds a dictionary, not a text"},
+        HostKindCase{"BatchCodeAList", "结账界面", "批次号", [] { return Value(Collection::New()); },
+                     "13: Type mismatch: \"批次号\" holds a collection, not a text"},
+        HostKindCase{"BatchCodeNoObject", "续房预览", "批次号", [] { return Value::Nothing(); },
+                     "91: Object variable or With block variable not set: \"批次号\" holds no object, not a "
+                     "text"}),
+    [](const ::testing::TestParamInfo<HostKindCase>& info) { return std::string(info.param.name); });
 
 TEST(FunctionCodes, SeventyDistinctCodesOfTheDocumentedForm) {
   std::vector<std::string_view> seen;

@@ -27,7 +27,14 @@ TEST(StrictNumber, AcceptsOnlyWholeNumbersAndFailsWithATypeMismatch) {
   EXPECT_DOUBLE_EQ(StrictNumber(" 12.5 "), 12.5);
   EXPECT_DOUBLE_EQ(StrictNumber("-1E-05"), -1e-5);
   EXPECT_DOUBLE_EQ(StrictNumber(".5"), 0.5);
-  for (const char* bad : {"", " ", "12a", "300¥", "1 2", "abc", "1e"}) {
+  // The blanks around a number are those the leading number skips, set
+  // aside before the number and after it alike.
+  for (const char* blanks : {"\t5", "5\t", "\n5", "5\n", "\r\n5\r\n", " \t5 \n"}) {
+    EXPECT_DOUBLE_EQ(StrictNumber(blanks), 5) << blanks;
+    EXPECT_DOUBLE_EQ(LeadingNumber(blanks), 5) << blanks;
+    EXPECT_TRUE(IsNumericText(blanks)) << blanks;
+  }
+  for (const char* bad : {"", " ", "\n", "12a", "300¥", "1 2", "1\n2", "abc", "1e", "5\v"}) {
     try {
       StrictNumber(bad);
       ADD_FAILURE() << "accepted '" << bad << "'";
