@@ -11,13 +11,14 @@ namespace rovenna {
 // go, keeps what it read of the configuration without a lock of its own:
 // every call of the component that reaches it (an environment made, a
 // setting read, a connect, a disconnect) holds this lock, one for the whole
-// process. Nothing waits for a database while it is held: a connect runs
-// under it, so the SQLite driver's, which reads the file as it connects, is
-// guarded not to wait for the file's lock (driver_database_guard.h), and
-// waits for it, if it must, after letting this lock go. A thread ends its
-// file-lock snapshot (call_scope.h) before it waits for this lock: a writer
-// that waits for that snapshot never waits, through the thread that holds
-// this lock, for the thread that waits for it.
+// process. Nothing waits for a lock of a database while it is held (a
+// connect to a server waits under it for the server's answer alone): the
+// SQLite driver's connect, which reads the file, is guarded not to wait for
+// the file's lock (driver_database_guard.h), and waits for it, if it must,
+// after letting this lock go. A thread ends its file-lock snapshot
+// (call_scope.h) before it waits for this lock: a writer that waits for
+// that snapshot never waits, through the thread that holds this lock, for
+// the thread that waits for it.
 class InstallerLock {
  public:
   // Takes the lock, the thread's file-lock snapshot ended first.

@@ -813,9 +813,9 @@ TEST(OdbcGateway, ThroughTheSqliteDriverAStatementWaitsForALockAsOnTheEmbeddedBa
 
 // The SQLite driver reads its file as it connects. A file that another
 // connection holds locked is waited for without the driver manager's lock,
-// which another thread's connect takes meanwhile; a file still locked when
-// the wait ends is not opened. The failure says what holds the lock, as a
-// statement's does.
+// which another thread's connects take meanwhile (to a server too); a file
+// still locked when the wait ends is not opened. The failure says what
+// holds the lock, as a statement's does.
 TEST(OdbcGateway, ThroughTheSqliteDriverALockedFileIsWaitedForWithoutHoldingUpAnotherConnect) {
   if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
     GTEST_SKIP() << reason;
@@ -842,9 +842,17 @@ TEST(OdbcGateway, ThroughTheSqliteDriverALockedFileIsWaitedForWithoutHoldingUpAn
   FileLockHolder holder(file);
   std::atomic<bool> other_connected{false};
   std::atomic<bool> let_go_first{false};
+  // Another file through the driver, and the PostgreSQL test server where
+  // one runs.
+  std::vector<std::string> others = {SqliteOdbcConnection(other)};
+  if (testing::UnavailableReason(OdbcBackend::kPostgreSql).empty()) {
+    others.push_back(testing::PostgreSqlTestConnection());
+  }
   std::thread other_terminal([&] {
-    OdbcGateway gateway;
-    EXPECT_EQ(Open(gateway, SqliteOdbcConnection(other)), 0) << gateway.LastError();
+    for (const std::string& connection : others) {
+      OdbcGateway gateway;
+      EXPECT_EQ(Open(gateway, connection), 0) << gateway.LastError();
+    }
     other_connected = true;
   });
   // The lock is let go once the other thread has connected (or after a
