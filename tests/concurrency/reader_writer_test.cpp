@@ -1,7 +1,8 @@
-// A terminal reading the billing modes while another rebuilds a bill, each
+// Terminals reading the billing modes while another rebuilds a bill, each
 // on a thread of its own in one process, on one database file in SQLite's
-// rollback-journal mode: the two take turns as two processes do, and no call
-// fails "locked".
+// rollback-journal mode: they take turns as processes do, and no call fails
+// "locked", also while some of them connect through the SQLite ODBC driver
+// (or to a server) as the writer waits for a reader.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
