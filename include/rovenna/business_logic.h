@@ -66,11 +66,16 @@
 // called from the calling thread only; one shared between threads must be
 // safe itself. Several threads and processes may work on one database: a
 // method that reads rows and then rewrites them takes the write lock first,
-// so two terminals on one bill take turns. The process-wide settings of
-// rovenna/host.h (message sink, clock, language, computer-name provider)
-// may be set while other threads run calls: each setter takes effect at once
-// and a running call sees the old or the new setting from its next reading
-// (a language change during a call may reach only part of it). The sink and
+// so two terminals on one bill take turns. A call waits for another
+// connection's lock of a SQLite file up to 5 s, on the embedded backend and
+// through the SQLite ODBC driver alike (where the host sets the driver's own
+// "Timeout", that stands), then fails saying what holds it: another program,
+// by its process number, or another connection of this program. The
+// process-wide settings of rovenna/host.h (message sink, clock, language,
+// computer-name provider) may be set while other threads run calls: each
+// setter takes effect at once and a running call sees the old or the new
+// setting from its next reading (a language change during a call may reach
+// only part of it). The sink and
 // the clock are called from whichever thread shows a message or reads the
 // time, possibly from several at once, so they must be safe to call
 // concurrently. What the component keeps for a thread ends with the thread:

@@ -40,8 +40,8 @@ CallScope::~CallScope() {
   ForgetCallReads();
   std::vector<std::function<void()>> actions = std::move(state.at_end);
   state.at_end.clear();
-  state.alone.reset();
-  state.end_alone = nullptr;
+  state.file_lock_snapshot.reset();
+  state.end_file_lock_snapshot = nullptr;
   for (auto& action : actions) {
     try {
       action();
@@ -61,16 +61,17 @@ void AtCallScopeEnd(std::function<void()> action) {
   if (state && state->depth > 0) state->at_end.push_back(std::move(action));
 }
 
-void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end, bool alone) {
+void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()> end, SnapshotKind kind) {
   if (!InCallScope() || token_) return;
-  if (alone) EndLockingSnapshot();
+  const bool file_lock = kind == SnapshotKind::kFileLock;
+  if (file_lock) EndFileLockSnapshot();
   // Should the transaction not begin, each read goes on by itself.
   if (!begin()) return;
   token_ = std::make_shared<int>(0);
-  if (alone) {
+  if (file_lock) {
     if (CallScopeState* state = ThreadCallScope()) {
-      state->alone = token_;
-      state->end_alone = end;
+      state->file_lock_snapshot = token_;
+      state->end_file_lock_snapshot = end;
     }
   }
   AtCallScopeEnd([kept = std::weak_ptr<int>(token_), end = std::move(end)] {
@@ -78,14 +79,14 @@ void CallSnapshot::Join(const std::function<bool()>& begin, std::function<void()
   });
 }
 
-void EndLockingSnapshot() {
+void EndFileLockSnapshot() {
   CallScopeState* state = ThreadCallScope();
   if (!state) return;
   // Alive while the connection that holds it keeps it open.
-  const std::shared_ptr<int> open = state->alone.lock();
-  std::function<void()> end = std::move(state->end_alone);
-  state->alone.reset();
-  state->end_alone = nullptr;
+  const std::shared_ptr<int> open = state->file_lock_snapshot.lock();
+  std::function<void()> end = std::move(state->end_file_lock_snapshot);
+  state->file_lock_snapshot.reset();
+  state->end_file_lock_snapshot = nullptr;
   if (open && end) end();
 }
 

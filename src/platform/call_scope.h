@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace rovenna {
 
@@ -14,15 +13,17 @@ namespace rovenna {
 // the call sees one consistent state and pays the lock once. A write (a
 // statement that changes data, a statement list, a write transaction) first
 // ends the snapshot and runs exactly as outside a scope; the reads after it
-// begin a new one, which sees the write. A snapshot that holds a file's lock
-// (SQLite's) also ends when another connection of the thread begins one,
-// connects, writes or commits (JoinAlone): the reads after it begin a new
-// one. A transaction that someone else began is left alone. Scopes nest;
-// the outermost one ends the snapshots. Nothing is kept from one call to the
-// next. On a thread whose state has ended, or once the process's has
-// (platform/thread_end.h), an outermost scope is refused: the call fails,
-// object not set (91), before it does anything; a call already running goes
-// on, the scopes of the calls it makes in turn with it.
+// begin a new one, which sees the write. A file-lock snapshot (SQLite's, see
+// SnapshotKind) also ends before the thread waits for anything else: before
+// another connection of the thread begins one, connects, writes or commits,
+// and before the thread waits for a lock of the component
+// (EndFileLockSnapshot); the reads after it begin a new one. A transaction
+// that someone else began is left alone. Scopes nest; the outermost one ends
+// the snapshots. Nothing is kept from one call to the next. On a thread whose
+// state has ended, or once the process's has (platform/thread_end.h), an
+// outermost scope is refused: the call fails, object not set (91), before it
+// does anything; a call already running goes on, the scopes of the calls it
+// makes in turn with it.
 class CallScope {
  public:
   CallScope();
@@ -44,28 +45,30 @@ void RefuseCallAfterEnd();
 bool InCallScope();
 void AtCallScopeEnd(std::function<void()> action);
 
+// What a call's snapshot holds while it is open. A server's holds nothing
+// that another connection waits for. A file-lock snapshot holds a lock of
+// the database's file, which a writer's commit waits for (SQLite's shared
+// lock): a thread holds such a lock through one connection at a time, and
+// lets it go before it waits for anything else (EndFileLockSnapshot), so
+// that it never waits, itself or through another thread, for a writer that
+// waits for it. (A method whose inner calls bind a gateway of their own
+// reads through two connections.)
+enum class SnapshotKind { kServer, kFileLock };
+
 // For gateways: the call scope's read snapshot on one connection (see
 // CallScope). Join begins it at the first read of a call; the gateway ends
 // its transaction itself, calling Release, before a write and when it lets
 // the connection go; what is still open when the outermost scope ends is
-// ended there by the action Join was given (unless this object is gone).
+// ended there by the action Join was given (unless this object is gone), and
+// a file-lock snapshot also by EndFileLockSnapshot.
 class CallSnapshot {
  public:
   // Outside a call scope, or with a snapshot open, does nothing. Otherwise
   // runs `begin`, which begins the read transaction when the connection is
   // in none and says whether it did; only then is the snapshot open and
-  // `end` kept for the end of the scope.
-  // With `alone`, the snapshot holds a lock of the database's file while it
-  // is open (SQLite's shared lock, which a writer's commit waits for): Join
-  // first ends the thread's other snapshot joined so, if one is open. A
-  // thread thus holds such a lock through one connection at a time, and
-  // never waits for a lock while a writer waits for one it holds (a method
-  // whose inner calls bind a gateway of their own reads through two
-  // connections). JoinAlone is Join with `alone`.
-  void Join(const std::function<bool()>& begin, std::function<void()> end, bool alone = false);
-  void JoinAlone(const std::function<bool()>& begin, std::function<void()> end) {
-    Join(begin, std::move(end), true);
-  }
+  // `end` kept for the end of the scope. A file-lock snapshot first ends
+  // the thread's other one, if one is open.
+  void Join(const std::function<bool()>& begin, std::function<void()> end, SnapshotKind kind);
   // Marks the snapshot ended; true when one was open (the gateway then ends
   // its transaction).
   bool Release();
@@ -74,10 +77,11 @@ class CallSnapshot {
   std::shared_ptr<int> token_;
 };
 
-// For gateways, before a statement that takes a write lock of a file: ends
-// the thread's snapshot joined alone (CallSnapshot::JoinAlone), on whichever
-// connection it is open; a writer of the thread would otherwise wait for the
-// lock its own thread holds.
-void EndLockingSnapshot();
+// Ends the thread's file-lock snapshot, on whichever connection it is open,
+// if one is: for gateways before a statement that takes a write lock of a
+// file or connects to one (a writer of the thread would otherwise wait for
+// the lock its own thread holds), and for what waits for a lock of the
+// component (odbc_installer_lock.h).
+void EndFileLockSnapshot();
 
 }  // namespace rovenna

@@ -9,7 +9,7 @@
 namespace rovenna {
 
 // An error of the database itself rather than of the statement: damaged,
-// disk I/O failed, full, locked by another program past the wait, the file
+// disk I/O failed, full, locked by another connection past the wait, the file
 // gone after it was opened, the connection lost, or never opened. The
 // component's gateways raise it (with kErrGateway); as every DataFault, it
 // passes the guards, so that the call fails rather than answer from a

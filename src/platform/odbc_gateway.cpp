@@ -3,7 +3,6 @@
 #include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,15 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 #include "platform/backend_support.h"
 #include "platform/call_memo.h"
 #include "platform/database_fault.h"
 #include "platform/driver_created_file.h"
+#include "platform/driver_database_guard.h"
+#include "platform/file_lock_holder.h"
 #include "platform/idle_connections.h"
 #include "platform/moment.h"
+#include "platform/odbc_installer_lock.h"
 #include "platform/sqlite_gateway.h"
 #include "platform/statement_text.h"
 #include "platform/text_rules.h"
@@ -38,17 +39,6 @@ constexpr const char* kCommitInDoubt =
     "the connection was lost while saving; the changes may have been saved: check before repeating";
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
-// unixODBC's installer library (odbcinst), which the driver manager reads as
-// it starts an environment, looks a driver up, connects and lets a driver
-// go, keeps what it read of the configuration without a lock of its own:
-// every call of the component that reaches it takes this one, process-wide.
-// The session's statements, the reads and the writes run after it is let
-// go; only a connect runs under it, and SQLite's driver reads the file's
-// schema as it connects, so a connect may wait there for a writer of the
-// file. The thread holds no lock of that file meanwhile (OpenConnection ends
-// its snapshot first), so the writer never waits for it in turn.
-std::mutex installer_mutex;
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -142,7 +132,7 @@ std::optional<std::string> PieceValue(const std::vector<std::pair<std::string, s
 // settings); "" when it has none.
 std::string OdbcSetting(const std::string& section, const std::string& key, const char* file) {
   char value[1024] = {};
-  const std::lock_guard installer(installer_mutex);
+  const InstallerLock installer;
   if (SQLGetPrivateProfileString(section.c_str(), key.c_str(), "", value, sizeof value, file) <= 0) return "";
   return value;
 }
@@ -245,6 +235,13 @@ bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialec
   return false;
 }
 
+// Whether a diagnostic record tells of a lock of the database's file that
+// another connection held past the wait (SQLITE_BUSY, SQLITE_LOCKED through
+// SQLite's driver).
+bool IsFileLockRecord(SQLINTEGER native, const ServerDialect* dialect) {
+  return dialect && dialect->Snapshot() == SnapshotKind::kFileLock && ((native & 0xff) == 5 || (native & 0xff) == 6);
+}
+
 // The result columns of an executed statement, in select order.
 std::vector<OdbcColumn> ResultColumns(SQLHSTMT stmt) {
   SQLSMALLINT count = 0;
@@ -289,6 +286,35 @@ std::string OpenedThrough(const std::string& server, const std::string& database
   return database.empty() ? through : "database '" + database + "' of " + through;
 }
 
+// How long a connection's statements wait for a lock, in milliseconds, where
+// the driver of `dialect` keeps that setting, and whether the host set it:
+// the key of the connection string `connection` or of the data source it
+// names, as the driver reads it (its own default for a value that is no
+// whole number, no end for one of 0 or less), else the embedded backend's
+// wait. 0 where the driver keeps none.
+struct LockWait {
+  int milliseconds = 0;
+  bool set_by_host = false;
+};
+LockWait LockWaitOf(const ServerDialect& dialect, const std::string& connection) {
+  constexpr int kNoEnd = 1 << 30;  // twelve days
+  const std::string key = dialect.LockTimeoutKey();
+  if (key.empty()) return {};
+  const auto pieces = SplitConnectionString(connection);
+  std::optional<std::string> set = PieceValue(pieces, UpperCase(key));
+  if (!set) {
+    const std::string source = PieceValue(pieces, "DSN").value_or("");
+    if (std::string value = source.empty() ? "" : OdbcSetting(source, key, "odbc.ini"); !value.empty()) set = value;
+  }
+  if (!set) return {SqliteBusyTimeout(), false};
+  std::string text = Trimmed(*set);
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  long long milliseconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  if (error != std::errc() || end != text.data() + text.size()) return {dialect.DriverLockTimeout(), true};
+  return {milliseconds <= 0 ? kNoEnd : static_cast<int>(std::min<long long>(milliseconds, kNoEnd)), true};
+}
+
 // Why the driver manager found no data source to open (its state IM002)
 // for the connection string `connection` composed of `server` and
 // `ini_file`: the name it looked for, and where it looked.
@@ -310,55 +336,6 @@ std::string NoSuchDataSource(const std::string& connection, const std::string& s
   }
   return not_defined + ini_file + " (\"IniFileName\") or in " + configuration;
 }
-
-// The SQLite ODBC driver switches extension loading on for every database
-// it opens, right after opening it, whatever its connection string says (its
-// LoadExt names libraries to load besides; nothing switches loading off): a
-// statement could then call load_extension and run a library's code inside
-// the host. It runs on the process's SQLite library, the component's own, so
-// while this thread connects, SQLite hands each database it opens to
-// HoldDriverDatabase, which answers load_extension with a refusal, as the
-// embedded backend's SQLite does, and switches fts3_tokenizer's setting of a
-// tokenizer off: on that connection only, before the driver runs anything.
-thread_local int connecting = 0;
-thread_local int databases_held = 0;
-
-void RefuseExtensionLoading(sqlite3_context* context, int, sqlite3_value**) {
-  sqlite3_result_error(context, "not authorized", -1);
-}
-
-int HoldDriverDatabase(sqlite3* db, char**, const sqlite3_api_routines*) {
-  if (connecting == 0) return SQLITE_OK;
-  bool held = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) == SQLITE_OK;
-  for (int arguments : {1, 2}) {
-    held = held && sqlite3_create_function(db, "load_extension", arguments, SQLITE_UTF8, nullptr,
-                                           RefuseExtensionLoading, nullptr, nullptr) == SQLITE_OK;
-  }
-  if (held) ++databases_held;
-  return SQLITE_OK;
-}
-
-// While it lives, the SQLite databases this thread opens are held as above;
-// Held() tells whether one was.
-class DriverDatabaseHold {
- public:
-  DriverDatabaseHold() {
-    static const bool registered = [] {
-      return sqlite3_auto_extension(reinterpret_cast<void (*)()>(&HoldDriverDatabase)) == SQLITE_OK;
-    }();
-    static_cast<void>(registered);
-    ++connecting;
-    held_before_ = databases_held;
-  }
-  ~DriverDatabaseHold() { --connecting; }
-  DriverDatabaseHold(const DriverDatabaseHold&) = delete;
-  DriverDatabaseHold& operator=(const DriverDatabaseHold&) = delete;
-
-  bool Held() const { return databases_held > held_before_; }
-
- private:
-  int held_before_;
-};
 
 }  // namespace
 
@@ -461,7 +438,7 @@ namespace {
 void Disconnect(void* env, void* dbc, OdbcStatementCache& cache) {
   for (auto& [sql, prepared] : cache) SQLFreeHandle(SQL_HANDLE_STMT, prepared.handle);
   cache.clear();
-  const std::lock_guard installer(installer_mutex);
+  const InstallerLock installer;
   if (dbc) {
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -598,6 +575,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
   last_lost_ = false;
   last_no_source_ = false;
   std::string out;
+  bool file_locked = false;
   for (SQLSMALLINT record = 1; handle && record <= 5; ++record) {
     SQLCHAR state[6] = {};
     SQLINTEGER native = 0;
@@ -609,6 +587,7 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
     }
     const size_t size = std::min(static_cast<size_t>(length), message.size() - 1);
     if (IsFaultRecord(reinterpret_cast<const char*>(state), native, dialect_.get())) last_fault_ = true;
+    file_locked = file_locked || IsFileLockRecord(native, dialect_.get());
     if (state[0] == '0' && state[1] == '8') last_lost_ = true;  // a connection error
     if (std::string_view(reinterpret_cast<const char*>(state)) == "IM002") last_no_source_ = true;
     if (!out.empty()) out += "; ";
@@ -620,16 +599,16 @@ std::string OdbcGateway::Diagnostics(int16_t handle_type, void* handle) {
     last_fault_ = true;
     last_lost_ = true;
   }
+  if (file_locked) out += ": " + LockedFileCause(reported_database_);
   return Scrubbed(out.empty() ? "the driver gave no reason" : out);
 }
 
 int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, std::string& user,
                                     std::string& password, std::string&, std::string&, std::string& ini_file) {
   Close();
-  // SQLite's driver reads the file as it connects: the thread's snapshot of
-  // a SQLite file on another connection ends first (see
-  // CallSnapshot::JoinAlone).
-  EndLockingSnapshot();
+  // SQLite's driver reads the file as it connects: the thread's file-lock
+  // snapshot on another connection ends first.
+  EndFileLockSnapshot();
   secret_ = password;
   const std::string connection = ComposeConnectionString(server, database, user, password, ini_file);
   // The database as messages name it: the given one, or the one the
@@ -685,7 +664,7 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
 }
 
 std::string OdbcGateway::Connect(const std::string& connection) {
-  std::unique_lock installer(installer_mutex);
+  InstallerLock installer;
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = nullptr;
     return "the ODBC driver manager cannot be started";
@@ -710,18 +689,43 @@ std::string OdbcGateway::Connect(const std::string& connection) {
     dbc_ = nullptr;
     return cause;
   };
-  const DriverDatabaseHold hold;
-  if (!connect(connection)) return refused();
-  installer.unlock();
+  // The SQLite driver reads its file as it connects, which nothing may wait
+  // for under the installer lock: the guard reads it first, without waiting,
+  // and a file found locked is waited for with the lock let go, as long as
+  // the connection's statements would wait, then connected to again.
+  std::optional<DriverDatabaseGuard> guard;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  for (;;) {
+    guard.emplace();
+    if (connect(connection)) break;
+    const std::string locked = guard->LockedFile();
+    guard.reset();
+    if (locked.empty()) return refused();
+    installer.Release();
+    if (!deadline) {
+      const auto sqlite_driver = DialectForEngine("SQLite");
+      deadline = std::chrono::steady_clock::now() +
+                 std::chrono::milliseconds(LockWaitOf(*sqlite_driver, connection).milliseconds);
+    }
+    const bool had = WaitForFileLock(locked, *deadline);
+    const std::string cause = had ? "" : LockedFileCause(locked);
+    installer.Retake();
+    if (!had) {
+      refused();
+      return cause;
+    }
+  }
+  installer.Release();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
   SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
   const std::string engine_name(reinterpret_cast<const char*>(engine));
   dialect_ = DialectForEngine(engine_name);
   if (!dialect_) return "its engine '" + engine_name + "' is not supported (SQLite, SQL Server and PostgreSQL are)";
-  // Through the SQLite driver, whether the database it opened is held (see
-  // HoldDriverDatabase): not where the driver brings a SQLite of its own.
-  extensions_held_ = dialect_->Engine() == SqlEngine::kSqlite && hold.Held();
+  // Whether the database the driver opened is guarded (see
+  // DriverDatabaseGuard), where the engine's driver needs it.
+  unguarded_ = dialect_->GuardedConnect() ? guard->Unguarded() : "";
+  guard.reset();
   // PostgreSQL's driver prepares a statement on the server before its values
   // are bound, and the server then types each value by its place alone (a
   // fraction beside an integer fails to read). Put in by the driver, a value
@@ -729,15 +733,23 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   // string that decides this itself is left as it is.
   begins_with_first_read_ = false;
   if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasServerSidePrepareKey(connection)) {
-    installer.lock();
+    installer.Retake();
     SQLDisconnect(dbc_);
     if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
-    installer.unlock();
+    installer.Release();
     // Values put in by the driver: a text of several statements goes to the
     // server in one message.
     begins_with_first_read_ = true;
   }
-  for (const std::string& sql : dialect_->SessionStatements()) {
+  std::vector<std::string> session = dialect_->SessionStatements();
+  // A driver that keeps a wait for a lock of its own waits as long as the
+  // embedded backend unless the host set it.
+  if (const LockWait wait = LockWaitOf(*dialect_, connection); !wait.set_by_host) {
+    if (std::string timeout = dialect_->LockTimeout(wait.milliseconds); !timeout.empty()) {
+      session.push_back(std::move(timeout));
+    }
+  }
+  for (const std::string& sql : session) {
     if (!RunDirect(sql)) return last_error_;
   }
   SQLCHAR current[256] = {};
@@ -1047,9 +1059,8 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
     Fail(NotOneReadQuery(why, statement.sql));
   }
   if (!statement.params.empty()) Fail("a read-only query takes no bound values: " + statement.sql);
-  if (dialect_->Engine() == SqlEngine::kSqlite && !extensions_held_) {
-    Fail("a read-only query cannot run here: the SQLite ODBC driver does not run on the component's SQLite "
-         "library, so its extension loading cannot be switched off: " + statement.sql);
+  if (dialect_->GuardedConnect() && !unguarded_.empty()) {
+    Fail("a read-only query cannot run here: " + unguarded_ + ": " + statement.sql);
   }
   if (in_transaction_) Fail("a read-only query cannot run inside a write transaction: " + statement.sql);
   EndSnapshot(true);
@@ -1124,9 +1135,6 @@ void OdbcGateway::JoinSnapshot() {
   if (in_transaction_ || in_list_ || in_read_only_ || !InCallScope()) return;
   const std::vector<std::string> statements = dialect_->SnapshotStatements();
   if (statements.empty()) return;
-  // A SQLite file's snapshot holds the file's shared lock: it is the
-  // thread's only one (CallSnapshot::JoinAlone).
-  const bool holds_file_lock = dialect_->Engine() == SqlEngine::kSqlite;
   snapshot_.Join(
       [&] {
         // A transaction someone else began (SQLite's driver refuses a
@@ -1143,7 +1151,7 @@ void OdbcGateway::JoinSnapshot() {
         }
         return BeginWith(statements);
       },
-      [this] { EndSnapshot(true); }, holds_file_lock);
+      [this] { EndSnapshot(true); }, dialect_->Snapshot());
 }
 
 void OdbcGateway::EndSnapshot(bool commit) {
@@ -1157,7 +1165,7 @@ void OdbcGateway::EndSnapshot(bool commit) {
   }
   // A write to a SQLite file would wait for the thread's snapshot on
   // another connection: it ends too.
-  if (dialect_ && dialect_->Engine() == SqlEngine::kSqlite) EndLockingSnapshot();
+  if (dialect_ && dialect_->Snapshot() == SnapshotKind::kFileLock) EndFileLockSnapshot();
 }
 
 bool OdbcGateway::Commit() {
@@ -1320,6 +1328,10 @@ void OdbcGateway::RunWriteTransaction(const std::function<void()>& work) {
     throw;
   }
   in_transaction_ = false;
+  // The commit waits for every reader of a file to let go: a snapshot that
+  // the work's inner calls began on another connection of the thread ends
+  // first.
+  if (dialect_->Snapshot() == SnapshotKind::kFileLock) EndFileLockSnapshot();
   if (!Commit()) {
     Rollback();
     FailLast(commit_lost_ ? "" : "the changes cannot be saved: ");

@@ -78,7 +78,13 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // dialect the component does not speak, leaves the gateway unopened and
   // its operations fail naming the data source (or connection string) and
   // the database, never the password; a data source that none of the ODBC
-  // configuration and the file `ini_file` defines is named as such.
+  // configuration and the file `ini_file` defines is named as such. Through
+  // the SQLite driver, a statement waits for a lock as long as the driver's
+  // "Timeout" says where the connection string or its data source sets it,
+  // otherwise as long as the embedded backend's (SqliteBusyTimeout); a file
+  // another connection holds locked is waited for as long before it is
+  // opened, outside the installer lock (see Connect), and one still locked
+  // then is not opened, the cause naming what holds it (LockedFileCause).
   int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
                          std::string& password, std::string& vardo, std::string& vardo_connection,
                          std::string& ini_file) override;
@@ -133,7 +139,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // unless it was used within the last seconds; false when there is none.
   bool TakeIdle(const std::string& connection);
   // Connects to the server with `connection` and sets the session up; ""
-  // or the cause of the failure.
+  // or the cause of the failure. Only the driver manager's part runs under
+  // the installer lock (odbc_installer_lock.h), which the SQLite driver's
+  // reading of its file never waits under (driver_database_guard.h).
   std::string Connect(const std::string& connection);
   // Whether the driver knows the connection to be lost.
   bool ConnectionLost() const;
@@ -235,7 +243,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   bool in_read_only_ = false;    // a read-only query runs in its transaction
   bool unchecked_ = false;       // a kept connection not yet used since it was handed out
   bool spent_ = false;           // the connection ran a host's read-only query: not kept
-  bool extensions_held_ = false;  // a SQLite database the driver opened cannot load extensions
+  // Why the database the driver opened is not guarded (see
+  // DriverDatabaseGuard); "" when it is, or its engine needs no guard.
+  std::string unguarded_;
   // Whether a call's snapshot begins with its first read, in one message
   // (see JoinSnapshot), and the statements that begin it until that read.
   bool begins_with_first_read_ = false;

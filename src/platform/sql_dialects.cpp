@@ -58,6 +58,11 @@ std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
   return release.empty() ? "" : release + name;
 }
 
+std::string ServerDialect::LockTimeout(int milliseconds) const {
+  const std::string start = traits_.lock_timeout;
+  return start.empty() ? "" : start + std::to_string(milliseconds);
+}
+
 // ---------------------------------------------------------------- SQLite through ODBC
 
 std::string SqliteOdbcDialect::Now() const { return "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"; }

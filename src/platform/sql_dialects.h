@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/call_scope.h"
 #include "rovenna/gateway.h"
 
 namespace rovenna {
@@ -51,6 +52,24 @@ struct ServerTraits {
   const char* savepoint;
   const char* release_savepoint;
   const char* rollback_to_savepoint;
+  // What a call's read snapshot holds (see SnapshotKind): SQLite's holds
+  // the file's shared lock.
+  SnapshotKind snapshot;
+  // Whether the engine's driver can bring native code into the process
+  // (SQLite's switches extension loading on for every database it opens):
+  // the databases it opens are guarded while the component connects
+  // (platform/driver_database_guard.h), and a read-only query runs only on
+  // a connection whose database was.
+  bool guarded_connect;
+  // How long a statement waits for a lock where the driver keeps a setting
+  // of its own for it: the key of the connection string or data source
+  // that sets it in milliseconds (0 or less: without end), what the driver
+  // waits when none does or the value is no whole number, and the start of
+  // the statement that sets it on a connection (the number follows). "" and
+  // 0 where the engine has none.
+  const char* lock_timeout_key;
+  int driver_lock_timeout_ms;
+  const char* lock_timeout;
 };
 
 // The dialect of an engine reached through ODBC: the shared constructs, and
@@ -63,6 +82,15 @@ class ServerDialect : public SqlDialect {
   bool TransactionsByStatement() const { return traits_.transactions_by_statement; }
   bool RewritesMoments() const { return traits_.rewrites_moments; }
   bool NationalTexts() const { return traits_.national_texts; }
+  SnapshotKind Snapshot() const { return traits_.snapshot; }
+  bool GuardedConnect() const { return traits_.guarded_connect; }
+  // The key that sets how long the driver waits for a lock, and what it
+  // waits without it; "" and 0 where the engine has none.
+  std::string LockTimeoutKey() const { return traits_.lock_timeout_key; }
+  int DriverLockTimeout() const { return traits_.driver_lock_timeout_ms; }
+  // The statement that makes a statement wait up to `milliseconds` for a
+  // lock; "" where the engine has none.
+  std::string LockTimeout(int milliseconds) const;
   // The delimited name of `table` in the other database `database`.
   virtual std::string TableIn(const std::string& database, const std::string& table) const = 0;
   // Where the catalogue looks for a table of `database` ("" for the current
@@ -124,7 +152,12 @@ class SqliteOdbcDialect : public ServerDialect {
                        .national_texts = false,
                        .savepoint = "SAVEPOINT ",
                        .release_savepoint = "RELEASE ",
-                       .rollback_to_savepoint = "ROLLBACK TO "}) {}
+                       .rollback_to_savepoint = "ROLLBACK TO ",
+                       .snapshot = SnapshotKind::kFileLock,
+                       .guarded_connect = true,
+                       .lock_timeout_key = "Timeout",
+                       .driver_lock_timeout_ms = 100000,
+                       .lock_timeout = "PRAGMA busy_timeout = "}) {}
   std::string Now() const override;
   std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
@@ -162,7 +195,12 @@ class SqlServerDialect : public ServerDialect {
                        .national_texts = true,
                        .savepoint = "SAVE TRANSACTION ",
                        .release_savepoint = "",
-                       .rollback_to_savepoint = "ROLLBACK TRANSACTION "}) {}
+                       .rollback_to_savepoint = "ROLLBACK TRANSACTION ",
+                       .snapshot = SnapshotKind::kServer,
+                       .guarded_connect = false,
+                       .lock_timeout_key = "",
+                       .driver_lock_timeout_ms = 0,
+                       .lock_timeout = ""}) {}
   std::string Now() const override;
   std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
@@ -188,7 +226,12 @@ class PostgreSqlDialect : public ServerDialect {
                        .national_texts = false,
                        .savepoint = "SAVEPOINT ",
                        .release_savepoint = "RELEASE SAVEPOINT ",
-                       .rollback_to_savepoint = "ROLLBACK TO SAVEPOINT "}) {}
+                       .rollback_to_savepoint = "ROLLBACK TO SAVEPOINT ",
+                       .snapshot = SnapshotKind::kServer,
+                       .guarded_connect = false,
+                       .lock_timeout_key = "",
+                       .driver_lock_timeout_ms = 0,
+                       .lock_timeout = ""}) {}
   std::string Now() const override;
   std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;

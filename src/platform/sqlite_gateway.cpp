@@ -16,6 +16,7 @@
 #include "platform/call_memo.h"
 #include "platform/call_scope.h"
 #include "platform/database_fault.h"
+#include "platform/file_lock_holder.h"
 #include "platform/idle_connections.h"
 #include "platform/row_set.h"
 #include "platform/moment.h"
@@ -75,11 +76,12 @@ std::string StemOf(std::string_view path) {
   return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
-// The cause of a failed open or statement, in the caller's terms.
-std::string EngineCause(int extended_code, const char* message) {
+// The cause of a failed open or statement on the file at `path`, in the
+// caller's terms.
+std::string EngineCause(int extended_code, const char* message, const std::string& path) {
   switch (extended_code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "it is locked by another program";
+    case SQLITE_LOCKED: return LockedFileCause(path);
     case SQLITE_NOTADB: return "file is not a database";
     case SQLITE_CORRUPT: return "it is damaged (" + std::string(message ? message : "") + ")";
     default: return message ? message : sqlite3_errstr(extended_code);
@@ -209,6 +211,8 @@ void AddPlatformFunctions(sqlite3* db) {
 }
 
 void SetSqliteBusyTimeout(int milliseconds) { busy_timeout_ms = milliseconds; }
+
+int SqliteBusyTimeout() { return busy_timeout_ms.load(); }
 
 // Which file a connection reads: a file replaced (renamed over, removed and
 // made anew) is another file, even under the same name.
@@ -421,7 +425,7 @@ int16_t SqliteGateway::Open(const std::string& path, bool create, bool read_only
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
       const std::string cause =
-          EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr);
+          EngineCause(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : nullptr, path);
       if (db) sqlite3_close_v2(db);
       return NotOpened(cannot_open + cause);
     }
@@ -453,7 +457,8 @@ int16_t SqliteGateway::Open(const std::string& path, bool create, bool read_only
   }
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   const int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(check, 0) : 0;
-  const std::string cause = rc == SQLITE_ROW ? "" : EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+  const std::string cause =
+      rc == SQLITE_ROW ? "" : EngineCause(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), path);
   if (check) sqlite3_reset(check);
   if (rc != SQLITE_ROW || (tables == 0 && !create)) {
     connection->Close();  // a failed open is never kept
@@ -494,7 +499,7 @@ void SqliteGateway::FailWithEngineError(const std::string& context) {
 void SqliteGateway::NoteEngineError() {
   const int code = sqlite3_extended_errcode(db_);
   if (IsFileFailure(code)) {
-    last_error_ = "database '" + path_ + "': " + EngineCause(code, sqlite3_errmsg(db_));
+    last_error_ = "database '" + path_ + "': " + EngineCause(code, sqlite3_errmsg(db_), path_);
     last_failure_ = IsFault(code) ? Failure::kFault : Failure::kFile;
   } else {
     last_error_ = sqlite3_errmsg(db_);
@@ -529,9 +534,9 @@ void SqliteGateway::JoinSnapshot() {
   // Its shared lock is the thread's only one: the snapshot of another
   // connection of the thread (a gateway that an inner call bound) ends
   // first.
-  connection->snapshot.JoinAlone(
+  connection->snapshot.Join(
       [connection] { return sqlite3_get_autocommit(connection->db) && connection->RunControl(connection->begin, "BEGIN"); },
-      [connection] { connection->EndSnapshot(); });
+      [connection] { connection->EndSnapshot(); }, SnapshotKind::kFileLock);
 }
 
 void SqliteGateway::EndSnapshot() {
@@ -540,7 +545,7 @@ void SqliteGateway::EndSnapshot() {
   // lock the write would wait for.
   ForgetCallReads();
   if (connection_) connection_->EndSnapshot();
-  EndLockingSnapshot();
+  EndFileLockSnapshot();
 }
 
 SqliteStatement& SqliteGateway::Prepare(const Statement& statement, bool read_only) {
@@ -833,12 +838,14 @@ void SqliteGateway::RunWriteTransaction(const std::function<void()>& work) {
   // The commit waits for every reader of the file to let go: a snapshot that
   // the work's inner calls began on another connection of the thread ends
   // first.
-  EndLockingSnapshot();
+  EndFileLockSnapshot();
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const int code = sqlite3_extended_errcode(db_);
     const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    last_error_ = "database '" + path_ + "': the changes cannot be saved: " + EngineCause(code, message.c_str());
+    // Named once this connection's own locks are let go.
+    last_error_ =
+        "database '" + path_ + "': the changes cannot be saved: " + EngineCause(code, message.c_str(), path_);
     if (IsFault(code)) throw DatabaseFault(last_error_);
     RaiseError(kErrGateway, last_error_);
   }

@@ -70,8 +70,8 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public Ro
   // Opens (and, when `create` is set, creates) a database file directly,
   // named by its path (a URI or ":memory:" is not opened). Without `create`,
   // a file that is missing, is no database, is damaged, holds no table or
-  // stays locked by another program past the busy timeout is not opened, and
-  // the gateway's operations fail with the cause.
+  // stays locked by another connection past the busy timeout is not opened,
+  // and the gateway's operations fail with the cause.
   // A file that this thread opened before and that is still the same file
   // (same device and inode) gets the connection it had back, with its
   // prepared statements; the checks above are made again all the same.
@@ -115,8 +115,8 @@ class SqliteGateway : public DatabaseGateway, public ReadOnlyQuerying, public Ro
   // `context` after a statement's own.
   [[noreturn]] void FailWithEngineError(const std::string& context = "");
   // Notes the engine's last error as last_error_: one of the file itself (it
-  // is damaged, locked by another program, full, cannot be written, …) names
-  // the file and says the cause plainly.
+  // is damaged, locked by another connection, which LockedFileCause names,
+  // full, cannot be written, …) names the file and says the cause plainly.
   void NoteEngineError();
   // Fails the call with last_error_ after `what`: an error of the database
   // itself as a DatabaseFault.
@@ -162,8 +162,11 @@ class StatementCapture {
 // connection opened outside a gateway, so that it reads statements alike.
 void AddPlatformFunctions(sqlite3* db);
 
-// How long a connection waits for another program's lock before its
-// statement fails (5000 ms unless set; tests shorten it).
+// How long a connection waits for another connection's lock before its
+// statement fails (5000 ms unless set; tests shorten it). The SQLite ODBC
+// driver's connections wait as long unless their connection string says
+// otherwise (see OdbcGateway::OpenConnection).
 void SetSqliteBusyTimeout(int milliseconds);
+int SqliteBusyTimeout();
 
 }  // namespace rovenna

@@ -27,10 +27,10 @@ struct CallMemo {
 struct CallScopeState {
   int depth = 0;
   std::vector<std::function<void()>> at_end;
-  // The snapshot joined alone that is open (CallSnapshot::JoinAlone), and
-  // what ends it.
-  std::weak_ptr<int> alone;
-  std::function<void()> end_alone;
+  // The file-lock snapshot that is open (SnapshotKind::kFileLock), and what
+  // ends it.
+  std::weak_ptr<int> file_lock_snapshot;
+  std::function<void()> end_file_lock_snapshot;
 };
 
 // The one owner of a thread's gateway and its call state. When the thread

@@ -1,7 +1,10 @@
 // A database that cannot be used fails each method with the cause, never a
 // result computed from "no rows".
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -162,16 +165,74 @@ TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnAFileThatIsNoUsableDatabase) {
   for (const Case& c : cases) ExpectEveryMethodFails(c.what, c.path, c.cause);
 }
 
-TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnAFileLockedByAnotherProgram) {
-  const std::string path = DemoFile("locked.db");
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM 参数表;", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
-  ExpectEveryMethodFails("a locked file", path, "is locked by another program");
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+// A program of its own, forked from this one, that holds every lock SQLite
+// takes of the file at `path` until it ends, as a writer does.
+class LockingProgram {
+ public:
+  explicit LockingProgram(const std::string& path) {
+    int ready[2], end[2];
+    if (pipe(ready) != 0 || pipe(end) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only what may run in the child of a process with threads.
+      close(ready[0]);
+      close(end[1]);
+      const int file = open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
+      lock.l_len = 512;
+      const char held = file >= 0 && fcntl(file, F_SETLK, &lock) == 0 ? '1' : '0';
+      if (write(ready[1], &held, 1) != 1) _exit(1);
+      char unused;
+      while (read(end[0], &unused, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(end[0]);
+    end_ = end[1];
+    char held = '0';
+    held_ = read(ready[0], &held, 1) == 1 && held == '1';
+    close(ready[0]);
+  }
+  ~LockingProgram() {
+    if (end_ >= 0) close(end_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  LockingProgram(const LockingProgram&) = delete;
+  LockingProgram& operator=(const LockingProgram&) = delete;
+
+  bool Held() const { return held_; }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int end_ = -1;
+  bool held_ = false;
+};
+
+// A file locked past the wait names what holds it: another program, named
+// by its process, or another connection of the host's own program (another
+// thread's, or one the host opened itself).
+TEST_F(UnopenableDatabaseTest, EveryMethodFailsOnALockedFileNamingWhatHoldsIt) {
+  {
+    const std::string path = DemoFile("locked.db");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM 参数表;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    ExpectEveryMethodFails("a file locked in this program", path, "is locked by another connection of this program");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+  }
+  const std::string path = DemoFile("locked elsewhere.db");
+  const LockingProgram program(path);
+  ASSERT_TRUE(program.Held());
+  ExpectEveryMethodFails("a file locked by another program", path,
+                         "is locked by another program (process " + std::to_string(program.Pid()) + ")");
 }
 
 // The whole content of a file.

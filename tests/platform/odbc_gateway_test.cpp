@@ -3,8 +3,11 @@
 #include "platform/odbc_gateway.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -790,6 +793,183 @@ TEST(OdbcGateway, OpensADataSourceDefinedInTheSettingsFile) {
   std::string room;
   gateway.QueryValue({"SELECT 房间编号 FROM 房间表", {}}, room);
   EXPECT_EQ(room, "A01");
+}
+
+// A SQLite file of one table of one row, made through the embedded backend.
+std::string OneRowFile(const TempDir& dir, const std::string& name) {
+  const std::string file = dir.File(name);
+  SqliteGateway creator;
+  EXPECT_EQ(creator.OpenFile(file, true), 0);
+  EXPECT_EQ(creator.ExecuteScript("CREATE TABLE 房间表 (房间编号 TEXT); INSERT INTO 房间表 VALUES ('A01');"), 0);
+  return file;
+}
+
+// Sets the embedded backend's wait for a lock for the life of the object.
+class BusyTimeoutScope {
+ public:
+  explicit BusyTimeoutScope(int milliseconds) { SetSqliteBusyTimeout(milliseconds); }
+  ~BusyTimeoutScope() { SetSqliteBusyTimeout(5000); }
+  BusyTimeoutScope(const BusyTimeoutScope&) = delete;
+  BusyTimeoutScope& operator=(const BusyTimeoutScope&) = delete;
+};
+
+// A connection of this process that holds the file's exclusive lock until
+// it is let go.
+class FileLockHolder {
+ public:
+  explicit FileLockHolder(const std::string& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~FileLockHolder() { LetGo(); }
+  FileLockHolder(const FileLockHolder&) = delete;
+  FileLockHolder& operator=(const FileLockHolder&) = delete;
+  void LetGo() {
+    if (db_) sqlite3_close_v2(db_);  // the transaction rolled back
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Through the SQLite driver a statement waits for a lock as long as on the
+// embedded backend, unless the host sets the driver's own wait ("Timeout",
+// in the connection string or the settings file), which SQLite's
+// busy_timeout does not show.
+TEST(OdbcGateway, ThroughTheSqliteDriverAStatementWaitsForALockAsOnTheEmbeddedBackendUnlessTheHostSetsIt) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  const BusyTimeoutScope busy(1234);
+  TempDir dir;
+  const std::string file = OneRowFile(dir, "venue.db");
+  const std::string ini = dir.File("rovenna.ini");
+  std::ofstream(ini) << "[前台]\nDriver=" << ROVENNA_SQLITE_ODBC_DRIVER << "\nDatabase=" << file << "\nTimeout=2000\n";
+  struct Case {
+    const char* name;
+    std::string server, ini_file;
+    const char* busy_timeout;
+  };
+  const Case cases[] = {
+      {"no wait set", SqliteOdbcConnection(file), "", "1234"},
+      {"a wait in the connection string", SqliteOdbcConnection(file) + ";Timeout=2000", "", "0"},
+      {"a wait in the settings file", "前台", ini, "0"},
+  };
+  for (const Case& c : cases) {
+    OdbcGateway gateway;
+    ASSERT_EQ(Open(gateway, c.server, "", "", "", c.ini_file), 0) << c.name << ": " << gateway.LastError();
+    std::string waited;
+    gateway.QueryValue({"PRAGMA busy_timeout", {}}, waited);
+    EXPECT_EQ(waited, c.busy_timeout) << c.name;
+  }
+}
+
+// The SQLite driver reads its file as it connects. A file that another
+// connection holds locked is waited for without the driver manager's lock,
+// which another thread's connects take meanwhile (to a server too); a file
+// still locked when the wait ends is not opened. The failure says what
+// holds the lock, as a statement's does.
+TEST(OdbcGateway, ThroughTheSqliteDriverALockedFileIsWaitedForWithoutHoldingUpAnotherConnect) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  TempDir dir;
+  const std::string file = OneRowFile(dir, "venue.db");
+  const std::string other = OneRowFile(dir, "other.db");
+  {
+    OdbcGateway opened;
+    ASSERT_EQ(Open(opened, SqliteOdbcConnection(file) + ";Timeout=300"), 0) << opened.LastError();
+    const FileLockHolder holder(file);
+    std::string room;
+    EXPECT_THROW(opened.QueryValue({"SELECT 房间编号 FROM 房间表", {}}, room), CallError);
+    EXPECT_NE(opened.LastError().find("database is locked (5) (HY000): it is locked by another connection of this "
+                                      "program"),
+              std::string::npos)
+        << opened.LastError();
+    OdbcGateway gateway;
+    EXPECT_NE(Open(gateway, SqliteOdbcConnection(file) + ";Timeout=300"), 0);
+    EXPECT_NE(gateway.LastError().find("cannot be opened: it is locked by another connection of this program"),
+              std::string::npos)
+        << gateway.LastError();
+  }
+  FileLockHolder holder(file);
+  std::atomic<bool> other_connected{false};
+  std::atomic<bool> let_go_first{false};
+  // Another file through the driver, and the PostgreSQL test server where
+  // one runs.
+  std::vector<std::string> others = {SqliteOdbcConnection(other)};
+  if (testing::UnavailableReason(OdbcBackend::kPostgreSql).empty()) {
+    others.push_back(testing::PostgreSqlTestConnection());
+  }
+  std::thread other_terminal([&] {
+    for (const std::string& connection : others) {
+      OdbcGateway gateway;
+      EXPECT_EQ(Open(gateway, connection), 0) << gateway.LastError();
+    }
+    other_connected = true;
+  });
+  // The lock is let go once the other thread has connected (or after a
+  // while, should it not).
+  std::thread letting_go([&] {
+    for (int i = 0; i < 300 && !other_connected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    let_go_first = !other_connected;
+    holder.LetGo();
+  });
+  OdbcGateway gateway;
+  EXPECT_EQ(Open(gateway, SqliteOdbcConnection(file) + ";Timeout=10000"), 0) << gateway.LastError();
+  letting_go.join();
+  other_terminal.join();
+  EXPECT_FALSE(let_go_first) << "the other thread connected only after the file was let go";
+  std::string room;
+  gateway.QueryValue({"SELECT 房间编号 FROM 房间表", {}}, room);
+  EXPECT_EQ(room, "A01");
+}
+
+// The driver's connection is guarded by an automatic extension of SQLite,
+// which a host may take off with sqlite3_reset_auto_extension: each connect
+// puts it back, and one that it missed all the same says why.
+int ResetAutomaticExtensions(sqlite3*, char**, const sqlite3_api_routines*) {
+  sqlite3_reset_auto_extension();
+  return SQLITE_OK;
+}
+
+TEST(OdbcGateway, ThroughTheSqliteDriverAHostThatResetsSqlitesAutomaticExtensionsIsNamedWhereItMattered) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  TempDir dir;
+  const std::string file = OneRowFile(dir, "venue.db");
+  const Statement query{"SELECT 房间编号 FROM 房间表", {}};
+  {
+    // Reset after an earlier connect had registered the component's: the
+    // next connection is guarded all the same.
+    OdbcGateway earlier;
+    ASSERT_EQ(Open(earlier, SqliteOdbcConnection(file)), 0) << earlier.LastError();
+    sqlite3_reset_auto_extension();
+    OdbcGateway gateway;
+    ASSERT_EQ(Open(gateway, SqliteOdbcConnection(file)), 0) << gateway.LastError();
+    CollectionRef rows, names, types, spare;
+    EXPECT_NO_THROW(gateway.QueryRowsReadOnly(query, rows, names, types, spare)) << gateway.LastError();
+    std::string loaded;
+    EXPECT_THROW(gateway.QueryValue({"SELECT load_extension('x')", {}}, loaded), CallError);
+    EXPECT_NE(gateway.LastError().find("not authorized"), std::string::npos) << gateway.LastError();
+  }
+  {
+    // Reset while the driver opens its database, by an extension of the
+    // host's that runs before the component's.
+    sqlite3_reset_auto_extension();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ResetAutomaticExtensions));
+    OdbcGateway gateway;
+    ASSERT_EQ(Open(gateway, SqliteOdbcConnection(file)), 0) << gateway.LastError();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ResetAutomaticExtensions));
+    CollectionRef rows, names, types, spare;
+    EXPECT_THROW(gateway.QueryRowsReadOnly(query, rows, names, types, spare), CallError);
+    EXPECT_NE(gateway.LastError().find("SQLite's automatic extensions were reset (sqlite3_reset_auto_extension) "
+                                       "while the driver connected"),
+              std::string::npos)
+        << gateway.LastError();
+  }
 }
 
 }  // namespace
