@@ -12,12 +12,9 @@
 
 namespace rovenna {
 
-// The embedded backend's dialect: getdate() and minutes_between() are
-// functions the embedded gateway adds to its connection.
+// The embedded backend's dialect.
 class SqliteDialect : public SqlDialect {
  public:
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
 };
@@ -111,9 +108,7 @@ class ServerDialect : public SqlDialect {
 };
 
 // SQLite through its ODBC driver: the embedded dialect's quoting and first
-// row, with the current moment and the minute difference in plain SQLite
-// (the embedded functions do not exist on the driver's connection). Another
-// database is not reachable.
+// row. Another database is not reachable.
 class SqliteOdbcDialect : public ServerDialect {
  public:
   SqliteOdbcDialect()
@@ -125,8 +120,6 @@ class SqliteOdbcDialect : public ServerDialect {
                        .savepoint = "SAVEPOINT ",
                        .release_savepoint = "RELEASE ",
                        .rollback_to_savepoint = "ROLLBACK TO "}) {}
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
@@ -140,7 +133,7 @@ class SqliteOdbcDialect : public ServerDialect {
   SqliteDialect sqlite_;
 };
 
-// T-SQL: getdate(), datediff(mi, …), TOP 1, [D].dbo.[T], bracket quoting;
+// T-SQL: TOP 1, [D].dbo.[T], bracket quoting;
 // transactions are begun by BEGIN TRANSACTION (the driver's manual-commit
 // mode would leave the transaction to begin implicitly with the first
 // statement that reads a table, after the write lock, which needs one), and
@@ -163,8 +156,6 @@ class SqlServerDialect : public ServerDialect {
                        .savepoint = "SAVE TRANSACTION ",
                        .release_savepoint = "",
                        .rollback_to_savepoint = "ROLLBACK TRANSACTION "}) {}
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
@@ -173,8 +164,7 @@ class SqlServerDialect : public ServerDialect {
   std::vector<std::string> BeginStatements(bool write) const override;
 };
 
-// PostgreSQL: now(), minute boundaries crossed from the moments truncated to
-// the minute, LIMIT 1, another database as a schema, double-quote quoting;
+// PostgreSQL: LIMIT 1, another database as a schema, double-quote quoting;
 // the write lock is a transaction-scoped advisory lock; a call's reads share
 // one REPEATABLE READ snapshot (not READ ONLY: a select that writes through
 // a function works within a call as it does outside one).
@@ -189,8 +179,6 @@ class PostgreSqlDialect : public ServerDialect {
                        .savepoint = "SAVEPOINT ",
                        .release_savepoint = "RELEASE SAVEPOINT ",
                        .rollback_to_savepoint = "ROLLBACK TO SAVEPOINT "}) {}
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
