@@ -4,11 +4,9 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/embedded_sql.h"
-#include "platform/sql_dialects.h"
 #include "support/dialect_gateway.h"
 #include "support/test_support.h"
 
@@ -133,21 +131,12 @@ TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestSendsNoMinuteCountInAnyDiale
   Movement("M1", "B02", 500, {{"进房时间", "2024-05-01 11:30:00"}, {"出房时间", ""}});
   Algorithm("139");
   FixedClock clock("2024-05-01 13:30:00");  // B02 for 120 minutes
-  const testing::HostDialect host;
-  const SqlServerDialect sql_server;
-  const PostgreSqlDialect postgresql;
-  const SqliteOdbcDialect sqlite_driver;
-  const std::vector<std::pair<const char*, const SqlDialect*>> dialects = {
-      {"a host's own", &host},
-      {"SQL Server", &sql_server},
-      {"PostgreSQL", &postgresql},
-      {"SQLite's driver", &sqlite_driver}};
-  for (const auto& [name, dialect] : dialects) {
+  for (const auto& [name, dialect] : testing::EveryDialect()) {
     const auto gateway = std::make_shared<testing::DialectGateway>(db_.gateway(), *dialect);
     CurrentThread().gateway = gateway;
     EXPECT_EQ(Minimum("A01"), 500) << name;
     EXPECT_FALSE(gateway->texts.empty()) << name;
-    EXPECT_FALSE(gateway->SentAMinuteCountOrClock()) << name << ": " << ::testing::PrintToString(gateway->texts);
+    EXPECT_FALSE(gateway->SentAMinuteCountOrClock()) << name << ":\n" << gateway->Sent();
   }
 }
 

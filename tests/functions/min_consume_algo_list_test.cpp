@@ -2,11 +2,9 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "functions/provider_test.h"
-#include "platform/sql_dialects.h"
 #include "support/dialect_gateway.h"
 
 namespace rovenna::testing {
@@ -135,23 +133,14 @@ TEST_F(MinConsumeAlgoListTest, TheSegmentUsedLongestWhateverFormItsMomentsAreSto
 // is sent counts minutes or reads the database's clock.
 TEST_F(MinConsumeAlgoListTest, RowOneThirtyNineSendsNoMinuteCountInAnyDialect) {
   FixedClock clock("2024-05-01 21:31:00");  // the running segment has run 91 minutes
-  const HostDialect host;
-  const SqlServerDialect sql_server;
-  const PostgreSqlDialect postgresql;
-  const SqliteOdbcDialect sqlite_driver;
-  const std::vector<std::pair<const char*, const SqlDialect*>> dialects = {
-      {"a host's own", &host},
-      {"SQL Server", &sql_server},
-      {"PostgreSQL", &postgresql},
-      {"SQLite's driver", &sqlite_driver}};
-  for (const auto& [name, dialect] : dialects) {
+  for (const auto& [name, dialect] : EveryDialect()) {
     const auto gateway = std::make_shared<DialectGateway>(db_.gateway(), *dialect);
     CurrentThread().gateway = gateway;
     DictionaryRef condition = ConditionOf({{"批次号", "P1"}, {"房间编号", "A01"}});
     GetMinConsumeAlgoList(condition);
     EXPECT_EQ(EntryOf(condition, "最低消费算法列表").rows[6], (std::vector<std::string>{"139", "350", "使用时间最长"}))
         << name;
-    EXPECT_FALSE(gateway->SentAMinuteCountOrClock()) << name << ": " << ::testing::PrintToString(gateway->texts);
+    EXPECT_FALSE(gateway->SentAMinuteCountOrClock()) << name << ":\n" << gateway->Sent();
   }
 }
 

@@ -1,12 +1,14 @@
 // A host's gateway over one of the component's that reports a dialect of the
-// test's choosing and keeps the text of every statement sent through it; and
-// a host's own dialect that says only what a dialect must.
+// test's choosing and keeps the text of every statement sent through it; a
+// host's own dialect that says only what a dialect must; and every dialect a
+// gateway may speak, by name.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/sql_dialects.h"
 #include "rovenna/gateway.h"
 
 namespace rovenna::testing {
@@ -17,6 +19,21 @@ class HostDialect : public SqlDialect {
   std::string SelectFirstRow(const std::string& rest) const override { return "SELECT " + rest + " LIMIT 1"; }
   std::string QuoteIdentifier(const std::string& name) const override { return "\"" + name + "\""; }
 };
+
+// A host's own dialect and the dialects of the engines the component reaches
+// through ODBC, each with its name.
+inline const std::vector<std::pair<const char*, const SqlDialect*>>& EveryDialect() {
+  static const HostDialect host;
+  static const SqlServerDialect sql_server;
+  static const PostgreSqlDialect postgresql;
+  static const SqliteOdbcDialect sqlite_driver;
+  static const std::vector<std::pair<const char*, const SqlDialect*>> dialects = {
+      {"a host's own", &host},
+      {"SQL Server", &sql_server},
+      {"PostgreSQL", &postgresql},
+      {"SQLite's driver", &sqlite_driver}};
+  return dialects;
+}
 
 class DialectGateway : public GatewayWrapper {
  public:
@@ -42,6 +59,13 @@ class DialectGateway : public GatewayWrapper {
       }
     }
     return false;
+  }
+
+  // The texts sent, one a line.
+  std::string Sent() const {
+    std::string sent;
+    for (const std::string& text : texts) sent += text + "\n";
+    return sent;
   }
 
   std::vector<std::string> texts;
