@@ -308,8 +308,9 @@ INSERT INTO 消费计费明细表 (批次号, 房间编号, 开始时间, 结束
         c.from + "', '" + c.to + "', " + c.minimum + ");";
     ASSERT_EQ(writer.ExecuteScript(stays), 0) << writer.LastError();
     ASSERT_EQ(venue_->Run(stays), "");
-    for (const auto& [backend, logic] : std::vector<std::pair<const char*, BusinessLogic*>>{
+    for (const auto& [backend, object] : std::vector<std::pair<const char*, BusinessLogic*>>{
              {"embedded", embedded_.get()}, {"ODBC", odbc_.get()}}) {
+      BusinessLogic* const logic = object;  // a variable a lambda can capture
       std::string checkout;
       const std::string checkout_failure = testing::ErrorTextOf([&] {
         DictionaryRef figures = Dictionary::New();
