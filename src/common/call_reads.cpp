@@ -295,7 +295,8 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
   const std::optional<RowSetRef> rows =
       ReadRowSetUnremembered(gateway_, Statement{"SELECT 房间编号, 操作类型, 当前最低消费, 进房时间, 出房时间, " +
                                                      NullMask({"房间编号", "进房时间", "出房时间"}) +
-                                                     " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
+                                                     " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?"
+                                                     " ORDER BY 序号",
                                                  {Value(batch_code), Value(buy_code)}});
   if (!rows) {
     static const std::vector<MovementRow> kNone;
