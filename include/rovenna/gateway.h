@@ -17,8 +17,7 @@
 // every binding and when the call ends, so the component sees its own writes
 // and the next call sees every change. A change that the host's gateway makes
 // to the data behind the component's back during a call is not seen until the
-// call ends. A read whose status reports failure, and one that reads the
-// clock (the dialect's Now), is not remembered.
+// call ends. A read whose status reports failure is not remembered.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +39,17 @@ struct Statement {
 class SqlDialect {
  public:
   virtual ~SqlDialect() = default;
-  // The database's current moment (getdate()).
-  virtual std::string Now() const = 0;
-  // Whole minutes from moment `from` to moment `to`, as minute boundaries
-  // crossed (datediff(Mi, from, to)); both are SQL expressions.
-  virtual std::string MinutesBetween(const std::string& from, const std::string& to) const = 0;
+  // Neither of these two is asked for any longer: the component reads the
+  // clock and counts the minutes between stored moments itself, so no
+  // statement it sends reads the database's clock or counts minutes. They
+  // stay, with a default, for this release only, so that a host's dialect
+  // that overrides them still builds; a host's dialect need not implement
+  // them. Each default is the empty text.
+  // Was: the database's current moment (getdate()).
+  virtual std::string Now() const { return {}; }
+  // Was: whole minutes from moment `from` to moment `to`, as minute
+  // boundaries crossed (datediff(Mi, from, to)); both SQL expressions.
+  virtual std::string MinutesBetween(const std::string& /*from*/, const std::string& /*to*/) const { return {}; }
   // A select that keeps only the first row: `rest` is everything after
   // SELECT ("结果 FROM 参数表 WHERE ...").
   virtual std::string SelectFirstRow(const std::string& rest) const = 0;

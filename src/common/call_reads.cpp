@@ -28,19 +28,6 @@ size_t PositionOf(const RowSet& set, std::string_view name) {
   return at < 0 ? set.ColumnCount() : static_cast<size_t>(at);
 }
 
-// A number column that tells which columns of a row are null, bit by bit:
-// "CASE WHEN a IS NULL THEN 1 ELSE 0 END + CASE WHEN b IS NULL THEN 2 …".
-std::string NullMask(std::initializer_list<const char*> columns) {
-  std::string mask;
-  int bit = 1;
-  for (const char* column : columns) {
-    if (!mask.empty()) mask += " + ";
-    mask += std::string("CASE WHEN ") + column + " IS NULL THEN " + std::to_string(bit) + " ELSE 0 END";
-    bit *= 2;
-  }
-  return mask + " AS 空值";
-}
-
 int MaskAt(const RowSet& set, size_t row, size_t column) {
   return static_cast<int>(column < set.ColumnCount() ? set.Number(row, column) : 0);
 }
@@ -69,6 +56,18 @@ std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kep
 }
 
 }  // namespace
+
+// "CASE WHEN a IS NULL THEN 1 ELSE 0 END + CASE WHEN b IS NULL THEN 2 …".
+std::string NullMask(std::initializer_list<const char*> columns) {
+  std::string mask;
+  int bit = 1;
+  for (const char* column : columns) {
+    if (!mask.empty()) mask += " + ";
+    mask += std::string("CASE WHEN ") + column + " IS NULL THEN " + std::to_string(bit) + " ELSE 0 END";
+    bit *= 2;
+  }
+  return mask + " AS 空值";
+}
 
 std::string CallReads::Parameter(std::string_view key) const {
   static const Statement& kRead = *new const Statement{
@@ -296,9 +295,11 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
   const std::pair<std::string, std::string> key{batch_code, buy_code};
   if (const auto found = movements_.find(key); found != movements_.end()) return found->second;
   const std::optional<RowSetRef> rows =
-      ReadRowSetUnremembered(gateway_, Statement{"SELECT 房间编号, 操作类型, " + NullMask({"房间编号"}) +
-                                       " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ? ORDER BY 序号",
-                                   {Value(batch_code), Value(buy_code)}});
+      ReadRowSetUnremembered(gateway_, Statement{"SELECT 房间编号, 操作类型, 当前最低消费, 进房时间, 出房时间, " +
+                                                     NullMask({"房间编号", "进房时间", "出房时间"}) +
+                                                     " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?"
+                                                     " ORDER BY 序号",
+                                                 {Value(batch_code), Value(buy_code)}});
   if (!rows) {
     static const std::vector<MovementRow>& kNone = *new const std::vector<MovementRow>;
     return kNone;
@@ -306,7 +307,9 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
   const RowSet& set = **rows;
   std::vector<MovementRow> movements;
   for (size_t r = 0; r < set.RowCount(); ++r) {
-    movements.push_back({TextAt(set, r, 0), TextAt(set, r, 1), MaskAt(set, r, 2) != 0, BlobAt(set, r, 0)});
+    const int nulls = MaskAt(set, r, 5);
+    movements.push_back({TextAt(set, r, 0), TextAt(set, r, 1), TextAt(set, r, 2), TextAt(set, r, 3), TextAt(set, r, 4),
+                         (nulls & 1) != 0, BlobAt(set, r, 0), (nulls & 2) != 0, (nulls & 4) != 0});
   }
   return movements_.emplace(key, std::move(movements)).first->second;
 }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -143,8 +144,13 @@ struct SegmentRow {
 struct MovementRow {
   std::string room_code;   // "房间编号"
   std::string operation;   // "操作类型"
+  std::string minimum;     // "当前最低消费" as read
+  std::string entered;     // "进房时间" as stored
+  std::string left;        // "出房时间" as stored
   bool room_null = false;
   bool room_blob = false;  // stored as a BLOB: equal to no room asked for
+  bool entered_null = false;
+  bool left_null = false;
 
   bool HasRoomCode(std::string_view asked) const { return !room_null && !room_blob && room_code == asked; }
 };
@@ -226,6 +232,12 @@ class CallReads {
   mutable std::map<std::pair<std::string, std::string>, std::vector<MovementRow>> movements_;
   mutable std::unordered_map<std::string, std::shared_ptr<const void>> derived_;
 };
+
+// A number column "空值" for a select list that tells which of `columns` are
+// null in a row, bit by bit (the first column 1, the next 2, …): a host's
+// gateway reads a null as the empty text, and a reader that compares in
+// memory what the database would compare must tell the two apart.
+std::string NullMask(std::initializer_list<const char*> columns);
 
 // The reads of the call on `gateway` (see CallReads): within a call scope the
 // one object of the call, outside a new one. Hold it for one question only:

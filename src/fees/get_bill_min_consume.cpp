@@ -1,10 +1,13 @@
 #include "fees/get_bill_min_consume.h"
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "common/billing_codes.h"
 #include "common/call_reads.h"
 #include "common/get_parameter.h"
+#include "common/longest_use_minimum.h"
 #include "common/stay_window.h"
 #include "common/thread_state.h"
 #include "fees/get_stay_window.h"
@@ -44,34 +47,16 @@ double AggregateMinimum(DatabaseGateway& gateway, const char* aggregate, const s
                                          {Value(buy_code), Value(batch_code)}});
 }
 
-// Every moment stored for the bill's movements reads (ReadStoredMoment): the
-// database's minute count has no answer for one that does not, and the
-// movement would drop out of the comparison.
-void CheckMovementMoments(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
-  const CollectionRef rows = QueryRowList(
-      gateway, Statement{"SELECT 进房时间, 出房时间 FROM 消费位置明细表 WHERE 买单号 = ? AND 批次号 = ?",
-                         {Value(buy_code), Value(batch_code)}});
-  for (int i = 1; i <= rows->Count(); ++i) {
-    for (const char* column : {"进房时间", "出房时间"}) {
-      ReadStoredMoment(column, rows->Item(i).Item(column).ToText(), batch_code);
-    }
+// The minimum of the bill's movement used longest: one still occupied
+// (出房时间 '') counts up to the component's clock, one that was left from
+// 进房时间 to 出房时间.
+double LongestMovementMinimum(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  std::vector<StoredStay> stays;
+  for (const MovementRow& movement : reads->MovementsOf(batch_code, buy_code)) {
+    stays.push_back({movement.minimum, movement.entered, movement.left, movement.entered_null, movement.left_null});
   }
-}
-
-// The minimum of the movement used longest: a movement still occupied
-// (出房时间 '') counts up to the database's clock, a closed one from 进房时间
-// to 出房时间.
-double LongestUseMinimum(DatabaseGateway& gateway, const std::string& batch_code, const std::string& buy_code) {
-  CheckMovementMoments(gateway, batch_code, buy_code);
-  const SqlDialect& dialect = gateway.Dialect();
-  const std::string sql =
-      "SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", dialect.Now()) +
-      " AS 使用时间 FROM 消费位置明细表 WHERE 出房时间 = ? AND 买单号 = ? AND 批次号 = ?"
-      " UNION SELECT 当前最低消费 AS 最低消费, " + dialect.MinutesBetween("进房时间", "出房时间") +
-      " AS 使用时间 FROM 消费位置明细表 WHERE 进房时间 <> 出房时间 AND 买单号 = ? AND 批次号 = ?"
-      " ORDER BY 使用时间 DESC";
-  return FirstMinimum(gateway,
-                      Statement{sql, {Value(""), Value(buy_code), Value(batch_code), Value(buy_code), Value(batch_code)}});
+  return LeadingNumber(LongestUseMinimum(stays, OngoingStay::kEmptyEnd, {"进房时间", "出房时间"}, batch_code));
 }
 
 // The minimum worked out afresh from the bill's charge segments, cut to the
@@ -113,7 +98,7 @@ double GetBillMinConsume(const std::string& batch_code, const std::string& buy_c
   } else if (algorithm == MinimumAlgorithm::kMinSegmentMinimum) {
     min_consume = AggregateMinimum(gateway, "min", batch_code, buy_code);
   } else if (algorithm == MinimumAlgorithm::kLongestUseMinimum) {
-    min_consume = LongestUseMinimum(gateway, batch_code, buy_code);
+    min_consume = LongestMovementMinimum(gateway, batch_code, buy_code);
   } else if (algorithm == MinimumAlgorithm::kPerGuestMinimum) {
     const double minimum = OpeningRoomMinimum(gateway, batch_code, buy_code);
     std::string guests;

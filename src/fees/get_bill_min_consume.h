@@ -12,9 +12,10 @@ namespace rovenna {
 //   100  this room's movement of the bill (also 0 and every other code);
 //   101  the room in which the bill was opened;
 //   108, 125, 126, 130  max, sum, avg, min over the bill's movements;
-//   139  the movement used longest (one still occupied counts up to the
-//        database's clock; a 进房时间 or 出房时间 of the bill that does not
-//        read fails the call, ReadStoredMoment);
+//   139  the movement used longest, its minutes counted by the component
+//        (LongestUseMinimum: one still occupied counts up to the component's
+//        clock; of movements used equally long the smaller minimum; a
+//        进房时间 or 出房时间 of the bill that does not read fails the call);
 //   209  the opening room's minimum times its 进场人数;
 //   387  SumSegmentMinConsume over the bill's segments cut to the stay window
 //        of this bill and room (`now_time`, `preset_time`, `reckoning_type`).

@@ -1,45 +1,34 @@
 #include "functions/min_consume_algo_list.h"
 
 #include <string>
+#include <vector>
 
+#include "common/call_reads.h"
+#include "common/longest_use_minimum.h"
 #include "common/thread_state.h"
 #include "functions/algorithm_list_row.h"
-#include "platform/moment.h"
 #include "platform/row_queries.h"
+#include "platform/row_set.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
 namespace {
 
-// The minimum of the segment used longest: a running segment (start equal to
-// end) counts from its start to `now_text`, a finished one from start to end;
-// the pairs of minimum and use time come without duplicates, longest first.
-Statement LongestUseMinimum(const BatchTables& tables, const std::string& batch_code, const std::string& now_text) {
-  const GatewayRef held = ThreadGateway();
-  const SqlDialect& dialect = held->Dialect();
-  const std::string table = tables.charge;
-  return Statement{"SELECT 最低消费, " + dialect.MinutesBetween("开始时间", "?") + " AS 使用时间 FROM " + table +
-                       " WHERE 批次号 = ? AND 开始时间 = 结束时间"
-                       " UNION SELECT 最低消费, " +
-                       dialect.MinutesBetween("开始时间", "结束时间") + " AS 使用时间 FROM " + table +
-                       " WHERE 批次号 = ? AND 开始时间 <> 结束时间"
-                       " ORDER BY 使用时间 DESC",
-                   {Value(now_text), Value(batch_code), Value(batch_code)}};
-}
-
-// Every moment stored for the batch's segments reads (ReadStoredMoment): the
-// database's minute count has no answer for one that does not, and the
-// segment would drop out of the comparison.
-void CheckSegmentMoments(const BatchTables& tables, const std::string& batch_code) {
-  const CollectionRef rows =
-      QueryRowList(*ThreadGateway(), Statement{std::string("SELECT 开始时间, 结束时间 FROM ") + tables.charge +
-                                                   " WHERE 批次号 = ?",
-                                               {Value(batch_code)}});
-  for (int i = 1; i <= rows->Count(); ++i) {
-    for (const char* column : {"开始时间", "结束时间"}) {
-      ReadStoredMoment(column, rows->Item(i).Item(column).ToText(), batch_code);
-    }
+// "最低消费" of the batch's segment used longest: a running segment (开始时间
+// equal to 结束时间) counts up to the component's clock, a finished one from
+// its start to its end.
+std::string LongestSegmentMinimum(const BatchTables& tables, const std::string& batch_code) {
+  const RowSetRef rows = ReadRowSet(
+      *ThreadGateway(), Statement{std::string("SELECT 最低消费, 开始时间, 结束时间, ") +
+                                      NullMask({"开始时间", "结束时间"}) + " FROM " + tables.charge +
+                                      " WHERE 批次号 = ? ORDER BY 序号",
+                                  {Value(batch_code)}});
+  std::vector<StoredStay> stays;
+  for (size_t r = 0; r < rows->RowCount(); ++r) {
+    const int nulls = static_cast<int>(rows->Number(r, 3));
+    stays.push_back({rows->Text(r, 0), rows->Text(r, 1), rows->Text(r, 2), (nulls & 1) != 0, (nulls & 2) != 0});
   }
+  return LongestUseMinimum(stays, OngoingStay::kEndAtStart, {"开始时间", "结束时间"}, batch_code);
 }
 
 // The guests who entered the batch's first-opened room.
@@ -60,9 +49,7 @@ int16_t MinConsumeAlgoList(DictionaryRef& condition, const BatchTables& tables) 
   list.Add("125", list.Aggregate("sum"), "低消汇总");
   list.Add("126", list.Aggregate("avg"), "低消平均");
   list.Add("130", list.Aggregate("min"), "低消最小");
-  const std::string now_text = FormatMoment(Now(), kMomentPattern);
-  CheckSegmentMoments(tables, batch_code);
-  list.Add("139", QueryText(LongestUseMinimum(tables, batch_code, now_text)), "使用时间最长");
+  list.Add("139", LongestSegmentMinimum(tables, batch_code), "使用时间最长");
   // The opening room's minimum is read afresh, then its head count.
   const std::string opening_minimum = list.FirstOpenedRoomValue();
   const std::string guests = QueryText(FirstOpenedRoomGuests(tables, batch_code));

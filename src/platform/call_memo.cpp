@@ -19,7 +19,6 @@ CallMemo* ThreadCallMemo() {
 
 std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Statement& statement) {
   if (!InCallScope()) return std::nullopt;
-  if (statement.sql.find(gateway.Dialect().Now()) != std::string::npos) return std::nullopt;
   std::string key;
   key.reserve(sizeof(const DatabaseGateway*) + statement.sql.size() + 24 * statement.params.size());
   AppendKeyAddress(key, &gateway);

@@ -17,8 +17,7 @@ namespace rovenna {
 // The key a read is remembered under in this call: the gateway, the statement
 // text and every bound value as the gateway binds it (its kind and its exact
 // content). nullopt for a read that is not remembered: outside a call scope,
-// with a value that is an object, or reading the database's clock, which
-// moves on its own.
+// or with a value that is an object.
 std::optional<std::string> CallReadKey(const DatabaseGateway& gateway, const Statement& statement);
 
 // What one rows read answered: the rows as the gateway read them, and as

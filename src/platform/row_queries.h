@@ -20,8 +20,8 @@ namespace rovenna {
 // themselves cannot be changed), so changing them changes nothing remembered.
 // Whatever is remembered is forgotten at every write (ForgetCallReads), at
 // every binding and when the outermost scope ends: the reads after a write
-// see it, and the next call sees every change. Outside a scope, a failed
-// status and a statement that reads the clock go straight to the gateway.
+// see it, and the next call sees every change. Outside a scope every read,
+// and within one a read whose status reports failure, goes to the gateway.
 int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
                       CollectionRef& types, CollectionRef& spare);
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value);

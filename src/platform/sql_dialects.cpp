@@ -15,23 +15,9 @@ std::string Delimited(const std::string& name, char open, char close) {
   return out + close;
 }
 
-// A moment truncated to its minute, as SQLite's seconds since 1970. SQLite
-// reads neither blanks around a moment nor slashes between the parts of its
-// date, which the platform's reader of stored moments takes: both are put
-// right first.
-std::string SqliteMinuteSeconds(const std::string& moment) {
-  return "strftime('%s', strftime('%Y-%m-%d %H:%M:00', replace(trim(" + moment + "), '/', '-')))";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- embedded SQLite
-
-std::string SqliteDialect::Now() const { return "getdate()"; }
-
-std::string SqliteDialect::MinutesBetween(const std::string& from, const std::string& to) const {
-  return "minutes_between(" + from + ", " + to + ")";
-}
 
 std::string SqliteDialect::SelectFirstRow(const std::string& rest) const { return "SELECT " + rest + " LIMIT 1"; }
 
@@ -65,14 +51,6 @@ std::string ServerDialect::LockTimeout(int milliseconds) const {
 
 // ---------------------------------------------------------------- SQLite through ODBC
 
-std::string SqliteOdbcDialect::Now() const { return "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"; }
-
-// Both moments truncated to the minute: their difference is a whole number
-// of minutes, the minute boundaries crossed.
-std::string SqliteOdbcDialect::MinutesBetween(const std::string& from, const std::string& to) const {
-  return "((" + SqliteMinuteSeconds(to) + " - " + SqliteMinuteSeconds(from) + ") / 60)";
-}
-
 std::string SqliteOdbcDialect::SelectFirstRow(const std::string& rest) const { return sqlite_.SelectFirstRow(rest); }
 
 std::string SqliteOdbcDialect::QuoteIdentifier(const std::string& name) const { return sqlite_.QuoteIdentifier(name); }
@@ -97,12 +75,6 @@ std::vector<std::string> SqliteOdbcDialect::ReadOnlyStatements() const { return 
 std::vector<std::string> SqliteOdbcDialect::ReadOnlyEndStatements() const { return {"PRAGMA query_only = 0"}; }
 
 // ---------------------------------------------------------------- SQL Server
-
-std::string SqlServerDialect::Now() const { return "getdate()"; }
-
-std::string SqlServerDialect::MinutesBetween(const std::string& from, const std::string& to) const {
-  return "datediff(mi, " + from + ", " + to + ")";
-}
 
 // TOP follows DISTINCT in a select list.
 std::string SqlServerDialect::SelectFirstRow(const std::string& rest) const {
@@ -138,20 +110,6 @@ std::vector<std::string> SqlServerDialect::BeginStatements(bool write) const {
 }
 
 // ---------------------------------------------------------------- PostgreSQL
-
-std::string PostgreSqlDialect::Now() const { return "now()"; }
-
-// date_trunc floors a moment to its minute (also before 1970); the epoch
-// difference of two floored moments is a whole number of minutes. An empty
-// text is no moment: NULL, as the SQLite engines answer, where a cast of it
-// would fail the statement (now() goes through its text in the session's
-// time zone, as its cast to a timestamp reads it).
-std::string PostgreSqlDialect::MinutesBetween(const std::string& from, const std::string& to) const {
-  auto minute = [](const std::string& moment) {
-    return "extract(epoch FROM date_trunc('minute', CAST(NULLIF(CAST(" + moment + " AS text), '') AS timestamp)))";
-  };
-  return "CAST((" + minute(to) + " - " + minute(from) + ") / 60 AS bigint)";
-}
 
 std::string PostgreSqlDialect::SelectFirstRow(const std::string& rest) const { return "SELECT " + rest + " LIMIT 1"; }
 

@@ -13,12 +13,9 @@
 
 namespace rovenna {
 
-// The embedded backend's dialect: getdate() and minutes_between() are
-// functions the embedded gateway adds to its connection.
+// The embedded backend's dialect.
 class SqliteDialect : public SqlDialect {
  public:
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
 };
@@ -139,9 +136,7 @@ class ServerDialect : public SqlDialect {
 };
 
 // SQLite through its ODBC driver: the embedded dialect's quoting and first
-// row, with the current moment and the minute difference in plain SQLite
-// (the embedded functions do not exist on the driver's connection). Another
-// database is not reachable.
+// row. Another database is not reachable.
 class SqliteOdbcDialect : public ServerDialect {
  public:
   SqliteOdbcDialect()
@@ -158,8 +153,6 @@ class SqliteOdbcDialect : public ServerDialect {
                        .lock_timeout_key = "Timeout",
                        .driver_lock_timeout_ms = 100000,
                        .lock_timeout = "PRAGMA busy_timeout = "}) {}
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
@@ -173,7 +166,7 @@ class SqliteOdbcDialect : public ServerDialect {
   SqliteDialect sqlite_;
 };
 
-// T-SQL: getdate(), datediff(mi, …), TOP 1, [D].dbo.[T], bracket quoting;
+// T-SQL: TOP 1, [D].dbo.[T], bracket quoting;
 // transactions are begun by BEGIN TRANSACTION (the driver's manual-commit
 // mode would leave the transaction to begin implicitly with the first
 // statement that reads a table, after the write lock, which needs one), and
@@ -201,8 +194,6 @@ class SqlServerDialect : public ServerDialect {
                        .lock_timeout_key = "",
                        .driver_lock_timeout_ms = 0,
                        .lock_timeout = ""}) {}
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
@@ -211,8 +202,7 @@ class SqlServerDialect : public ServerDialect {
   std::vector<std::string> BeginStatements(bool write) const override;
 };
 
-// PostgreSQL: now(), minute boundaries crossed from the moments truncated to
-// the minute, LIMIT 1, another database as a schema, double-quote quoting;
+// PostgreSQL: LIMIT 1, another database as a schema, double-quote quoting;
 // the write lock is a transaction-scoped advisory lock; a call's reads share
 // one REPEATABLE READ snapshot (not READ ONLY: a select that writes through
 // a function works within a call as it does outside one).
@@ -232,8 +222,6 @@ class PostgreSqlDialect : public ServerDialect {
                        .lock_timeout_key = "",
                        .driver_lock_timeout_ms = 0,
                        .lock_timeout = ""}) {}
-  std::string Now() const override;
-  std::string MinutesBetween(const std::string& from, const std::string& to) const override;
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;

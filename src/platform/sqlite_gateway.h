@@ -158,8 +158,13 @@ class StatementCapture {
   StatementCapture* previous_;
 };
 
-// Adds the platform's SQL functions (getdate(), minutes_between(a, b)) to a
-// connection opened outside a gateway, so that it reads statements alike.
+// Adds the platform's SQL functions to a connection (the gateway's own, or one
+// opened outside a gateway, so that it reads statements alike): getdate(),
+// the platform clock's moment, and minutes_between(a, b), the minute
+// boundaries crossed between two stored moments (NULL where one does not
+// read). The component's own statements use neither; they stay for a host's
+// own SQL on the embedded backend, such as a copy's source (BakTableItem)
+// that reads getdate() as its SQL Server counterpart does.
 void AddPlatformFunctions(sqlite3* db);
 
 // How long a connection waits for another connection's lock before its

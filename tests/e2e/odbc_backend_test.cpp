@@ -274,8 +274,96 @@ TEST_P(OdbcBackendTest, AnEndAtHourTwentyFourIsTheEndOfItsDayForTheLongestUseMin
   }
 }
 
+// Minimum algorithm 139 weighs the stays of a bill (its room movements, in
+// the checkout) or of a visit (its charge segments, in the checkout screen's
+// minimum list) by minutes the component counts, so every engine gives the
+// embedded backend's figure whatever form the moments are stored in. The
+// demo bill's B01 is occupied since 16:30 (minimum 400) and a B02 movement of
+// the bill holds the case's moments; the list weighs the same two stays as
+// the segments of a visit of its own, B01's running since 16:30. At 20:00
+// the occupied room has been used 210 minutes.
+TEST_P(OdbcBackendTest, TheStayUsedLongestIsOneFigureOnEveryEngineWhateverTheStoredForm) {
+  const std::string setup = R"sql(
+UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法';
+INSERT INTO 功能函数调用表 (功能名称, 函数名称, 是否有效, 运算顺序) VALUES ('最低消费', 'FB1002S', '1', 1);
+INSERT INTO 消费计费明细表 (批次号, 房间编号, 开始时间, 结束时间, 最低消费)
+  VALUES ('V139', 'B01', '2026-12-14 16:30:00', '2026-12-14 16:30:00', 400);
+)sql";
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* minimum;
+    std::string checkout, list;  // the figure, or the failure
+  };
+  const std::vector<Case> cases = {
+      {"two-digit hours", "2026-12-14 10:00:00", "2026-12-14 16:00:00", "900", "900", "900"},
+      {"a one-digit hour", "2026-12-14 8:00:00", "2026-12-14 16:00:00", "900", "900", "900"},
+      {"slashes", "2026/12/14 10:00:00", "2026/12/14 16:00:00", "900", "900", "900"},
+      {"blanks around", " 2026-12-14 10:00:00", "2026-12-14 16:00:00 ", "900", "900", "900"},
+      {"an end at hour 24", "2026-12-13 18:00:00", "2026-12-13 24:00:00", "900", "900", "900"},
+      {"an end half an hour past hour 24", "2026-12-13 18:00:00", "2026-12-13 24:30:00", "900", "900", "900"},
+      {"the occupied room beside a room used four days", "2026-12-10 10:00:00", "2026-12-14 16:30:00", "900", "900",
+       "900"},
+      {"the occupied room used longer", "2026-12-14 15:00:00", "2026-12-14 16:00:00", "900", "400", "400"},
+      // A movement without 出房时间 is occupied (60 minutes); a segment whose
+      // end alone is empty has no use time and comes last.
+      {"an empty end", "2026-12-14 19:00:00", "", "100", "400", "400"},
+      {"an unreadable text", "2026-12-14 10:00:00", "abc", "900",
+       "13: Type mismatch: column \"出房时间\" = \"abc\" in \"批次号\" = \"P20261214001\" is not a moment",
+       "13: Type mismatch: column \"结束时间\" = \"abc\" in \"批次号\" = \"V139\" is not a moment"},
+  };
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(embedded_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(setup), 0) << writer.LastError();
+  ASSERT_EQ(venue_->Run(setup), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stays =
+        std::string("DELETE FROM 消费位置明细表 WHERE 房间编号 = 'B02';"
+                    "DELETE FROM 消费计费明细表 WHERE 房间编号 = 'B02';"
+                    "INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 操作类型, 进房时间, 出房时间, 是否首次开房, "
+                    "当前最低消费) VALUES ('P20261214001', 'M20261214001', 'B02', '转出', '") +
+        c.from + "', '" + c.to + "', '0', " + c.minimum +
+        ");"
+        "INSERT INTO 消费计费明细表 (批次号, 房间编号, 开始时间, 结束时间, 最低消费) VALUES ('V139', 'B02', '" +
+        c.from + "', '" + c.to + "', " + c.minimum + ");";
+    ASSERT_EQ(writer.ExecuteScript(stays), 0) << writer.LastError();
+    ASSERT_EQ(venue_->Run(stays), "");
+    for (const auto& [backend, object] : std::vector<std::pair<const char*, BusinessLogic*>>{
+             {"embedded", embedded_.get()}, {"ODBC", odbc_.get()}}) {
+      BusinessLogic* const logic = object;  // a variable a lambda can capture
+      std::string checkout;
+      const std::string checkout_failure = testing::ErrorTextOf([&] {
+        DictionaryRef figures = Dictionary::New();
+        EXPECT_EQ(logic->RoomReckoning("P20261214001", "M20261214001", "B01",
+                                       Dictionary::New({{"是否会员消费", Value("0")},
+                                                        {"现在时间", Value(kNow)},
+                                                        {"预置时间", Value(kNow)}}),
+                                       figures),
+                  0);
+        checkout = figures->Item("最低消费").ToText();
+      });
+      EXPECT_EQ(checkout_failure == "returned" ? checkout : checkout_failure, c.checkout) << backend;
+
+      std::string message;
+      const std::string list_failure = testing::ErrorTextOf([&] {
+        logic->ChamberLain("V139", "B01", message,
+                           Dictionary::New({{"功能名称", Value("最低消费")}, {"批次号", Value("V139")},
+                                            {"房间编号", Value("B01")}}));
+      });
+      const std::string row = "Value1=\"139\" Value2=\"";
+      const size_t at = message.find(row);
+      const size_t from = at + row.size();
+      const std::string listed =
+          at == std::string::npos ? "no row 139" : message.substr(from, message.find('"', from) - from);
+      EXPECT_EQ(list_failure == "returned" ? listed : list_failure, c.list) << backend;
+    }
+  }
+}
+
 // Under minimum algorithm 139 the demo bill's room is still occupied (出房时间
-// ''): the movement counts up to the database's clock, and its empty
+// ''): the movement counts up to the component's clock, and its empty
 // 出房时间 is no moment on any backend.
 TEST_P(OdbcBackendTest, UnderTheLongestUseMinimumAnOccupiedRoomIsCheckedOutAsOnTheEmbeddedBackend) {
   const std::string longest_use = "UPDATE 参数表 SET 结果 = '139' WHERE 参数关键字 = '最低消费算法';";

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/embedded_sql.h"
+#include "support/dialect_gateway.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -89,7 +91,7 @@ TEST_F(GetBillMinConsumeTest, TheRoomThatOpenedTheBillWhateverTheRoomCode) {
   EXPECT_EQ(Minimum("B02"), 0);
 }
 
-TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestCountsAnOccupiedRoomUpToTheDatabaseClock) {
+TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestCountsAnOccupiedRoomUpToTheComponentsClock) {
   // Left A01 after 90 minutes; in B02 since 11:30.
   Movement("M1", "A01", 300, {{"进房时间", "2024-05-01 10:00:00"}, {"出房时间", "2024-05-01 11:30:00"}});
   Movement("M1", "B02", 500, {{"进房时间", "2024-05-01 11:30:00"}, {"出房时间", ""}});
@@ -119,6 +121,23 @@ TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestReadsItsMomentsAsStoredMomen
   EXPECT_EQ(testing::ErrorTextOf([&] { Minimum("A01"); }),
             "13: Type mismatch: column \"出房时间\" = \"2024-05-01 25:00:00\" in \"批次号\" = \"P1\" is not a "
             "moment");
+}
+
+// The component counts the minutes: whatever dialect the gateway speaks, a
+// host's own that says no minute count or clock included, no statement it
+// is sent counts minutes or reads the database's clock.
+TEST_F(GetBillMinConsumeTest, TheMovementUsedLongestSendsNoMinuteCountInAnyDialect) {
+  Movement("M1", "A01", 300, {{"进房时间", "2024-05-01 10:00:00"}, {"出房时间", "2024-05-01 11:30:00"}});
+  Movement("M1", "B02", 500, {{"进房时间", "2024-05-01 11:30:00"}, {"出房时间", ""}});
+  Algorithm("139");
+  FixedClock clock("2024-05-01 13:30:00");  // B02 for 120 minutes
+  for (const auto& [name, dialect] : testing::EveryDialect()) {
+    const auto gateway = std::make_shared<testing::DialectGateway>(db_.gateway(), *dialect);
+    CurrentThread().gateway = gateway;
+    EXPECT_EQ(Minimum("A01"), 500) << name;
+    EXPECT_FALSE(gateway->texts.empty()) << name;
+    EXPECT_FALSE(gateway->SentAMinuteCountOrClock()) << name << ":\n" << gateway->Sent();
+  }
 }
 
 TEST_F(GetBillMinConsumeTest, ComputedFromSegmentsNeedsTheBillsRows) {

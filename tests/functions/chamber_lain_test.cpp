@@ -319,8 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The demo's two screens send each read once: the checkout screen reads the
 // slot rows of both modes and five days, the mode rows and the price changes
-// from the call's reads, and the two algorithm lists share their figures; the
-// opening preview builds its delivery list once for the four item lists.
+// from the call's reads, the two algorithm lists share their figures and the
+// minimum list reads the segments it weighs for row 139 once; the opening
+// preview builds its delivery list once for the four item lists.
 TEST(ChamberLainReadsTest, TheDemoScreensSendEachReadOnce) {
   struct Case {
     const char* screen;
@@ -334,7 +335,7 @@ TEST(ChamberLainReadsTest, TheDemoScreensSendEachReadOnce) {
                         {"房间编号", Value("B01")},
                         {"买单号", Value("M20261214001")},
                         {"现在时间", Value("2026-12-14 20:00:00")}}),
-       22},
+       21},
       {"开房预览",
        Dictionary::New({{"功能名称", Value("开房预览")},
                         {"人数", Value("6")},

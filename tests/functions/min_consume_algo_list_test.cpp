@@ -1,6 +1,11 @@
 #include "functions/min_consume_algo_list.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "functions/provider_test.h"
+#include "support/dialect_gateway.h"
 
 namespace rovenna::testing {
 namespace {
@@ -84,6 +89,58 @@ TEST_F(MinConsumeAlgoListTest, EachCodeWithTheMinimumItsRuleGives) {
                                                                   {"139", m[6], "使用时间最长"},
                                                                   {"209", m[7], "开房人头"},
                                                                   {"387", "0", "按分钟"}}));
+  }
+}
+
+// Row "139" in stored forms the engines read apart, with the minutes counted
+// by the component: the 90-minute segment in two-digit hours against one of
+// 60 minutes, 10:00 to 11:00, whose moments are stored otherwise.
+TEST_F(MinConsumeAlgoListTest, TheSegmentUsedLongestWhateverFormItsMomentsAreStoredIn) {
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* end;
+    std::string row_139;
+  };
+  const Case cases[] = {
+      {"two-digit hours", "2024-05-01 10:00:00", "2024-05-01 11:00:00", "200"},
+      {"a one-digit hour, four hours", "2024-05-01 7:00:00", "2024-05-01 11:00:00", "999"},
+      {"slashes, four hours", "2024/05/01 07:00:00", "2024/05/01 11:00:00", "999"},
+      {"blanks around, four hours", " 2024-05-01 07:00:00", "2024-05-01 11:00:00 ", "999"},
+      {"an end at hour 24, four hours", "2024-04-30 20:00:00", "2024-04-30 24:00:00", "999"},
+      {"an empty end: no use time", "2024-05-01 07:00:00", "", "200"},
+      {"a running one in a one-digit hour, since 8:00", "2024-05-01 8:00:00", "2024-05-01 08:00:00", "999"},
+      {"an unreadable end", "2024-05-01 07:00:00", "7 o'clock",
+       "13: Type mismatch: column \"结束时间\" = \"7 o'clock\" in \"批次号\" = \"P1\" is not a moment"},
+  };
+  // The running segment of SetUp has run 45 minutes.
+  FixedClock clock("2024-05-01 20:45:00");
+  for (const Case& c : cases) {
+    db_.Execute("DELETE FROM 消费计费明细表 WHERE 房间编号 = 'A09'");
+    Segment("消费计费明细表", "P1", "A09", c.start, c.end, 999);
+    DictionaryRef condition = ConditionOf({{"批次号", "P1"}, {"房间编号", "A01"}});
+    std::string row_139;
+    const std::string failure = ErrorTextOf([&] {
+      GetMinConsumeAlgoList(condition);
+      row_139 = EntryOf(condition, "最低消费算法列表").rows[6][1];
+    });
+    EXPECT_EQ(failure == "returned" ? row_139 : failure, c.row_139) << c.name;
+  }
+}
+
+// The component counts the minutes: whatever dialect the gateway speaks, a
+// host's own that says no minute count or clock included, no statement it
+// is sent counts minutes or reads the database's clock.
+TEST_F(MinConsumeAlgoListTest, RowOneThirtyNineSendsNoMinuteCountInAnyDialect) {
+  FixedClock clock("2024-05-01 21:31:00");  // the running segment has run 91 minutes
+  for (const auto& [name, dialect] : EveryDialect()) {
+    const auto gateway = std::make_shared<DialectGateway>(db_.gateway(), *dialect);
+    CurrentThread().gateway = gateway;
+    DictionaryRef condition = ConditionOf({{"批次号", "P1"}, {"房间编号", "A01"}});
+    GetMinConsumeAlgoList(condition);
+    EXPECT_EQ(EntryOf(condition, "最低消费算法列表").rows[6], (std::vector<std::string>{"139", "350", "使用时间最长"}))
+        << name;
+    EXPECT_FALSE(gateway->SentAMinuteCountOrClock()) << name << ":\n" << gateway->Sent();
   }
 }
 

@@ -24,7 +24,6 @@
 #include "rovenna/error.h"
 #include "support/odbc_support.h"
 #include "support/read_forms.h"
-#include "support/stored_moment_minutes.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -220,24 +219,8 @@ TEST_P(OdbcGatewayTest, PreparedStatementsAreReusedAndEachRunsOnce) {
   EXPECT_EQ(Count(), "3");
 }
 
-TEST_P(OdbcGatewayTest, DialectCountsMinuteBoundariesCrossed) {
+TEST_P(OdbcGatewayTest, DialectKeepsTheFirstRow) {
   const SqlDialect& sql = gateway_.Dialect();
-  std::vector<testing::MinuteCount> cases = {{"2026-12-14 18:00:59", "2026-12-14 20:00:00", "120"},
-                                             {"2026-12-14 10:00:59", "2026-12-14 10:01:00", "1"},
-                                             {"2026-12-14 10:01:00", "2026-12-14 10:00:59", "-1"},
-                                             {"1899-12-30 00:00:30", "1899-12-30 00:02:00", "2"}};
-  // Stored moments as the embedded backend reads them.
-  cases.insert(cases.end(), testing::StoredMomentMinuteCounts().begin(), testing::StoredMomentMinuteCounts().end());
-  for (const testing::MinuteCount& c : cases) {
-    std::string value;
-    gateway_.QueryValue({"SELECT " + sql.MinutesBetween("a", "b") + " FROM (SELECT ? AS a, ? AS b) AS moments",
-                         {Value(c.from), Value(c.to)}},
-                        value);
-    EXPECT_EQ(value, c.minutes) << c.from << " to " << c.to;
-  }
-  std::string now;
-  gateway_.QueryValue({"SELECT " + sql.Now(), {}}, now);
-  EXPECT_EQ(now.size(), 19u) << now;
   std::vector<Statement> names = {{"INSERT INTO t (名称) VALUES (?)", {Value("a")}},
                                   {"INSERT INTO t (名称) VALUES (?)", {Value("c")}},
                                   {"INSERT INTO t (名称) VALUES (?)", {Value("b")}}};

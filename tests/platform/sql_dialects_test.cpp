@@ -6,40 +6,35 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_rules.h"
+
 namespace rovenna {
 namespace {
 
-// Every construct of every dialect, as the statement text it produces.
+// Every construct of every dialect, as the statement text it produces. None
+// reads the database's clock or counts minutes: the component does both
+// itself, and the members that once said them give nothing.
 TEST(SqlDialects, EachEngineSaysTheSharedConstructsInItsOwnForms) {
   struct Case {
     const char* engine;
-    std::string now, minutes, first_row, quoted, other_table;
+    std::string first_row, quoted, other_table;
   };
   const Case cases[] = {
-      {"Microsoft SQL Server", "getdate()", "datediff(mi, 进房时间, getdate())", "SELECT TOP 1 结果 FROM 参数表",
-       "[房间]]表]", "[备份库].dbo.[消费表]"},
-      {"PostgreSQL",
-       "now()",
-       "CAST((extract(epoch FROM date_trunc('minute', CAST(NULLIF(CAST(now() AS text), '') AS timestamp))) - "
-       "extract(epoch FROM date_trunc('minute', CAST(NULLIF(CAST(进房时间 AS text), '') AS timestamp)))) / 60 AS "
-       "bigint)",
-       "SELECT 结果 FROM 参数表 LIMIT 1", "\"房间]表\"", "\"备份库\".\"消费表\""},
-      {"SQLite",
-       "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')",
-       "((strftime('%s', strftime('%Y-%m-%d %H:%M:00', replace(trim(strftime('%Y-%m-%d %H:%M:%S', 'now', "
-       "'localtime')), '/', '-'))) - strftime('%s', strftime('%Y-%m-%d %H:%M:00', replace(trim(进房时间), '/', "
-       "'-')))) / 60)",
-       "SELECT 结果 FROM 参数表 LIMIT 1", "\"房间]表\"", "\"备份库\".\"消费表\""},
+      {"Microsoft SQL Server", "SELECT TOP 1 结果 FROM 参数表", "[房间]]表]", "[备份库].dbo.[消费表]"},
+      {"PostgreSQL", "SELECT 结果 FROM 参数表 LIMIT 1", "\"房间]表\"", "\"备份库\".\"消费表\""},
+      {"SQLite", "SELECT 结果 FROM 参数表 LIMIT 1", "\"房间]表\"", "\"备份库\".\"消费表\""},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<ServerDialect> dialect = DialectForEngine(c.engine);
     ASSERT_NE(dialect, nullptr) << c.engine;
-    EXPECT_EQ(dialect->Now(), c.now) << c.engine;
-    EXPECT_EQ(dialect->MinutesBetween("进房时间", dialect->Now()), c.minutes) << c.engine;
+    EXPECT_EQ(dialect->Now(), "") << c.engine;
+    EXPECT_EQ(dialect->MinutesBetween("进房时间", "出房时间"), "") << c.engine;
     EXPECT_EQ(dialect->SelectFirstRow("结果 FROM 参数表"), c.first_row) << c.engine;
     EXPECT_EQ(dialect->QuoteIdentifier("房间]表"), c.quoted) << c.engine;
     EXPECT_EQ(dialect->TableIn("备份库", "消费表"), c.other_table) << c.engine;
   }
+  EXPECT_EQ(SqliteDialect().Now(), "");
+  EXPECT_EQ(SqliteDialect().MinutesBetween("进房时间", "出房时间"), "");
   // The delimiter inside a name is written twice.
   EXPECT_EQ(SqlServerDialect().QuoteIdentifier("a]; DROP TABLE t; --"), "[a]]; DROP TABLE t; --]");
   EXPECT_EQ(PostgreSqlDialect().QuoteIdentifier("a\"b"), "\"a\"\"b\"");
@@ -57,9 +52,8 @@ TEST(SqlDialects, TransactSqlStatementTexts) {
     std::string text, expected;
   };
   const Case cases[] = {
-      {"now", tsql.Now(), "getdate()"},
-      {"minutes", tsql.MinutesBetween("进房时间", "?"), "datediff(mi, 进房时间, ?)"},
-      {"minutes to now", tsql.MinutesBetween("进房时间", tsql.Now()), "datediff(mi, 进房时间, getdate())"},
+      {"now", tsql.Now(), ""},
+      {"minutes", tsql.MinutesBetween("进房时间", "?"), ""},
       {"first row", tsql.SelectFirstRow("结果 FROM 参数表 WHERE 参数关键字 = ? ORDER BY 发生时间 DESC"),
        "SELECT TOP 1 结果 FROM 参数表 WHERE 参数关键字 = ? ORDER BY 发生时间 DESC"},
       {"first row of all columns", tsql.SelectFirstRow("* FROM 时段价格表"), "SELECT TOP 1 * FROM 时段价格表"},
@@ -88,7 +82,13 @@ TEST(SqlDialects, TransactSqlStatementTexts) {
        "备份库|dbo"},
       {"catalogue of the current database", tsql.PlaceOf("").catalog + "|" + tsql.PlaceOf("").schema, "|"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.construct;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.text, c.expected) << c.construct;
+    // No text counts minutes (datediff) or reads the server's clock.
+    for (const char* construct : {"DATEDIFF", "GETDATE"}) {
+      EXPECT_EQ(UpperCase(c.text).find(construct), std::string::npos) << c.construct;
+    }
+  }
   EXPECT_EQ(tsql.BeginStatements(false).size(), 1u);
   EXPECT_EQ(tsql.SessionStatements().size(), 1u);
   EXPECT_TRUE(PostgreSqlDialect().SessionStatements().empty());

@@ -11,7 +11,6 @@
 #include "platform/call_scope.h"
 #include "platform/statement_builder.h"
 #include "rovenna/error.h"
-#include "support/stored_moment_minutes.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -105,13 +104,16 @@ TEST_F(SqliteGatewayTest, StatementListIsAllOrNothing) {
   EXPECT_EQ(gateway_.ExecuteSqlList(empty), 0);
 }
 
-TEST_F(SqliteGatewayTest, DatabaseClockAndMinuteCountFollowThePlatform) {
+// The SQL functions a host's own SQL may call on the embedded backend (a
+// copy's source): the platform clock, and the minute count between stored
+// moments.
+TEST_F(SqliteGatewayTest, TheSqlClockAndMinuteCountFollowThePlatform) {
   testing::FixedClock clock("2026-12-14 20:00:00");
   const SqlDialect& sql = gateway_.Dialect();
   std::string value;
-  gateway_.QueryValue({"SELECT " + sql.Now(), {}}, value);
+  gateway_.QueryValue({"SELECT getdate()", {}}, value);
   EXPECT_EQ(value, "2026-12-14 20:00:00");
-  gateway_.QueryValue({"SELECT " + sql.MinutesBetween("?", sql.Now()), {Value("2026-12-14 18:00:59")}}, value);
+  gateway_.QueryValue({"SELECT minutes_between(?, getdate())", {Value("2026-12-14 18:00:59")}}, value);
   EXPECT_EQ(value, "120");
   value.clear();
   gateway_.QueryValue({sql.SelectFirstRow("name FROM sqlite_master ORDER BY name DESC"), {}}, value);
@@ -119,16 +121,23 @@ TEST_F(SqliteGatewayTest, DatabaseClockAndMinuteCountFollowThePlatform) {
 }
 
 // The minute count reads each moment as every stored moment is read: hour 24
-// is the end of its day, as the engines reached through ODBC read it; a text
-// that is no moment of a date gives NULL.
+// is the end of its day; a text that is no moment of a date gives NULL.
 TEST_F(SqliteGatewayTest, TheMinuteCountReadsMomentsAsStoredMomentsAreRead) {
-  const SqlDialect& sql = gateway_.Dialect();
-  std::vector<testing::MinuteCount> cases = testing::StoredMomentMinuteCounts();
-  cases.push_back({"18:00:00", "2026-12-14 20:00:00", ""});
-  cases.push_back({"2026-12-14 18:00:00", "2026-12-14 25:00:00", ""});
-  for (const testing::MinuteCount& c : cases) {
+  struct Case {
+    const char *from, *to, *minutes;
+  };
+  const Case cases[] = {
+      {"2026-12-14 18:00:00", "2026-12-14 24:00:00", "360"},
+      {"2026-12-14 24:00:00", "2026-12-15 00:30:00", "30"},
+      {"2026/12/14 18:00:00", "2026/12/14 24:00:00", "360"},
+      {" 2026-12-14 18:00:00", "2026-12-14 20:00:00 ", "120"},
+      {"2026-12-14 18:00:00", "", ""},
+      {"18:00:00", "2026-12-14 20:00:00", ""},
+      {"2026-12-14 18:00:00", "2026-12-14 25:00:00", ""},
+  };
+  for (const Case& c : cases) {
     std::string value = "unread";
-    gateway_.QueryValue({"SELECT " + sql.MinutesBetween("?", "?"), {Value(c.from), Value(c.to)}}, value);
+    gateway_.QueryValue({"SELECT minutes_between(?, ?)", {Value(c.from), Value(c.to)}}, value);
     EXPECT_EQ(value, c.minutes) << c.from << " to " << c.to;
   }
 }
