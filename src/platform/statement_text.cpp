@@ -123,12 +123,15 @@ std::string_view DollarTag(std::string_view sql, size_t open) {
   return sql.substr(open, i + 1 - open);
 }
 
-// The end of the SQLite parameter that opens at `open` ($, @, : or #) where a
-// "(" follows its name: SQLite reads it up to the first ")" or blank,
-// whatever it holds (quotes too). npos where none opens there: a parameter
-// without "(" is read as a "$", "@", ":" or "#" and a name, which tells the
-// same.
-size_t TclParameterEnd(std::string_view sql, size_t open) {
+// The SQLite parameter that opens at `open` ($, @, : or #) as SQLite reads
+// it: name characters, "$" and "::" pairs, and where a "(" follows its name,
+// everything up to the first ")" or blank (quotes too).
+struct SqliteParameter {
+  size_t end;              // where SQLite's token ends
+  bool parenthesis = false;  // whether it holds "(" (a "$name(…)" parameter)
+};
+
+SqliteParameter ReadSqliteParameter(std::string_view sql, size_t open) {
   size_t i = open + 1;
   bool named = false;
   while (i < sql.size()) {
@@ -137,14 +140,14 @@ size_t TclParameterEnd(std::string_view sql, size_t open) {
       ++i;
     } else if (sql[i] == '(' && named) {
       while (i < sql.size() && sql[i] != ')' && !IsBlank(sql[i])) ++i;
-      return i < sql.size() && sql[i] == ')' ? i + 1 : i;
+      return {i < sql.size() && sql[i] == ')' ? i + 1 : i, true};
     } else if (sql[i] == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
       i += 2;
     } else {
       break;
     }
   }
-  return std::string_view::npos;
+  return {i};
 }
 
 // A token of a statement's text as the engine reads it.
@@ -232,13 +235,21 @@ class Lexer {
       at_ = close == std::string_view::npos ? sql_.size() : close + tag.size();
       token.kind = TokenKind::kText;
       token.rule = kDollarText;
-    } else if (size_t end = (c == '$' || c == '@' || c == ':' || c == '#') && quoting_.tcl_parameters
-                                ? TclParameterEnd(sql_, at_)
-                                : std::string_view::npos;
-               end != std::string_view::npos) {
-      at_ = end;
-      token.kind = TokenKind::kParameter;
-      token.rule = kTclParameter;
+    } else if ((c == '$' || c == '@' || c == ':' || c == '#') && quoting_.tcl_parameters &&
+               at_ >= plain_parameter_end_) {
+      // A parameter with "(" is one token. One without is read as a "$",
+      // "@", ":" or "#" and a name, which tells the same; no parameter opens
+      // inside it, which SQLite reads whole, so it is read once however long
+      // a run of ":" or "$" it is.
+      const SqliteParameter parameter = ReadSqliteParameter(sql_, at_);
+      if (parameter.parenthesis) {
+        at_ = parameter.end;
+        token.kind = TokenKind::kParameter;
+        token.rule = kTclParameter;
+      } else {
+        plain_parameter_end_ = parameter.end;
+        ++at_;
+      }
     } else {
       ++at_;
     }
@@ -276,6 +287,8 @@ class Lexer {
   std::string_view sql_;
   SqlQuoting quoting_;
   size_t at_ = 0;
+  // The end of the last SQLite parameter without "(" read (see Next).
+  size_t plain_parameter_end_ = 0;
 };
 
 bool IsWord(const Token& token, std::string_view word) {
