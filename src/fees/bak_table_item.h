@@ -9,9 +9,10 @@ namespace rovenna {
 
 // On the thread's gateway (the object's method binds it first), runs the host's
 // query `data_fountain`, which must only read (a write, several statements,
-// anything but a SELECT or WITH … SELECT, a WITH clause that writes, a call
-// of load_extension or fts3_tokenizer is refused before it runs, on a host's
-// own gateway too: see QueryReadOnlyRows), and inserts each of its rows into
+// anything but a SELECT or WITH … SELECT, a WITH clause that writes, INTO or
+// a word that begins a statement, a call of load_extension or fts3_tokenizer
+// is refused before it runs, on a host's own gateway too: see
+// QueryReadOnlyRows), and inserts each of its rows into
 // table `cause_table` of database `cause_date_base` (of `now_date_base` when
 // that is empty), column by column under the query's column names: the first integer column
 // "序号" is left out (the target numbers its rows itself); number columns of

@@ -382,6 +382,13 @@ TEST_P(BakTableItemSourceTest, ASourceThatWritesIsRefusedBeforeItRunsWithNothing
       {"a removal behind a quote after a carriage return in a comment",
        "WITH x AS (SELECT 1 --\r'\n) DELETE FROM 参数表 WHERE 'a' <> ') SELECT 1 AS 计费单号'"},
       {"WITH clauses nested a hundred thousand deep", NestedWithClauses(100000)},
+      // A table made of what the query reads (SELECT … INTO), and a batch
+      // that no ";" parts, which SQL Server runs statement by statement.
+      {"a copy into a new table", "SELECT * INTO 参数表副本 FROM 参数表"},
+      {"a row into a new table", "SELECT 1 AS 计费单号 INTO 新表"},
+      {"a copy into a new table behind a WITH clause", "WITH x AS (SELECT 1 AS 计费单号) SELECT * INTO 新表二 FROM x"},
+      {"a removal in a batch", "SELECT 1 AS 计费单号 DELETE FROM 参数表"},
+      {"a commit and a removal in a batch", "SELECT 1 AS 计费单号 COMMIT DELETE FROM 参数表"},
   };
   const Rows before = Holdings();
   for (const Case& c : cases) {
