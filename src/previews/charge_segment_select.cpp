@@ -1,5 +1,6 @@
 #include "previews/charge_segment_select.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text_rules.h"
@@ -19,7 +20,8 @@ CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<st
   };
   if (row.IsDataRow()) {
     const DataRowRef data_row = row.AsDataRow();
-    for (size_t i = 0; i < data_row->names().size(); ++i) add(data_row->names()[i], data_row->values()[i]);
+    const size_t fields = std::min(data_row->names().size(), data_row->values().size());
+    for (size_t i = 0; i < fields; ++i) add(data_row->names()[i], data_row->values()[i]);
   } else {
     const CollectionRef keyed = row.AsCollection();
     for (int i = 1; i <= keyed->Count(); ++i) add(keyed->KeyAt(i).value_or(""), keyed->Item(i));
