@@ -83,9 +83,9 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
     if (!column_list.empty()) column_list += ", ";
     column_list += gateway.Dialect().QuoteIdentifier(column.name);
   }
+  const Statement check{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}};
   CollectionRef check_rows, check_names, check_types, check_spare;
-  if (const int16_t status = gateway.QueryRows(Statement{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}},
-                                               check_rows, check_names, check_types, check_spare);
+  if (const int16_t status = gateway.QueryRows(check, check_rows, check_names, check_types, check_spare);
       status != kGatewayOk) {
     return NoteFailure(GatewayFailure(gateway, "QueryRows", status));
   }

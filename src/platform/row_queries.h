@@ -50,7 +50,8 @@ std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const 
 
 // The values of `row`, a row of a read of `count` columns, to read by
 // position: a row that is no data row fails the call (type mismatch), and so
-// does one of fewer values, naming the first position it lacks.
+// does one of fewer values, naming the first ordinal it lacks (3265, as
+// DataRow::Item does).
 const std::vector<Value>& RowValues(const Value& row, size_t count);
 
 // The first row the statement returns, or null when it returns none.

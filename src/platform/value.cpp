@@ -350,7 +350,9 @@ const Value& DataRow::Item(const std::string& name) const {
 
 const Value& DataRow::Item(int position) const {
   if (position < 1 || static_cast<size_t>(position) > values_.size()) {
-    RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested ordinal");
+    RaiseError(kErrItemNotFound,
+               "Item cannot be found in the collection corresponding to the requested ordinal: " +
+                   std::to_string(position));
   }
   return values_[static_cast<size_t>(position - 1)];
 }

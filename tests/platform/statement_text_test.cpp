@@ -39,6 +39,22 @@ ReadingCase Everywhere(const char* name, std::string text, const std::string& wh
   return {name, std::move(text), why, why, why, why};
 }
 
+// A text that PostgreSQL alone reads as one statement, or alone as two;
+// where the engine is not known, `every_engine` says why it is refused.
+ReadingCase OneStatementOnPostgreSqlAlone(const char* name, std::string text, const std::string& every_engine) {
+  return {name, std::move(text), kTwoStatements, "", kTwoStatements, every_engine};
+}
+ReadingCase TwoStatementsOnPostgreSqlAlone(const char* name, std::string text, const std::string& every_engine) {
+  return {name, std::move(text), "", kTwoStatements, "", every_engine};
+}
+
+// Read alike by each engine the component knows, and otherwise where the
+// engine is not known.
+ReadingCase KnownEnginesAlike(const char* name, std::string text, const std::string& why,
+                              const std::string& every_engine) {
+  return {name, std::move(text), why, why, why, every_engine};
+}
+
 // The test log names a case by its name, not by its bytes.
 void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
 
@@ -115,19 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
         Everywhere("AClauseInLowerCase", "with a AS (SELECT 1 AS x) SELECT x FROM a", ""),
         Everywhere("EmptyStatementsAndCommentsAfterItsSemicolon", "SELECT 1;  ;\n-- done\n/* ; */", ""),
         Everywhere("SemicolonsInTexts", "SELECT ';' AS x, 'it''s; here' AS y FROM t", ""),
-        ReadingCase{"SemicolonsInQuotedNames",
-                    "SELECT \"a;b\", [c;d], [e]];f] FROM t",
-                    "", kTwoStatements, "", ReadOtherwise("a […] name")},
+        TwoStatementsOnPostgreSqlAlone("SemicolonsInQuotedNames", "SELECT \"a;b\", [c;d], [e]];f] FROM t",
+                                       ReadOtherwise("a […] name")),
         Everywhere("SemicolonsInComments", "SELECT 1 /* ; */ FROM t -- ;", ""),
         ReadingCase{"ASemicolonInBackticks",
                     "SELECT `a;b` FROM t",
                     "", kTwoStatements, kTwoStatements, ReadOtherwise("a `…` name")},
-        ReadingCase{"SemicolonsInDollarQuotes",
-                    "SELECT $$;$$, $q$';$q$, $1 FROM t",
-                    kTwoStatements, "", kTwoStatements, ReadOtherwise("a $…$ text")},
-        ReadingCase{"ASemicolonAfterAnEscapedQuote",
-                    "SELECT E'\\';' FROM t",
-                    kTwoStatements, "", kTwoStatements, ReadOtherwise("an E'…' text")},
+        OneStatementOnPostgreSqlAlone("SemicolonsInDollarQuotes", "SELECT $$;$$, $q$';$q$, $1 FROM t",
+                                      ReadOtherwise("a $…$ text")),
+        OneStatementOnPostgreSqlAlone("ASemicolonAfterAnEscapedQuote", "SELECT E'\\';' FROM t",
+                                      ReadOtherwise("an E'…' text")),
         Everywhere("ARemoval", "DELETE FROM t", kNotASelect),
         Everywhere("AWordBeginningWith", "WITHOUT SELECT", kNotASelect),
         Everywhere("AWordBeginningSelect", "SELECTED FROM t", kNotASelect),
@@ -135,18 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
         Everywhere("ASecondStatement", "SELECT 1; DELETE FROM t", kTwoStatements),
         Everywhere("ASecondStatementAfterACommit", "SELECT 1; COMMIT; DELETE FROM t", kTwoStatements),
         Everywhere("ASecondStatementAfterALineComment", "SELECT 1 -- ;\n; DELETE FROM t", kTwoStatements),
-        ReadingCase{"ASecondStatementAfterAPlainTextEndingInABackslash",
-                    "SELECT '\\'; DELETE FROM t; --'",
-                    kTwoStatements, kTwoStatements, kTwoStatements, ReadOtherwise("a backslash in a text")},
-        ReadingCase{"ASecondStatementBehindAnEscapedQuote",
-                    "SELECT E'\\''; DELETE FROM t; --'",
-                    "", kTwoStatements, "", ReadOtherwise("an E'…' text")},
-        ReadingCase{"ASecondStatementBehindTaggedDollarQuotes",
-                    "SELECT $x$'$x$; DELETE FROM t; --'",
-                    "", kTwoStatements, "", ReadOtherwise("a $…$ text")},
-        ReadingCase{"ASecondStatementInBrackets",
-                    "SELECT [a; DELETE FROM t; --]",
-                    "", kTwoStatements, "", ReadOtherwise("a […] name")},
+        KnownEnginesAlike("ASecondStatementAfterAPlainTextEndingInABackslash", "SELECT '\\'; DELETE FROM t; --'",
+                          kTwoStatements, ReadOtherwise("a backslash in a text")),
+        TwoStatementsOnPostgreSqlAlone("ASecondStatementBehindAnEscapedQuote", "SELECT E'\\''; DELETE FROM t; --'",
+                                       ReadOtherwise("an E'…' text")),
+        TwoStatementsOnPostgreSqlAlone("ASecondStatementBehindTaggedDollarQuotes", "SELECT $x$'$x$; DELETE FROM t; --'",
+                                       ReadOtherwise("a $…$ text")),
+        TwoStatementsOnPostgreSqlAlone("ASecondStatementInBrackets", "SELECT [a; DELETE FROM t; --]",
+                                       ReadOtherwise("a […] name")),
         ReadingCase{"ACommitAfterACarriageReturnInAComment",
                     "SELECT * FROM t --\r; COMMIT; DELETE FROM t",
                     "", kTwoStatements, kTwoStatements,
@@ -161,33 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"ARemovalInANestedCommentBeforeAValue",
                     "SELECT /* /* */ ; DELETE FROM t */ 1",
                     kTwoStatements, "", "", ReadOtherwise("a comment inside a comment")},
-        ReadingCase{"ASecondStatementAfterANestedComment",
-                    "SELECT 1 /* /* */ */; DELETE FROM t",
-                    kTwoStatements, kTwoStatements, kTwoStatements, ReadOtherwise("a comment inside a comment")},
-        ReadingCase{"ASecondStatementAfterANameHoldingDollars",
-                    "SELECT 1 AS x$$$; COMMIT; DELETE FROM t; SELECT $$ $$",
-                    kTwoStatements, kTwoStatements, kTwoStatements, ReadOtherwise("a name holding $")},
-        ReadingCase{"ARemovalInDollarQuotesAfterAName",
-                    "SELECT 1 AS x $$; DELETE FROM t; $$",
-                    kTwoStatements, "", kTwoStatements, ReadOtherwise("a $…$ text")},
-        ReadingCase{"ARemovalInALowerCaseEscapedText",
-                    "SELECT e'\\'; DELETE' FROM t",
-                    kTwoStatements, "", kTwoStatements, ReadOtherwise("an E'…' text")},
-        ReadingCase{"ASecondStatementAfterANameEndingInE",
-                    "SELECT xe'\\'; DELETE FROM t; --'",
-                    kTwoStatements, kTwoStatements, kTwoStatements, ReadOtherwise("a backslash in a text")},
-        ReadingCase{"AnotherTagInTaggedDollarQuotes",
-                    "SELECT $a$ $b$; $a$ FROM t",
-                    kTwoStatements, "", kTwoStatements, ReadOtherwise("a $…$ text")},
-        ReadingCase{"ASecondStatementAfterTaggedDollarQuotes",
-                    "SELECT $a$ x $a$; DELETE FROM t; --$a$",
-                    kTwoStatements, kTwoStatements, kTwoStatements, ReadOtherwise("a $…$ text")},
-        ReadingCase{"ARemovalInDollarQuotesAfterANumber",
-                    "SELECT 1$$; DELETE FROM t; $$",
-                    kTwoStatements, "", kTwoStatements, ReadOtherwise("a $…$ text")},
-        ReadingCase{"ASecondStatementAfterANumberAndANameHoldingDollars",
-                    "SELECT 1abc$$; DELETE FROM t; $$",
-                    kTwoStatements, kTwoStatements, kTwoStatements, ReadOtherwise("a name holding $")},
+        KnownEnginesAlike("ASecondStatementAfterANestedComment", "SELECT 1 /* /* */ */; DELETE FROM t",
+                          kTwoStatements, ReadOtherwise("a comment inside a comment")),
+        KnownEnginesAlike("ASecondStatementAfterANameHoldingDollars",
+                          "SELECT 1 AS x$$$; COMMIT; DELETE FROM t; SELECT $$ $$", kTwoStatements,
+                          ReadOtherwise("a name holding $")),
+        OneStatementOnPostgreSqlAlone("ARemovalInDollarQuotesAfterAName", "SELECT 1 AS x $$; DELETE FROM t; $$",
+                                      ReadOtherwise("a $…$ text")),
+        OneStatementOnPostgreSqlAlone("ARemovalInALowerCaseEscapedText", "SELECT e'\\'; DELETE' FROM t",
+                                      ReadOtherwise("an E'…' text")),
+        KnownEnginesAlike("ASecondStatementAfterANameEndingInE", "SELECT xe'\\'; DELETE FROM t; --'",
+                          kTwoStatements, ReadOtherwise("a backslash in a text")),
+        OneStatementOnPostgreSqlAlone("AnotherTagInTaggedDollarQuotes", "SELECT $a$ $b$; $a$ FROM t",
+                                      ReadOtherwise("a $…$ text")),
+        KnownEnginesAlike("ASecondStatementAfterTaggedDollarQuotes", "SELECT $a$ x $a$; DELETE FROM t; --$a$",
+                          kTwoStatements, ReadOtherwise("a $…$ text")),
+        OneStatementOnPostgreSqlAlone("ARemovalInDollarQuotesAfterANumber", "SELECT 1$$; DELETE FROM t; $$",
+                                      ReadOtherwise("a $…$ text")),
+        KnownEnginesAlike("ASecondStatementAfterANumberAndANameHoldingDollars", "SELECT 1abc$$; DELETE FROM t; $$",
+                          kTwoStatements, ReadOtherwise("a name holding $")),
         // After its WITH clauses a SELECT, each clause a query that reads,
         // and a recursive clause's SEARCH and CYCLE of exactly their form.
         Everywhere("ARemovalAfterAClause", "WITH x AS (SELECT 1) DELETE FROM t", kDeleteAfterTheClauses),
