@@ -106,7 +106,7 @@ const bool kRunsRegistered = [] {
   for (const Run& run : runs) {
     const std::string mark = run.mark;
     const rovenna::SqlQuoting quoting = run.quoting;
-    benchmark::RegisterBenchmark(std::string("BM_NotOneReadReason/") + run.name,
+    benchmark::RegisterBenchmark((std::string("BM_NotOneReadReason/") + run.name).c_str(),
                                  [mark, quoting](benchmark::State& state) {
                                    BM_NotOneReadReason(
                                        state, [&mark](size_t bytes) { return RunOf(mark, bytes); }, quoting);

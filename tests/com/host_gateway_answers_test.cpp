@@ -4,6 +4,7 @@
 // operation answered what, and none reads past what it was given.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,7 +75,7 @@ class BadlyAnsweringGateway : public GatewayWrapper {
       return Value(std::make_shared<DataRow>(std::make_shared<const std::vector<std::string>>(), values));
     }
     return Value(std::make_shared<DataRow>(std::make_shared<const std::vector<std::string>>(data_row->names()),
-                                           std::vector<Value>(values.begin(), values.begin() + kept_)));
+                                           std::vector<Value>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(kept_))));
   }
 
   Bad bad_;
