@@ -232,7 +232,8 @@ std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id);
 
 // Why the calling thread's last call of ForMatCharge, BakUpCharge,
 // BakTableItem, SmallReckon or SmallBillNew answered -1 (the error that ended
-// it, the database's message, or what could not be priced): those methods
+// it, the database's message, what could not be priced, or which operation
+// of a host's gateway answered what): those methods
 // answer -1 rather than fail. Empty after a call of theirs that did not
 // answer -1.
 std::string LastFailure();

@@ -57,7 +57,12 @@ class SqlDialect {
   virtual std::string QuoteIdentifier(const std::string& name) const = 0;
 };
 
-// Status of a gateway operation: 0 for success.
+// Status of a gateway operation: 0 for success. A failure answers
+// kGatewayFailed, LastError saying why. Where the component looks at a
+// status, any but 0 is a failure (QueryRowsReadOnly's kGatewayNotProvided
+// apart), and where it reports one that is another status or comes without
+// a reason, it names the operation and the status ("database: QueryRows
+// answered 5 without saying why").
 inline constexpr int16_t kGatewayOk = 0;
 inline constexpr int16_t kGatewayFailed = -1;
 // An optional operation that the gateway does not provide (QueryRowsReadOnly).

@@ -181,7 +181,8 @@ class Collection {
 };
 
 // One result row of a database query: items by column name or 1-based
-// position. Every value reads as text (a database null as "").
+// position. Every value reads as text (a database null as ""). A row made
+// without names (a null list) has none: its items are found by position only.
 class DataRow {
  public:
   DataRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<Value> values);

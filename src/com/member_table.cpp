@@ -501,8 +501,9 @@ std::vector<Member> BuildTable() {
        "BakTableItem",
        {In("DataFountain", ParamType::kText,
            "a read-only query whose result rows are copied: one SELECT or WITH … SELECT, comments before it "
-           "allowed; one that calls load_extension or fts3_tokenizer or nests parentheses more than 1000 deep is "
-           "refused (-1)"),
+           "allowed; one that holds INTO or a word that begins a statement (DELETE, COMMIT, SET, …; a column so "
+           "named is written quoted), calls load_extension or fts3_tokenizer or nests parentheses more than 1000 "
+           "deep is refused (-1)"),
         In("NowDateBase", ParamType::kText,
            "the current database's name: for a SQLite file its own stem (\"venue\" for /srv/venue.db) or empty"),
         In("CauseTable", ParamType::kText, "the target table; copied columns must exist in it"),

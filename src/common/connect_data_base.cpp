@@ -62,7 +62,12 @@ int16_t RunUnderWriteLock(const std::function<int16_t()>& work) {
   struct ForgetAfter {
     ~ForgetAfter() { ForgetCallReads(); }
   } forget_after;
-  held->RunWriteTransaction([&] { result = work(); });
+  bool ran = false;
+  held->RunWriteTransaction([&] {
+    ran = true;
+    result = work();
+  });
+  if (!ran) RaiseError(kErrGateway, "database: RunWriteTransaction returned without running the work");
   return result;
 }
 

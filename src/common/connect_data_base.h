@@ -19,7 +19,9 @@ void ConnectDataBase(DictionaryRef local_connect);
 
 // Runs `work` on the thread's gateway in one write transaction taken before
 // `work` reads, and gives its answer: a method that reads rows and rewrites
-// them runs so, and two terminals working on one bill take turns.
+// them runs so, and two terminals working on one bill take turns. A
+// gateway's RunWriteTransaction that returns without running `work` fails
+// the call (kErrGateway), saying so.
 int16_t RunUnderWriteLock(const std::function<int16_t()>& work);
 
 }  // namespace rovenna

@@ -75,7 +75,7 @@ RoomMovements BatchRoomMovements(const std::string& batch_code, bool with_end) {
   std::vector<Movement> movements;
   std::map<std::array<std::string, 4>, size_t> found;
   for (int i = 1; i <= segments->Count(); ++i) {
-    const std::vector<Value>& values = segments->Item(i).AsDataRow()->values();
+    const std::vector<Value>& values = RowValues(segments->Item(i), 6);
     const std::array<std::string, 4> key{values[0].ToText(), values[1].ToText(), values[2].ToText(),
                                          values[3].ToText()};
     const std::optional<Moment> start_at = ReadStoredMoment(kStart, values[4].ToText(), batch_code);

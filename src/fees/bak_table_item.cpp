@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/thread_state.h"
+#include "platform/gateway_answer.h"
 #include "platform/moment.h"
 #include "platform/read_only_query.h"
 #include "platform/statement_builder.h"
@@ -59,10 +60,9 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
   DatabaseGateway& gateway = *held;
 
   CollectionRef rows, names, types, spare;
-  // The source only reads: anything else is refused before it runs.
-  if (QueryReadOnlyRows(gateway, Statement{data_fountain, {}}, rows, names, types, spare) != kGatewayOk) {
-    return NoteFailure(gateway.LastError());
-  }
+  // The source only reads: anything else is refused before it runs. A
+  // failed read, or one without its rows, names and types, fails the call.
+  QueryReadOnlyRows(gateway, Statement{data_fountain, {}}, rows, names, types, spare);
 
   std::vector<SourceColumn> columns;
   bool identity_taken = false;
@@ -83,10 +83,11 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
     if (!column_list.empty()) column_list += ", ";
     column_list += gateway.Dialect().QuoteIdentifier(column.name);
   }
+  const Statement check{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}};
   CollectionRef check_rows, check_names, check_types, check_spare;
-  if (gateway.QueryRows(Statement{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}}, check_rows,
-                        check_names, check_types, check_spare) != kGatewayOk) {
-    return NoteFailure(gateway.LastError());
+  if (const int16_t status = gateway.QueryRows(check, check_rows, check_names, check_types, check_spare);
+      status != kGatewayOk) {
+    return NoteFailure(GatewayFailure(gateway, "QueryRows", status));
   }
 
   std::vector<Statement> statements;
@@ -102,7 +103,8 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
     }
     statements.push_back(builder.BuildStatement("Insert"));
   }
-  return gateway.ExecuteSqlList(statements) == kGatewayOk ? 0 : NoteFailure(gateway.LastError());
+  const int16_t status = gateway.ExecuteSqlList(statements);
+  return status == kGatewayOk ? 0 : NoteFailure(GatewayFailure(gateway, "ExecuteSqlList", status));
 }
 
 }  // namespace

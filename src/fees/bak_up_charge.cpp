@@ -9,6 +9,7 @@
 #include "common/thread_state.h"
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
+#include "platform/gateway_answer.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"
@@ -58,7 +59,8 @@ int16_t CutBack(const DictionaryRef& in_date) {
     }
   }
   if (statements.empty()) return 0;
-  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : NoteFailure(gateway.LastError());
+  const int16_t status = ExecuteStatementList(gateway, statements);
+  return status == kGatewayOk ? 0 : NoteFailure(GatewayFailure(gateway, "ExecuteSqlList", status));
 }
 
 // The sum of the fees of the pieces the engine gives for one period.
@@ -112,9 +114,10 @@ int16_t RecordHistoricFees(const DictionaryRef& in_date) {
     statements.push_back(Statement{"UPDATE 消费位置明细表 SET 历史房费 = ?, 历史房费时间 = ? WHERE 序号 = ?",
                                    {Value(NumberText(fee)), Value(now), RowId(row)}});
   }
-  if (!statements.empty() && ExecuteStatementList(gateway, statements) != kGatewayOk) {
+  if (statements.empty()) return 0;
+  if (const int16_t status = ExecuteStatementList(gateway, statements); status != kGatewayOk) {
     // The component's gateways already name the file ("database '…': …").
-    const std::string error = gateway.LastError();
+    const std::string error = GatewayFailure(gateway, "ExecuteSqlList", status);
     RaiseError(kErrGateway, error.rfind("database", 0) == 0 ? error : "database: " + error);
   }
   return 0;

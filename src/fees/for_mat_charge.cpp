@@ -14,6 +14,7 @@
 #include "common/thread_state.h"
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
+#include "platform/gateway_answer.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"
@@ -198,7 +199,8 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
   // leaves the bill's former rows in place.
   std::vector<Statement> statements = std::move(removals);
   statements.insert(statements.end(), insertions.begin(), insertions.end());
-  return ExecuteStatementList(gateway, statements) == kGatewayOk ? 0 : NoteFailure(gateway.LastError());
+  const int16_t status = ExecuteStatementList(gateway, statements);
+  return status == kGatewayOk ? 0 : NoteFailure(GatewayFailure(gateway, "ExecuteSqlList", status));
 }
 
 }  // namespace

@@ -1048,13 +1048,12 @@ int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef
   RequireOpen();
   // The text is read by the engine's own rules first. On SQL Server that
   // is all that stands: a batch needs no ";" between its statements
-  // ("SELECT 1 DELETE FROM t" is two, and passes), the server runs a batch
-  // of any number, and the transaction begun here is a plain one that does
-  // not refuse a write. It is rolled back after the query, and the batch's
-  // writes with it, unless the batch commits it itself: in
-  // "SELECT 1 COMMIT DELETE FROM t" the DELETE runs after the COMMIT, on its
-  // own, and stays. Elsewhere the engine holds the query to one statement
-  // itself (see HeldQueryStatements) and the transaction refuses a write.
+  // ("SELECT 1 DELETE FROM t" is two), which is why the reading refuses
+  // every word that begins a statement within the query, and the
+  // transaction begun here is a plain one that does not refuse a write; it
+  // is rolled back after the query. Elsewhere the engine holds the query to
+  // one statement itself (see HeldQueryStatements) and the transaction
+  // refuses a write.
   if (const std::string why = NotOneReadReason(statement.sql, TextQuoting()); !why.empty()) {
     Fail(NotOneReadQuery(why, statement.sql));
   }

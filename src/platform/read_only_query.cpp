@@ -1,8 +1,10 @@
 #include "platform/read_only_query.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/backend_support.h"
+#include "platform/gateway_answer.h"
 #include "platform/statement_text.h"
 #include "rovenna/error.h"
 
@@ -43,21 +45,32 @@ int16_t GatewayWrapper::QueryRowsReadOnly(const Statement& statement, Collection
   return inner_->QueryRowsReadOnly(statement, rows, names, types, spare);
 }
 
-int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
-                          CollectionRef& names, CollectionRef& types, CollectionRef& spare) {
+void QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                       CollectionRef& types, CollectionRef& spare) {
   // What a text check reads must be what runs, to its end.
   if (const std::string refusal = NulTextRefusal(statement); !refusal.empty()) RaiseError(kErrTypeMismatch, refusal);
-  if (dynamic_cast<ReadOnlyQuerying*>(&gateway)) return gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
-  // Kept where the host's gateway holds the query itself too: what the
-  // check refuses is no one read-only query as the engine reads it, and a
-  // host's hold may stop short of what the check sees (a second statement, a
-  // tokenizer set).
-  if (const std::string why = NotOneReadReason(statement.sql, QuotingBehind(gateway)); !why.empty()) {
-    RaiseError(kErrGateway, "database: " + NotOneReadQuery(why, statement.sql));
+  std::string_view operation = "QueryRowsReadOnly";
+  int16_t status = kGatewayFailed;
+  if (dynamic_cast<ReadOnlyQuerying*>(&gateway)) {
+    status = gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
+  } else {
+    // Kept where the host's gateway holds the query itself too: what the
+    // check refuses is no one read-only query as the engine reads it, and a
+    // host's hold may stop short of what the check sees (a second
+    // statement, a tokenizer set).
+    if (const std::string why = NotOneReadReason(statement.sql, QuotingBehind(gateway)); !why.empty()) {
+      RaiseError(kErrGateway, "database: " + NotOneReadQuery(why, statement.sql));
+    }
+    status = gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
+    if (status == kGatewayNotProvided) {
+      operation = "QueryRows";
+      status = gateway.QueryRows(statement, rows, names, types, spare);
+    }
   }
-  const int16_t status = gateway.QueryRowsReadOnly(statement, rows, names, types, spare);
-  if (status != kGatewayNotProvided) return status;
-  return gateway.QueryRows(statement, rows, names, types, spare);
+  if (status != kGatewayOk) RaiseError(kErrGateway, GatewayFailure(gateway, operation, status));
+  if (std::string why = IncompleteRowsAnswer(operation, rows, names, types); !why.empty()) {
+    RaiseError(kErrGateway, std::move(why));
+  }
 }
 
 }  // namespace rovenna

@@ -44,8 +44,12 @@ class ReadOnlyQuerying {
 // while the wrapped gateway holds what reaches it to reading), and otherwise
 // through its QueryRows, held by the text check alone.
 // Anything else fails the call before it runs, and so does a text holding
-// NUL (a type mismatch naming it), on every gateway.
-int16_t QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows,
-                          CollectionRef& names, CollectionRef& types, CollectionRef& spare);
+// NUL (a type mismatch naming it), on every gateway. A status other than
+// kGatewayOk fails the call (kErrGateway) with the gateway's reason, or
+// naming the operation and what it answered (GatewayFailure); so does an
+// answer of kGatewayOk without the rows, names and types a copy reads
+// (IncompleteRowsAnswer).
+void QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                       CollectionRef& types, CollectionRef& spare);
 
 }  // namespace rovenna

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "platform/call_memo.h"
+#include "platform/gateway_answer.h"
 #include "platform/row_set.h"
+#include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
@@ -58,19 +60,30 @@ const RowSetRef& SetOf(RememberedRows& read) {
   return read.set;
 }
 
+// QueryRows of `gateway`: a row it answers that is no row fails the call,
+// naming it (RequireRows), before anything reads it.
+int16_t AskRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
+                CollectionRef& types, CollectionRef& spare) {
+  const Collection* given = rows.get();
+  const int before = rows ? rows->Count() : 0;
+  const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
+  if (rows) RequireRows("QueryRows", *rows, rows.get() == given ? before : 0);
+  return status;
+}
+
 // Sends a rows read through QueryRows and remembers its answer under `key`
 // (when there is one). With `names_unused` the caller drops the names and
 // types lists after the read: they are remembered as they are, not copied.
 int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const std::optional<std::string>& key,
                      CollectionRef& rows, CollectionRef& names, CollectionRef& types, CollectionRef& spare,
                      bool names_unused = false) {
-  if (!key) return gateway.QueryRows(statement, rows, names, types, spare);
+  if (!key) return AskRows(gateway, statement, rows, names, types, spare);
   // The lists may come with items of the caller's: only what this read
   // appends is remembered.
   const int rows_before = rows ? rows->Count() : 0;
   const int names_before = names ? names->Count() : 0;
   const int types_before = types ? types->Count() : 0;
-  const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
+  const int16_t status = AskRows(gateway, statement, rows, names, types, spare);
   if (status != kGatewayOk || !rows || !names || !types) return status;
   if (names_unused && names_before == 0 && types_before == 0) {
     RememberRows(*key, RememberedRows{nullptr, ItemsOf(*rows, rows_before), std::move(names), std::move(types)});
@@ -136,7 +149,7 @@ RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement) {
     return set;
   }
   CollectionRef rows, names, types, spare;
-  const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
+  const int16_t status = AskRows(gateway, statement, rows, names, types, spare);
   // A status that only reports failure keeps what came back, unremembered.
   RememberedRows answer{nullptr, rows ? rows : Collection::New(), names ? names : Collection::New(),
                         types ? types : Collection::New()};
@@ -149,7 +162,7 @@ bool ReadsRowSets(DatabaseGateway& gateway) { return ReaderOf(gateway) != nullpt
 std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement) {
   if (RowSetReader* reader = ReaderOf(gateway)) return reader->ReadRowSet(statement);
   CollectionRef rows, names, types, spare;
-  if (gateway.QueryRows(statement, rows, names, types, spare) != kGatewayOk) return std::nullopt;
+  if (AskRows(gateway, statement, rows, names, types, spare) != kGatewayOk) return std::nullopt;
   return RowSetOfRows(rows ? *rows : Collection(), names ? *names : Collection(), types ? *types : Collection());
 }
 
@@ -188,6 +201,13 @@ std::string Placeholders(size_t count) {
 std::string FirstRowText(DatabaseGateway& gateway, const Statement& statement, const std::string& column) {
   const DataRowRef row = QueryFirstRow(gateway, statement);
   return row ? row->Item(column).ToText() : std::string();
+}
+
+const std::vector<Value>& RowValues(const Value& row, size_t count) {
+  const DataRow* data_row = row.AsDataRow().get();
+  if (!data_row) RaiseError(kErrObjectNotSet);
+  if (data_row->values().size() < count) data_row->Item(static_cast<int>(data_row->values().size()) + 1);
+  return data_row->values();
 }
 
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement) {

@@ -22,6 +22,8 @@ namespace rovenna {
 // every binding and when the outermost scope ends: the reads after a write
 // see it, and the next call sees every change. Outside a scope every read,
 // and within one a read whose status reports failure, goes to the gateway.
+// A row a gateway answers that is no row (Nothing, no object) fails the call,
+// naming it (RequireRows), here and in every read below.
 int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
                       CollectionRef& types, CollectionRef& spare);
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value);
@@ -45,6 +47,12 @@ bool ReadsRowSets(DatabaseGateway& gateway);
 // The same read as ReadRowSet, sent every time and not remembered; none when the gateway
 // reports failure (a gateway that is not open fails the call instead).
 std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement);
+
+// The values of `row`, a row of a read of `count` columns, to read by
+// position: a row that is no data row fails the call (type mismatch), and so
+// does one of fewer values, naming the first ordinal it lacks (3265, as
+// DataRow::Item does).
+const std::vector<Value>& RowValues(const Value& row, size_t count);
 
 // The first row the statement returns, or null when it returns none.
 DataRowRef QueryFirstRow(DatabaseGateway& gateway, const Statement& statement);

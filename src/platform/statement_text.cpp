@@ -1,6 +1,8 @@
 #include "platform/statement_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,12 +125,15 @@ std::string_view DollarTag(std::string_view sql, size_t open) {
   return sql.substr(open, i + 1 - open);
 }
 
-// The end of the SQLite parameter that opens at `open` ($, @, : or #) where a
-// "(" follows its name: SQLite reads it up to the first ")" or blank,
-// whatever it holds (quotes too). npos where none opens there: a parameter
-// without "(" is read as a "$", "@", ":" or "#" and a name, which tells the
-// same.
-size_t TclParameterEnd(std::string_view sql, size_t open) {
+// The SQLite parameter that opens at `open` ($, @, : or #) as SQLite reads
+// it: name characters, "$" and "::" pairs, and where a "(" follows its name,
+// everything up to the first ")" or blank (quotes too).
+struct SqliteParameter {
+  size_t end;              // where SQLite's token ends
+  bool parenthesis = false;  // whether it holds "(" (a "$name(…)" parameter)
+};
+
+SqliteParameter ReadSqliteParameter(std::string_view sql, size_t open) {
   size_t i = open + 1;
   bool named = false;
   while (i < sql.size()) {
@@ -137,14 +142,14 @@ size_t TclParameterEnd(std::string_view sql, size_t open) {
       ++i;
     } else if (sql[i] == '(' && named) {
       while (i < sql.size() && sql[i] != ')' && !IsBlank(sql[i])) ++i;
-      return i < sql.size() && sql[i] == ')' ? i + 1 : i;
+      return {i < sql.size() && sql[i] == ')' ? i + 1 : i, true};
     } else if (sql[i] == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
       i += 2;
     } else {
       break;
     }
   }
-  return std::string_view::npos;
+  return {i};
 }
 
 // A token of a statement's text as the engine reads it.
@@ -232,13 +237,21 @@ class Lexer {
       at_ = close == std::string_view::npos ? sql_.size() : close + tag.size();
       token.kind = TokenKind::kText;
       token.rule = kDollarText;
-    } else if (size_t end = (c == '$' || c == '@' || c == ':' || c == '#') && quoting_.tcl_parameters
-                                ? TclParameterEnd(sql_, at_)
-                                : std::string_view::npos;
-               end != std::string_view::npos) {
-      at_ = end;
-      token.kind = TokenKind::kParameter;
-      token.rule = kTclParameter;
+    } else if ((c == '$' || c == '@' || c == ':' || c == '#') && quoting_.tcl_parameters &&
+               at_ >= plain_parameter_end_) {
+      // A parameter with "(" is one token. One without is read as a "$",
+      // "@", ":" or "#" and a name, which tells the same; no parameter opens
+      // inside it, which SQLite reads whole, so it is read once however long
+      // a run of ":" or "$" it is.
+      const SqliteParameter parameter = ReadSqliteParameter(sql_, at_);
+      if (parameter.parenthesis) {
+        at_ = parameter.end;
+        token.kind = TokenKind::kParameter;
+        token.rule = kTclParameter;
+      } else {
+        plain_parameter_end_ = parameter.end;
+        ++at_;
+      }
     } else {
       ++at_;
     }
@@ -276,6 +289,8 @@ class Lexer {
   std::string_view sql_;
   SqlQuoting quoting_;
   size_t at_ = 0;
+  // The end of the last SQLite parameter without "(" read (see Next).
+  size_t plain_parameter_end_ = 0;
 };
 
 bool IsWord(const Token& token, std::string_view word) {
@@ -295,6 +310,42 @@ bool Names(const Token& token, std::string_view name) {
   return SameTextIgnoringCase(token.text.substr(1, token.text.size() - 2), name);
 }
 
+// The words that begin a statement on SQL Server, PostgreSQL or SQLite, in
+// alphabetical order. SQL Server runs a batch of statements that no ";"
+// parts ("SELECT 1 DELETE FROM t" is two), so after a query such a word
+// begins one of its own. Left out are the reads' own words (SELECT, WITH,
+// VALUES, TABLE) and those a read uses: END (CASE … END), FETCH (FETCH
+// FIRST … ROWS ONLY), MERGE (SQL Server's MERGE JOIN; a MERGE statement
+// acts through INSERT, UPDATE or DELETE, which are refused) and REPLACE (the
+// text function of every engine; REPLACE INTO begins a statement on SQLite
+// alone, which runs one statement of a text). SET stands in a read only in a
+// WITH clause's SEARCH or CYCLE, which the reader reads as such.
+// PostgreSQL's FOR UPDATE is refused by its UPDATE: a copy's source locks no
+// rows.
+constexpr std::string_view kStatementWords[] = {
+    "ABORT", "ADD", "ALTER", "ANALYSE", "ANALYZE", "ATTACH", "BACKUP", "BEGIN", "BREAK", "BULK", "CALL",
+    "CHECKPOINT", "CLOSE", "CLUSTER", "COMMENT", "COMMIT", "CONTINUE", "COPY", "CREATE", "DBCC", "DEALLOCATE",
+    "DECLARE", "DELETE", "DENY", "DETACH", "DISABLE", "DISCARD", "DO", "DROP", "ENABLE", "EXEC", "EXECUTE",
+    "EXPLAIN", "GET", "GOTO", "GRANT", "IF", "IMPORT", "INSERT", "KILL", "LISTEN", "LOAD", "LOCK", "MOVE",
+    "NOTIFY", "OPEN", "PRAGMA", "PREPARE", "PRINT", "RAISERROR", "READTEXT", "REASSIGN", "RECEIVE", "RECONFIGURE",
+    "REFRESH", "REINDEX", "RELEASE", "RESET", "RESTORE", "RETURN", "REVERT", "REVOKE", "ROLLBACK", "SAVE",
+    "SAVEPOINT", "SECURITY", "SEND", "SET", "SETUSER", "SHOW", "SHUTDOWN", "START", "THROW", "TRUNCATE", "UNLISTEN",
+    "UPDATE", "UPDATETEXT", "USE", "VACUUM", "WAITFOR", "WHILE", "WRITETEXT",
+};
+static_assert(std::is_sorted(std::begin(kStatementWords), std::end(kStatementWords)));
+
+// Whether an unquoted word is one of kStatementWords, without case.
+bool BeginsStatement(std::string_view word) {
+  constexpr size_t kLongest = 11;  // RECONFIGURE
+  if (word.size() > kLongest) return false;
+  char upper[kLongest];
+  for (size_t i = 0; i < word.size(); ++i) {
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
+  }
+  return std::binary_search(std::begin(kStatementWords), std::end(kStatementWords),
+                            std::string_view(upper, word.size()));
+}
+
 // Reads one statement's tokens in one pass, holding it to one read-only
 // query. Each "(" opens a frame on a stack of its own, so that nesting
 // costs no native stack; the frame tells what its tokens must be.
@@ -310,6 +361,9 @@ class QueryReader {
         if (Names(previous_, function)) return Refuse(std::string("it calls ") + function);
       }
     }
+    // INTO writes what a query reads into a table (SELECT … INTO), wherever
+    // it stands.
+    if (IsWord(token, "INTO")) return Refuse("it holds INTO, which writes what it reads into a table");
     previous_ = token;
     if (IsSymbol(token, ';')) {
       ended_ = true;
@@ -395,6 +449,9 @@ class QueryReader {
       };
       switch (frame.expect) {
         case Expect::kBody:
+          if (token.kind == TokenKind::kWord && BeginsStatement(token.text)) {
+            return Refuse("it holds " + std::string(token.text) + ", which begins a statement");
+          }
           if (IsSymbol(token, '(')) return Open(Expect::kSubqueryStart, {});
           // A ")" that closes nothing is the engine's to refuse.
           if (IsSymbol(token, ')') && frames_.size() > 1) frames_.pop_back();
@@ -583,10 +640,6 @@ std::string NotOneReadReason(std::string_view sql, const SqlQuoting& quoting) {
     }
   }
   return reader.Finish() ? "" : reader.why();
-}
-
-bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting) {
-  return NotOneReadReason(sql, quoting).empty();
 }
 
 std::string NotOneReadQuery(std::string_view why, std::string_view sql) {

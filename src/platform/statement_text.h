@@ -63,7 +63,13 @@ inline constexpr int kDeepestNesting = 1000;
 // clauses followed by a SELECT, each clause's own query a SELECT, VALUES,
 // TABLE or WITH … SELECT (no clause that writes, as PostgreSQL's "WITH d AS
 // (DELETE … RETURNING *)" does); a query in parentheses that begins WITH is
-// held to the same. Blanks and comments may come first. It must not call
+// held to the same. Blanks and comments may come first. It must not hold
+// INTO (SELECT … INTO writes what it reads into a table) nor, within the
+// query, a word that begins a statement on SQL Server, PostgreSQL or SQLite
+// (SQL Server runs a batch that no ";" parts: "SELECT 1 DELETE FROM t" is two
+// statements), the reads' own words and clauses apart (SELECT, WITH, VALUES,
+// TABLE, CASE … END, FETCH FIRST, MERGE JOIN, replace(), a WITH clause's
+// SEARCH or CYCLE … SET); FOR UPDATE is refused too. It must not call
 // load_extension (which loads native code into the process) nor
 // fts3_tokenizer (which sets a tokenizer, or gives the address of one), under
 // any name SQLite reads as theirs, and its parentheses must not nest deeper
@@ -78,10 +84,6 @@ inline constexpr int kDeepestNesting = 1000;
 // SQLite parameter holding "(".
 // The text is read once, in time linear in its length.
 std::string NotOneReadReason(std::string_view sql, const SqlQuoting& quoting);
-
-// Whether the text is one read-only query as far as the text alone can tell
-// (NotOneReadReason gives none).
-bool IsOneReadStatement(std::string_view sql, const SqlQuoting& quoting);
 
 // What a gateway says when it refuses a query that must only read:
 // "not one read-only query (SELECT or WITH … SELECT): " `why` ": " `sql`.

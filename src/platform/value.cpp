@@ -328,8 +328,19 @@ void Collection::Reindex() { rovenna::Reindex(index_, items_); }
 
 // ---------------------------------------------------------------- DataRow
 
+namespace {
+
+// The names of a row made without a list of names.
+std::shared_ptr<const std::vector<std::string>> NoNames() {
+  static const auto* const kNone = new std::shared_ptr<const std::vector<std::string>>(
+      std::make_shared<const std::vector<std::string>>());
+  return *kNone;
+}
+
+}  // namespace
+
 DataRow::DataRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<Value> values)
-    : names_(std::move(names)), values_(std::move(values)) {}
+    : names_(names ? std::move(names) : NoNames()), values_(std::move(values)) {}
 
 const Value& DataRow::Item(const std::string& name) const {
   const Value* v = Find(name);
@@ -339,7 +350,9 @@ const Value& DataRow::Item(const std::string& name) const {
 
 const Value& DataRow::Item(int position) const {
   if (position < 1 || static_cast<size_t>(position) > values_.size()) {
-    RaiseError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested ordinal");
+    RaiseError(kErrItemNotFound,
+               "Item cannot be found in the collection corresponding to the requested ordinal: " +
+                   std::to_string(position));
   }
   return values_[static_cast<size_t>(position - 1)];
 }

@@ -1,7 +1,9 @@
 #include "previews/charge_segment_select.h"
 
 #include <string>
+#include <vector>
 
+#include "platform/row_queries.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -18,8 +20,9 @@ CollectionRef RecordFromRow(const Value& row, std::initializer_list<std::pair<st
     record->Add(stored, name);
   };
   if (row.IsDataRow()) {
-    const DataRowRef data_row = row.AsDataRow();
-    for (size_t i = 0; i < data_row->names().size(); ++i) add(data_row->names()[i], data_row->values()[i]);
+    const std::vector<std::string>& names = row.AsDataRow()->names();
+    const std::vector<Value>& values = RowValues(row, names.size());
+    for (size_t i = 0; i < names.size(); ++i) add(names[i], values[i]);
   } else {
     const CollectionRef keyed = row.AsCollection();
     for (int i = 1; i <= keyed->Count(); ++i) add(keyed->KeyAt(i).value_or(""), keyed->Item(i));

@@ -51,7 +51,7 @@ std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::s
   std::vector<BillSegment> segments;
   segments.reserve(static_cast<size_t>(rows->Count()));
   for (int i = 1; i <= rows->Count(); ++i) {
-    const std::vector<Value>& values = rows->Item(i).AsDataRow()->values();
+    const std::vector<Value>& values = RowValues(rows->Item(i), 5);
     segments.push_back(
         {values[0].ToText(), values[1].ToText(), values[2].ToText(), values[3].ToText(), values[4].LeadingNumber()});
   }

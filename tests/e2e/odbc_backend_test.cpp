@@ -559,6 +559,44 @@ TEST_P(OdbcRoadsTest, ACopySourceThatLoadsCodeOrNestsDeeplyIsRefusedOnEveryRoute
   EXPECT_EQ(VenueHoldings(), venue_before);
 }
 
+// SELECT … INTO makes a table of what it reads, and SQL Server runs a batch
+// that no ";" parts statement by statement: on every route, a host's own
+// gateway that wraps none of the component's and has no read-only query
+// included, such a source is refused by its text, and no table is made.
+TEST_P(OdbcRoadsTest, ASourceIntoATableOrABatchIsRefusedOnEveryRouteWithNoTableMade) {
+  BusinessLogic host;
+  ASSERT_TRUE(ConnectThroughAnUnwrappedHostGateway(host));
+  const std::string into = "it holds INTO, which writes what it reads into a table";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SELECT * INTO 参数表副本 FROM 参数表", into},
+      {"SELECT 1 AS 计费单号 INTO 新表", into},
+      {"WITH x AS (SELECT 1 AS 计费单号) SELECT * INTO 新表二 FROM x", into},
+      {"SELECT 1 AS 计费单号 DELETE FROM 参数表", "it holds DELETE, which begins a statement"},
+      {"SELECT 1 AS 计费单号 COMMIT DELETE FROM 参数表", "it holds COMMIT, which begins a statement"},
+  };
+  const std::string sqlite_tables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+  auto venue_tables = [&] {
+    return venue_->Rows(OnSqliteDriver() ? sqlite_tables
+                                         : "SELECT table_name FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema() ORDER BY table_name");
+  };
+  const Rows embedded_tables = FileRows(embedded_path_, sqlite_tables);
+  const Rows tables_before = venue_tables();
+  const Rows embedded_before = EmbeddedHoldings();
+  const Rows venue_before = VenueHoldings();
+  for (const auto& [source, why] : cases) {
+    for (const auto& [backend, logic] : Objects(&host)) {
+      EXPECT_EQ(logic->BakTableItem(source, "", "消费计费明细历史表", ""), -1) << source << " on " << backend;
+      EXPECT_NE(LastFailure().find(NotOneReadQuery(why, source)), std::string::npos)
+          << source << " on " << backend << ": " << LastFailure();
+    }
+  }
+  EXPECT_EQ(FileRows(embedded_path_, sqlite_tables), embedded_tables);
+  EXPECT_EQ(venue_tables(), tables_before);
+  EXPECT_EQ(EmbeddedHoldings(), embedded_before);
+  EXPECT_EQ(VenueHoldings(), venue_before);
+}
+
 // On a host's own gateway that wraps none of the component's, the text
 // check is all that stands before the database: a source that the engines
 // read differently is refused, whatever the engine behind the gateway.

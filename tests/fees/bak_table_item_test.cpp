@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/embedded_sql.h"
@@ -382,6 +384,13 @@ TEST_P(BakTableItemSourceTest, ASourceThatWritesIsRefusedBeforeItRunsWithNothing
       {"a removal behind a quote after a carriage return in a comment",
        "WITH x AS (SELECT 1 --\r'\n) DELETE FROM 参数表 WHERE 'a' <> ') SELECT 1 AS 计费单号'"},
       {"WITH clauses nested a hundred thousand deep", NestedWithClauses(100000)},
+      // A table made of what the query reads (SELECT … INTO), and a batch
+      // that no ";" parts, which SQL Server runs statement by statement.
+      {"a copy into a new table", "SELECT * INTO 参数表副本 FROM 参数表"},
+      {"a row into a new table", "SELECT 1 AS 计费单号 INTO 新表"},
+      {"a copy into a new table behind a WITH clause", "WITH x AS (SELECT 1 AS 计费单号) SELECT * INTO 新表二 FROM x"},
+      {"a removal in a batch", "SELECT 1 AS 计费单号 DELETE FROM 参数表"},
+      {"a commit and a removal in a batch", "SELECT 1 AS 计费单号 COMMIT DELETE FROM 参数表"},
   };
   const Rows before = Holdings();
   for (const Case& c : cases) {
@@ -585,6 +594,152 @@ TEST_F(BakTableItemTest, AHostsGatewayHoldsTheSourceToReadingWhereItProvidesTheR
       EXPECT_TRUE(FileRows(venue_path_, parameters).empty()) << route.name;
       ASSERT_EQ(writer.ExecuteScript(kTwoParameters), 0);
     }
+  }
+}
+
+// A host's own gateway (`Base`: one that wraps the embedded backend, or one
+// that holds it without wrapping it) that answers badly where a case says:
+// the copy's source (`source_answer` takes what the backend filled and
+// answers the status), the check of the target and the insertions (a status
+// of their own), and LastError (`reason`).
+template <class Base>
+class BadlyAnsweringGateway : public Base {
+ public:
+  using Answer = std::function<int16_t(CollectionRef& rows, CollectionRef& names, CollectionRef& types)>;
+  BadlyAnsweringGateway(GatewayRef held, std::string source, Answer source_answer, int16_t check_status,
+                        int16_t list_status, std::string reason)
+      : Base(std::move(held)),
+        source_(std::move(source)),
+        source_answer_(std::move(source_answer)),
+        check_status_(check_status),
+        list_status_(list_status),
+        reason_(std::move(reason)) {}
+
+  int16_t QueryRows(const Statement& statement, CollectionRef& rows, CollectionRef& names, CollectionRef& types,
+                    CollectionRef& spare, const std::string& separator) override {
+    const int16_t status = Base::QueryRows(statement, rows, names, types, spare, separator);
+    if (statement.sql == source_ && source_answer_) return source_answer_(rows, names, types);
+    if (statement.sql.ends_with(" WHERE 1 = 0") && check_status_ != kGatewayOk) return check_status_;
+    return status;
+  }
+  int16_t ExecuteSqlList(std::vector<Statement>& statements) override {
+    return list_status_ != kGatewayOk ? list_status_ : Base::ExecuteSqlList(statements);
+  }
+  std::string LastError() const override { return reason_; }
+
+ private:
+  std::string source_;
+  Answer source_answer_;
+  int16_t check_status_;
+  int16_t list_status_;
+  std::string reason_;
+};
+
+// A copy whose source, target check or insertions a host's gateway answers
+// badly answers -1, LastFailure naming the operation and what it answered,
+// and copies nothing.
+TEST_F(BakTableItemTest, AHostsGatewayThatAnswersBadlyIsNamedWithNothingCopied) {
+  SqliteGateway writer;
+  ASSERT_EQ(writer.OpenFile(venue_path_, false), 0);
+  ASSERT_EQ(writer.ExecuteScript(kTwoParameters), 0);
+  const std::string source = "SELECT 参数关键字 AS 计费单号, 结果 AS 批次号 FROM 参数表";
+  using Answer = BadlyAnsweringGateway<GatewayWrapper>::Answer;
+  auto answering = [](int16_t status) -> Answer {
+    return [status](CollectionRef&, CollectionRef&, CollectionRef&) { return status; };
+  };
+  const Answer names_unset = [](CollectionRef&, CollectionRef& names, CollectionRef&) {
+    names.reset();
+    return kGatewayOk;
+  };
+  auto first_row = [](Value row) -> Answer {
+    return [row](CollectionRef& rows, CollectionRef&, CollectionRef&) {
+      CollectionRef answered = Collection::New();
+      answered->Add(row);
+      for (int i = 2; i <= rows->Count(); ++i) answered->Add(rows->Item(i));
+      rows = answered;
+      return kGatewayOk;
+    };
+  };
+  auto names = [] {
+    return std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"计费单号", "批次号"});
+  };
+  struct Case {
+    const char* name;
+    bool wrapped;  // a GatewayWrapper, whose QueryRowsReadOnly is asked
+    Answer source;
+    int16_t check_status, list_status;
+    std::string reason, failure;
+  };
+  const std::string rows_answered = "database: QueryRows answered 0";
+  const std::vector<Case> cases = {
+      {"names left unset", false, names_unset, 0, 0, "", rows_answered + " and left the column names unset"},
+      {"types left unset", false,
+       [](CollectionRef&, CollectionRef&, CollectionRef& types) {
+         types.reset();
+         return kGatewayOk;
+       },
+       0, 0, "", rows_answered + " and left the column types unset"},
+      {"rows left unset", false,
+       [](CollectionRef& rows, CollectionRef&, CollectionRef&) {
+         rows.reset();
+         return kGatewayOk;
+       },
+       0, 0, "", rows_answered + " and left the rows unset"},
+      {"names left unset by the read-only query", true, names_unset, 0, 0, "",
+       "database: QueryRowsReadOnly answered 0 and left the column names unset"},
+      {"a type short",
+       false,
+       [](CollectionRef&, CollectionRef&, CollectionRef& types) {
+         types->Remove(types->Count());
+         return kGatewayOk;
+       },
+       0, 0, "", rows_answered + " with 2 column names and 1 column types"},
+      {"a row that is Nothing", false, first_row(Value::Nothing()), 0, 0, "",
+       "database: QueryRows answered row 1 as Nothing, which is no row"},
+      {"a row that is a text", false, first_row(Value("允许折上折")), 0, 0, "",
+       "database: QueryRows answered row 1 as a text, which is no row"},
+      {"a row of one value", false,
+       first_row(Value(std::make_shared<DataRow>(names(), std::vector<Value>{Value("允许折上折")}))), 0, 0, "",
+       rows_answered + " with row 1 holding 1 of its 2 columns"},
+      {"a failure of 1 without a reason", false, answering(1), 0, 0, "",
+       "database: QueryRows answered 1 without saying why"},
+      {"a failure of 5 without a reason", false, answering(5), 0, 0, "",
+       "database: QueryRows answered 5 without saying why"},
+      {"a failure of -1 without a reason", false, answering(-1), 0, 0, "",
+       "database: QueryRows answered -1 without saying why"},
+      {"a failure of 5 with a reason", false, answering(5), 0, 0, "the disk is away",
+       "database: QueryRows answered 5: the disk is away"},
+      {"a failure of -1 with a reason", false, answering(-1), 0, 0, "the disk is away", "the disk is away"},
+      {"a check of the target that answers 5", false, nullptr, 5, 0, "",
+       "database: QueryRows answered 5 without saying why"},
+      {"insertions that answer 5", false, nullptr, 0, 5, "",
+       "database: ExecuteSqlList answered 5 without saying why"},
+      {"a type that is no number",
+       false,
+       [](CollectionRef&, CollectionRef&, CollectionRef& types) {
+         types = Collection::New();
+         for (const Value& type : {Value("文本"), Value(kAdoVarChar)}) types->Add(type);
+         return kGatewayOk;
+       },
+       0, 0, "", rows_answered + " with the type of column 1 no number"},
+  };
+  const std::string copies = "SELECT count(*) FROM 消费计费明细历史表";
+  for (const Case& c : cases) {
+    const GatewayRef backend = CreateDefaultGateway();
+    std::string server, database = venue_path_, user, password, vardo, vardo_connection, ini_file;
+    ASSERT_EQ(backend->OpenConnection(server, database, user, password, vardo, vardo_connection, ini_file), 0);
+    GatewayRef host;
+    if (c.wrapped) {
+      host = std::make_shared<BadlyAnsweringGateway<GatewayWrapper>>(backend, source, c.source, c.check_status,
+                                                                     c.list_status, c.reason);
+    } else {
+      host = std::make_shared<BadlyAnsweringGateway<testing::UnwrappedHostGateway>>(
+          backend, source, c.source, c.check_status, c.list_status, c.reason);
+    }
+    logic_.SetLocalConnect(Dictionary::New({{"连接类型", Value("2")}, {"数据库对象", Value(host)}}));
+    EXPECT_EQ(logic_.BakTableItem(source, "venue", "消费计费明细历史表", ""), -1) << c.name;
+    EXPECT_EQ(LastFailure(), c.failure) << c.name;
+    EXPECT_EQ(FileRows(venue_path_, copies), (Rows{{"0"}})) << c.name;
   }
 }
 

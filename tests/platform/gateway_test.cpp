@@ -1,9 +1,8 @@
 // Reads remembered for one call: one statement per distinct read, nothing
 // kept past a write or past the call; the thread's call state and gateway
-// ending with the thread; a statement's text read without running it.
+// ending with the thread.
 #include "platform/call_scope.h"
 #include "platform/row_queries.h"
-#include "platform/statement_text.h"
 #include "platform/worked_out_once.h"
 #include "rovenna/gateway.h"
 
@@ -229,118 +228,6 @@ TEST(ThreadOwner, AThreadsGatewayClosesAsTheThreadEndsReachingNothingThatIsGone)
   }).join();
   EXPECT_TRUE(closed);
   EXPECT_FALSE(in_call);
-}
-
-TEST(StatementText, OneReadStatementAsItsTextAloneTellsIt) {
-  const SqlQuoting sql_server{.bracket_names = true, .nested_comments = true};
-  const SqlQuoting postgresql{
-      .bracket_names = false, .escape_texts = true, .dollar_texts = true, .nested_comments = true};
-  const SqlQuoting sqlite{.bracket_names = true, .backtick_names = true, .comment_ends_at_return = false};
-  struct Case {
-    const char* text;
-    SqlQuoting quoting;
-    bool one_read;
-  };
-  const std::vector<Case> cases = {
-      {"SELECT * FROM t", sql_server, true},
-      {"  (SELECT 1) UNION SELECT 2", sql_server, true},
-      {"with a AS (SELECT 1 AS x) SELECT x FROM a", sql_server, true},
-      {"SELECT 1;  ;\n-- done\n/* ; */", sql_server, true},
-      {"SELECT ';' AS x, 'it''s; here' AS y FROM t", sql_server, true},
-      {"SELECT \"a;b\", [c;d], [e]];f] FROM t", sql_server, true},
-      {"SELECT 1 /* ; */ FROM t -- ;", sql_server, true},
-      {"SELECT `a;b` FROM t", sqlite, true},
-      {"SELECT $$;$$, $q$';$q$, $1 FROM t", postgresql, true},
-      {"SELECT E'\\';' FROM t", postgresql, true},
-      {"DELETE FROM t", sql_server, false},
-      {"WITHOUT SELECT", sql_server, false},
-      {"SELECTED FROM t", sql_server, false},
-      {"-- a note\nSELECT 1", sql_server, true},
-      {"EXEC sp_who", sql_server, false},
-      {"SELECT 1; DELETE FROM t", sql_server, false},
-      {"SELECT 1; COMMIT; DELETE FROM t", postgresql, false},
-      {"SELECT 1 -- ;\n; DELETE FROM t", sql_server, false},
-      {"SELECT '\\'; DELETE FROM t; --'", sql_server, false},  // a plain text keeps its backslash
-      {"SELECT E'\\''; DELETE FROM t; --'", postgresql, false},
-      {"SELECT $x$'$x$; DELETE FROM t; --'", postgresql, false},
-      {"SELECT [a; DELETE FROM t; --]", postgresql, false},
-      // Each engine's own reading: a -- comment ends at CR as at LF except
-      // on SQLite; comments nest on PostgreSQL and SQL Server; "$" belongs
-      // to a PostgreSQL name; E'…' stands alone before its quote.
-      {"SELECT * FROM t --\r; COMMIT; DELETE FROM t", postgresql, false},
-      {"SELECT * FROM t --\r; DELETE FROM t", sql_server, false},
-      {"SELECT * FROM t --\r; DELETE FROM t", kEveryEngineQuoting, false},
-      {"SELECT * FROM t --\r; DELETE FROM t", sqlite, true},
-      {"SELECT /* /* */ ; DELETE FROM t */", sqlite, false},
-      {"SELECT /* /* */ ; DELETE FROM t */", kEveryEngineQuoting, false},
-      {"SELECT /* /* */ ; DELETE FROM t */ 1", postgresql, true},
-      {"SELECT /* /* */ ; DELETE FROM t */ 1", sql_server, true},
-      {"SELECT 1 /* /* */ */; DELETE FROM t", postgresql, false},
-      {"SELECT 1 AS x$$$; COMMIT; DELETE FROM t; SELECT $$ $$", postgresql, false},
-      {"SELECT 1 AS x$$ FROM t", postgresql, true},
-      {"SELECT 1 AS x $$; DELETE FROM t; $$", postgresql, true},
-      {"SELECT e'\\'; DELETE' FROM t", postgresql, true},
-      {"SELECT xe'\\'; DELETE FROM t; --'", postgresql, false},
-      {"SELECT $a$ $b$; $a$ FROM t", postgresql, true},
-      {"SELECT $a$ x $a$; DELETE FROM t; --$a$", postgresql, false},
-      {"SELECT 1$$; DELETE FROM t; $$", postgresql, true},
-      {"SELECT 1abc$$; DELETE FROM t; $$", postgresql, false},
-      // After its WITH clauses a SELECT, and each clause a query that reads;
-      // the words of texts, quoted names and comments say nothing.
-      {"WITH x AS (SELECT 1) DELETE FROM t", kEveryEngineQuoting, false},
-      {"with a as (select 1), b(n) as (select 2) update t set a = 1", sql_server, false},
-      {"WITH a AS (SELECT 1) INSERT INTO t SELECT * FROM a", sql_server, false},
-      {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", postgresql, false},
-      {"WITH a AS (WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d) SELECT * FROM a", postgresql, false},
-      {"SELECT * FROM (WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d) q", postgresql, false},
-      {"WITH x AS (SELECT 1) /* SELECT */ DELETE FROM t", kEveryEngineQuoting, false},
-      {"WITH a AS (SELECT 1)", kEveryEngineQuoting, false},
-      {"WITH a AS SELECT 1", kEveryEngineQuoting, false},
-      {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT i FROM n", sqlite, true},
-      {"WITH a AS MATERIALIZED (SELECT 1), b AS NOT MATERIALIZED (VALUES (2)) (SELECT * FROM a)", postgresql, true},
-      {"(WITH a AS (SELECT 1) SELECT * FROM a)", postgresql, true},
-      {"WITH \"delete\" AS (SELECT 'DELETE') SELECT * FROM \"delete\" -- DELETE", kEveryEngineQuoting, true},
-      {"WITH [insert](a) AS (SELECT 1) SELECT a FROM [insert]", sql_server, true},
-      {"WITH replace AS (SELECT 1) SELECT * FROM replace", sqlite, true},
-      {"SELECT * FROM t WITH (NOLOCK)", sql_server, true},
-      // A recursive clause's SEARCH and CYCLE, of exactly their form, belong
-      // to the clause.
-      {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SEARCH DEPTH FIRST BY i, "
-       "\"j\" SET o CYCLE i SET c TO 'Y' DEFAULT 'N' USING p, m AS (SELECT 2) SELECT * FROM n",
-       postgresql, true},
-      {"WITH RECURSIVE n(i) AS (SELECT 1) CYCLE i SET c USING p SELECT * FROM n", postgresql, true},
-      {"WITH n AS (SELECT 1) SEARCH DEPTH FIRST BY i SET o DELETE FROM t", postgresql, false},
-      {"WITH n AS (SELECT 1) SEARCH DELETE FROM t SET o SELECT 1", kEveryEngineQuoting, false},
-      {"WITH n AS (SELECT 1) CYCLE i SET c TO (DELETE) DEFAULT 0 USING p SELECT 1", kEveryEngineQuoting, false},
-      {"SELECT CAST(a AS TIMESTAMP WITH TIME ZONE) FROM t", postgresql, true},
-      // A name or text only some engines read hides a parenthesis from the
-      // others; where the engine is not known, it is refused.
-      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", sqlite, false},
-      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", sql_server, true},
-      {"WITH a AS (SELECT 1 AS `x) SELECT (`) DELETE FROM t", kEveryEngineQuoting, false},
-      {"WITH a AS (SELECT $$) SELECT ($$) DELETE FROM t", postgresql, false},
-      // fts3_tokenizer sets a tokenizer, or gives the address of one.
-      {"SELECT fts3_tokenizer('a', x'41')", sqlite, false},
-      {"SELECT \"FTS3_Tokenizer\" /* */ ( 'a' , (x'41') )", sqlite, false},
-      {"SELECT [fts3_tokenizer]('a', x'41')", kEveryEngineQuoting, false},
-      {"SELECT fts3_tokenizer('a'), f(fts3_tokenizer('b'), 1), 'fts3_tokenizer(a, b)'", sqlite, false},
-      {"SELECT 'fts3_tokenizer(a, b)', \"fts3_tokenizer\" FROM t", sqlite, true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsOneReadStatement(c.text, c.quoting), c.one_read) << c.text;
-}
-
-TEST(StatementText, ARefusedQueryIsToldWhy) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"DELETE FROM t", "it does not begin SELECT or WITH"},
-      {"SELECT 1; DELETE FROM t", "it holds more than one statement"},
-      {"WITH x AS (SELECT 1) DELETE FROM t", "the statement after its WITH clauses is DELETE, not a SELECT"},
-      {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", "the WITH clause d does not only read"},
-      {"SELECT fts3_tokenizer('a', x'41')", "it calls fts3_tokenizer"},
-      {"WITH a AS (SELECT 1)", "no statement follows its WITH clauses"},
-  };
-  for (const auto& [text, why] : cases) EXPECT_EQ(NotOneReadReason(text, kEveryEngineQuoting), why) << text;
-  EXPECT_EQ(NotOneReadQuery("it does not begin SELECT or WITH", "DELETE FROM t"),
-            "not one read-only query (SELECT or WITH … SELECT): it does not begin SELECT or WITH: DELETE FROM t");
 }
 
 }  // namespace

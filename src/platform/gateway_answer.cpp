@@ -1,0 +1,91 @@
+#include "platform/gateway_answer.h"
+
+#include "platform/text_rules.h"
+#include "rovenna/error.h"
+
+namespace rovenna {
+namespace {
+
+// What a value a gateway answered as a row is, where it is no row; "" for a
+// row.
+std::string NoRowKind(const Value& row) {
+  switch (row.kind()) {
+    case ValueKind::kEmpty: return "Empty";
+    case ValueKind::kNothing: return "Nothing";
+    case ValueKind::kText: return "a text";
+    case ValueKind::kDouble:
+    case ValueKind::kInt16: return "a number";
+    case ValueKind::kBool: return "a boolean";
+    case ValueKind::kObject: return row.IsGateway() ? "a gateway" : "";
+  }
+  return "";
+}
+
+// Whether a column type a gateway gave reads as a 16-bit number (the strict
+// conversion of a text, a number, within range).
+bool IsTypeNumber(const Value& type) {
+  double number = 0;
+  if (type.IsNumber()) {
+    number = type.number();
+  } else if (type.IsText() && IsNumericText(type.text())) {
+    number = StrictNumber(type.text());
+  } else {
+    return false;
+  }
+  return number >= kMinInt16 && number <= kMaxInt16;
+}
+
+std::string Answered(std::string_view operation, int16_t status) {
+  return "database: " + std::string(operation) + " answered " + std::to_string(status);
+}
+
+// Why the row at `position` is none, or "".
+std::string NoRowReason(std::string_view operation, const Value& row, int position) {
+  const std::string kind = NoRowKind(row);
+  if (kind.empty()) return "";
+  return "database: " + std::string(operation) + " answered row " + std::to_string(position) + " as " + kind +
+         ", which is no row";
+}
+
+}  // namespace
+
+std::string GatewayFailure(const DatabaseGateway& gateway, std::string_view operation, int16_t status) {
+  const std::string error = gateway.LastError();
+  if (status == kGatewayFailed && !error.empty()) return error;
+  return Answered(operation, status) + (error.empty() ? " without saying why" : ": " + error);
+}
+
+void RequireRows(std::string_view operation, const Collection& rows, int from) {
+  for (int i = from + 1; i <= rows.Count(); ++i) {
+    if (std::string why = NoRowReason(operation, rows.Item(i), i); !why.empty()) {
+      RaiseError(kErrGateway, std::move(why));
+    }
+  }
+}
+
+std::string IncompleteRowsAnswer(std::string_view operation, const CollectionRef& rows, const CollectionRef& names,
+                                 const CollectionRef& types) {
+  const std::string answered = Answered(operation, kGatewayOk);
+  if (!rows) return answered + " and left the rows unset";
+  if (!names) return answered + " and left the column names unset";
+  if (!types) return answered + " and left the column types unset";
+  const int columns = names->Count();
+  if (types->Count() != columns) {
+    return answered + " with " + std::to_string(columns) + " column names and " + std::to_string(types->Count()) +
+           " column types";
+  }
+  for (int i = 1; i <= columns; ++i) {
+    if (!IsTypeNumber(types->Item(i))) return answered + " with the type of column " + std::to_string(i) + " no number";
+  }
+  for (int i = 1; i <= rows->Count(); ++i) {
+    const Value& row = rows->Item(i);
+    if (std::string why = NoRowReason(operation, row, i); !why.empty()) return why;
+    if (row.Count() < columns) {
+      return answered + " with row " + std::to_string(i) + " holding " + std::to_string(row.Count()) + " of its " +
+             std::to_string(columns) + " columns";
+    }
+  }
+  return "";
+}
+
+}  // namespace rovenna
