@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/odbc_gateway.h"
+#include "platform/odbc_connection_string.h"
 #include "platform/text_rules.h"
 
 namespace rovenna::bench {

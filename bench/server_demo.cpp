@@ -10,6 +10,7 @@
 #include "floor_replay.h"
 #include "pg_wire_relay.h"
 #include "platform/gateway.h"
+#include "platform/odbc_connection_string.h"
 #include "platform/odbc_gateway.h"
 #include "platform/server_schema.h"
 #include "platform/sql_dialects.h"

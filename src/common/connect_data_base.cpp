@@ -4,6 +4,7 @@
 #include "platform/call_memo.h"
 #include "platform/gateway.h"
 #include "platform/named_error.h"
+#include "platform/odbc_connection_string.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
 

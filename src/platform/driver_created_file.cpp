@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/odbc_gateway.h"
+#include "platform/odbc_connection_string.h"
 
 namespace rovenna {
 namespace {

@@ -6,45 +6,16 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/call_scope.h"
+#include "platform/odbc_connection_string.h"
 #include "platform/read_only_query.h"
 #include "platform/row_set.h"
 #include "platform/sql_dialects.h"
 #include "rovenna/gateway.h"
 
 namespace rovenna {
-
-// Whether a "LingServerName" names a database server (reached through ODBC)
-// rather than the embedded SQLite file: any name but "" and "sqlite".
-bool NamesDatabaseServer(const std::string& server);
-
-// The pieces of an ODBC connection string ("KEY=value;…"), in order; a value
-// in braces keeps its semicolons.
-std::vector<std::pair<std::string, std::string>> SplitConnectionString(const std::string& text);
-
-// The ODBC connection string for the link values: `server` is a connection
-// string when it holds "=", otherwise a data source name, defined by the
-// section of that name in the odbc.ini-style file `ini_file` when it has one
-// and by the ODBC configuration otherwise. A non-empty database, user and
-// password become Database, UID and PWD (in place of any given). A FreeTDS
-// connection (its driver named in the string, the settings file or the ODBC
-// configuration of its data source) that names no ClientCharset gets
-// ClientCharset=UTF-8, so Chinese names and texts travel intact.
-std::string ComposeConnectionString(const std::string& server, const std::string& database,
-                                    const std::string& user, const std::string& password,
-                                    const std::string& ini_file);
-
-// The database a connection string or data source name reaches: the
-// connection string's "Database", or that of the data source it names in the
-// ODBC configuration; "" when neither names one.
-std::string DatabaseOfConnection(const std::string& server);
-
-// A connection string or data source name as messages show it: every
-// password value is masked.
-std::string ShownConnectionText(const std::string& text);
 
 // A result column as the driver describes it.
 struct OdbcColumn {

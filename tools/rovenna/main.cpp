@@ -16,6 +16,7 @@
 #include "platform/driver_created_file.h"
 #include "platform/embedded_sql.h"
 #include "platform/moment.h"
+#include "platform/odbc_connection_string.h"
 #include "platform/odbc_gateway.h"
 #include "platform/server_schema.h"
 #include "platform/sqlite_gateway.h"
