@@ -80,9 +80,8 @@ bool IsTimestampType(SQLSMALLINT type) {
 // out (class 08, HYT00, HYT01), a serialization failure or deadlock (40001,
 // 40P01), a lock not had in time (55P03), the server shutting down
 // (57P01-57P03), out of resources such as disk space (class 53), a system or
-// I/O error (class 58), damaged data (XX001, XX002); SQL Server's numbers for
-// damaged pages (823-825), a full file or log (1105, 9002) and a lock
-// timeout (1222); through SQLite's driver, SQLite's own codes for the same.
+// I/O error (class 58), damaged data (XX001, XX002); and the engine's own
+// codes for the same (ServerTraits::fault_codes).
 bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialect* dialect) {
   auto in_class = [&](std::string_view prefix) { return state.substr(0, prefix.size()) == prefix; };
   if (in_class("08") || in_class("53") || in_class("58") || in_class("57P") || state == "HYT00" ||
@@ -90,31 +89,14 @@ bool IsFaultRecord(std::string_view state, SQLINTEGER native, const ServerDialec
       state == "XX002") {
     return true;
   }
-  if (!dialect) return false;
-  if (dialect->Engine() == SqlEngine::kSqlServer) {
-    return (native >= 823 && native <= 825) || native == 1105 || native == 9002 || native == 1222;
-  }
-  if (dialect->Engine() == SqlEngine::kSqlite) {
-    switch (native & 0xff) {
-      case 5:    // SQLITE_BUSY
-      case 6:    // SQLITE_LOCKED
-      case 10:   // SQLITE_IOERR
-      case 11:   // SQLITE_CORRUPT
-      case 13:   // SQLITE_FULL
-      case 14:   // SQLITE_CANTOPEN
-      case 26:   // SQLITE_NOTADB
-        return true;
-      default: return false;
-    }
-  }
-  return false;
+  return dialect && dialect->IsFaultCode(native);
 }
 
 // Whether a diagnostic record tells of a lock of the database's file that
 // another connection held past the wait (SQLITE_BUSY, SQLITE_LOCKED through
-// SQLite's driver).
+// SQLite's driver: ServerTraits::locked_file_codes).
 bool IsFileLockRecord(SQLINTEGER native, const ServerDialect* dialect) {
-  return dialect && dialect->Snapshot() == SnapshotKind::kFileLock && ((native & 0xff) == 5 || (native & 0xff) == 6);
+  return dialect && dialect->IsLockedFileCode(native);
 }
 
 // The result columns of an executed statement, in select order.
@@ -207,10 +189,11 @@ void OdbcGateway::Close(bool keep) {
     keep = false;
   }
   in_transaction_ = false;
-  // SQLite files are not kept: a file may be replaced under its name. Nor
-  // is a connection whose autocommit could not be switched back on, nor one
-  // that ran a host's read-only query.
-  IdleConnections* idle = keep && !spent_ && dbc_ && dialect_ && dialect_->Engine() != SqlEngine::kSqlite &&
+  // A connection is kept only where its engine's are (a SQLite file's is
+  // not: a file may be replaced under its name). Nor is a connection whose
+  // autocommit could not be switched back on, nor one that ran a host's
+  // read-only query.
+  IdleConnections* idle = keep && !spent_ && dbc_ && dialect_ && dialect_->KeepsIdleConnections() &&
                                   !connection_.empty() && InAutocommit() && !ConnectionLost()
                               ? IdleConnections::OfThread()
                               : nullptr;
@@ -372,12 +355,12 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
   connection_ = connection;
   closed_reason_ = kNeverOpened;
   last_error_.clear();
-  // A SQLite file with no table is no venue's database (the driver creates
+  // A file with no table is no venue's database (where the driver creates
   // a missing file rather than failing).
-  if (dialect_->Engine() == SqlEngine::kSqlite) {
+  if (dialect_->CreatesMissingDatabaseFile()) {
     std::string tables = "0";
     try {
-      QueryValue({"SELECT count(*) FROM sqlite_master", {}}, tables);
+      QueryValue({dialect_->SchemaCount(), {}}, tables);
     } catch (const CallError&) {
       return refused(cannot_open() + last_error_);
     }
@@ -449,16 +432,17 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   // DriverDatabaseGuard), where the engine's driver needs it.
   unguarded_ = dialect_->GuardedConnect() ? guard->Unguarded() : "";
   guard.reset();
-  // PostgreSQL's driver prepares a statement on the server before its values
-  // are bound, and the server then types each value by its place alone (a
-  // fraction beside an integer fails to read). Put in by the driver, a value
-  // keeps the type its form says, as on the other engines; a connection
-  // string that decides this itself is left as it is.
+  // A driver that prepares a statement on the server before its values are
+  // bound (PostgreSQL's) lets the server type each value by its place alone
+  // (a fraction beside an integer fails to read). Put in by the driver, a
+  // value keeps the type its form says, as on the other engines; a
+  // connection string that decides this itself is left as it is.
   begins_with_first_read_ = false;
-  if (dialect_->Engine() == SqlEngine::kPostgreSql && !HasConnectionKey(connection, "UseServerSidePrepare")) {
+  if (const std::string prepare_key = dialect_->ServerSidePrepareKey();
+      !prepare_key.empty() && !HasConnectionKey(connection, prepare_key)) {
     installer.Retake();
     SQLDisconnect(dbc_);
-    if (!connect(connection + "UseServerSidePrepare=0;")) return refused();
+    if (!connect(connection + prepare_key + "=0;")) return refused();
     installer.Release();
     // Values put in by the driver: a text of several statements goes to the
     // server in one message.
@@ -641,12 +625,10 @@ std::shared_ptr<const RowSet> OdbcGateway::ReadRows(const Statement& statement, 
   SQLHSTMT stmt = prepared.handle;
   std::vector<OdbcColumn> columns = ResultColumns(stmt);
   if (!prepared.columns || columns != prepared.described) {
-    // SQLite's driver reports a column by its declared type, which the
-    // embedded backend's rule reads (its SQL types merge CHAR into VARCHAR).
-    // PostgreSQL's reports every text as a wide one: its type name ("text",
-    // "varchar", "bpchar") tells them apart as the same rule does.
-    const bool declared_types = dialect_->Engine() == SqlEngine::kSqlite;
-    const bool declared_texts = dialect_->Engine() == SqlEngine::kPostgreSql;
+    // A column's type is read from the type name the driver reports where
+    // the engine's says more than its SQL type (see ServerTraits).
+    const bool declared_types = dialect_->ReadsDeclaredTypes();
+    const bool declared_texts = dialect_->ReadsDeclaredTextTypes();
     std::vector<std::string> names;
     std::vector<int16_t> ado_types;
     for (const OdbcColumn& c : columns) {
@@ -763,7 +745,7 @@ bool OdbcGateway::RunDirect(const std::string& sql) {
   return ok;
 }
 
-SqlQuoting OdbcGateway::TextQuoting() const { return dialect_ ? QuotingOf(dialect_->Engine()) : kEveryEngineQuoting; }
+SqlQuoting OdbcGateway::TextQuoting() const { return dialect_ ? dialect_->Quoting() : kEveryEngineQuoting; }
 
 int16_t OdbcGateway::QueryRowsReadOnly(const Statement& statement, CollectionRef& rows, CollectionRef& names,
                                        CollectionRef& types, CollectionRef& spare) {
@@ -969,15 +951,17 @@ int16_t OdbcGateway::ExecuteSqlList(std::vector<Statement>& statements) {
 
 bool OdbcGateway::IsCurrentDatabase(const std::string& database) const {
   if (database.empty() || database == database_ || database == reported_database_) return true;
-  // A SQLite file is also named by its name without folder and extension.
-  return dialect_->Engine() == SqlEngine::kSqlite && database == std::filesystem::path(database_).stem().string();
+  // A database that is one file (SQLite's) is also named by its name without
+  // folder and extension.
+  return dialect_->DatabaseIsOneFile() && database == std::filesystem::path(database_).stem().string();
 }
 
 std::string OdbcGateway::TableOf(const std::string& database, const std::string& table) {
   RequireOpen();
   const bool current = IsCurrentDatabase(database);
-  if (!current && dialect_->Engine() == SqlEngine::kSqlite) {
-    Fail("no database " + database + ": only the connected SQLite file is reachable through ODBC");
+  if (!current && dialect_->DatabaseIsOneFile()) {
+    Fail("no database " + database + ": only the connected " + dialect_->EngineName() +
+         " file is reachable through ODBC");
   }
   const CatalogPlace place = current ? CatalogPlace{} : dialect_->PlaceOf(database);
   // The name is a search pattern ("_" matches any letter): only an exact

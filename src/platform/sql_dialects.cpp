@@ -1,5 +1,7 @@
 #include "platform/sql_dialects.h"
 
+#include <algorithm>
+
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -47,6 +49,15 @@ std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
 std::string ServerDialect::LockTimeout(int milliseconds) const {
   const std::string start = traits_.lock_timeout;
   return start.empty() ? "" : start + std::to_string(milliseconds);
+}
+
+bool ServerDialect::IsFaultCode(int native) const {
+  return std::ranges::find(traits_.fault_codes, native & traits_.native_code_mask) != traits_.fault_codes.end();
+}
+
+bool ServerDialect::IsLockedFileCode(int native) const {
+  return std::ranges::find(traits_.locked_file_codes, native & traits_.native_code_mask) !=
+         traits_.locked_file_codes.end();
 }
 
 // ---------------------------------------------------------------- SQLite through ODBC

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/call_scope.h"
+#include "platform/statement_text.h"
 #include "rovenna/gateway.h"
 
 namespace rovenna {
@@ -67,6 +69,51 @@ struct ServerTraits {
   const char* lock_timeout_key;
   int driver_lock_timeout_ms;
   const char* lock_timeout;
+  // What a diagnostic's native error code tells beyond the SQLSTATEs every
+  // engine shares: the part of the code that names the error (SQLite's
+  // extended codes carry the primary one in their low byte; -1 where the
+  // whole number does), the codes of an error of the database itself (see
+  // DatabaseFault), and those of a lock of the database's file that another
+  // connection held past the wait (the message then names what holds it,
+  // LockedFileCause). None where the engine's SQLSTATEs say it all.
+  int native_code_mask;
+  std::span<const int> fault_codes;
+  std::span<const int> locked_file_codes;
+  // Whether a connection the gateway lets go in a good state is kept for the
+  // thread's next gateway (see IdleConnections): not a file's, which may be
+  // replaced under its name.
+  bool keeps_idle_connections;
+  // Whether the engine's driver creates a missing database file as it
+  // connects rather than failing, and the statement that counts what the
+  // connected database's schema holds: a database that holds nothing is no
+  // venue's, and its open is refused (see AcceptDatabaseWithoutTables).
+  bool creates_missing_database_file;
+  const char* schema_count;
+  // The key of the driver's connection string which, 0, has the driver put
+  // the bound values into a statement's text itself rather than prepare the
+  // statement on the server before they are bound (the server would then
+  // type each value by its place alone: a fraction beside an integer fails
+  // to read). The gateway sets it 0 unless the connection string decides it:
+  // a value then keeps the type its form says, as on the other engines, and
+  // a text of several statements reaches the server in one message. "" where
+  // the driver binds so anyway.
+  const char* server_side_prepare_key;
+  // Whether a result column's ADO type is read from the type name the driver
+  // reports, by the embedded backend's rule (AdoTypeOfDeclaredType), rather
+  // than from its ODBC SQL type: for every column where the name is the
+  // declared type and the SQL types say less (SQLite's driver merges CHAR
+  // into VARCHAR), or for the wide texts alone where the driver reports
+  // every text as a wide one and the name ("text", "varchar", "bpchar")
+  // tells them apart (PostgreSQL's).
+  bool reads_declared_types;
+  bool reads_declared_text_types;
+  // Whether the database is one file, which the connection alone reaches
+  // (no other database is reachable through it) and which is also named by
+  // its file name without folder and extension.
+  bool database_is_one_file;
+  // How the engine reads a statement's text (its quotes, names and
+  // comments), for reading a text without running it.
+  SqlQuoting quoting;
 };
 
 // The dialect of an engine reached through ODBC: the shared constructs, and
@@ -88,6 +135,22 @@ class ServerDialect : public SqlDialect {
   // The statement that makes a statement wait up to `milliseconds` for a
   // lock; "" where the engine has none.
   std::string LockTimeout(int milliseconds) const;
+  // Whether a diagnostic's native error code reports an error of the
+  // database itself, or a lock of its file held past the wait (see
+  // ServerTraits::fault_codes).
+  bool IsFaultCode(int native) const;
+  bool IsLockedFileCode(int native) const;
+  bool KeepsIdleConnections() const { return traits_.keeps_idle_connections; }
+  bool CreatesMissingDatabaseFile() const { return traits_.creates_missing_database_file; }
+  // The statement that counts what the database's schema holds; "" where the
+  // driver creates no missing file.
+  std::string SchemaCount() const { return traits_.schema_count; }
+  // The key that has the driver bind values itself; "" where it does anyway.
+  std::string ServerSidePrepareKey() const { return traits_.server_side_prepare_key; }
+  bool ReadsDeclaredTypes() const { return traits_.reads_declared_types; }
+  bool ReadsDeclaredTextTypes() const { return traits_.reads_declared_text_types; }
+  bool DatabaseIsOneFile() const { return traits_.database_is_one_file; }
+  const SqlQuoting& Quoting() const { return traits_.quoting; }
   // The delimited name of `table` in the other database `database`.
   virtual std::string TableIn(const std::string& database, const std::string& table) const = 0;
   // Where the catalogue looks for a table of `database` ("" for the current
@@ -152,7 +215,18 @@ class SqliteOdbcDialect : public ServerDialect {
                        .guarded_connect = true,
                        .lock_timeout_key = "Timeout",
                        .driver_lock_timeout_ms = 100000,
-                       .lock_timeout = "PRAGMA busy_timeout = "}) {}
+                       .lock_timeout = "PRAGMA busy_timeout = ",
+                       .native_code_mask = 0xff,
+                       .fault_codes = kFaultCodes,
+                       .locked_file_codes = kLockedFileCodes,
+                       .keeps_idle_connections = false,
+                       .creates_missing_database_file = true,
+                       .schema_count = "SELECT count(*) FROM sqlite_master",
+                       .server_side_prepare_key = "",
+                       .reads_declared_types = true,
+                       .reads_declared_text_types = false,
+                       .database_is_one_file = true,
+                       .quoting = kSqliteQuoting}) {}
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
@@ -163,6 +237,12 @@ class SqliteOdbcDialect : public ServerDialect {
   std::vector<std::string> ReadOnlyEndStatements() const override;
 
  private:
+  // SQLite's primary result codes: SQLITE_BUSY, SQLITE_LOCKED, SQLITE_IOERR,
+  // SQLITE_CORRUPT, SQLITE_FULL, SQLITE_CANTOPEN, SQLITE_NOTADB; the first two
+  // a lock of the file.
+  static constexpr int kFaultCodes[] = {5, 6, 10, 11, 13, 14, 26};
+  static constexpr int kLockedFileCodes[] = {5, 6};
+
   SqliteDialect sqlite_;
 };
 
@@ -193,13 +273,29 @@ class SqlServerDialect : public ServerDialect {
                        .guarded_connect = false,
                        .lock_timeout_key = "",
                        .driver_lock_timeout_ms = 0,
-                       .lock_timeout = ""}) {}
+                       .lock_timeout = "",
+                       .native_code_mask = -1,
+                       .fault_codes = kFaultCodes,
+                       .locked_file_codes = {},
+                       .keeps_idle_connections = true,
+                       .creates_missing_database_file = false,
+                       .schema_count = "",
+                       .server_side_prepare_key = "",
+                       .reads_declared_types = false,
+                       .reads_declared_text_types = false,
+                       .database_is_one_file = false,
+                       .quoting = kSqlServerQuoting}) {}
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;
   CatalogPlace PlaceOf(const std::string& database) const override;
   std::vector<std::string> SessionStatements() const override;
   std::vector<std::string> BeginStatements(bool write) const override;
+
+ private:
+  // SQL Server's error numbers for damaged pages (823-825), a full file or
+  // log (1105, 9002) and a lock timeout (1222).
+  static constexpr int kFaultCodes[] = {823, 824, 825, 1105, 9002, 1222};
 };
 
 // PostgreSQL: LIMIT 1, another database as a schema, double-quote quoting;
@@ -221,7 +317,18 @@ class PostgreSqlDialect : public ServerDialect {
                        .guarded_connect = false,
                        .lock_timeout_key = "",
                        .driver_lock_timeout_ms = 0,
-                       .lock_timeout = ""}) {}
+                       .lock_timeout = "",
+                       .native_code_mask = -1,
+                       .fault_codes = {},
+                       .locked_file_codes = {},
+                       .keeps_idle_connections = true,
+                       .creates_missing_database_file = false,
+                       .schema_count = "",
+                       .server_side_prepare_key = "UseServerSidePrepare",
+                       .reads_declared_types = false,
+                       .reads_declared_text_types = true,
+                       .database_is_one_file = false,
+                       .quoting = kPostgreSqlQuoting}) {}
   std::string SelectFirstRow(const std::string& rest) const override;
   std::string QuoteIdentifier(const std::string& name) const override;
   std::string TableIn(const std::string& database, const std::string& table) const override;

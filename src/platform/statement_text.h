@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sql_dialects.h"
-
 namespace rovenna {
 
 // Whether a statement's text says that it only reads: a select, or one that
@@ -44,16 +42,6 @@ inline constexpr SqlQuoting kPostgreSqlQuoting{
 inline constexpr SqlQuoting kSqlServerQuoting{.bracket_names = true, .nested_comments = true};
 // Where the engine is not known (a host's own gateway).
 inline constexpr SqlQuoting kEveryEngineQuoting{.every_engine = true};
-
-// How `engine` reads a statement's text.
-constexpr SqlQuoting QuotingOf(SqlEngine engine) {
-  switch (engine) {
-    case SqlEngine::kSqlite: return kSqliteQuoting;
-    case SqlEngine::kSqlServer: return kSqlServerQuoting;
-    case SqlEngine::kPostgreSql: return kPostgreSqlQuoting;
-  }
-  return kEveryEngineQuoting;
-}
 
 // How deep parentheses may nest in a text that NotOneReadReason passes.
 inline constexpr int kDeepestNesting = 1000;

@@ -134,6 +134,94 @@ TEST(SqlDialects, TransactionsLocksAndSavepointsPerEngine) {
   EXPECT_EQ(sqlite.RollbackToSavepoint("s"), "ROLLBACK TO s");
 }
 
+// What the ODBC gateway asks of the engine it connected to, engine by
+// engine: each fact stands in the engine's traits, never in a test of its name.
+TEST(SqlDialects, EachEngineStatesWhatTheGatewayAsksOfIt) {
+  struct Case {
+    const char* engine;
+    bool keeps_idle, creates_missing_file, one_file, declared_types, declared_texts, guarded;
+    std::string schema_count, prepare_key, lock_key;
+    SnapshotKind snapshot;
+  };
+  const Case cases[] = {
+      {"SQLite", false, true, true, true, false, true, "SELECT count(*) FROM sqlite_master", "", "Timeout",
+       SnapshotKind::kFileLock},
+      {"Microsoft SQL Server", true, false, false, false, false, false, "", "", "", SnapshotKind::kServer},
+      {"PostgreSQL", true, false, false, false, true, false, "", "UseServerSidePrepare", "", SnapshotKind::kServer},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ServerDialect> dialect = DialectForEngine(c.engine);
+    ASSERT_NE(dialect, nullptr) << c.engine;
+    EXPECT_EQ(dialect->KeepsIdleConnections(), c.keeps_idle) << c.engine;
+    EXPECT_EQ(dialect->CreatesMissingDatabaseFile(), c.creates_missing_file) << c.engine;
+    EXPECT_EQ(dialect->SchemaCount(), c.schema_count) << c.engine;
+    EXPECT_EQ(dialect->DatabaseIsOneFile(), c.one_file) << c.engine;
+    EXPECT_EQ(dialect->ReadsDeclaredTypes(), c.declared_types) << c.engine;
+    EXPECT_EQ(dialect->ReadsDeclaredTextTypes(), c.declared_texts) << c.engine;
+    EXPECT_EQ(dialect->ServerSidePrepareKey(), c.prepare_key) << c.engine;
+    EXPECT_EQ(dialect->GuardedConnect(), c.guarded) << c.engine;
+    EXPECT_EQ(dialect->LockTimeoutKey(), c.lock_key) << c.engine;
+    EXPECT_EQ(dialect->Snapshot(), c.snapshot) << c.engine;
+    EXPECT_FALSE(dialect->Quoting().every_engine) << c.engine;
+  }
+  EXPECT_EQ(SqliteOdbcDialect().DriverLockTimeout(), 100000);
+  EXPECT_EQ(SqliteOdbcDialect().LockTimeout(250), "PRAGMA busy_timeout = 250");
+  EXPECT_EQ(PostgreSqlDialect().LockTimeout(250), "");
+  // Each reads a text by its own rules: SQLite's `…` names and $name(…)
+  // parameters, PostgreSQL's $…$ and E'…' texts without […] names, SQL
+  // Server's […] names and nested comments.
+  EXPECT_TRUE(SqliteOdbcDialect().Quoting().tcl_parameters && SqliteOdbcDialect().Quoting().backtick_names);
+  EXPECT_TRUE(PostgreSqlDialect().Quoting().dollar_texts && PostgreSqlDialect().Quoting().escape_texts);
+  EXPECT_FALSE(PostgreSqlDialect().Quoting().bracket_names);
+  EXPECT_TRUE(SqlServerDialect().Quoting().bracket_names && SqlServerDialect().Quoting().nested_comments);
+  EXPECT_FALSE(SqlServerDialect().Quoting().dollar_texts || SqlServerDialect().Quoting().tcl_parameters);
+}
+
+// A diagnostic's native code: SQLite's extended codes by their primary code
+// (the low byte), SQL Server's numbers whole; PostgreSQL's SQLSTATEs say it
+// all, so no native code counts there.
+TEST(SqlDialects, ANativeErrorCodeIsAFaultOrALockedFileByTheEnginesOwnCodes) {
+  struct Case {
+    const char* engine;
+    int native;
+    const char* what;
+    bool fault, locked_file;
+  };
+  const Case cases[] = {
+      {"SQLite", 5, "SQLITE_BUSY", true, true},
+      {"SQLite", 261, "SQLITE_BUSY_RECOVERY", true, true},
+      {"SQLite", 6, "SQLITE_LOCKED", true, true},
+      {"SQLite", 262, "SQLITE_LOCKED_SHAREDCACHE", true, true},
+      {"SQLite", 10, "SQLITE_IOERR", true, false},
+      {"SQLite", 266, "SQLITE_IOERR_READ", true, false},
+      {"SQLite", 11, "SQLITE_CORRUPT", true, false},
+      {"SQLite", 13, "SQLITE_FULL", true, false},
+      {"SQLite", 14, "SQLITE_CANTOPEN", true, false},
+      {"SQLite", 26, "SQLITE_NOTADB", true, false},
+      {"SQLite", 1, "SQLITE_ERROR", false, false},
+      {"SQLite", 2067, "SQLITE_CONSTRAINT_UNIQUE", false, false},
+      {"SQLite", 823, "a number of SQL Server's", false, false},
+      {"Microsoft SQL Server", 823, "an I/O error of a page", true, false},
+      {"Microsoft SQL Server", 825, "a read retried", true, false},
+      {"Microsoft SQL Server", 1105, "a full file group", true, false},
+      {"Microsoft SQL Server", 9002, "a full log", true, false},
+      {"Microsoft SQL Server", 1222, "a lock timeout", true, false},
+      {"Microsoft SQL Server", 822, "below the damaged pages", false, false},
+      {"Microsoft SQL Server", 826, "above the damaged pages", false, false},
+      {"Microsoft SQL Server", 5, "a code of SQLite's", false, false},
+      {"Microsoft SQL Server", 1029, "a number whose low byte is SQLITE_BUSY", false, false},
+      {"PostgreSQL", 5, "a code of SQLite's", false, false},
+      {"PostgreSQL", 1222, "a number of SQL Server's", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ServerDialect> dialect = DialectForEngine(c.engine);
+    ASSERT_NE(dialect, nullptr) << c.engine;
+    const std::string named = std::string(c.engine) + ", " + std::to_string(c.native) + " (" + c.what + ")";
+    EXPECT_EQ(dialect->IsFaultCode(c.native), c.fault) << named;
+    EXPECT_EQ(dialect->IsLockedFileCode(c.native), c.locked_file) << named;
+  }
+}
+
 TEST(SqlDialects, TheEngineIsChosenByTheNameTheDriverReports) {
   EXPECT_EQ(DialectForEngine("Microsoft SQL Server")->Engine(), SqlEngine::kSqlServer);
   EXPECT_EQ(DialectForEngine("PostgreSQL")->Engine(), SqlEngine::kPostgreSql);
