@@ -398,29 +398,33 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   // The SQLite driver reads its file as it connects, which nothing may wait
   // for under the installer lock: the guard reads it first, without waiting,
   // and a file found locked is waited for with the lock let go, as long as
-  // the connection's statements would wait, then connected to again.
+  // the connection's statements would wait, then connected to again. The
+  // cause where it does not connect; the guard stays while it does.
   std::optional<DriverDatabaseGuard> guard;
-  std::optional<std::chrono::steady_clock::time_point> deadline;
-  for (;;) {
-    guard.emplace();
-    if (connect(connection)) break;
-    const std::string locked = guard->LockedFile();
-    guard.reset();
-    if (locked.empty()) return refused();
-    installer.Release();
-    if (!deadline) {
-      const auto sqlite_driver = DialectForEngine("SQLite");
-      deadline = std::chrono::steady_clock::now() +
-                 std::chrono::milliseconds(LockWaitOf(*sqlite_driver, connection).milliseconds);
+  const auto guarded_connect = [&](const std::string& with) -> std::optional<std::string> {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    for (;;) {
+      guard.emplace();
+      if (connect(with)) return std::nullopt;
+      const std::string locked = guard->LockedFile();
+      guard.reset();
+      if (locked.empty()) return refused();
+      installer.Release();
+      if (!deadline) {
+        const auto sqlite_driver = DialectForEngine("SQLite");
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(LockWaitOf(*sqlite_driver, connection).milliseconds);
+      }
+      const bool had = WaitForFileLock(locked, *deadline);
+      const std::string cause = had ? "" : LockedFileCause(locked);
+      installer.Retake();
+      if (!had) {
+        refused();
+        return cause;
+      }
     }
-    const bool had = WaitForFileLock(locked, *deadline);
-    const std::string cause = had ? "" : LockedFileCause(locked);
-    installer.Retake();
-    if (!had) {
-      refused();
-      return cause;
-    }
-  }
+  };
+  if (auto cause = guarded_connect(connection)) return *cause;
   installer.Release();
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
@@ -428,6 +432,18 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   const std::string engine_name(reinterpret_cast<const char*>(engine));
   dialect_ = DialectForEngine(engine_name);
   if (!dialect_) return "its engine '" + engine_name + "' is not supported (SQLite, SQL Server and PostgreSQL are)";
+  // A driver that keeps a wait for a lock of its own tries a statement again
+  // and again while it lasts (SQLite's: 100 s), each try waiting as long as
+  // the connection says. Unless the host set it, it is cut to 1 ms, and the
+  // connection's wait (LockTimeout, in OpenConnection) makes a statement
+  // wait as long in all as on the embedded backend.
+  if (const std::string key = dialect_->LockTimeoutKey();
+      !key.empty() && !LockWaitOf(*dialect_, connection).set_by_host) {
+    installer.Retake();
+    SQLDisconnect(dbc_);
+    if (auto cause = guarded_connect(connection + key + "=1;")) return *cause;
+    installer.Release();
+  }
   // Whether the database the driver opened is guarded (see
   // DriverDatabaseGuard), where the engine's driver needs it.
   unguarded_ = dialect_->GuardedConnect() ? guard->Unguarded() : "";

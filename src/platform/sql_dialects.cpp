@@ -48,7 +48,9 @@ std::string ServerDialect::ReleaseSavepoint(const std::string& name) const {
 
 std::string ServerDialect::LockTimeout(int milliseconds) const {
   const std::string start = traits_.lock_timeout;
-  return start.empty() ? "" : start + std::to_string(milliseconds);
+  if (start.empty()) return "";
+  const int tries = traits_.locked_statement_tries;
+  return start + std::to_string(milliseconds / tries + (milliseconds % tries != 0 ? 1 : 0));
 }
 
 bool ServerDialect::IsFaultCode(int native) const {

@@ -64,11 +64,16 @@ struct ServerTraits {
   // of its own for it: the key of the connection string or data source
   // that sets it in milliseconds (0 or less: without end), what the driver
   // waits when none does or the value is no whole number, and the start of
-  // the statement that sets it on a connection (the number follows). "" and
-  // 0 where the engine has none.
+  // the statement that sets how long one try of a statement waits on a
+  // connection (the number follows). "" and 0 where the engine has none.
+  // SQLite's driver tries a statement that finds the file locked again as
+  // long as its own wait lasts, each try waiting the connection's busy
+  // timeout; with its own wait cut to 1 ms it tries a write statement twice
+  // (a read once): `locked_statement_tries`.
   const char* lock_timeout_key;
   int driver_lock_timeout_ms;
   const char* lock_timeout;
+  int locked_statement_tries;
   // What a diagnostic's native error code tells beyond the SQLSTATEs every
   // engine shares: the part of the code that names the error (SQLite's
   // extended codes carry the primary one in their low byte; -1 where the
@@ -132,8 +137,9 @@ class ServerDialect : public SqlDialect {
   // waits without it; "" and 0 where the engine has none.
   std::string LockTimeoutKey() const { return traits_.lock_timeout_key; }
   int DriverLockTimeout() const { return traits_.driver_lock_timeout_ms; }
-  // The statement that makes a statement wait up to `milliseconds` for a
-  // lock; "" where the engine has none.
+  // The statement that makes a statement wait up to `milliseconds` in all
+  // for a lock, the driver's own wait cut short (see
+  // ServerTraits::lock_timeout_key); "" where the engine has none.
   std::string LockTimeout(int milliseconds) const;
   // Whether a diagnostic's native error code reports an error of the
   // database itself, or a lock of its file held past the wait (see
@@ -216,6 +222,7 @@ class SqliteOdbcDialect : public ServerDialect {
                        .lock_timeout_key = "Timeout",
                        .driver_lock_timeout_ms = 100000,
                        .lock_timeout = "PRAGMA busy_timeout = ",
+                       .locked_statement_tries = 2,
                        .native_code_mask = 0xff,
                        .fault_codes = kFaultCodes,
                        .locked_file_codes = kLockedFileCodes,
@@ -274,6 +281,7 @@ class SqlServerDialect : public ServerDialect {
                        .lock_timeout_key = "",
                        .driver_lock_timeout_ms = 0,
                        .lock_timeout = "",
+                       .locked_statement_tries = 1,
                        .native_code_mask = -1,
                        .fault_codes = kFaultCodes,
                        .locked_file_codes = {},
@@ -318,6 +326,7 @@ class PostgreSqlDialect : public ServerDialect {
                        .lock_timeout_key = "",
                        .driver_lock_timeout_ms = 0,
                        .lock_timeout = "",
+                       .locked_statement_tries = 1,
                        .native_code_mask = -1,
                        .fault_codes = {},
                        .locked_file_codes = {},

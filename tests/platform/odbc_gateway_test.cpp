@@ -819,7 +819,10 @@ class FileLockHolder {
 // Through the SQLite driver a statement waits for a lock as long as on the
 // embedded backend, unless the host sets the driver's own wait ("Timeout",
 // in the connection string or the settings file), which SQLite's
-// busy_timeout does not show.
+// busy_timeout does not show. The driver tries a write that finds the file
+// locked again as long as its own wait lasts (100 s unless set): where the
+// host set none, it tries once more, each try waiting half the embedded
+// backend's wait.
 TEST(OdbcGateway, ThroughTheSqliteDriverAStatementWaitsForALockAsOnTheEmbeddedBackendUnlessTheHostSetsIt) {
   if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
     GTEST_SKIP() << reason;
@@ -835,7 +838,7 @@ TEST(OdbcGateway, ThroughTheSqliteDriverAStatementWaitsForALockAsOnTheEmbeddedBa
     const char* busy_timeout;
   };
   const Case cases[] = {
-      {"no wait set", SqliteOdbcConnection(file), "", "1234"},
+      {"no wait set", SqliteOdbcConnection(file), "", "617"},
       {"a wait in the connection string", SqliteOdbcConnection(file) + ";Timeout=2000", "", "0"},
       {"a wait in the settings file", "前台", ini, "0"},
   };
@@ -846,6 +849,34 @@ TEST(OdbcGateway, ThroughTheSqliteDriverAStatementWaitsForALockAsOnTheEmbeddedBa
     gateway.QueryValue({"PRAGMA busy_timeout", {}}, waited);
     EXPECT_EQ(waited, c.busy_timeout) << c.name;
   }
+}
+
+// A write that another connection's write lock holds up gives up after the
+// embedded backend's wait, not after the driver's own 100 s.
+TEST(OdbcGateway, ThroughTheSqliteDriverAWriteHeldUpByAnotherGivesUpAfterTheEmbeddedBackendsWait) {
+  if (const std::string reason = testing::UnavailableReason(OdbcBackend::kSqliteDriver); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  const BusyTimeoutScope busy(200);
+  TempDir dir;
+  const std::string file = OneRowFile(dir, "venue.db");
+  OdbcGateway gateway;
+  ASSERT_EQ(Open(gateway, SqliteOdbcConnection(file)), 0) << gateway.LastError();
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<Statement> statements = {{"UPDATE 房间表 SET 房间编号 = 'A02'", {}}};
+  EXPECT_THROW(gateway.ExecuteSqlList(statements), CallError);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  sqlite3_close_v2(writer);
+  EXPECT_NE(gateway.LastError().find("it is locked by another connection of this program"), std::string::npos)
+      << gateway.LastError();
+  // Far below the driver's own wait, whatever the machine's load.
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  std::string room;
+  gateway.QueryValue({"SELECT 房间编号 FROM 房间表", {}}, room);
+  EXPECT_EQ(room, "A01");
 }
 
 // The SQLite driver reads its file as it connects. A file that another
@@ -941,10 +972,12 @@ TEST(OdbcGateway, ThroughTheSqliteDriverAHostThatResetsSqlitesAutomaticExtension
   {
     // Reset while the driver opens its database, by an extension of the
     // host's that runs before the component's.
+    // (The host sets the driver's wait: a connection string without it is
+    // connected to twice, and the second connect puts the extension back.)
     sqlite3_reset_auto_extension();
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ResetAutomaticExtensions));
     OdbcGateway gateway;
-    ASSERT_EQ(Open(gateway, SqliteOdbcConnection(file)), 0) << gateway.LastError();
+    ASSERT_EQ(Open(gateway, SqliteOdbcConnection(file) + ";Timeout=5000"), 0) << gateway.LastError();
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ResetAutomaticExtensions));
     CollectionRef rows, names, types, spare;
     EXPECT_THROW(gateway.QueryRowsReadOnly(query, rows, names, types, spare), CallError);

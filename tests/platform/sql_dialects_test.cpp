@@ -165,7 +165,8 @@ TEST(SqlDialects, EachEngineStatesWhatTheGatewayAsksOfIt) {
     EXPECT_FALSE(dialect->Quoting().every_engine) << c.engine;
   }
   EXPECT_EQ(SqliteOdbcDialect().DriverLockTimeout(), 100000);
-  EXPECT_EQ(SqliteOdbcDialect().LockTimeout(250), "PRAGMA busy_timeout = 250");
+  EXPECT_EQ(SqliteOdbcDialect().LockTimeout(250), "PRAGMA busy_timeout = 125");
+  EXPECT_EQ(SqliteOdbcDialect().LockTimeout(5001), "PRAGMA busy_timeout = 2501");
   EXPECT_EQ(PostgreSqlDialect().LockTimeout(250), "");
   // Each reads a text by its own rules: SQLite's `…` names and $name(…)
   // parameters, PostgreSQL's $…$ and E'…' texts without […] names, SQL
