@@ -184,7 +184,7 @@ class FrontDesk {
   }
 
   // The moment now, as the desk reads it to record a row ("发生时间"): the
-  // machine's clock, the one the component reads.
+  // clock the component reads (here the evening's, EveningClock).
   static std::string Now() { return rovenna::ClockNow(); }
 
   // The host's own statements: all of them or none (one transaction).
