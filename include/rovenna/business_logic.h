@@ -69,8 +69,9 @@
 // so two terminals on one bill take turns. A call waits for another
 // connection's lock of a SQLite file up to 5 s, on the embedded backend and
 // through the SQLite ODBC driver alike (where the host sets the driver's own
-// "Timeout", that stands), then fails saying what holds it: another program,
-// by its process number, or another connection of this program. The
+// "Timeout", that stands, and a write waits about twice as long: the driver
+// tries it again while that lasts), then fails saying what holds it: another
+// program, by its process number, or another connection of this program. The
 // process-wide settings of rovenna/host.h (message sink, clock, language,
 // computer-name provider) may be set while other threads run calls: each
 // setter takes effect at once and a running call sees the old or the new

@@ -51,8 +51,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // the database, never the password; a data source that none of the ODBC
   // configuration and the file `ini_file` defines is named as such. Through
   // the SQLite driver, a statement waits for a lock as long as the driver's
-  // "Timeout" says where the connection string or its data source sets it,
-  // otherwise as long as the embedded backend's (SqliteBusyTimeout); a file
+  // "Timeout" says where the connection string or its data source sets it
+  // (a write twice: the driver tries it again while that lasts), otherwise
+  // as long as the embedded backend's (SqliteBusyTimeout; see Connect); a file
   // another connection holds locked is waited for as long before it is
   // opened, outside the installer lock (see Connect), and one still locked
   // then is not opened, the cause naming what holds it (LockedFileCause).
