@@ -20,7 +20,7 @@ scripts/setup.sh
 build_dir=${ROVENNA_TEST_BUILD_DIR:-build/test}
 
 # Debug information as line tables only: a sanitizer's report shows every
-# file and line, and the build takes a sixth less (configure a build of your
+# file and line, and the build takes a tenth less (configure a build of your
 # own for a debugger's view of variables).
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DROVENNA_SANITIZE=ON \
   -DROVENNA_WERROR=ON -DROVENNA_TESTS=ON -DROVENNA_BENCH=ON >/dev/null
@@ -56,6 +56,12 @@ if grep -nE "RaiseNamedError|RaiseDuplicateError|NamedValue|subsystem [0-9]" inc
   exit 1
 fi
 
+# The library installs as a CMake package: a host project outside the tree
+# (examples/settle_demo, which sets no C++ standard: the package brings its
+# own) finds it with find_package(rovenna), creates the object by its ProgID,
+# passes its own gateway and settles the demo bill. The package is built as
+# scripts/demo.sh builds it (Release), with warnings as errors: what the
+# optimiser alone warns of is seen here.
 install_build=${ROVENNA_INSTALL_BUILD_DIR:-build/install}
 prefix=$(mktemp -d)
 # The end-to-end suite runs on a PostgreSQL server too: a throw-away cluster
@@ -80,56 +86,36 @@ fi
 eval "$pg_env"
 unset pg_env
 echo "test: the PostgreSQL test server runs in $ROVENNA_PG_DIR; it is stopped and the folder removed when the run ends"
-# The host built against the installed package, the concurrency tests under
-# ThreadSanitizer and the clang build run side by side, each in a build
-# directory of its own, and each stage's output is shown once all three have
-# ended: they share the cores (the first two half of them each, beside
-# clang's build), and while one waits (on a link, a test that sleeps, a fuzz
-# target on one core) the others go on.
-side_jobs=$(( (jobs + 1) / 2 ))
-stage_logs=$(mktemp -d)
-trap 'stop_pg; rm -rf "$prefix" "$stage_logs"' EXIT
-
-# The library installs as a CMake package: a host project outside the tree
-# (examples/settle_demo, which sets no C++ standard: the package brings its
-# own) finds it with find_package(rovenna), creates the object by its ProgID,
-# passes its own gateway and settles the demo bill. The package is built as
-# scripts/demo.sh builds it (Release), with warnings as errors: what the
-# optimiser alone warns of is seen here. A front desk's whole evening
-# (examples/front_desk), built the same way: its own writes and the
-# component's calls, checked against the same calls made through the
-# installed command.
-install_stage() {
-  cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Release -DROVENNA_SANITIZE=OFF -DROVENNA_WERROR=ON \
-    -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
-  cmake --build "$install_build" -j "$side_jobs" >/dev/null
-  cmake --install "$install_build" --prefix "$prefix" >/dev/null
-  if grep -q "CMAKE_CXX_STANDARD\|cxx_std_" examples/settle_demo/CMakeLists.txt; then
-    echo "test: examples/settle_demo sets a C++ standard; the package's own must do" >&2
-    return 1
-  fi
-  cmake -S examples/settle_demo -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$prefix/host" -j "$side_jobs" >/dev/null
-  "$prefix/bin/rovenna" init "$prefix/demo.db" --demo >/dev/null
-  "$prefix/host/settle_demo" "$prefix/demo.db" >"$prefix/figures.txt"
-  grep -q "^实收总额	" "$prefix/figures.txt"
-  echo "install: a host built against the installed package settled the demo bill ($(grep -c '	' "$prefix/figures.txt") lines)"
-  cmake -S examples/front_desk -B "$prefix/front_desk" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$prefix/front_desk" -j "$side_jobs" >/dev/null
-  examples/front_desk/check.sh "$prefix/bin/rovenna" "$prefix/front_desk/front_desk" "$prefix"
-}
+cmake -S . -B "$install_build" -DCMAKE_BUILD_TYPE=Release -DROVENNA_SANITIZE=OFF -DROVENNA_WERROR=ON \
+  -DROVENNA_TESTS=OFF -DROVENNA_BENCH=OFF >/dev/null
+cmake --build "$install_build" -j "$jobs" >/dev/null
+cmake --install "$install_build" --prefix "$prefix" >/dev/null
+if grep -q "CMAKE_CXX_STANDARD\|cxx_std_" examples/settle_demo/CMakeLists.txt; then
+  echo "test: examples/settle_demo sets a C++ standard; the package's own must do" >&2
+  exit 1
+fi
+cmake -S examples/settle_demo -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$prefix/host" -j "$jobs" >/dev/null
+"$prefix/bin/rovenna" init "$prefix/demo.db" --demo >/dev/null
+"$prefix/host/settle_demo" "$prefix/demo.db" >"$prefix/figures.txt"
+grep -q "^实收总额	" "$prefix/figures.txt"
+echo "install: a host built against the installed package settled the demo bill ($(grep -c '	' "$prefix/figures.txt") lines)"
+# A front desk's whole evening (examples/front_desk), built the same way: its
+# own writes and the component's calls, checked against the same calls made
+# through the installed command.
+cmake -S examples/front_desk -B "$prefix/front_desk" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$prefix/front_desk" -j "$jobs" >/dev/null
+examples/front_desk/check.sh "$prefix/bin/rovenna" "$prefix/front_desk/front_desk" "$prefix"
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the concurrency
 # tests (and the command they start) get a build directory of their own, its
-# debug information line tables only (all that a report shows).
+# debug information line tables too.
 tsan_dir=${ROVENNA_TSAN_BUILD_DIR:-${build_dir}-tsan}
-tsan_stage() {
-  cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DROVENNA_TSAN=ON \
-    -DROVENNA_WERROR=ON -DROVENNA_TESTS=ON -DROVENNA_BENCH=OFF >/dev/null
-  cmake --build "$tsan_dir" -j "$side_jobs" --target rovenna_concurrency_tests
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" --timeout 300 -R '^OneBill\.'
-}
+cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DROVENNA_TSAN=ON \
+  -DROVENNA_WERROR=ON -DROVENNA_TESTS=ON -DROVENNA_BENCH=OFF >/dev/null
+cmake --build "$tsan_dir" -j "$jobs" --target rovenna_concurrency_tests
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" --timeout 300 -R '^OneBill\.'
 
 # clang builds the library, the command, the tests and the fuzz targets with
 # warnings as errors, in one build (the fuzz targets' instrumentation keeps
@@ -138,52 +124,31 @@ tsan_stage() {
 # that neither a compiler's build nor a fuzz target breaks unseen.
 clang_dir=${ROVENNA_CLANG_BUILD_DIR:-${build_dir}-clang}
 scripts/setup.sh clang libclang-rt-dev
-clang_stage() {
-  CC=clang CXX=clang++ cmake -S . -B "$clang_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-    -DROVENNA_SANITIZE=ON -DROVENNA_WERROR=ON -DROVENNA_TESTS=ON -DROVENNA_BENCH=OFF -DROVENNA_FUZZ=ON >/dev/null
-  cmake --build "$clang_dir" -j "$jobs"
-  (
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    export ROVENNA_LANGUAGE=en
-    ctest --test-dir "$clang_dir" --output-on-failure -j "$jobs" --timeout 120 -R '^Cli'
-  )
-  local fuzz_targets=(eval_expression write_result_xml)
-  local fuzz_pids=()
-  local target i log
-  for target in "${fuzz_targets[@]}"; do
-    ROVENNA_FUZZ_BUILD_DIR="$clang_dir" ROVENNA_FUZZ_BUILT=1 scripts/fuzz.sh 20 "$target" \
-      >"$clang_dir/fuzz-$target.log" 2>&1 &
-    fuzz_pids+=($!)
-  done
-  for i in "${!fuzz_targets[@]}"; do
-    log="$clang_dir/fuzz-${fuzz_targets[$i]}.log"
-    if ! wait "${fuzz_pids[$i]}"; then
-      tail -n 40 "$log" >&2
-      echo "test: the fuzz target ${fuzz_targets[$i]} failed (its log: $log)" >&2
-      return 1
-    fi
-    echo "fuzz: ${fuzz_targets[$i]} ran 20 seconds without a finding ($(grep -m1 '^Done ' "$log"))"
-  done
-}
-
-# Each stage in a subshell of its own that stops at its first failing
-# command, as the run does.
-stages=(install tsan clang)
-stage_pids=()
-for stage in "${stages[@]}"; do
-  (set -e; "${stage}_stage") >"$stage_logs/$stage.log" 2>&1 &
-  stage_pids+=($!)
+CC=clang CXX=clang++ cmake -S . -B "$clang_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DROVENNA_SANITIZE=ON -DROVENNA_WERROR=ON -DROVENNA_TESTS=ON -DROVENNA_BENCH=OFF -DROVENNA_FUZZ=ON >/dev/null
+cmake --build "$clang_dir" -j "$jobs"
+(
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export ROVENNA_LANGUAGE=en
+  ctest --test-dir "$clang_dir" --output-on-failure -j "$jobs" --timeout 120 -R '^Cli'
+)
+fuzz_targets=(eval_expression write_result_xml)
+fuzz_pids=()
+for target in "${fuzz_targets[@]}"; do
+  ROVENNA_FUZZ_BUILD_DIR="$clang_dir" ROVENNA_FUZZ_BUILT=1 scripts/fuzz.sh 20 "$target" \
+    >"$clang_dir/fuzz-$target.log" 2>&1 &
+  fuzz_pids+=($!)
 done
-stage_failed=""
-for i in "${!stages[@]}"; do
-  if ! wait "${stage_pids[$i]}"; then stage_failed+=" ${stages[$i]}"; fi
+for i in "${!fuzz_targets[@]}"; do
+  log="$clang_dir/fuzz-${fuzz_targets[$i]}.log"
+  if ! wait "${fuzz_pids[$i]}"; then
+    tail -n 40 "$log" >&2
+    echo "test: the fuzz target ${fuzz_targets[$i]} failed (its log: $log)" >&2
+    exit 1
+  fi
+  echo "fuzz: ${fuzz_targets[$i]} ran 20 seconds without a finding ($(grep -m1 '^Done ' "$log"))"
 done
-for stage in "${stages[@]}"; do cat "$stage_logs/$stage.log"; done
-if [ -n "$stage_failed" ]; then
-  echo "test: failed:$stage_failed (the output of each stage is above)" >&2
-  exit 1
-fi
 
 # The whole suite last, so that its summary closes the run.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
