@@ -424,6 +424,16 @@ std::string OdbcGateway::Connect(const std::string& connection) {
       }
     }
   };
+  // Connects again with `piece` ("KEY=value;") after the connection string,
+  // under the installer lock and guarded as the first connect; the cause
+  // where it does not.
+  const auto reconnect_with = [&](const std::string& piece) -> std::optional<std::string> {
+    installer.Retake();
+    SQLDisconnect(dbc_);
+    if (auto cause = guarded_connect(connection + piece)) return cause;
+    installer.Release();
+    return std::nullopt;
+  };
   if (auto cause = guarded_connect(connection)) return *cause;
   installer.Release();
   SQLCHAR engine[256] = {};
@@ -437,17 +447,10 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   // the connection says. Unless the host set it, it is cut to 1 ms, and the
   // connection's wait (LockTimeout, in OpenConnection) makes a statement
   // wait as long in all as on the embedded backend.
-  if (const std::string key = dialect_->LockTimeoutKey();
-      !key.empty() && !LockWaitOf(*dialect_, connection).set_by_host) {
-    installer.Retake();
-    SQLDisconnect(dbc_);
-    if (auto cause = guarded_connect(connection + key + "=1;")) return *cause;
-    installer.Release();
+  const LockWait wait = LockWaitOf(*dialect_, connection);
+  if (const std::string key = dialect_->LockTimeoutKey(); !key.empty() && !wait.set_by_host) {
+    if (auto cause = reconnect_with(key + "=1;")) return *cause;
   }
-  // Whether the database the driver opened is guarded (see
-  // DriverDatabaseGuard), where the engine's driver needs it.
-  unguarded_ = dialect_->GuardedConnect() ? guard->Unguarded() : "";
-  guard.reset();
   // A driver that prepares a statement on the server before its values are
   // bound (PostgreSQL's) lets the server type each value by its place alone
   // (a fraction beside an integer fails to read). Put in by the driver, a
@@ -456,18 +459,19 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   begins_with_first_read_ = false;
   if (const std::string prepare_key = dialect_->ServerSidePrepareKey();
       !prepare_key.empty() && !HasConnectionKey(connection, prepare_key)) {
-    installer.Retake();
-    SQLDisconnect(dbc_);
-    if (!connect(connection + prepare_key + "=0;")) return refused();
-    installer.Release();
+    if (auto cause = reconnect_with(prepare_key + "=0;")) return *cause;
     // Values put in by the driver: a text of several statements goes to the
     // server in one message.
     begins_with_first_read_ = true;
   }
+  // Whether the database the driver opened is guarded (see
+  // DriverDatabaseGuard), where the engine's driver needs it.
+  unguarded_ = dialect_->GuardedConnect() ? guard->Unguarded() : "";
+  guard.reset();
   std::vector<std::string> session = dialect_->SessionStatements();
   // A driver that keeps a wait for a lock of its own waits as long as the
   // embedded backend unless the host set it.
-  if (const LockWait wait = LockWaitOf(*dialect_, connection); !wait.set_by_host) {
+  if (!wait.set_by_host) {
     if (std::string timeout = dialect_->LockTimeout(wait.milliseconds); !timeout.empty()) {
       session.push_back(std::move(timeout));
     }
