@@ -53,13 +53,12 @@ std::string ServerDialect::LockTimeout(int milliseconds) const {
   return start + std::to_string(milliseconds / tries + (milliseconds % tries != 0 ? 1 : 0));
 }
 
-bool ServerDialect::IsFaultCode(int native) const {
-  return std::ranges::find(traits_.fault_codes, native & traits_.native_code_mask) != traits_.fault_codes.end();
-}
+bool ServerDialect::IsFaultCode(int native) const { return HasNativeCode(traits_.fault_codes, native); }
 
-bool ServerDialect::IsLockedFileCode(int native) const {
-  return std::ranges::find(traits_.locked_file_codes, native & traits_.native_code_mask) !=
-         traits_.locked_file_codes.end();
+bool ServerDialect::IsLockedFileCode(int native) const { return HasNativeCode(traits_.locked_file_codes, native); }
+
+bool ServerDialect::HasNativeCode(std::span<const int> codes, int native) const {
+  return std::ranges::find(codes, native & traits_.native_code_mask) != codes.end();
 }
 
 // ---------------------------------------------------------------- SQLite through ODBC

@@ -201,6 +201,9 @@ class ServerDialect : public SqlDialect {
   explicit ServerDialect(ServerTraits traits) : traits_(traits) {}
 
  private:
+  // Whether `codes` holds the part of `native` that names the error.
+  bool HasNativeCode(std::span<const int> codes, int native) const;
+
   ServerTraits traits_;
 };
 
