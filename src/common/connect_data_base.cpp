@@ -7,6 +7,7 @@
 #include "platform/odbc_connection_string.h"
 #include "platform/odbc_gateway.h"
 #include "platform/sqlite_gateway.h"
+#include "platform/text_rules.h"
 
 namespace rovenna {
 
@@ -16,7 +17,7 @@ void ConnectDataBase(DictionaryRef local_connect) {
   DictionaryRef settings = local_connect ? local_connect : Dictionary::New();
   ThreadState& state = CurrentThread();
   double type = 0;
-  if (settings->Exists("连接类型")) type = Value(KeyText(*settings, "连接类型")).LeadingNumber();
+  if (settings->Exists("连接类型")) type = LeadingNumber(KeyText(*settings, "连接类型"));
 
   GatewayRef created = CreateGateway();
   // The embedded backend reaches no server: a server name gets the ODBC

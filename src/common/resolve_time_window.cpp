@@ -74,6 +74,12 @@ int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, 
   return 0;
 }
 
+ModeWindow PlaceModeWindow(const ModeRow& mode, const std::string& now_time, std::string mode_code) {
+  ModeWindow window = ReadModeWindow(mode);
+  ResolveTimeWindow(now_time, window.start, window.end, mode_code);
+  return window;
+}
+
 std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& mode_code) {
   const Moment yesterday = AddDays(DateOf(ToMoment(now_time, kNowName)), -1);
   // The weekday name as the platform writes it; "日期" compares without case.

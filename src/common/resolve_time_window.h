@@ -33,4 +33,9 @@ int16_t ResolveTimeWindow(const std::string& now_time, std::string& start_time, 
 // for `mode_code` on the weekday before `now_time`'s day, or "".
 std::string GetPrevDayCrossEnd(const std::string& now_time, const std::string& mode_code);
 
+// The mode's daily window (ReadModeWindow) placed around `now_time` by
+// ResolveTimeWindow, the previous weekday's crossing slot of `mode_code`
+// deciding where a window past midnight begins ("": none decides).
+ModeWindow PlaceModeWindow(const ModeRow& mode, const std::string& now_time, std::string mode_code = {});
+
 }  // namespace rovenna

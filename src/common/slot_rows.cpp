@@ -211,11 +211,15 @@ PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, st
   return ReadPriceType(mode_code, stored);
 }
 
+PriceType FirstSlotPriceType(const CallReads& reads, const std::string& mode_code, PriceType without_rows) {
+  const SlotRow* first = FirstSlotRow(reads, mode_code);
+  return first ? SlotPriceType(reads, mode_code, first->record.price_type) : without_rows;
+}
+
 PriceType TimedModePriceType(const CallReads& reads, const std::string& mode_code) {
   const ModeRow* mode = reads.Mode(mode_code);
   if (mode == nullptr || !mode->HasFashion("0")) return PriceType::kOther;
-  const SlotRow* first = FirstSlotRow(reads, mode_code);
-  return first ? SlotPriceType(reads, mode_code, first->record.price_type) : PriceType::kOther;
+  return FirstSlotPriceType(reads, mode_code, PriceType::kOther);
 }
 
 const std::vector<const SlotRow*>& SlotRowsInForceAt(const CallReads& reads, const std::string& mode_code,

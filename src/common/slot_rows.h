@@ -105,6 +105,9 @@ PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, st
 // Refuses the mode as SlotPriceType does, for a method that prices with its
 // rows without telling their types apart (SmallReckon, by the minute).
 void RequirePriceTypes(const CallReads& reads, const std::string& mode_code);
+// The price type of the mode's first row (FirstSlotRow) read by
+// SlotPriceType, `without_rows` when the mode has no row.
+PriceType FirstSlotPriceType(const CallReads& reads, const std::string& mode_code, PriceType without_rows);
 
 // The price type of the mode's first row when the mode is timed ("计算方式"
 // '0'), kOther when it has no row or another calculation: how the segment

@@ -41,9 +41,7 @@ bool PricePieces(const CallReads& reads, const std::vector<TaggedSegment>& piece
                  std::vector<Candidate>& candidates) {
   for (const TaggedSegment& piece : pieces) {
     Candidate candidate{std::nullopt, piece.tag, piece.start, piece.end, piece.mode_code};
-    const SlotRow* first = FirstSlotRow(reads, candidate.mode);
-    const PriceType price_type =
-        first ? SlotPriceType(reads, candidate.mode, first->record.price_type) : PriceType::kOther;
+    const PriceType price_type = FirstSlotPriceType(reads, candidate.mode, PriceType::kOther);
     if (price_type == PriceType::kPerMinute) {
       // An end at "24:00:00" is priced to the next day's midnight.
       const std::string s = FormatMoment(std::string_view(candidate.start), kSlashMomentPattern);

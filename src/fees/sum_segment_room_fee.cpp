@@ -80,8 +80,7 @@ struct PieceContext {
     const SlotPriceRecord& slot = RecordOrEmpty(entry.first_row);
     // A mode without slot rows has no type to read: by the minute, at no
     // price.
-    entry.price_type =
-        entry.first_row ? SlotPriceType(reads, mode_code, slot.price_type) : PriceType::kPerMinute;
+    entry.price_type = FirstSlotPriceType(reads, mode_code, PriceType::kPerMinute);
     if (slot.min_kind != "1") entry.fixed_minimum = SlotMinimum(slot, [] { return std::string(); });
     modes.push_back(std::move(entry));
     return modes[current];

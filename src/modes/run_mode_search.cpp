@@ -263,9 +263,7 @@ int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const C
     const std::string& mode_code = candidate.mode->code;
 
     // The daily validity window placed around the moment, both ends inclusive.
-    ModeWindow window = ReadModeWindow(*candidate.mode);
-    std::string window_mode = host ? mode_code : std::string();
-    ResolveTimeWindow(asked.moment, window.start, window.end, window_mode);
+    const ModeWindow window = PlaceModeWindow(*candidate.mode, asked.moment, host ? mode_code : std::string());
     const TimeSpan validity{FormatMoment(window.start, kMomentPattern), FormatMoment(window.end, kMomentPattern)};
     if (!(validity.start <= asked.moment && asked.moment <= validity.end)) continue;
 

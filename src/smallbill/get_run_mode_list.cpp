@@ -91,9 +91,7 @@ std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, 
     const std::vector<SlotRow>& slots = reads.SlotRowsOf(mode.code);
     CheckRowCount(slots.size(), "slot rows of one mode");
 
-    ModeWindow window = ReadModeWindow(*mode.row);
-    std::string no_mode;
-    ResolveTimeWindow(moment, window.start, window.end, no_mode);
+    const ModeWindow window = PlaceModeWindow(*mode.row, moment);
     if (MomentText(window.start) > moment || MomentText(window.end) < moment) continue;
 
     const ChosenSlot chosen = ChooseSlot(slots, mode.code, day, weekday, time, moment);

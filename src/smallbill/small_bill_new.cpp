@@ -122,10 +122,7 @@ class SegmentBiller {
     std::optional<Moment> window_end;
     if (const SmallBillMode* mode_row = FindSmallBillMode(modes_, mode)) {
       minimum_use = mode_row->minimum_use;
-      ModeWindow window = ReadModeWindow(*mode_row->row);
-      std::string no_mode;
-      ResolveTimeWindow(FormatMoment(start, kMomentPattern), window.start, window.end, no_mode);
-      window_end = ToMoment(window.end);
+      window_end = ToMoment(PlaceModeWindow(*mode_row->row, FormatMoment(start, kMomentPattern)).end);
     }
 
     const std::vector<const SlotRow*>& slots = SlotRowsInForceAt(reads_, mode, start);
