@@ -49,7 +49,7 @@ bool ReadsRowSets(DatabaseGateway& gateway);
 std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement);
 
 // The values of `row`, a row of a read of `count` columns, to read by
-// position: a row that is no data row fails the call (type mismatch), and so
+// position: a row that is no data row fails the call (91, no object), and so
 // does one of fewer values, naming the first ordinal it lacks (3265, as
 // DataRow::Item does).
 const std::vector<Value>& RowValues(const Value& row, size_t count);
