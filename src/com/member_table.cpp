@@ -22,7 +22,7 @@ const char* ParamTypeName(ParamType type) {
 }
 
 std::string ArgumentName(const std::string& member, size_t position, const std::string& name) {
-  return member + " argument " + std::to_string(position) + " \"" + name + "\"";
+  return QuotedName(member + " argument " + std::to_string(position), name);
 }
 
 namespace {

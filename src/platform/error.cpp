@@ -55,9 +55,7 @@ std::string QuotedName(std::string_view kind, std::string_view name) {
   return out + "\"" + std::string(name) + "\"";
 }
 
-std::string NamedValue(std::string_view name, std::string_view value) {
-  return QuotedName("", name) + " = " + ShownText(value);
-}
+std::string NamedValue(std::string_view name, std::string_view value) { return NamedValue("", name, value); }
 
 std::string NamedValue(std::string_view kind, std::string_view name, std::string_view value) {
   return QuotedName(kind, name) + " = " + ShownText(value);

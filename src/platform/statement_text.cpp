@@ -334,16 +334,11 @@ constexpr std::string_view kStatementWords[] = {
 };
 static_assert(std::is_sorted(std::begin(kStatementWords), std::end(kStatementWords)));
 
-// Whether an unquoted word is one of kStatementWords, without case.
+// Whether an unquoted word is one of kStatementWords, without case (ASCII
+// letters, as the engines read key words).
 bool BeginsStatement(std::string_view word) {
-  constexpr size_t kLongest = 11;  // RECONFIGURE
-  if (word.size() > kLongest) return false;
-  char upper[kLongest];
-  for (size_t i = 0; i < word.size(); ++i) {
-    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
-  }
   return std::binary_search(std::begin(kStatementWords), std::end(kStatementWords),
-                            std::string_view(upper, word.size()));
+                            std::string_view(UpperCase(word)));
 }
 
 // Reads one statement's tokens in one pass, holding it to one read-only
