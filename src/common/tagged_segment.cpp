@@ -37,7 +37,7 @@ CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_c
   return InMomentOrder(rows, kStart, batch_code);
 }
 
-CollectionRef InMomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code) {
+std::vector<int> MomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code) {
   struct Placed {
     std::optional<Moment> start;
     int position;
@@ -48,8 +48,15 @@ CollectionRef InMomentOrder(const CollectionRef& rows, const std::string& column
     placed.push_back({ReadStoredMoment(column, rows->Item(i).Item(column).ToText(), batch_code), i});
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+  std::vector<int> positions;
+  positions.reserve(placed.size());
+  for (const Placed& row : placed) positions.push_back(row.position);
+  return positions;
+}
+
+CollectionRef InMomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code) {
   CollectionRef ordered = Collection::New();
-  for (const Placed& row : placed) ordered->Add(rows->Item(row.position));
+  for (const int position : MomentOrder(rows, column, batch_code)) ordered->Add(rows->Item(position));
   return ordered;
 }
 

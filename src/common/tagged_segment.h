@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/moment.h"
 #include "rovenna/value.h"
@@ -46,5 +47,7 @@ CollectionRef InStartOrder(const CollectionRef& rows, const std::string& batch_c
 // for one): the rows in the order of that moment as read, then in the order
 // given. The latest row is the last.
 CollectionRef InMomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code);
+// The positions (1-based) of `rows` in that order.
+std::vector<int> MomentOrder(const CollectionRef& rows, const std::string& column, const std::string& batch_code);
 
 }  // namespace rovenna

@@ -93,6 +93,25 @@ StayPoints StayEndPoints(const WrittenRowMoments& moments, const SegmentRow& row
   return StayPointsOf(moments.End(row), &StayEndOf, row, batch_code);
 }
 
+std::vector<SegmentSpan> SegmentSpans(const WrittenRowMoments& moments, const std::vector<const SegmentRow*>& rows,
+                                      const std::string& batch_code) {
+  std::vector<SegmentSpan> spans;
+  spans.reserve(rows.size());
+  for (const SegmentRow* row : rows) {
+    const std::optional<Moment>& start = moments.Start(*row);
+    const std::optional<Moment>& end = moments.End(*row);
+    spans.push_back({row->buy_code, row->room_code, row->room_null || row->room_blob,
+                     start ? start : ReadStoredMoment("开始时间", row->start, batch_code),
+                     end ? end : ReadStoredMoment("结束时间", row->end, batch_code)});
+  }
+  return spans;
+}
+
+std::optional<Moment> StayPricedUntil(const std::string& now_time, const std::string& preset_time,
+                                      int16_t reckoning_type) {
+  return reckoning_type == 0 ? ReadHostMoment("现在时间", now_time) : ReadHostMoment("预置时间", preset_time);
+}
+
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code) {
   double count = 0;
   for (const SegmentRow& row : reads.SegmentRowsOf(batch_code)) {

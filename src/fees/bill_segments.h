@@ -13,6 +13,7 @@
 #include "common/slot_price_record.h"
 #include "common/tagged_segment.h"
 #include "fees/load_charge_segments.h"
+#include "fees/running_segment_ends.h"
 #include "platform/moment.h"
 #include "platform/text_rules.h"
 #include "rovenna/gateway.h"
@@ -60,6 +61,18 @@ class WrittenRowMoments {
 
 StayPoints StayStartPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code);
 StayPoints StayEndPoints(const WrittenRowMoments& moments, const SegmentRow& row, const std::string& batch_code);
+
+// `rows` of visit `batch_code` as the rule of running segments reads them:
+// each start and end read as a stored moment (one that does not read fails
+// the call naming it).
+std::vector<SegmentSpan> SegmentSpans(const WrittenRowMoments& moments, const std::vector<const SegmentRow*>& rows,
+                                      const std::string& batch_code);
+
+// The moment a stay is priced up to: "现在时间" for ReckoningType 0, "预置时间"
+// for any other type (none when it is empty; a text that is no moment fails
+// the call naming the key).
+std::optional<Moment> StayPricedUntil(const std::string& now_time, const std::string& preset_time,
+                                      int16_t reckoning_type);
 
 // The number of the bill's rows in "消费计费明细表".
 double CountBillSegmentRows(const CallReads& reads, const std::string& batch_code, const std::string& buy_code);

@@ -1,12 +1,16 @@
 #include "fees/for_mat_charge.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/call_reads.h"
 #include "common/connect_data_base.h"
 #include "common/fee_record.h"
 #include "common/get_room_identity.h"
@@ -14,6 +18,7 @@
 #include "common/thread_state.h"
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
+#include "fees/running_segment_ends.h"
 #include "platform/gateway_answer.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
@@ -35,7 +40,7 @@ constexpr const char* kSelect =
     "消费计费明细表.计费单号, 消费计费明细表.计费类型, 消费计费明细表.模式编号, 消费计费明细表.开始时间, "
     "消费计费明细表.结束时间, 消费计费明细表.是否整体计时, 消费计费明细表.最低消费, 消费计费明细表.房费基价, "
     "消费计费明细表.人数, 消费计费明细表.让时时间, 消费计费明细表.位置类型, 消费计费明细表.是否自动续房, "
-    "模式说明表.模式描述, 房间表.房间名称, "
+    "模式说明表.模式描述, 房间表.房间名称, 房间表.当前买单号 AS room_bill, "
     "CASE WHEN 模式说明表.模式编号 IS NULL OR 房间表.房间编号 IS NULL THEN 0 ELSE 1 END AS on_record "
     "FROM 消费计费明细表 "
     "LEFT JOIN 模式说明表 ON 模式说明表.模式编号 = 消费计费明细表.模式编号 "
@@ -97,7 +102,7 @@ void CheckCarriedTimeIsFree(const Value& carried, const Moment& carried_end, con
     if (!same_room && *start < carried_end) continue;
     if (std::max(*start, carried_end) >= std::min(holds_until, close)) continue;
     RaiseNamedDataFault(kErrTypeMismatch, "carrying charge segment " + SegmentNamed(carried) +
-                                              ", the last by \"发生时间\", on to " +
+                                              ", the latest of its room, on to " +
                                               NamedValue("关房时间", close_text) +
                                               " would charge again the time of charge segment " +
                                               SegmentNamed(other) + " in " + NamedValue("批次号", batch_code));
@@ -131,6 +136,39 @@ Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string&
   return builder->BuildStatement("Insert");
 }
 
+// A running segment that its room's stop would end at or before its start:
+// the party left the room before the segment began. It has no stay to close.
+void CheckLeftAfterStart(const Value& row, const Moment& left, const Moment& start, const std::string& batch_code) {
+  if (left > start) return;
+  RaiseNamedDataFault(kErrTypeMismatch, "the party left " + NamedValue("房间编号", Text(row, "房间编号")) + " at " +
+                                            NamedValue("出房时间", FormatMoment(left, kMomentPattern)) +
+                                            ", not after the start of its running charge segment " +
+                                            SegmentNamed(row) + " in " + NamedValue("批次号", batch_code));
+}
+
+// A running segment is priced up to its stop over time that no other stored
+// segment of its room holds: two segments running in one room from the same
+// moment, or one running inside another segment of the room, would charge
+// that room's time twice.
+void CheckRunningTimeIsFree(size_t running, const CollectionRef& bill_rows, const std::vector<SegmentSpan>& spans,
+                            const std::vector<std::optional<RunningStop>>& stops, const std::string& batch_code) {
+  const SegmentSpan& segment = spans[running];
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const SegmentSpan& other = spans[i];
+    if (i == running || !other.start || *other.start > *segment.start || other.room_code != segment.room_code) {
+      continue;
+    }
+    // What the other segment holds: up to its end, or, running, up to its stop.
+    const std::optional<Moment> holds_until = other.Running() ? (stops[i] ? std::optional(stops[i]->at) : std::nullopt)
+                                                              : other.end;
+    if (holds_until && *holds_until <= *segment.start) continue;
+    RaiseNamedDataFault(kErrTypeMismatch, "charge segment " + SegmentNamed(bill_rows->Item(static_cast<int>(running) + 1)) +
+                                              " runs in time that charge segment " +
+                                              SegmentNamed(bill_rows->Item(static_cast<int>(i) + 1)) +
+                                              " of the same room holds, in " + NamedValue("批次号", batch_code));
+  }
+}
+
 int16_t RebuildSegments(const DictionaryRef& in_date) {
   const GatewayRef held = ThreadGateway();
   DatabaseGateway& gateway = *held;
@@ -148,20 +186,68 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
 
   const CollectionRef bill_rows = QueryRowList(gateway, Statement{kSelect, {Value(batch_code), Value(buy_code)}});
   const CollectionRef rows = Collection::New();
+  std::vector<size_t> priced;  // the positions of the rows priced among the bill's rows
   for (int i = 1; i <= bill_rows->Count(); ++i) {
-    if (LeadingNumber(Text(bill_rows->Item(i), "on_record")) != 0) rows->Add(bill_rows->Item(i));
+    if (LeadingNumber(Text(bill_rows->Item(i), "on_record")) != 0) {
+      rows->Add(bill_rows->Item(i));
+      priced.push_back(static_cast<size_t>(i - 1));
+    }
   }
-  const int16_t count = CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
+  CountInt16(static_cast<size_t>(rows->Count()), ChargeSegmentsOfBill(batch_code, buy_code));
   // Oldest first: by "发生时间" read as a moment (an empty one first), rows
   // recorded at the same moment in the order they were recorded. A
   // "发生时间" that is no moment fails the call.
-  const CollectionRef ordered = InMomentOrder(rows, "发生时间", batch_code);
+  std::vector<size_t> order;
+  order.reserve(priced.size());
+  for (const int position : MomentOrder(rows, "发生时间", batch_code)) {
+    order.push_back(priced[static_cast<size_t>(position - 1)]);
+  }
+
+  // Where each running segment stops: at the next segment of its room, where
+  // the party left the room, or at the close. The times of a segment that is
+  // not priced (its mode or room not on record) serve only as the next start
+  // of its room; one that does not read is none.
+  const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
+  const RoomsLeft rooms_left(*reads, batch_code);
+  const size_t bill_rows_count = static_cast<size_t>(bill_rows->Count());
+  std::vector<std::string> rooms;
+  rooms.reserve(bill_rows_count);
+  for (int i = 1; i <= bill_rows->Count(); ++i) rooms.push_back(Text(bill_rows->Item(i), "房间编号"));
+  std::vector<SegmentSpan> spans;
+  spans.reserve(rooms.size());
+  for (int i = 1; i <= bill_rows->Count(); ++i) {
+    const Value& row = bill_rows->Item(i);
+    spans.push_back({buy_code, rooms[static_cast<size_t>(i - 1)], false, StoredMomentOf(Text(row, "开始时间")),
+                     StoredMomentOf(Text(row, "结束时间"))});
+  }
+  const std::vector<std::optional<RunningStop>> stops = RunningStops(spans, rooms_left, close);
+
+  // Each room the party is still in whose segments all ended is carried on
+  // from its latest segment (by start; of equal starts the later by
+  // "发生时间") to a later close; a room left is not carried past its leaving.
+  std::vector<bool> carried(bill_rows_count, false);
+  if (close) {
+    std::map<std::string_view, size_t> last_of_room;
+    std::set<std::string_view> running_rooms;
+    for (const size_t position : order) {
+      const SegmentSpan& span = spans[position];
+      auto [kept, added] = last_of_room.try_emplace(rooms[position], position);
+      const std::optional<Moment>& kept_start = spans[kept->second].start;
+      if (!added && (!kept_start || (span.start && *span.start >= *kept_start))) kept->second = position;
+      if (span.Running()) running_rooms.insert(rooms[position]);
+    }
+    for (const auto& [room, position] : last_of_room) {
+      carried[position] = !running_rooms.contains(room) &&
+                          Text(bill_rows->Item(static_cast<int>(position) + 1), "room_bill") == buy_code &&
+                          !rooms_left.Left(buy_code, room);
+    }
+  }
 
   // Price every segment first; nothing is written before all rows are built.
   std::vector<Statement> removals;
   std::vector<Statement> insertions;
-  for (int i = 1; i <= count; ++i) {
-    const Value& stored = ordered->Item(i);
+  for (const size_t position : order) {
+    const Value& stored = bill_rows->Item(static_cast<int>(position) + 1);
     // A time "24:00:00" (such as the end of a piece written earlier) is
     // midnight: the engine reads only real moments.
     const std::string batch = Text(stored, "批次号");
@@ -169,12 +255,20 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     const std::string end = StoredMomentText("结束时间", Text(stored, "结束时间"), batch);
     std::string period_end = end;
     if (start == end) {
-      // Still running: it runs to the close time, which must then be given.
-      CheckCloseAfterStart(close ? *close : RequireHostMoment("关房时间", close_text), close_text, start, batch);
-      period_end = close_time;
-    } else if (!close_time.empty() && end < close_time && i == count) {
-      // The last segment is carried to the close, over time no other
-      // segment holds.
+      // Still running: up to where it stops, which must lie after its start.
+      const std::optional<RunningStop>& stop = stops[position];
+      if (!stop || stop->cause == StopCause::kUntil) {
+        // It runs to the close time, which must then be given.
+        CheckCloseAfterStart(close ? *close : RequireHostMoment("关房时间", close_text), close_text, start, batch);
+        period_end = close_time;
+      } else {
+        if (stop->cause == StopCause::kLeft) CheckLeftAfterStart(stored, stop->at, ToMoment(start), batch);
+        period_end = FormatMoment(stop->at, kMomentPattern);
+      }
+      if (!start.empty()) CheckRunningTimeIsFree(position, bill_rows, spans, stops, batch);
+    } else if (carried[position] && end < close_time) {
+      // The last segment of a room still in use is carried to the close,
+      // over time no other segment holds.
       CheckCarriedTimeIsFree(stored, ToMoment(end.empty() ? start : end), *close, close_text, bill_rows, batch);
       period_end = close_time;
     }

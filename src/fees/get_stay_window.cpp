@@ -11,6 +11,7 @@
 #include "common/call_reads.h"
 #include "common/get_parameter.h"
 #include "fees/bill_segments.h"
+#include "fees/running_segment_ends.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
 #include "platform/call_memo.h"
@@ -95,6 +96,13 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   }
 
   const WrittenPoint running_stay_end = WrittenPoint::AsWritten(StayMoment(running_end));
+  // A running row stops where the next row of its room begins, or where the
+  // party left the room, when either comes before the running end.
+  std::vector<std::optional<RunningStop>> stops;
+  if (!points.empty()) {
+    stops = RunningStops(SegmentSpans(moments, ordered, batch_code), RoomsLeft(reads, batch_code),
+                         ReadWrittenMoment(running_end));
+  }
   // The earliest start and the latest end of the rows kept, each the first
   // of its equals.
   std::optional<WrittenPoint> first_start;
@@ -116,7 +124,9 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
     }
     ++kept;
     if (!first_start || start.stay < *first_start) first_start = std::move(start.stay);
-    const WrittenPoint& row_end = running ? running_stay_end : end.stay;
+    const WrittenPoint row_end = !running                ? end.stay
+                                 : stops.empty() || !stops[i] ? running_stay_end
+                                                              : WrittenPoint::Slashed(stops[i]->at);
     if (!last_end || row_end > *last_end) last_end = row_end;
   }
   CountInt16(static_cast<size_t>(kept), "charge segments of " + NamedValue("批次号", batch_code));

@@ -1,5 +1,6 @@
 #include "fees/load_charge_segments.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "common/thread_state.h"
 #include "fees/bill_segments.h"
 #include "fees/get_stay_window.h"
+#include "fees/running_segment_ends.h"
 #include "platform/call_memo.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
@@ -64,12 +66,17 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     const std::optional<Moment> window_start_written = ReadWrittenMoment(window_start);
     const std::optional<Moment> window_end_written = ReadWrittenMoment(window_end);
 
-    // The last segment ends where the bill's own stay ends: a running one at
-    // the current or preset time, a short stay one basic unit after its start.
+    // The segment that takes the stay's end: the last to begin in a room the
+    // party is still in. It ends where the bill's own stay ends: a running one
+    // at the current or preset time, a short stay one basic unit after its
+    // start.
     std::string stay_start;
     std::string stay_end;
     GetStayWindow(batch_code, buy_code, "", window.now_time, window.preset_time, stay_start, stay_end,
                   reckoning_type);
+    const RoomsLeft rooms_left(*reads, batch_code);
+    const std::vector<SegmentSpan> spans = SegmentSpans(moments, rows, batch_code);
+    std::optional<size_t> last = StayLastSegment(spans, rooms_left);
     std::string last_end_text;
     std::optional<StayPoints> last_end;
     std::optional<Moment> last_end_written;
@@ -80,6 +87,13 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
           WrittenPoint::AsWritten(StoredMomentText(kEnd, last_end_text, batch_code, kSlashMomentPattern)),
           WrittenPoint::AsWritten(StayMoment(last_end_text))};
     }
+    // Every other running segment runs up to the moment the stay is priced
+    // to, unless the next segment of its room begins first or the party left
+    // the room: each room of the party is charged for its own time. A running
+    // segment of a room the party left stops there, also when it begins last.
+    const std::vector<std::optional<RunningStop>> stops =
+        RunningStops(spans, rooms_left, StayPricedUntil(window.now_time, window.preset_time, reckoning_type));
+    if (last && stops[*last] && stops[*last]->cause == StopCause::kLeft) last.reset();
 
     // Leave out what lies wholly outside the window, and a segment that ends
     // before it starts (a last segment that starts after the window's end and
@@ -88,17 +102,29 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     kept.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       const SegmentRow& row = *rows[i];
-      const bool last = i + 1 == rows.size() && last_end;
       const StayPoints start = StayStartPoints(moments, row, batch_code);
-      const StayPoints end = last ? *last_end : StayEndPoints(moments, row, batch_code);
+      ChargeSegment segment{std::string(row.charge_code),
+                            {std::string(row.start), std::string(row.end), std::string(row.mode_code), ""},
+                            {moments.Start(row), moments.End(row)}};
+      StayPoints end;
+      if (last_end && last == i) {
+        end = *last_end;
+        segment.piece.end = last_end_text;
+        segment.written.end = last_end_written;
+      } else if (stops[i]) {
+        // A stop before the start (a stay priced up to a moment before the
+        // segment began) leaves it without time.
+        const Moment stop = std::max(stops[i]->at, *spans[i].start);
+        end = StayPoints{WrittenPoint::Slashed(stop), WrittenPoint::Slashed(stop)};
+        segment.piece.end = FormatMoment(stop, kSlashMomentPattern);
+        segment.written.end = stop;
+      } else {
+        end = StayEndPoints(moments, row, batch_code);
+      }
       if (end.stored < start.stored || end.stored < window_start_point ||
           (start.stored > window_end_point && end.stored > window_end_point)) {
         continue;
       }
-      ChargeSegment segment{std::string(row.charge_code),
-                            {std::string(row.start), last ? last_end_text : std::string(row.end),
-                             std::string(row.mode_code), ""},
-                            {moments.Start(row), last ? last_end_written : moments.End(row)}};
       const bool cut_at_start = start.stay < window_start_point && end.stay > window_start_point;
       if (cut_at_start) {
         segment.piece.start = window_start;

@@ -1,5 +1,6 @@
 #include "fees/sum_auto_mode_room_fee.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "fees/bill_segments.h"
 #include "fees/reckon_minute_fee.h"
 #include "fees/reckon_segment_fee.h"
+#include "fees/running_segment_ends.h"
 #include "modes/default_mode_at.h"
 #include "platform/moment.h"
 #include "platform/row_queries.h"
@@ -75,6 +77,18 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   const Moment now = RequireHostMoment("现在时间", now_time);
   const std::string preset = reckoning_type != 0 ? FormatMoment(RequireHostMoment("预置时间", preset_time), kMomentPattern)
                                                  : HostMomentText("预置时间", preset_time);
+  // Where each segment ends: a running one where it stops, as every pricing
+  // of the bill reads it; the last, in a room the party is still in, takes
+  // the stay's end below.
+  const RoomsLeft rooms_left(*reads, batch_code);
+  const std::vector<SegmentSpan> spans = SegmentSpans(WrittenRowMoments::Of(*reads, batch_code), rows, batch_code);
+  const std::vector<std::optional<RunningStop>> stops =
+      RunningStops(spans, rooms_left, StayPricedUntil(now_time, preset_time, reckoning_type));
+  const size_t last = StayLastSegment(spans, rooms_left).value_or(rows.size() - 1);
+  auto end_of = [&](size_t i) {
+    if (stops[i]) return FormatMoment(std::max(stops[i]->at, *spans[i].start), kMomentPattern);
+    return SegmentMomentText(rows[i]->end, "结束时间", batch_code);
+  };
 
   // First pass: the bill's segments as the pieces that price them.
   std::vector<AutoModePiece> pieces;
@@ -86,7 +100,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
     const SlotPriceRecord basis = basis_row->record;
     const PriceType price_type = SlotPriceType(*reads, mode_code, basis.price_type);
     const std::string start = SegmentMomentText(segment.start, "开始时间", batch_code);
-    const std::string end = SegmentMomentText(segment.end, "结束时间", batch_code);
+    const std::string end = end_of(static_cast<size_t>(i - 1));
 
     if (price_type == PriceType::kFlat) {
       const std::string used_to = reckoning_type != 0 ? preset : end;
@@ -110,7 +124,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
       }
     } else if (price_type == PriceType::kPerMinute) {
       std::string piece_end = end;
-      if (i == count) {
+      if (static_cast<size_t>(i - 1) == last) {
         // The last segment runs to the bill's end, and a stay shorter than
         // one basic time unit is charged as one unit unless the bill's latest
         // movement is a continuation.
@@ -124,8 +138,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
         const std::string operation =
             movements->Count() == 0 ? std::string() : movements->Item(movements->Count()).Item("操作类型").ToText();
         const std::string stay_start = SegmentMomentText(rows.front()->start, "开始时间", batch_code);
-        const std::string stay_end =
-            reckoning_type != 0 ? preset : SegmentMomentText(rows.back()->end, "结束时间", batch_code);
+        const std::string stay_end = reckoning_type != 0 ? preset : end;
         const double stay_minutes = static_cast<double>(MinutesBetween(stay_start, stay_end));
         const double unit = LeadingNumber(GetParameter("基本时间单位", 0));
         piece_end = operation != "续单" && stay_minutes < unit ? AddMinutesText(stay_end, unit - stay_minutes)

@@ -13,6 +13,7 @@
 #include "common/slot_rows.h"
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
+#include "fees/running_segment_ends.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"
@@ -28,6 +29,7 @@ constexpr char kMinimumFromSegments[] = "387";
 
 // A charge segment of the visit as the small bill reads it.
 struct BillSegment {
+  std::string buy;    // "买单号"
   std::string room;   // "房间编号"
   std::string mode;   // "模式编号"
   std::string start;  // "开始时间" as stored
@@ -39,7 +41,7 @@ struct BillSegment {
 // then stored order.
 std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::string& batch_code) {
   const CollectionRef stored =
-      QueryRowList(gateway, Statement{"SELECT 房间编号, 模式编号, 开始时间, 结束时间, 是否补时 FROM 消费计费明细表 "
+      QueryRowList(gateway, Statement{"SELECT 买单号, 房间编号, 模式编号, 开始时间, 结束时间, 是否补时 FROM 消费计费明细表 "
                                       "WHERE 批次号 = ? ORDER BY 房间编号, 序号",
                                       {Value(batch_code)}});
   // The rooms keep the database's order; within a room the starts decide.
@@ -51,9 +53,9 @@ std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::s
   std::vector<BillSegment> segments;
   segments.reserve(static_cast<size_t>(rows->Count()));
   for (int i = 1; i <= rows->Count(); ++i) {
-    const std::vector<Value>& values = RowValues(rows->Item(i), 5);
-    segments.push_back(
-        {values[0].ToText(), values[1].ToText(), values[2].ToText(), values[3].ToText(), values[4].LeadingNumber()});
+    const std::vector<Value>& values = RowValues(rows->Item(i), 6);
+    segments.push_back({values[0].ToText(), values[1].ToText(), values[2].ToText(), values[3].ToText(),
+                        values[4].ToText(), values[5].LeadingNumber()});
   }
   std::stable_sort(segments.begin(), segments.end(), [&room_place](const BillSegment& a, const BillSegment& b) {
     return room_place.at(a.room) < room_place.at(b.room);
@@ -81,19 +83,34 @@ struct CyclePiece {
   std::string mode;
 };
 
-// The position of the visit's latest segment (by start) among `segments`
-// (1-based); the last of equal starts.
-size_t LatestSegment(const std::vector<BillSegment>& segments, const std::string& batch_code) {
-  size_t latest = 0;
-  Moment latest_start;
+// Where each segment of the visit ends when the small bill runs up to
+// `input_end`: the segment that takes the stay's end (the last to begin in a
+// room the party is still in) ends there, running or not; every other running
+// segment runs up to it too, unless the next segment of its room begins first
+// or the party left the room. None: the segment keeps its own end.
+std::vector<std::optional<Moment>> EndsUpTo(const CallReads& reads, const std::vector<BillSegment>& segments,
+                                            const Moment& input_end, const std::string& batch_code) {
+  std::vector<SegmentSpan> spans;
+  spans.reserve(segments.size());
+  for (const BillSegment& segment : segments) {
+    spans.push_back({segment.buy, segment.room, false, ReadStoredMoment("开始时间", segment.start, batch_code),
+                     ReadStoredMoment("结束时间", segment.end, batch_code)});
+  }
+  const RoomsLeft rooms_left(reads, batch_code);
+  const std::vector<std::optional<RunningStop>> stops = RunningStops(spans, rooms_left, input_end);
+  std::optional<size_t> last = StayLastSegment(spans, rooms_left);
+  if (last && stops[*last] && stops[*last]->cause == StopCause::kLeft) last.reset();
+  std::vector<std::optional<Moment>> ends(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) {
-    const Moment start = RequireStoredMoment("开始时间", segments[i].start, batch_code);
-    if (latest == 0 || start >= latest_start) {
-      latest = i + 1;
-      latest_start = start;
+    if (last == i) {
+      ends[i] = input_end;
+    } else if (stops[i]) {
+      // A stop before the start (the bill run up to a moment before the
+      // segment began) leaves it without time.
+      ends[i] = std::max(stops[i]->at, *spans[i].start);
     }
   }
-  return latest;
+  return ends;
 }
 
 // The items of one charge segment, appended to `items`; false when it cannot
@@ -231,11 +248,12 @@ int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   std::vector<SmallBillItem> items;
   // Each segment's minimum, counted once however many items it gave.
   double minimum_sum = 0;
-  const size_t latest = input_end ? LatestSegment(segments, batch_code) : 0;
+  const std::vector<std::optional<Moment>> ends =
+      input_end ? EndsUpTo(*reads, segments, *input_end, batch_code) : std::vector<std::optional<Moment>>(segments.size());
   SegmentBiller biller(*reads, batch_code, items);
   for (size_t i = 0; i < segments.size(); ++i) {
     const size_t first_item = items.size();
-    if (!biller.Bill(segments[i], i + 1 == latest ? input_end : std::nullopt)) {
+    if (!biller.Bill(segments[i], ends[i])) {
       return NoteFailure("charge segment " + std::to_string(i + 1) + " of " + std::to_string(segments.size()) +
                          " of " + NamedValue("批次号", batch_code) + " (" + NamedValue("模式编号", segments[i].mode) +
                          ", " + NamedValue("开始时间", segments[i].start) + ") cannot be priced: " + FailureNoted());

@@ -96,11 +96,11 @@ TEST_F(ChargeSegmentsCli, CopiesTheBillIntoAnArchiveDatabase) {
 // own rows: A01 opened at 17:30 under the day mode 0101, the evening mode
 // 0102 from 18:00, the move to B02 (0202) at 20:30 and the checkout at 22:00.
 // Each ForMatCharge runs a few seconds after the moment it closes at; the
-// host then writes the next running segment with a "发生时间" of its own.
-// Written after ForMatCharge returned, that segment is the bill's last and
-// the stay costs 30 + 300 + 270; written with the earlier moment of the change
-// (the preview's "现在时间"), the closed segment would be carried on across it
-// and the stay charged twice: that ForMatCharge refuses and writes nothing.
+// host then writes the next running segment with a "发生时间" of its own. The
+// stay costs 30 + 300 + 270 whatever "发生时间" the host wrote: a running
+// segment runs up to its close, and the room left at the move is not carried
+// on past its leaving, also when the move's close came a few seconds after
+// the new room's start.
 constexpr char kOpenA01[] = R"sql(
 UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214002' WHERE 房间编号 = 'A01';
 INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房, 进场人数,
@@ -115,9 +115,8 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单
 struct MovingClockCase {
   std::string name;
   std::string change_written;  // 发生时间 of the evening mode's segment in A01
+  std::string move_close;      // 关房时间 of the move's ForMatCharge
   std::string move_written;    // 发生时间 of the segment in B02
-  std::string refused;         // the close ForMatCharge refuses ("" none)
-  std::string refusal;         // the segments it names, "序号 N (...)" of the last one and of the other
 };
 
 void PrintTo(const MovingClockCase& c, std::ostream* out) { *out << c.name; }
@@ -166,22 +165,13 @@ class MovingClockCli : public ::testing::TestWithParam<MovingClockCase> {
   std::string demo_ = dir_.File("demo.db");
 };
 
-TEST_P(MovingClockCli, TheSegmentWrittenAfterTheCloseIsTheLastAndNoTimeIsChargedTwice) {
+TEST_P(MovingClockCli, EachRoomIsChargedItsOwnTimeOnce) {
   const MovingClockCase& c = GetParam();
-  auto step = [&](const std::string& name, const std::string& room, const std::string& close,
-                  const std::string& now) {
-    const Rows before = Segments();
-    const std::string error = Close(room, close, now);
-    if (name != c.refused) return error.empty();
-    EXPECT_EQ(error, "Type mismatch: carrying charge segment " + c.refusal + " in \"批次号\" = \"P20261214002\"");
-    EXPECT_EQ(Segments(), before);
-    return false;
-  };
   // The day mode ends at 18:00.
-  ASSERT_TRUE(step("change", "A01", "2026-12-14 18:00:00", "2026-12-14 18:00:05"));
+  ASSERT_EQ(Close("A01", "2026-12-14 18:00:00", "2026-12-14 18:00:05"), "");
   WriteRunning("A01", "J20261214002", "0102", "2026-12-14 18:00:00", c.change_written);
   // The move to B02 at 20:30.
-  if (!step("move", "A01", "2026-12-14 20:30:00", "2026-12-14 20:30:02")) return;
+  ASSERT_EQ(Close("A01", c.move_close, "2026-12-14 20:30:05"), "");
   Write(R"sql(
 UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 20:30:00', 操作类型 = '转出' WHERE 计费单号 = 'J20261214002';
 INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房, 进场人数,
@@ -193,9 +183,9 @@ UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214002' 
 )sql");
   WriteRunning("B02", "J20261214003", "0202", "2026-12-14 20:30:00", c.move_written);
   // The checkout at 22:00.
-  if (!step("checkout", "B02", "2026-12-14 22:00:00", "2026-12-14 22:00:03")) return;
+  ASSERT_EQ(Close("B02", "2026-12-14 22:00:00", "2026-12-14 22:00:03"), "");
   EXPECT_EQ(Segments(), (Rows{{"A01", "0101", "2026-12-14 17:30:00", "2026-12-14 18:00:00", "30"},
-                              {"A01", "0102", "2026-12-14 18:00:00", "2026-12-14 20:30:00", "300"},
+                              {"A01", "0102", "2026-12-14 18:00:00", c.move_close, "300"},
                               {"B02", "0202", "2026-12-14 20:30:00", "2026-12-14 22:00:00", "270"}}));
   const auto r = RunCli({"call", demo_, "RoomReckoning",
                          R"(["P20261214002", "M20261214002", "B02", {"是否会员消费": "0", "现在时间": "2026-12-14 22:00:00",
@@ -208,24 +198,20 @@ UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214002' 
 INSTANTIATE_TEST_SUITE_P(
     FrontDesk, MovingClockCli,
     ::testing::Values(
-        MovingClockCase{"WrittenAfterEachCloseReturned", "2026-12-14 18:00:06", "2026-12-14 20:30:04", "", ""},
-        // The day mode's segment (rewritten at 18:00:05) stays the last, and
-        // the move's close would carry it on across the evening segment.
-        MovingClockCase{"TheChangeWrittenAtThePreviewsMoment", "2026-12-14 18:00:00", "2026-12-14 20:30:04", "move",
-                        "序号 4 (\"房间编号\" = \"A01\", \"模式编号\" = \"0101\", \"开始时间\" = \"2026-12-14 17:30:00\", "
-                        "\"结束时间\" = \"2026-12-14 18:00:00\"), the last by \"发生时间\", on to \"关房时间\" = "
-                        "\"2026-12-14 20:30:00\" would charge again the time of charge segment 序号 5 (\"房间编号\" = "
-                        "\"A01\", \"模式编号\" = \"0102\", \"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = "
-                        "\"2026-12-14 18:00:00\")"},
-        // The evening segment in A01 (rewritten at 20:30:02) stays the last,
-        // and the checkout would carry it on across the stay in B02.
+        MovingClockCase{"WrittenAfterEachCloseReturned", "2026-12-14 18:00:06", "2026-12-14 20:30:00",
+                        "2026-12-14 20:30:06"},
+        // The evening segment recorded before the day mode's segment was
+        // rewritten at 18:00:05: it runs all the same, up to the move.
+        MovingClockCase{"TheChangeWrittenAtThePreviewsMoment", "2026-12-14 18:00:00", "2026-12-14 20:30:00",
+                        "2026-12-14 20:30:06"},
+        // The segment in B02 recorded before the evening segment in A01 was
+        // rewritten at 20:30:05: A01 is left, not carried on to 22:00.
         MovingClockCase{"TheMoveWrittenAtThePreviewsMoment", "2026-12-14 18:00:06", "2026-12-14 20:30:00",
-                        "checkout",
-                        "序号 7 (\"房间编号\" = \"A01\", \"模式编号\" = \"0102\", \"开始时间\" = \"2026-12-14 18:00:00\", "
-                        "\"结束时间\" = \"2026-12-14 20:30:00\"), the last by \"发生时间\", on to \"关房时间\" = "
-                        "\"2026-12-14 22:00:00\" would charge again the time of charge segment 序号 8 (\"房间编号\" = "
-                        "\"B02\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 20:30:00\", \"结束时间\" = "
-                        "\"2026-12-14 20:30:00\")"}),
+                        "2026-12-14 20:30:00"},
+        // The move's close given a few seconds after the moment B02's
+        // segment begins: A01 up to that close, B02 from its own start.
+        MovingClockCase{"TheMoveClosedAFewSecondsLate", "2026-12-14 18:00:06", "2026-12-14 20:30:02",
+                        "2026-12-14 20:30:00"}),
     [](const ::testing::TestParamInfo<MovingClockCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -265,73 +265,47 @@ struct OccurredCase {
   std::string name;
   std::vector<std::string> occurred;  // 发生时间 of the segments 10-11, 11:30-12 and 12-13, stored in that order
   Rows expected;                      // the bill after the call
-  std::string error;                  // or the refusal, naming the segment that is last
 };
 
 void PrintTo(const OccurredCase& c, std::ostream* out) { *out << c.name; }
 
 class ForMatChargeOrderTest : public ForMatChargeTest, public ::testing::WithParamInterface<OccurredCase> {};
 
-// The segment recorded last (by 发生时间 read as a moment, then in stored
-// order) is the one carried to the close time; the rows are written in that
-// order. Where it is not the latest of the room, carrying it would run across
-// the later ones: the call names it and writes nothing.
+// The rows are priced and written again in the order they were recorded (by
+// 发生时间 read as a moment, then in stored order), whatever form each
+// 发生时间 is stored in; the room's latest segment is the one carried to the
+// close time, in whatever order it was recorded.
 TEST_P(ForMatChargeOrderTest, SegmentsAreTakenInTheOrderTheyWereRecorded) {
   const OccurredCase& c = GetParam();
   Segment("B01", "D", At("10:00:00"), At("11:00:00"), c.occurred[0]);
   Segment("B01", "D", At("11:30:00"), At("12:00:00"), c.occurred[1]);
   Segment("B01", "D", At("12:00:00"), At("13:00:00"), c.occurred[2]);
-  ExpectRebuild(At("17:00:00"), c.error, c.expected);
+  ExpectRebuild(At("17:00:00"), "", c.expected);
 }
 
 const std::vector<std::string> k10 = {"B01", "D", At("10:00:00"), At("11:00:00"), "30"};
 const std::vector<std::string> k1130 = {"B01", "D", At("11:30:00"), At("12:00:00"), "30"};
-const std::vector<std::string> k12 = {"B01", "D", At("12:00:00"), At("13:00:00"), "30"};
-std::vector<std::string> Carried(std::vector<std::string> row) {
-  row[3] = At("17:00:00");
-  return row;
-}
-const Rows kUnchanged = {{"B01", "D", At("10:00:00"), At("11:00:00"), "999"},
-                         {"B01", "D", At("11:30:00"), At("12:00:00"), "999"},
-                         {"B01", "D", At("12:00:00"), At("13:00:00"), "999"}};
-
-// The refusal of carrying segment `last` (序号) on to 17:00 across the next
-// one, 序号 `last` + 1.
-std::string LastIsNotTheLatest(int last) {
-  const std::vector<std::pair<std::string, std::string>> periods = {
-      {At("10:00:00"), At("11:00:00")}, {At("11:30:00"), At("12:00:00")}, {At("12:00:00"), At("13:00:00")}};
-  auto named = [&](int number) {
-    return "序号 " + std::to_string(number) + " (\"房间编号\" = \"B01\", \"模式编号\" = \"D\", \"开始时间\" = \"" +
-           periods[number - 1].first + "\", \"结束时间\" = \"" + periods[number - 1].second + "\")";
-  };
-  return "13: Type mismatch: carrying charge segment " + named(last) + ", the last by \"发生时间\", on to " +
-         "\"关房时间\" = \"" + At("17:00:00") + "\" would charge again the time of charge segment " +
-         named(last + 1) + " in \"批次号\" = \"P1\"";
-}
+const std::vector<std::string> k12 = {"B01", "D", At("12:00:00"), At("17:00:00"), "30"};  // carried on
 
 INSTANTIATE_TEST_SUITE_P(
     Occurred, ForMatChargeOrderTest,
     ::testing::Values(
         // One form: as the texts sort.
-        OccurredCase{"OneFormInOrder", {At("10:00:00"), At("11:30:00"), At("12:00:00")}, {k10, k1130, Carried(k12)}},
-        OccurredCase{"OneFormOutOfOrder", {At("12:00:00"), At("10:00:00"), At("11:30:00")}, kUnchanged,
-                     LastIsNotTheLatest(1)},
-        OccurredCase{"OneMomentInStoredOrder", {At("12:00:00"), At("12:00:00"), At("12:00:00")},
-                     {k10, k1130, Carried(k12)}},
-        OccurredCase{"AnEmptyOneFirst", {At("10:00:00"), "", At("09:00:00")}, kUnchanged, LastIsNotTheLatest(1)},
-        OccurredCase{"AnEmptyOneFirstTheLatestLast", {"", At("10:00:00"), At("11:00:00")},
-                     {k10, k1130, Carried(k12)}},
+        OccurredCase{"OneFormInOrder", {At("10:00:00"), At("11:30:00"), At("12:00:00")}, {k10, k1130, k12}},
+        OccurredCase{"OneFormOutOfOrder", {At("12:00:00"), At("10:00:00"), At("11:30:00")}, {k1130, k12, k10}},
+        OccurredCase{"OneMomentInStoredOrder", {At("12:00:00"), At("12:00:00"), At("12:00:00")}, {k10, k1130, k12}},
+        OccurredCase{"AnEmptyOneFirst", {At("10:00:00"), "", At("09:00:00")}, {k1130, k12, k10}},
+        OccurredCase{"AnEmptyOneFirstTheLatestLast", {"", At("10:00:00"), At("11:00:00")}, {k10, k1130, k12}},
         // Other forms: by their moments, not their texts.
-        OccurredCase{"SlashesBeforeDashes", {"2026/12/14 10:00:00", At("11:30:00"), At("09:00:00")}, kUnchanged,
-                     LastIsNotTheLatest(2)},
+        OccurredCase{"SlashesBeforeDashes", {"2026/12/14 10:00:00", At("11:30:00"), At("09:00:00")}, {k12, k10, k1130}},
         OccurredCase{"ASlashedOneFirstByItsMoment", {"2026/12/14 09:00:00", At("09:30:00"), At("09:45:00")},
-                     {k10, k1130, Carried(k12)}},
+                     {k10, k1130, k12}},
         OccurredCase{"WithoutSecondsOrLeadingZero", {"2026-12-14 9:30", At("10:00:00"), "2026-12-14 9:45"},
-                     kUnchanged, LastIsNotTheLatest(2)},
+                     {k10, k12, k1130}},
         OccurredCase{"WithoutSecondsOrLeadingZeroTheLatestLast", {"2026-12-14 9:30", "2026-12-14 9:45", At("09:50:00")},
-                     {k10, k1130, Carried(k12)}},
+                     {k10, k1130, k12}},
         OccurredCase{"OneMomentInTwoFormsInStoredOrder",
-                     {At("12:00:00"), "2026/12/14 12:00:00", "2026-12-14 12:00"}, {k10, k1130, Carried(k12)}}),
+                     {At("12:00:00"), "2026/12/14 12:00:00", "2026-12-14 12:00"}, {k10, k1130, k12}}),
     [](const ::testing::TestParamInfo<OccurredCase>& info) { return info.param.name; });
 
 // A stored segment: room, mode, start, end and 发生时间; its 序号 is its place
@@ -352,10 +326,12 @@ void PrintTo(const CarryCase& c, std::ostream* out) { *out << c.name; }
 
 class ForMatChargeCarryTest : public ForMatChargeTest, public ::testing::WithParamInterface<CarryCase> {};
 
-// The last segment by 发生时间 is carried to the close only over time that no
-// other segment of the bill holds, in its own room or where the stay went on
-// after it; otherwise the call fails naming both and writes nothing. Rooms of
-// one party in use at the same time keep their figures.
+// The latest segment of a room still on the bill, where no segment of the
+// room runs, is carried to the close only over time that no other segment of
+// the bill holds, in its own room or where the stay went on after it;
+// otherwise the call fails naming both and writes nothing. A room that is no
+// longer on the bill (B02 and B03 here) is not carried; rooms of one party in
+// use at the same time keep their figures.
 TEST_P(ForMatChargeCarryTest, TheLastSegmentIsCarriedOnlyOverTimeNoOtherSegmentHolds) {
   const CarryCase& c = GetParam();
   for (const StoredSegment& segment : c.stored) {
@@ -373,7 +349,7 @@ std::string Named(int number, const StoredSegment& s) {
 // of segment `holder`, closing at 22:00.
 std::string ChargedTwice(const std::vector<StoredSegment>& stored, int carried, int holder) {
   return "13: Type mismatch: carrying charge segment " + Named(carried, stored[carried - 1]) +
-         ", the last by \"发生时间\", on to \"关房时间\" = \"" + At("22:00:00") +
+         ", the latest of its room, on to \"关房时间\" = \"" + At("22:00:00") +
          "\" would charge again the time of charge segment " + Named(holder, stored[holder - 1]) +
          " in \"批次号\" = \"P1\"";
 }
@@ -403,6 +379,10 @@ const std::vector<StoredSegment> kRoomNotOnRecord = {{"B01", "N", At("18:00:00")
 // A finished segment of the same room that carrying would run across.
 const std::vector<StoredSegment> kSameRoomFinished = {{"B01", "N", At("19:00:00"), At("21:00:00"), At("19:00:00")},
                                                       {"B01", "D", At("16:00:00"), At("18:00:00"), At("21:00:00")}};
+// The latest segment of the room stored inside an earlier one (19:00 to
+// 21:00 inside 18:00 to 22:30): carrying it on runs across that one.
+const std::vector<StoredSegment> kSameRoomHolds = {{"B01", "N", At("18:00:00"), At("22:30:00"), At("18:00:00")},
+                                                   {"B01", "D", At("19:00:00"), At("21:00:00"), At("21:00:00")}};
 // Rooms of one party in use at the same time: B02 taken as well from 19:00
 // to 20:00 and recorded last; B01 runs on since 16:00.
 const std::vector<StoredSegment> kSecondRoomForAnHour = {
@@ -420,16 +400,25 @@ const std::vector<StoredSegment> kStoredOverlap = {{"B01", "N", At("18:00:00"), 
 INSTANTIATE_TEST_SUITE_P(
     Carrying, ForMatChargeCarryTest,
     ::testing::Values(
-        CarryCase{"TheNextModeWrittenBeforeTheCloseOfThePrevious", kChangeOfMode, At("22:00:00"),
-                  ChargedTwice(kChangeOfMode, 1, 2), AsStored(kChangeOfMode)},
+        // The evening segment runs: it is priced up to the close, and the day
+        // segment keeps its end, whatever order the two were recorded in.
+        CarryCase{"TheNextModeWrittenBeforeTheCloseOfThePrevious", kChangeOfMode, At("22:00:00"), "",
+                  {{"B01", "N", At("18:00:00"), At("22:00:00"), "50"},
+                   {"B01", "D", At("16:00:00"), At("18:00:00"), "30"}}},
         CarryCase{"TheNewRoomWrittenBeforeTheCloseOfTheOld", kMove, At("22:00:00"), ChargedTwice(kMove, 2, 3),
                   AsStored(kMove)},
         CarryCase{"ARunningSegmentWhoseModeIsNotOnRecord", kModeNotOnRecord, At("22:00:00"),
                   ChargedTwice(kModeNotOnRecord, 1, 2), AsStored(kModeNotOnRecord)},
         CarryCase{"TheRoomMovedToIsNotOnRecord", kRoomNotOnRecord, At("22:00:00"),
                   ChargedTwice(kRoomNotOnRecord, 1, 2), AsStored(kRoomNotOnRecord)},
-        CarryCase{"AFinishedSegmentOfTheSameRoom", kSameRoomFinished, At("22:00:00"),
-                  ChargedTwice(kSameRoomFinished, 2, 1), AsStored(kSameRoomFinished)},
+        // The room's latest segment is carried on, though recorded first.
+        CarryCase{"AFinishedSegmentOfTheSameRoomRecordedFirst", kSameRoomFinished, At("22:00:00"), "",
+                  {{"B01", "N", At("19:00:00"), At("22:00:00"), "50"},
+                   {"B01", "D", At("16:00:00"), At("18:00:00"), "30"}}},
+        // Stored overlapping a later segment of its room, the latest one
+        // cannot be carried on.
+        CarryCase{"AFinishedSegmentOfTheSameRoomHoldsTheTime", kSameRoomHolds, At("22:00:00"),
+                  ChargedTwice(kSameRoomHolds, 2, 1), AsStored(kSameRoomHolds)},
         // Written after the close, the evening segment is the last: the day
         // segment keeps its end.
         CarryCase{"TheNextModeWrittenAfterTheClose",
@@ -439,13 +428,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {{"B01", "D", At("16:00:00"), At("18:00:00"), "30"},
                    {"B01", "N", At("18:00:00"), At("22:00:00"), "50"}}},
+        // B02, left at 20:00, is not carried on though recorded last.
         CarryCase{"ASecondRoomForAnHourRecordedLast", kSecondRoomForAnHour, At("22:00:00"), "",
                   {{"B01", "D", At("16:00:00"), At("18:00:00"), "30"},
                    {"B01", "N", At("18:00:00"), At("22:00:00"), "50"},
-                   {"B02", "N", At("19:00:00"), At("22:00:00"), "50"}}},
+                   {"B02", "N", At("19:00:00"), At("20:00:00"), "50"}}},
+        // Of two rooms closed together, the one still on the bill is carried.
         CarryCase{"TwoRoomsClosedTogetherThenLater", kTwoRoomsClosedTogether, At("22:00:00"), "",
-                  {{"B01", "N", At("18:00:00"), At("20:00:00"), "50"},
-                   {"B02", "N", At("18:00:00"), At("22:00:00"), "50"}}},
+                  {{"B01", "N", At("18:00:00"), At("22:00:00"), "50"},
+                   {"B02", "N", At("18:00:00"), At("20:00:00"), "50"}}},
         CarryCase{"AStoredOverlapThatCarryingDoesNotReach", kStoredOverlap, At("22:00:00"), "",
                   {{"B01", "N", At("18:00:00"), At("19:00:00"), "50"},
                    {"B01", "N", At("18:30:00"), At("22:00:00"), "50"}}}),

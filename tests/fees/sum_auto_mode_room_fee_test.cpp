@@ -137,10 +137,13 @@ TEST_F(SumAutoModeRoomFeeTest, OnlyTheLastSegmentTakesUpTheShortfallOfTheWholeSt
   EXPECT_DOUBLE_EQ(Fee(), 5 + 25);
 }
 
-TEST_F(SumAutoModeRoomFeeTest, AnOpenLastSegmentRunsToThePresetTimeOnlyWhenReckonedToIt) {
+// A running segment is priced up to the moment the stay is priced to: the
+// preset time when reckoned to it, else the current time (13:00), never
+// left at nothing.
+TEST_F(SumAutoModeRoomFeeTest, AnOpenLastSegmentRunsToTheMomentTheStayIsPricedTo) {
   Segment("MIN", "2024-05-01 10:00:00", "2024-05-01 10:00:00");
   EXPECT_DOUBLE_EQ(Fee(1, "2024-05-01 11:00:00"), 60);
-  EXPECT_DOUBLE_EQ(Fee(0, "2024-05-01 11:00:00"), 0);
+  EXPECT_DOUBLE_EQ(Fee(0, "2024-05-01 11:00:00"), 180);
 }
 
 // A day or more cannot be priced by the minute here: the call fails rather

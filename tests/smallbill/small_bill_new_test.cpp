@@ -232,16 +232,16 @@ TEST_F(DemoVenueTest, SmallReckonPricesARangeUnderAModeOrTheDefaultMode) {
 }
 
 // The demo's small bill reads what it needs once: the visit's segments, the
-// call's mode rows, parameters, slot rows and per-mode settings, and the
-// visit's position rows.
-TEST_F(DemoVenueTest, TheDemoSmallBillSendsSixStatements) {
+// call's mode rows, parameters, slot rows and per-mode settings, the visit's
+// position rows, and the bill's movements (which rooms the party has left).
+TEST_F(DemoVenueTest, TheDemoSmallBillSendsSevenStatements) {
   DictionaryRef out = Dictionary::New();
   const int64_t before = db.gateway()->StatementCount();
   ASSERT_EQ(logic.SmallBillNew(Dictionary::New({{"批次号", Value("P20261214001")},
                                                 {"结束时间", Value("2026-12-14 20:00:00")}}),
                                out),
             0);
-  EXPECT_EQ(db.gateway()->StatementCount() - before, 6);
+  EXPECT_EQ(db.gateway()->StatementCount() - before, 7);
   EXPECT_EQ(out->Item("房间消费列表").AsCollection()->Count(), 2);
 }
 
