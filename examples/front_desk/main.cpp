@@ -40,15 +40,12 @@
 //
 // "发生时间". Every row the desk records carries as "发生时间" the moment it
 // writes it, read from the clock when it writes, never a moment given
-// earlier (such as the "现在时间" of the preview the row comes from).
-// ForMatCharge reads a bill's segments in the order of their "发生时间" and
-// carries the last one on to the close, and the rows it writes carry its own
-// clock: the running segment the desk writes after it (the next mode's, the
-// new room's) is the bill's last only when its "发生时间" is read after
-// ForMatCharge returned. With an earlier one the segment ForMatCharge closed
-// would stay the last, and a later close would carry it on across the
-// running one and charge that time twice; ForMatCharge refuses that with
-// error 13, naming both segments, and writes nothing.
+// earlier (such as the "现在时间" of the preview the row comes from), so that
+// the rows read back in the order they were written. Which segment runs on,
+// and where each ends, follows from the segments' own times: each room is
+// charged for its own time, a running segment up to its close, and a room
+// the party left (its movement's "出房时间", written at the move) is never
+// carried past its leaving.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -497,10 +494,8 @@ void FrontDesk::Change() {
 
   // The next segment runs from the change on, in the same room movement
   // (its 计费单号): the guests have not moved. Its 发生时间 is read now,
-  // after ForMatCharge returned, so it is later than the segment
-  // ForMatCharge just wrote, and the bill's last: the one a later close
-  // carries. The preview's 现在时间 (the change, 18:00:00) is earlier than
-  // ForMatCharge's clock, and would leave the closed segment last.
+  // after ForMatCharge returned, never the preview's 现在时间 (the change,
+  // 18:00:00).
   std::vector<Statement> writes = {
       RunningSegmentRow(PreviewSegment(preview, room), room, running.Item("计费单号").ToText(), Now())};
   // The room's mode is the new one.
@@ -636,10 +631,9 @@ void FrontDesk::Move() {
        {Value(kMoveAt), Value("转出"), Value(kBatch), Value(kBill), Value(from), Value("")}}};
   // The movement into the new room ('转入', not the first room) and the
   // segment running there from the move. Their 发生时间 is read now, after
-  // ForMatCharge returned, so the segment is later than the ones
-  // ForMatCharge just wrote, and the bill's last: the one a later close
-  // carries. The move's moment (20:30:00, the preview's 现在时间) is earlier
-  // than ForMatCharge's clock, and would leave the old room's segment last.
+  // ForMatCharge returned, never the move's moment (20:30:00, the preview's
+  // 现在时间). The old movement's 出房时间 above keeps the old room from
+  // being carried on at the checkout.
   for (Statement& row : StayRows(preview, kSecondRoom, kSecondTicket, Now())) writes.push_back(std::move(row));
   // The bill leaves the old room and is in the new one now.
   writes.push_back(RoomHolds(from, ""));

@@ -11,42 +11,48 @@
 // During the stay the segments run: RoomReckoning (ReckoningType 0, up to
 // "现在时间") and SmallBillNew (up to "结束时间") price them up to the moment
 // they are given. ForMatCharge belongs where a running segment ends: the
-// party moves to another room or checks out, or the mode the segment runs
-// under ends (GetRunModeOn's "结束时间"; GetAllModeByTime gives the blocks).
-// It ends the running segments at "关房时间" and stores their fees, which
-// the checkout screen (ChamberLain's "结账界面") and the stored-fee room-fee
-// algorithms read. Called again when no segment runs, a later "关房时间"
-// carries the bill's last segment on to it; an earlier one carries nothing
-// and prices each segment over its own period again, and, as every call does
-// for the rows it prices, rewrites each row: a new "序号", the call's clock as
-// "发生时间", and "是否打折", "是否补时", "是否续房", "计费分组" and "房费"
-// back to the table's defaults. A host that calls it again for a closed bill
-// passes the recorded checkout moment, never "now". A segment is priced under its own mode only, so
-// at the end of its mode the host closes it there and writes the next
-// running segment itself, the row the list "续房预览" (FH0003S) gives for the
-// mode in force from that moment, and sets "刷新表"; past that end
+// party leaves a room (a move, or one of two rooms given up) or checks out,
+// or the mode the segment runs under ends (GetRunModeOn's "结束时间";
+// GetAllModeByTime gives the blocks). It ends the running segments of every
+// room of the bill at "关房时间" and stores their fees, which the checkout
+// screen (ChamberLain's "结账界面") and the stored-fee room-fee algorithms
+// read; the host then writes the next running segment of each room still in
+// use (at a mode's end the row the list "续房预览" (FH0003S) gives for the
+// mode in force from that moment) and sets "刷新表"; past a mode's end
 // RoomReckoning would go on at the old mode's last price and SmallBillNew
-// answers -1. Every row the host records carries as "发生时间" the moment it
-// writes it: a segment written after ForMatCharge (the next mode's, the new
-// room's) reads the clock after ForMatCharge returned, never a preview's
-// earlier "现在时间". ForMatCharge reads the bill's segments in the order of
-// "发生时间", carries the last one on to a later close and writes its rows
-// with its own clock: a segment written earlier than that clock would sort
-// before the one ForMatCharge closed, and a later close would carry that one
-// on across it. ForMatCharge refuses (13) to carry the last segment on over
-// time another stored segment of the bill holds (of its room, or begun where
-// it ended or later), naming both, and writes nothing; rooms of one party in
-// use at the same time are not such a case. ForMatCharge refuses (13) a "关房时间" that is not after a
-// running segment's start: a room left at the very moment its segment began
-// has no stay to close; the host deletes that running row, or BakUpCharge
-// cuts the room back to a moment before its start (a moment equal to a
-// segment's start or end changes nothing). At checkout: ForMatCharge, then
-// the screen and RoomReckoning (or RoomReckB on the host's own figures). A
-// member's fees are stored at member prices only when the thread's last
-// RoomReckoning settled that visit with "是否会员消费" 1: for a member, that
-// RoomReckoning comes first, on the same thread, then ForMatCharge, the
-// screen and RoomReckoning again. The checkout applies no discount or voucher: it reads
-// no discount record of a visit. BakUpCharge cuts the segments back to a
+// answers -1. Every row the host records carries as "发生时间" the
+// component's clock when it writes it.
+//
+// Each room of a party is charged for its own time, by every method that
+// prices a stay: a running segment runs until the next segment of its room
+// begins, until the party left the room (the "出房时间" of the room's latest
+// movement of the bill), or until the moment the stay is priced to,
+// whichever comes first; ForMatCharge carries the latest segment of each
+// room still in use (holding the bill as "当前买单号", its movement without
+// "出房时间") where no segment runs on to a later "关房时间", and never a
+// room past its party's leaving. Called again when no segment runs, an
+// earlier "关房时间" carries nothing and prices each segment over its own
+// period again, and, as every call does for the rows it prices, rewrites each
+// row: a new "序号", the call's clock as "发生时间", and "是否打折",
+// "是否补时", "是否续房", "计费分组" and "房费" back to the table's defaults.
+// A host that calls it again for a closed bill passes the recorded checkout
+// moment, never "now". ForMatCharge refuses (13), naming the segments and
+// writing nothing, where the stored rows cannot say what to charge: a
+// running segment in a room its party left before it began; two segments
+// holding the same time of one room; a room's latest segment carried on over
+// time another segment of its room holds, or across a segment of another
+// room that began where it ended or later (the party moved on and its leaving
+// was not written: the host writes it and calls again); and a "关房时间" that
+// is not after a running segment's start: a room left at the very moment its
+// segment began has no stay to close; the host deletes that running row, or
+// BakUpCharge cuts the room back to a moment before its start (a moment
+// equal to a segment's start or end changes nothing). At checkout:
+// ForMatCharge, then the screen and RoomReckoning (or RoomReckB on the host's
+// own figures). A member's fees are stored at member prices only when the
+// thread's last RoomReckoning settled that visit with "是否会员消费" 1: for a
+// member, that RoomReckoning comes first, on the same thread, then
+// ForMatCharge, the screen and RoomReckoning again. The checkout applies no
+// discount or voucher: it reads no discount record of a visit. BakUpCharge cuts the segments back to a
 // moment, from which the stay can go on or be priced again. The example host
 // examples/front_desk runs a whole evening, across a change of mode, on a
 // clock that moves on as a real one does.
@@ -201,8 +207,11 @@ class BusinessLogic {
   // Adds the 37 checkout figures of a stay to `out_coll` from `condition`
   // "是否会员消费", "现在时间" and "预置时间"; `reckoning_type` 0 ends open
   // charge segments at "现在时间" and the stay at its last segment's end; 1
-  // or any other value carries the bill's last segment, running or closed,
-  // to "预置时间" and ends the stay there, whatever "现在时间" says.
+  // or any other value ends them at "预置时间", carries the bill's last
+  // segment (the latest of a room the party is still in), running or
+  // closed, to "预置时间" and ends the stay there, whatever "现在时间" says.
+  // An open segment ends earlier where the next segment of its room begins
+  // or its party left the room.
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll, int16_t& reckoning_type);
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,

@@ -435,37 +435,41 @@ std::vector<Member> BuildTable() {
       "16-bit 0 (also when there is nothing to price: a room without a current bill, or no \"房间编号\" at all, "
       "a misspelt key being read as empty); -1 when writing the new segments failed (nothing changed; "
       "rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with "
-      "an error and writes nothing: so does carrying the bill's last segment on over time that another stored "
-      "segment of the bill holds (13, naming both by 序号, room, mode, start and end).",
-      "Call it where a running segment ends: when the party leaves the room for another room, at checkout "
-      "before the checkout screen (ChamberLain's \"结账界面\") and RoomReckoning, and when the mode the segment "
-      "runs under ends (GetRunModeOn's \"结束时间\"), since a segment is priced under its own mode only; there "
-      "the host writes the next running segment itself, the row \"续房预览\" (FH0003S) gives for the mode in "
-      "force from that moment, and sets \"刷新表\". Every row the host records carries as 发生时间 the moment "
-      "it writes it; the segment it writes after this call (the next mode's, the new room's) reads the clock "
-      "after this call returned, never a preview's earlier 现在时间. This call reads the bill's segments in the "
-      "order of 发生时间 (rows of one moment as stored), carries the last one on to a later 关房时间, and "
-      "writes its rows with its own clock as 发生时间: a segment written with an earlier moment would sort "
-      "before the one this call closed, which a later close would carry on across it. Where carrying the last "
-      "segment on would charge time another stored segment of the bill holds (one of its room, or one begun "
-      "where it ended or later, also one not priced because its mode or room has no row), the call fails "
-      "(13) and writes nothing; rooms of one party in use at the same time are not such a case. It ends every "
-      "running segment at 关房时间: until a new segment runs, a later RoomReckoning (ReckoningType 0) settles "
-      "the stay up to 关房时间, whatever its 现在时间. Called again when no segment runs, a later 关房时间 "
-      "carries the bill's last segment on to it (the demo bill closed at 20:00, then called at 20:10: 0202 from "
-      "18:00 to 20:10, 390 for 360); an earlier one carries nothing and prices each segment over its own "
-      "period again (0; the demo bill's keep their 135 and 360), and like every call rewrites each row it "
-      "prices: a new 序号, the call's clock as 发生时间, and 是否打折, 是否补时, 是否续房, 计费分组 and 房费 "
-      "back to the table's defaults. A host "
-      "calling it again passes the recorded checkout moment, never \"now\". Otherwise leave the segments "
-      "running: RoomReckoning and SmallBillNew carry them up to the "
-      "moment they are given. A room left at the very moment its segment began has no stay to close: the host "
-      "deletes that running row, or BakUpCharge cuts the room back to a moment before its start; a party put in "
-      "the wrong room is undone so, not moved, whenever it is found (the README's order of calls). The fees "
-      "are stored at member prices only when the thread's last RoomReckoning settled this visit with "
-      "是否会员消费 1: for a member's checkout call that RoomReckoning first, on the same thread (the demo bill "
-      "at 20:00 stores 108 + 288, else 135 + 360); any other visit is priced as a non-member. The command line "
-      "makes one call a process and stores ordinary prices."));
+      "an error and writes nothing; so do the refusals (13) below, each naming the segments by 序号, room, mode, "
+      "start and end.",
+      "Each room of the party is charged for its own time. A running segment (开始时间 equal to 结束时间) runs "
+      "until the next segment of its room begins, until the party left the room (出房时间 of the room's latest "
+      "movement of the bill), or until 关房时间, whichever comes first. A room still in use (it holds the bill "
+      "as 当前买单号 and its movement has no 出房时间) where no segment runs has its latest segment (by "
+      "开始时间) carried on to a later 关房时间; a room the party left is not carried past its leaving. Refused "
+      "(13), nothing written, where the stored rows cannot say what to charge: a running segment in a room its "
+      "party left at or before the segment's start (delete that row); two segments holding the same time of one "
+      "room, two running from one moment or one running inside another (delete the one written twice); and a "
+      "room's latest segment carried on over time another segment of its room holds, or across a segment of "
+      "another room that began where it ended or later: the party moved on without its leaving written (write the "
+      "old movement's 出房时间 and 转出, free the room, and call again). Call it where a running segment ends: "
+      "when a party leaves a room, at checkout before the checkout screen (ChamberLain's \"结账界面\") and "
+      "RoomReckoning, and when the mode the segment runs under ends (GetRunModeOn's \"结束时间\"), since a "
+      "segment is priced under its own mode only. It ends the running segments of every room of the bill: the "
+      "host then writes, after this call returned, the next running segment of each room still in use (at a "
+      "mode's end the row \"续房预览\" (FH0003S) gives for the mode in force from that moment) and sets "
+      "\"刷新表\"; every row the host records carries as 发生时间 the component's clock when it writes it. This "
+      "call reads and rewrites the bill's rows in the order of 发生时间 (rows of one moment as stored) and writes "
+      "them with its own clock as 发生时间. Until a new segment runs, a later RoomReckoning (ReckoningType 0) "
+      "settles the stay up to 关房时间, whatever its 现在时间. Called again when no segment runs, a later "
+      "关房时间 carries the room's latest segment on to it (the demo bill closed at 20:00, then called at 20:10: "
+      "0202 from 18:00 to 20:10, 390 for 360); an earlier one carries nothing and prices each segment over its "
+      "own period again (0; the demo bill's keep their 135 and 360), and like every call rewrites each row it "
+      "prices: a new 序号, the call's clock as 发生时间, and 是否打折, 是否补时, 是否续房, 计费分组 and 房费 back "
+      "to the table's defaults. A host calling it again passes the recorded checkout moment, never \"now\". "
+      "Otherwise leave the segments running: RoomReckoning and SmallBillNew carry every running segment up to "
+      "the moment they are given by the same rule. A room left at the very moment its segment began has no stay "
+      "to close: the host deletes that running row, or BakUpCharge cuts the room back to a moment before its "
+      "start; a party put in the wrong room is undone so, not moved, whenever it is found (the README's order "
+      "of calls). The fees are stored at member prices only when the thread's last RoomReckoning settled this "
+      "visit with 是否会员消费 1: for a member's checkout call that RoomReckoning first, on the same thread (the "
+      "demo bill at 20:00 stores 108 + 288, else 135 + 360); any other visit is priced as a non-member. The "
+      "command line makes one call a process and stores ordinary prices."));
   members.push_back(InDateMember(
       6, "BakUpCharge", &BusinessLogic::BakUpCharge, "the room and the moment to cut its bill back to",
       {{"房间编号", "the room whose segments of its current bill are cut"},
@@ -536,10 +540,12 @@ std::vector<Member> BuildTable() {
         ByRef("OutColl", ParamType::kDictionary, "receives the checkout figures; it must hold none of them", {},
               CheckoutFigureKeys()),
         OptionalByRef("ReckoningType", ParamType::kInt16,
-                      "0 (or omitted): running segments end at 现在时间 and the stay at its last segment's end "
-                      "(现在时间 while that segment runs, 关房时间 once ForMatCharge closed it); 1 or any other "
-                      "value: the bill's last segment, running or closed, is carried to 预置时间 and the stay ends "
-                      "there, whatever 现在时间 says. Not changed")},
+                      "0 (or omitted): every running segment ends at 现在时间 (where the next segment of its room "
+                      "begins, or at its room's 出房时间, when that comes first) and the stay at its last "
+                      "segment's end (现在时间 while that segment runs, 关房时间 once ForMatCharge closed it); 1 or "
+                      "any other value: running segments end at 预置时间 so, the latest segment of a room the "
+                      "party is still in (its movement without 出房时间), running or closed, is carried to "
+                      "预置时间 and the stay ends there, whatever 现在时间 says. Not changed")},
        [](BusinessLogic& self, Arguments& args) {
          DictionaryRef out_coll = args.Dictionary(4);
          int16_t reckoning_type = args.Int16(5);
@@ -603,7 +609,10 @@ std::vector<Member> BuildTable() {
       13, "SmallBillNew", &BusinessLogic::SmallBillNew,
       In("InDic", ParamType::kDictionary, "the visit and the end of its last segment",
          {{"批次号", "the visit whose charge segments are itemised"},
-          {"结束时间", "optional: the end of the last segment, " + moment + " (a running one holds its start)"}}),
+          {"结束时间", "optional: the moment the bill runs up to, " + moment + ": the latest segment of a room "
+                      "the party is still in ends there, running or not, and so does every other running segment, "
+                      "unless the next segment of its room begins first or the party left the room (its movement's "
+                      "出房时间); without it every segment keeps its stored end (a running one holds its start)"}}),
       ByRef("OutDic", ParamType::kDictionary, "replaced by a new dictionary on success, kept on -1", {},
             {{"房间消费列表", "the items, one keyed record per slot piece holding 开始时间, 结束时间, 房间费用, "
                               "是否打折, 房间编号, 最低消费金额, 模式编号 (reading another key of an item fails "
@@ -615,8 +624,8 @@ std::vector<Member> BuildTable() {
       "the small bill of a visit: its charge segments itemised by slot, with the room fee and the minimum",
       "16-bit 0; -1 when a segment cannot be priced: its mode has no slot in force at its start, or a walk through "
       "its slots cannot move on (OutDic kept; rovenna::LastFailure() names the segment and why).",
-      "Reads the stored segments; \"结束时间\" carries the last one (running or not) to that moment, so a bill "
-      "up to now needs no ForMatCharge. " +
+      "Reads the stored segments; \"结束时间\" carries them to that moment as above, each room for its own "
+      "time, so a bill up to now needs no ForMatCharge. " +
           std::string(kModeEnds) + " " + std::string(kVisitPrices) +
           " A segment whose mode code reads as the number 0 (\"00\", and \"S2\" or \"0A\" too) is one item of "
           "房间费用 0 and no minimum, though the other methods price it: a mode code's leading number must not be "

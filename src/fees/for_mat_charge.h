@@ -13,14 +13,20 @@ namespace rovenna {
 // segment of the room's current bill (all its rooms) whose mode and room are
 // on record is priced with ReckonSegmentFee, in order of "发生时间" read as a
 // moment (an empty one first; rows of the same moment in the order they were
-// recorded): a running segment up to the close time, the last segment up to
-// the close time when it ends before it, every other one over its own period.
-// The last segment is carried on only over time that no other stored segment
-// of the bill holds in its room or where the stay went on after it (one that
-// begins where it ended or later), whether the call prices that segment or
-// not: else the call fails (type mismatch) naming both, with nothing written.
-// A segment of another room that began before the last one ended is a room of
-// the party in use at the same time and holds none of its time.
+// recorded). Each room is charged for its own time: a running segment up to
+// where it stops (RunningStops: the next segment of its room, the party's
+// leaving of the room, or the close time); the latest segment (by start) of
+// a room still in use (it holds the bill as "当前买单号" and its latest
+// movement of the bill has no "出房时间") where no segment runs, up to the
+// close time when it ends before it; every other one over its own period.
+// Carrying a segment on must charge no time that another stored segment of
+// the bill holds in its room, nor run across a segment of another room that
+// began where it ended or later, whether the call prices that segment or
+// not; a running segment must hold no time another segment of its room
+// holds, and stop after its start: else the call fails (type mismatch)
+// naming both, with nothing written. A segment of another room that began
+// before a carried one ended is a room of the party in use at the same time
+// and holds none of its time.
 // The bill's visit is the call's (VisitOfCall): member prices only for the
 // visit whose checkout set them. Each priced piece
 // becomes a new row of "消费计费明细表" (the stored row's columns, the piece's
@@ -31,7 +37,7 @@ namespace rovenna {
 // also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
 // next day. Pricing failures end the call with nothing written, and so do a
 // close time that is no moment with a date (ReadHostMoment), an empty one when
-// a segment is still running or one before a running segment's start (type
+// a segment runs up to it or one before a running segment's start (type
 // mismatch), and a stored moment that does not read (ReadStoredMoment).
 int16_t ForMatCharge(DictionaryRef in_date);
 

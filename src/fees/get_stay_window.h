@@ -14,7 +14,9 @@ namespace rovenna {
 // Sets `win_start` and `win_end` ("yyyy/mm/dd hh:mm:ss") to the stay window of
 // visit `batch_code` over its rows of "消费计费明细表": rows whose end lies
 // before their start take no part; a running row (start equal to end) ends at
-// `preset_time` when `reckoning_type` is 1, else at `now_time`. The window runs
+// `preset_time` when `reckoning_type` is 1, else at `now_time`, or earlier
+// where the next row of its room begins or its party left the room
+// (RunningStops). The window runs
 // from the earliest start of the rows to their latest end (`reckoning_type`
 // 0) or to `preset_time` (any other type), whatever rooms the visit moved
 // through. With no usable row both keep what the caller passed. Unless the

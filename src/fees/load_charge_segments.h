@@ -34,14 +34,17 @@ using ChargeSegmentList = std::shared_ptr<const std::vector<ChargeSegment>>;
 // The ChargeSegmentList of visit `batch_code` and bill `buy_code` cut to
 // `window`: the bill's rows of "消费计费明细表" in order of their start read
 // as a moment, then in stored order (a stored moment that does not read fails
-// the call). The last segment ends at the end of the bill's own stay window
-// (the window of GetStayWindow for `batch_code` and `buy_code` from the "现在时间"
-// and "预置时间" of `window`); then segments wholly before `window`'s start,
-// or wholly after its end, and segments that end before they start are left
-// out, and those running across either edge are cut to it (touching an edge
-// is neither). More than 32767 segments fail with an overflow naming them
-// (CountInt16). Uses the
-// thread's gateway.
+// the call). The last segment (StayLastSegment: the latest of a room the
+// party is still in) ends at the end of the bill's own stay window (the
+// window of GetStayWindow for `batch_code` and `buy_code` from the "现在时间"
+// and "预置时间" of `window`); every other running segment ends where it
+// stops when the stay is priced up to "现在时间" (`reckoning_type` 0) or
+// "预置时间" (RunningStops; never before its start), as does a running last
+// segment of a room the party left. Then segments wholly before `window`'s
+// start, or wholly after its end, and segments that end before they start
+// are left out, and those running across either edge are cut to it (touching
+// an edge is neither). More than 32767 segments fail with an overflow naming
+// them (CountInt16). Uses the thread's gateway.
 ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::string& buy_code,
                                             const StayWindow& window, int16_t reckoning_type);
 

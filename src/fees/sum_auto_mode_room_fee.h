@@ -8,15 +8,19 @@
 namespace rovenna {
 
 // Adds to `room_fee` (not reset) the fee of the bill's charge segments, read
-// in 开始时间 order. The slot type of a segment's mode is that of its first
+// in 开始时间 order. A running segment ends where it stops when the stay is
+// priced up to `now_time` (`reckoning_type` 0) or `preset_time`
+// (RunningStops: the next segment of its room or its party's leaving of the
+// room may stop it first). The slot type of a segment's mode is that of its first
 // slot row for the day of `now_time` (dated rows first, else the weekday's):
 //   "1" a package: its flat 基价 for 最低消费时间 minutes from the segment's
 //       start; when the segment runs longer (to `preset_time` for a
 //       `reckoning_type` other than 0), the rest, up to the segment's end (for
 //       `reckoning_type` 1 the later of it and `preset_time`), is priced in
 //       the room type's default mode in force at the block's end;
-//   "0" by the minute (ReckonMinuteFee); the last segment runs to the bill's
-//       end (`preset_time` for a `reckoning_type` other than 0) and, unless
+//   "0" by the minute (ReckonMinuteFee); the last segment (StayLastSegment)
+//       runs to the bill's end (`preset_time` for a `reckoning_type` other
+//       than 0, else its own end, a running one's stop) and, unless
 //       the bill's latest movement (by "发生时间" read as a moment, the last
 //       recorded of equal moments) is "续单", is lengthened so that the stay
 //       lasts at least parameter "基本时间单位" minutes;
