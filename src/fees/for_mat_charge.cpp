@@ -146,27 +146,16 @@ void CheckLeftAfterStart(const Value& row, const Moment& left, const Moment& sta
                                             SegmentNamed(row) + " in " + NamedValue("批次号", batch_code));
 }
 
-// A running segment is priced up to its stop over time that no other stored
-// segment of its room holds: two segments running in one room from the same
-// moment, or one running inside another segment of the room, would charge
-// that room's time twice.
-void CheckRunningTimeIsFree(size_t running, const CollectionRef& bill_rows, const std::vector<SegmentSpan>& spans,
-                            const std::vector<std::optional<RunningStop>>& stops, const std::string& batch_code) {
-  const SegmentSpan& segment = spans[running];
-  for (size_t i = 0; i < spans.size(); ++i) {
-    const SegmentSpan& other = spans[i];
-    if (i == running || !other.start || *other.start > *segment.start || other.room_code != segment.room_code) {
-      continue;
-    }
-    // What the other segment holds: up to its end, or, running, up to its stop.
-    const std::optional<Moment> holds_until = other.Running() ? (stops[i] ? std::optional(stops[i]->at) : std::nullopt)
-                                                              : other.end;
-    if (holds_until && *holds_until <= *segment.start) continue;
-    RaiseNamedDataFault(kErrTypeMismatch, "charge segment " + SegmentNamed(bill_rows->Item(static_cast<int>(running) + 1)) +
-                                              " runs in time that charge segment " +
-                                              SegmentNamed(bill_rows->Item(static_cast<int>(i) + 1)) +
-                                              " of the same room holds, in " + NamedValue("批次号", batch_code));
-  }
+// A running segment begins where no earlier segment of its room holds the
+// time; one that lies wholly in such time (two running in one room from the
+// same moment, or one inside another segment of the room) would charge that
+// room's time twice.
+void CheckRunningTimeIsFree(const Value& running, const RunningPeriod& period, const CollectionRef& bill_rows,
+                            const std::string& batch_code) {
+  if (period.from < period.to) return;
+  RaiseNamedDataFault(kErrTypeMismatch, "charge segment " + SegmentNamed(running) + " runs in time that charge " +
+                                            "segment " + SegmentNamed(bill_rows->Item(static_cast<int>(period.held_by) + 1)) +
+                                            " of the same room holds, in " + NamedValue("批次号", batch_code));
 }
 
 int16_t RebuildSegments(const DictionaryRef& in_date) {
@@ -220,7 +209,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     spans.push_back({buy_code, rooms[static_cast<size_t>(i - 1)], false, StoredMomentOf(Text(row, "开始时间")),
                      StoredMomentOf(Text(row, "结束时间"))});
   }
-  const std::vector<std::optional<RunningStop>> stops = RunningStops(spans, rooms_left, close);
+  const std::vector<std::optional<RunningPeriod>> periods = RunningPeriods(spans, rooms_left, close);
 
   // Each room the party is still in whose segments all ended is carried on
   // from its latest segment (by start; of equal starts the later by
@@ -253,19 +242,24 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     const std::string batch = Text(stored, "批次号");
     const std::string start = StoredMomentText("开始时间", Text(stored, "开始时间"), batch);
     const std::string end = StoredMomentText("结束时间", Text(stored, "结束时间"), batch);
+    std::string period_start = start;
     std::string period_end = end;
     if (start == end) {
-      // Still running: up to where it stops, which must lie after its start.
-      const std::optional<RunningStop>& stop = stops[position];
-      if (!stop || stop->cause == StopCause::kUntil) {
+      // Still running: up to where it stops, which must lie after its start,
+      // from where no earlier segment of its room holds the time.
+      const std::optional<RunningPeriod>& period = periods[position];
+      if (!period || period->cause == StopCause::kUntil) {
         // It runs to the close time, which must then be given.
         CheckCloseAfterStart(close ? *close : RequireHostMoment("关房时间", close_text), close_text, start, batch);
         period_end = close_time;
       } else {
-        if (stop->cause == StopCause::kLeft) CheckLeftAfterStart(stored, stop->at, ToMoment(start), batch);
-        period_end = FormatMoment(stop->at, kMomentPattern);
+        if (period->cause == StopCause::kLeft) CheckLeftAfterStart(stored, period->to, ToMoment(start), batch);
+        period_end = FormatMoment(period->to, kMomentPattern);
       }
-      if (!start.empty()) CheckRunningTimeIsFree(position, bill_rows, spans, stops, batch);
+      if (period && period->from > ToMoment(start)) {
+        CheckRunningTimeIsFree(stored, *period, bill_rows, batch);
+        period_start = FormatMoment(period->from, kMomentPattern);
+      }
     } else if (carried[position] && end < close_time) {
       // The last segment of a room still in use is carried to the close,
       // over time no other segment holds.
@@ -274,7 +268,7 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     }
 
     const std::string mode_code = Text(stored, "模式编号");
-    const std::vector<FeeRecord> pieces = SegmentFeeRecords(mode_code, start, period_end);
+    const std::vector<FeeRecord> pieces = SegmentFeeRecords(mode_code, period_start, period_end);
     const int16_t piece_count = CountInt16(pieces.size(), "fee pieces of one charge segment");
     if (piece_count == 0) continue;
 

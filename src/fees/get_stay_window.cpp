@@ -98,10 +98,10 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
   const WrittenPoint running_stay_end = WrittenPoint::AsWritten(StayMoment(running_end));
   // A running row stops where the next row of its room begins, or where the
   // party left the room, when either comes before the running end.
-  std::vector<std::optional<RunningStop>> stops;
+  std::vector<std::optional<RunningPeriod>> stops;
   if (!points.empty()) {
-    stops = RunningStops(SegmentSpans(moments, ordered, batch_code), RoomsLeft(reads, batch_code),
-                         ReadWrittenMoment(running_end));
+    stops = RunningPeriods(SegmentSpans(moments, ordered, batch_code), RoomsLeft(reads, batch_code),
+                           ReadWrittenMoment(running_end));
   }
   // The earliest start and the latest end of the rows kept, each the first
   // of its equals.
@@ -126,7 +126,7 @@ RowSpan SpanOfRows(const CallReads& reads, const std::string& batch_code, const 
     if (!first_start || start.stay < *first_start) first_start = std::move(start.stay);
     const WrittenPoint row_end = !running                ? end.stay
                                  : stops.empty() || !stops[i] ? running_stay_end
-                                                              : WrittenPoint::Slashed(stops[i]->at);
+                                                              : WrittenPoint::Slashed(stops[i]->to);
     if (!last_end || row_end > *last_end) last_end = row_end;
   }
   CountInt16(static_cast<size_t>(kept), "charge segments of " + NamedValue("批次号", batch_code));

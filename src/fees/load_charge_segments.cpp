@@ -91,9 +91,9 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     // to, unless the next segment of its room begins first or the party left
     // the room: each room of the party is charged for its own time. A running
     // segment of a room the party left stops there, also when it begins last.
-    const std::vector<std::optional<RunningStop>> stops =
-        RunningStops(spans, rooms_left, StayPricedUntil(window.now_time, window.preset_time, reckoning_type));
-    if (last && stops[*last] && stops[*last]->cause == StopCause::kLeft) last.reset();
+    const std::vector<std::optional<RunningPeriod>> periods =
+        RunningPeriods(spans, rooms_left, StayPricedUntil(window.now_time, window.preset_time, reckoning_type));
+    if (last && periods[*last] && periods[*last]->cause == StopCause::kLeft) last.reset();
 
     // Leave out what lies wholly outside the window, and a segment that ends
     // before it starts (a last segment that starts after the window's end and
@@ -102,19 +102,26 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     kept.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       const SegmentRow& row = *rows[i];
-      const StayPoints start = StayStartPoints(moments, row, batch_code);
+      StayPoints start = StayStartPoints(moments, row, batch_code);
       ChargeSegment segment{std::string(row.charge_code),
                             {std::string(row.start), std::string(row.end), std::string(row.mode_code), ""},
                             {moments.Start(row), moments.End(row)}};
+      const std::optional<RunningPeriod>& period = periods[i];
+      if (period && period->from > *spans[i].start) {
+        // An earlier segment of the room holds the time up to there.
+        start = StayPoints{WrittenPoint::Slashed(period->from), WrittenPoint::Slashed(period->from)};
+        segment.piece.start = FormatMoment(period->from, kSlashMomentPattern);
+        segment.written.start = period->from;
+      }
       StayPoints end;
       if (last_end && last == i) {
         end = *last_end;
         segment.piece.end = last_end_text;
         segment.written.end = last_end_written;
-      } else if (stops[i]) {
+      } else if (period) {
         // A stop before the start (a stay priced up to a moment before the
         // segment began) leaves it without time.
-        const Moment stop = std::max(stops[i]->at, *spans[i].start);
+        const Moment stop = std::max(period->to, period->from);
         end = StayPoints{WrittenPoint::Slashed(stop), WrittenPoint::Slashed(stop)};
         segment.piece.end = FormatMoment(stop, kSlashMomentPattern);
         segment.written.end = stop;

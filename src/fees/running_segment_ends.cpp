@@ -20,55 +20,85 @@ std::optional<Moment> RoomsLeft::LeftAt(std::string_view buy_code, std::string_v
 
 namespace {
 
-bool SameRoom(const SegmentSpan& a, const SegmentSpan& b) {
-  return a.buy_code == b.buy_code && a.room_code == b.room_code && a.no_room == b.no_room;
-}
-
 bool RoomLeft(const SegmentSpan& segment, const RoomsLeft& rooms_left) {
   return !segment.no_room && rooms_left.Left(segment.buy_code, segment.room_code);
 }
 
 }  // namespace
 
-std::vector<std::optional<RunningStop>> RunningStops(const std::vector<SegmentSpan>& segments,
-                                                     const RoomsLeft& rooms_left, const std::optional<Moment>& until) {
-  // The segments with a start by room and start, so that the next start of a
-  // room is found by a search rather than a walk over the whole bill.
-  auto room_order = [](const SegmentSpan& a, const SegmentSpan& b) {
-    return std::tie(a.buy_code, a.no_room, a.room_code) < std::tie(b.buy_code, b.no_room, b.room_code);
-  };
-  std::vector<const SegmentSpan*> starts;
-  starts.reserve(segments.size());
-  for (const SegmentSpan& segment : segments) {
-    if (segment.start) starts.push_back(&segment);
-  }
-  auto by_room_and_start = [&room_order](const SegmentSpan* a, const SegmentSpan* b) {
-    if (room_order(*a, *b)) return true;
-    if (room_order(*b, *a)) return false;
-    return *a->start < *b->start;
-  };
-  std::sort(starts.begin(), starts.end(), by_room_and_start);
-
-  std::vector<std::optional<RunningStop>> stops(segments.size());
+std::vector<std::optional<RunningPeriod>> RunningPeriods(const std::vector<SegmentSpan>& segments,
+                                                         const RoomsLeft& rooms_left,
+                                                         const std::optional<Moment>& until) {
+  // The segments with a start by room, then start, a finished one before a
+  // running one of the same start, then as given: a room's segments are
+  // walked in the order they hold its time.
+  std::vector<size_t> order;
+  order.reserve(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) {
-    const SegmentSpan& segment = segments[i];
-    if (!segment.Running()) continue;
-    std::optional<RunningStop> stop;
-    auto take = [&stop](const Moment& at, StopCause cause) {
-      if (!stop || at < stop->at) stop = RunningStop{at, cause};
-    };
-    // The first segment of the room that begins after this one.
-    const auto next = std::upper_bound(starts.begin(), starts.end(), &segment, by_room_and_start);
-    if (next != starts.end() && SameRoom(**next, segment)) take(*(*next)->start, StopCause::kNextSegment);
-    if (RoomLeft(segment, rooms_left)) {
-      if (const std::optional<Moment> left = rooms_left.LeftAt(segment.buy_code, segment.room_code)) {
-        take(*left, StopCause::kLeft);
-      }
-    }
-    if (until) take(*until, StopCause::kUntil);
-    stops[i] = stop;
+    if (segments[i].start) order.push_back(i);
   }
-  return stops;
+  auto room_key = [&segments](size_t i) {
+    const SegmentSpan& s = segments[i];
+    return std::tie(s.buy_code, s.no_room, s.room_code);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (room_key(a) != room_key(b)) return room_key(a) < room_key(b);
+    if (*segments[a].start != *segments[b].start) return *segments[a].start < *segments[b].start;
+    return !segments[a].Running() && segments[b].Running();
+  });
+
+  std::vector<std::optional<RunningPeriod>> periods(segments.size());
+  for (size_t first = 0; first < order.size();) {
+    size_t past = first;
+    while (past < order.size() && room_key(order[past]) == room_key(order[first])) ++past;
+    // One room: how long the segments walked so far hold its time.
+    std::optional<Moment> held_until;
+    size_t held_by = 0;
+    for (size_t k = first; k < past; ++k) {
+      const size_t i = order[k];
+      const SegmentSpan& segment = segments[i];
+      if (!segment.Running()) {
+        if (segment.end && (!held_until || *segment.end > *held_until)) {
+          held_until = segment.end;
+          held_by = i;
+        }
+        continue;
+      }
+      std::optional<RunningPeriod> period;
+      auto stop_at = [&period, &segment](const Moment& at, StopCause cause) {
+        if (!period) period = RunningPeriod{*segment.start, 0, at, cause};
+        if (at < period->to) {
+          period->to = at;
+          period->cause = cause;
+        }
+      };
+      // The first segment of the room that begins after this one.
+      for (size_t n = k + 1; n < past; ++n) {
+        if (*segments[order[n]].start > *segment.start) {
+          stop_at(*segments[order[n]].start, StopCause::kNextSegment);
+          break;
+        }
+      }
+      if (RoomLeft(segment, rooms_left)) {
+        if (const std::optional<Moment> left = rooms_left.LeftAt(segment.buy_code, segment.room_code)) {
+          stop_at(*left, StopCause::kLeft);
+        }
+      }
+      if (until) stop_at(*until, StopCause::kUntil);
+      if (!period) continue;
+      if (held_until && *held_until > period->from) {
+        period->from = *held_until;
+        period->held_by = held_by;
+      }
+      if (!held_until || period->to > *held_until) {
+        held_until = period->to;
+        held_by = i;
+      }
+      periods[i] = period;
+    }
+    first = past;
+  }
+  return periods;
 }
 
 std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, const RoomsLeft& rooms_left) {

@@ -58,21 +58,30 @@ enum class StopCause {
   kUntil,        // the moment the bill is priced up to
 };
 
-struct RunningStop {
-  Moment at;
+// The time a running segment is priced over.
+struct RunningPeriod {
+  Moment from;      // its start, or later where an earlier segment of its room holds the time up to then
+  size_t held_by = 0;  // that segment (its place in the list), when `from` is not the start
+  Moment to;        // where it stops
   StopCause cause;
 };
 
-// For each of `segments` that runs: where it stops when the bill is priced up
-// to `until`: at the start of the next segment of its room and bill (the
-// earliest that begins after it), at the moment its party left the room, or
-// at `until`, whichever comes first. A segment that does not run, and one
-// that would run on past every moment given (no next segment, the room in
-// use, no `until`), gets none. A stop may lie at or before the segment's
-// start (`until` before it, a room left before it began): the caller decides
-// what such a segment is.
-std::vector<std::optional<RunningStop>> RunningStops(const std::vector<SegmentSpan>& segments,
-                                                     const RoomsLeft& rooms_left, const std::optional<Moment>& until);
+// For each of `segments` that runs: the time it is priced over when the bill
+// is priced up to `until`. It stops at the start of the next segment of its
+// room and bill (the earliest that begins after it), at the moment its party
+// left the room, or at `until`, whichever comes first. It begins at its start,
+// or where an earlier segment of its room stops holding the time (one that
+// began before it, or at the same moment and is not running, or runs and
+// comes first in `segments`): a room's time is charged once, also where the
+// host wrote a segment from a moment a few seconds before the close that
+// ended the one before it. A segment that does not run, and one that would
+// run on past every moment given (no next segment, the room in use, no
+// `until`), gets none. A period may be empty, or stop before it begins
+// (`until` before the start, a room left before it began, a segment inside
+// another): the caller decides what such a segment is.
+std::vector<std::optional<RunningPeriod>> RunningPeriods(const std::vector<SegmentSpan>& segments,
+                                                         const RoomsLeft& rooms_left,
+                                                         const std::optional<Moment>& until);
 
 // The segment that takes the end of the stay: of the segments of rooms still
 // in use, the one that begins last (of equal starts, the later in

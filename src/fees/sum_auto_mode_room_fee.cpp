@@ -82,11 +82,15 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   // the stay's end below.
   const RoomsLeft rooms_left(*reads, batch_code);
   const std::vector<SegmentSpan> spans = SegmentSpans(WrittenRowMoments::Of(*reads, batch_code), rows, batch_code);
-  const std::vector<std::optional<RunningStop>> stops =
-      RunningStops(spans, rooms_left, StayPricedUntil(now_time, preset_time, reckoning_type));
+  const std::vector<std::optional<RunningPeriod>> periods =
+      RunningPeriods(spans, rooms_left, StayPricedUntil(now_time, preset_time, reckoning_type));
   const size_t last = StayLastSegment(spans, rooms_left).value_or(rows.size() - 1);
+  auto start_of = [&](size_t i) {
+    if (periods[i]) return FormatMoment(periods[i]->from, kMomentPattern);
+    return SegmentMomentText(rows[i]->start, "开始时间", batch_code);
+  };
   auto end_of = [&](size_t i) {
-    if (stops[i]) return FormatMoment(std::max(stops[i]->at, *spans[i].start), kMomentPattern);
+    if (periods[i]) return FormatMoment(std::max(periods[i]->to, periods[i]->from), kMomentPattern);
     return SegmentMomentText(rows[i]->end, "结束时间", batch_code);
   };
 
@@ -99,7 +103,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
     if (!basis_row) continue;
     const SlotPriceRecord basis = basis_row->record;
     const PriceType price_type = SlotPriceType(*reads, mode_code, basis.price_type);
-    const std::string start = SegmentMomentText(segment.start, "开始时间", batch_code);
+    const std::string start = start_of(static_cast<size_t>(i - 1));
     const std::string end = end_of(static_cast<size_t>(i - 1));
 
     if (price_type == PriceType::kFlat) {

@@ -41,7 +41,7 @@ struct BillSegment {
 // then stored order.
 std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::string& batch_code) {
   const CollectionRef stored =
-      QueryRowList(gateway, Statement{"SELECT 买单号, 房间编号, 模式编号, 开始时间, 结束时间, 是否补时 FROM 消费计费明细表 "
+      QueryRowList(gateway, Statement{"SELECT 房间编号, 模式编号, 开始时间, 结束时间, 买单号, 是否补时 FROM 消费计费明细表 "
                                       "WHERE 批次号 = ? ORDER BY 房间编号, 序号",
                                       {Value(batch_code)}});
   // The rooms keep the database's order; within a room the starts decide.
@@ -54,8 +54,8 @@ std::vector<BillSegment> ReadBillSegments(DatabaseGateway& gateway, const std::s
   segments.reserve(static_cast<size_t>(rows->Count()));
   for (int i = 1; i <= rows->Count(); ++i) {
     const std::vector<Value>& values = RowValues(rows->Item(i), 6);
-    segments.push_back({values[0].ToText(), values[1].ToText(), values[2].ToText(), values[3].ToText(),
-                        values[4].ToText(), values[5].LeadingNumber()});
+    segments.push_back({values[4].ToText(), values[0].ToText(), values[1].ToText(), values[2].ToText(),
+                        values[3].ToText(), values[5].LeadingNumber()});
   }
   std::stable_sort(segments.begin(), segments.end(), [&room_place](const BillSegment& a, const BillSegment& b) {
     return room_place.at(a.room) < room_place.at(b.room);
@@ -83,13 +83,21 @@ struct CyclePiece {
   std::string mode;
 };
 
-// Where each segment of the visit ends when the small bill runs up to
+// Where a segment of the visit is billed from and to when the small bill runs
+// up to a moment; none: as stored.
+struct BilledPeriod {
+  std::optional<Moment> start;
+  std::optional<Moment> end;
+};
+
+// The periods of the visit's segments when the small bill runs up to
 // `input_end`: the segment that takes the stay's end (the last to begin in a
 // room the party is still in) ends there, running or not; every other running
 // segment runs up to it too, unless the next segment of its room begins first
-// or the party left the room. None: the segment keeps its own end.
-std::vector<std::optional<Moment>> EndsUpTo(const CallReads& reads, const std::vector<BillSegment>& segments,
-                                            const Moment& input_end, const std::string& batch_code) {
+// or the party left the room, and begins where no earlier segment of its room
+// holds the time.
+std::vector<BilledPeriod> PeriodsUpTo(const CallReads& reads, const std::vector<BillSegment>& segments,
+                                      const Moment& input_end, const std::string& batch_code) {
   std::vector<SegmentSpan> spans;
   spans.reserve(segments.size());
   for (const BillSegment& segment : segments) {
@@ -97,20 +105,21 @@ std::vector<std::optional<Moment>> EndsUpTo(const CallReads& reads, const std::v
                      ReadStoredMoment("结束时间", segment.end, batch_code)});
   }
   const RoomsLeft rooms_left(reads, batch_code);
-  const std::vector<std::optional<RunningStop>> stops = RunningStops(spans, rooms_left, input_end);
+  const std::vector<std::optional<RunningPeriod>> running = RunningPeriods(spans, rooms_left, input_end);
   std::optional<size_t> last = StayLastSegment(spans, rooms_left);
-  if (last && stops[*last] && stops[*last]->cause == StopCause::kLeft) last.reset();
-  std::vector<std::optional<Moment>> ends(segments.size());
+  if (last && running[*last] && running[*last]->cause == StopCause::kLeft) last.reset();
+  std::vector<BilledPeriod> periods(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) {
+    if (running[i] && running[i]->from > *spans[i].start) periods[i].start = running[i]->from;
     if (last == i) {
-      ends[i] = input_end;
-    } else if (stops[i]) {
+      periods[i].end = input_end;
+    } else if (running[i]) {
       // A stop before the start (the bill run up to a moment before the
       // segment began) leaves it without time.
-      ends[i] = std::max(stops[i]->at, *spans[i].start);
+      periods[i].end = std::max(running[i]->to, running[i]->from);
     }
   }
-  return ends;
+  return periods;
 }
 
 // The items of one charge segment, appended to `items`; false when it cannot
@@ -120,8 +129,10 @@ class SegmentBiller {
   SegmentBiller(const CallReads& reads, const std::string& batch_code, std::vector<SmallBillItem>& items)
       : reads_(reads), modes_(SmallBillModes(reads)), batch_code_(batch_code), items_(items) {}
 
-  bool Bill(const BillSegment& segment, const std::optional<Moment>& end_override) {
-    const Moment start = RequireStoredMoment("开始时间", segment.start, batch_code_);
+  bool Bill(const BillSegment& segment, const BilledPeriod& period) {
+    const std::optional<Moment>& end_override = period.end;
+    const Moment stored_start = RequireStoredMoment("开始时间", segment.start, batch_code_);
+    const Moment start = period.start ? *period.start : stored_start;
     // A stored end that the input end replaces must still read.
     if (end_override) ReadStoredMoment("结束时间", segment.end, batch_code_);
     Moment end = end_override ? *end_override : RequireStoredMoment("结束时间", segment.end, batch_code_);
@@ -248,12 +259,12 @@ int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   std::vector<SmallBillItem> items;
   // Each segment's minimum, counted once however many items it gave.
   double minimum_sum = 0;
-  const std::vector<std::optional<Moment>> ends =
-      input_end ? EndsUpTo(*reads, segments, *input_end, batch_code) : std::vector<std::optional<Moment>>(segments.size());
+  const std::vector<BilledPeriod> periods =
+      input_end ? PeriodsUpTo(*reads, segments, *input_end, batch_code) : std::vector<BilledPeriod>(segments.size());
   SegmentBiller biller(*reads, batch_code, items);
   for (size_t i = 0; i < segments.size(); ++i) {
     const size_t first_item = items.size();
-    if (!biller.Bill(segments[i], ends[i])) {
+    if (!biller.Bill(segments[i], periods[i])) {
       return NoteFailure("charge segment " + std::to_string(i + 1) + " of " + std::to_string(segments.size()) +
                          " of " + NamedValue("批次号", batch_code) + " (" + NamedValue("模式编号", segments[i].mode) +
                          ", " + NamedValue("开始时间", segments[i].start) + ") cannot be priced: " + FailureNoted());

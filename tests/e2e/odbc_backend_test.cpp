@@ -167,8 +167,8 @@ TEST_P(OdbcBackendTest, TheLastSegmentIsNotCarriedAcrossOneTheCallDoesNotPrice) 
   for (BusinessLogic* logic : {embedded_.get(), odbc_.get()}) {
     EXPECT_EQ(testing::ErrorTextOf([&] { logic->ForMatCharge(CloseAt(kNow)); }),
               "13: Type mismatch: carrying charge segment 序号 1 (\"房间编号\" = \"B01\", \"模式编号\" = \"0201\", "
-              "\"开始时间\" = \"2026-12-14 16:30:00\", \"结束时间\" = \"2026-12-14 18:00:00\"), the last by "
-              "\"发生时间\", on to \"关房时间\" = \"2026-12-14 20:00:00\" would charge again the time of charge "
+              "\"开始时间\" = \"2026-12-14 16:30:00\", \"结束时间\" = \"2026-12-14 18:00:00\"), the latest of its "
+              "room, on to \"关房时间\" = \"2026-12-14 20:00:00\" would charge again the time of charge "
               "segment 序号 2 (\"房间编号\" = \"B01\", \"模式编号\" = \"0299\", \"开始时间\" = \"2026-12-14 "
               "18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") in \"批次号\" = \"P20261214001\"");
   }

@@ -222,6 +222,33 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单
   }
 }
 
+// The leaving of B02 at 19:29:57 closed a few seconds late, at 19:30:02,
+// and B01's next segment written from the leaving's own moment: B01's time
+// from 19:29:57 to 19:30:02 is held by the segment the close ended, so the
+// next one begins at 19:30:02, and no minute of B01 counts twice: the same
+// 765 at the 21:00 checkout, and the interim figures agree with it.
+TEST_P(PartyRoomsTest, ALeavingClosedAFewSecondsLateChargesTheRoomThatStaysOnce) {
+  Write(kB02Joins);
+  ASSERT_EQ(Close("B02", "2026-12-14 19:30:02", "2026-12-14 19:30:05"), "");
+  Write(R"sql(
+UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 19:29:57' WHERE 房间编号 = 'B02';
+UPDATE 房间表 SET 房间状态编号 = '0', 当前买单号 = '' WHERE 房间编号 = 'B02';
+INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
+                            房费基价, 人数)
+  VALUES ('P20261214001', 'M20261214001', 'B01', 'J20261214001', '2026-12-14 19:29:57', '0', '0202',
+          '2026-12-14 19:29:57', '2026-12-14 19:29:57', 400, 180, 6);
+)sql");
+  const Figures interim = Checkout("2026-12-14 21:00:00", "2026-12-14 21:00:01");
+  EXPECT_EQ(Figure(interim, "房间费应收"), "765");
+  EXPECT_EQ(SmallBill("2026-12-14 21:00:00", "2026-12-14 21:00:01").first, 765);
+  ASSERT_EQ(Close("B01", "2026-12-14 21:00:00", "2026-12-14 21:00:03"), "");
+  EXPECT_EQ(Segments(), (Rows{{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+                              {"B01", "0202", "2026-12-14 18:00:00", "2026-12-14 19:30:02", "270"},
+                              {"B01", "0202", "2026-12-14 19:30:02", "2026-12-14 21:00:00", "270"},
+                              {"B02", "0202", "2026-12-14 19:00:00", "2026-12-14 19:30:02", "90"}}));
+  EXPECT_EQ(Checkout("2026-12-14 21:00:00", "2026-12-14 21:00:05"), interim);
+}
+
 // A second segment of B01 running from 19:00, written without closing the
 // first: the first stops where the second begins, and the checkout at 22:00
 // charges the room once, 135 + 180 + 540.
@@ -252,8 +279,8 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单
 )sql");
   const Rows before = Everything();
   EXPECT_EQ(Close("B01", "2026-12-14 22:00:00", "2026-12-14 22:00:03"),
-            "13: Type mismatch: charge segment 序号 2 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = "
-            "\"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") runs in time that charge segment 序号 3 "
+            "13: Type mismatch: charge segment 序号 3 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = "
+            "\"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") runs in time that charge segment 序号 2 "
             "(\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = "
             "\"2026-12-14 18:00:00\") of the same room holds, in \"批次号\" = \"P20261214001\"");
   EXPECT_EQ(Everything(), before);
