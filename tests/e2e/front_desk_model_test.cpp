@@ -50,6 +50,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -867,6 +868,9 @@ std::string RunName(const EveningRun& run) {
   return std::string(run.engine == Engine::kPostgreSql ? "PostgreSql" : "Embedded") +
          (run.slips ? "WithSlips" : "WithoutSlips");
 }
+
+// A run prints as its name in the test log.
+void PrintTo(const EveningRun& run, std::ostream* os) { *os << RunName(run); }
 
 int EnvironmentNumber(const char* name, int otherwise) {
   const char* text = std::getenv(name);
