@@ -160,7 +160,8 @@ std::vector<ShapeCase> Cases() {
   const std::vector<std::string> across = WeekdayRows("18:00:00", "02:00:00");
   const std::vector<std::string> split = WeekdayRows("18:00:00", "24:00:00", "00:00:00", "02:00:00");
   const std::vector<std::string> dated =
-      Plus(across, {SlotRow("2026-12-14", "18:00:00", "24:00:00", 300), SlotRow("2026-12-15", "00:00:00", "02:00:00", 300)});
+      Plus(across, {SlotRow("2026-12-14", "18:00:00", "24:00:00", 300),
+                    SlotRow("2026-12-15", "00:00:00", "02:00:00", 300)});
   const std::vector<std::string> dated_across = {SlotRow("2026-12-14", "18:00:00", "02:00:00", 300),
                                                  SlotRow("2026-12-15", "18:00:00", "02:00:00", 300)};
   const std::vector<std::string> afternoon = WeekdayRows("12:00:00", "16:00:00");
