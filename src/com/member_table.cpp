@@ -436,7 +436,11 @@ std::vector<Member> BuildTable() {
       "a misspelt key being read as empty); -1 when writing the new segments failed (nothing changed; "
       "rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with "
       "an error and writes nothing: so does carrying the bill's last segment on over time that another stored "
-      "segment of the bill holds (13, naming both by 序号, room, mode, start and end).",
+      "segment of the bill holds (13, naming both by 序号, room, mode, start and end), and a segment priced to no "
+      "piece, which would stay as stored (5, naming it so, with the period): its mode in force at no time of it, "
+      "or a running or carried-on period of a day or more (a finished segment of a day or more keeps its row and "
+      "fee); under 房费算法 103 a moment that no slot of the segment's mode holds fails it too (5, naming the mode "
+      "and the moment).",
       "Call it where a running segment ends: when the party leaves the room for another room, at checkout "
       "before the checkout screen (ChamberLain's \"结账界面\") and RoomReckoning, and when the mode the segment "
       "runs under ends (GetRunModeOn's \"结束时间\"), since a segment is priced under its own mode only; there "
@@ -485,7 +489,9 @@ std::vector<Member> BuildTable() {
       "16-bit 0. A failure ends the call with an error and writes nothing.",
       "Every movement of the bill, in whichever room, is priced under the mode \"刷新表\" holds for the given "
       "room: after a move from a large room to a small one, the large room's movement is priced at the small "
-      "room's prices (AccountRoom prices a period under a mode of the host's choice). " +
+      "room's prices (AccountRoom prices a period under a mode of the host's choice). Under 房费算法 103 a "
+      "movement is priced in that mode's own slots: one begun where no slot of the mode holds fails the call (5, "
+      "naming the mode and the moment; the demo at 20:00: B01's movement from 16:30 under 0202). " +
           std::string(kVisitPrices)));
   members.push_back(InDateMember(
       8, "AccountRoom", &BusinessLogic::AccountRoom, "the period and the mode to price it with",
@@ -494,7 +500,9 @@ std::vector<Member> BuildTable() {
        {"模式编号", "the mode"}},
       "the fee of one period under one mode (nothing stored is read or written)",
       "double: the fee. A period of 1440 minutes or more ends the call with error 5 (\"the segment fee cannot "
-      "price a period of a day or more\"); so does an empty or unreadable moment, with its own error.",
+      "price a period of a day or more\"); so does an empty or unreadable moment, with its own error, and under "
+      "房费算法 103 a moment of the period that no slot of the mode holds (5, naming the mode and the moment: the "
+      "demo's 0202 from 17:00).",
       kThreadPrices));
   members.push_back(
       {9,

@@ -44,6 +44,7 @@ std::string BackendName(Backend backend) {
   }
   return "";
 }
+void PrintTo(Backend backend, std::ostream* out) { *out << BackendName(backend); }
 
 // A copy of the demo venue of its own: a file the embedded backend opens, or
 // one reached through ODBC.
