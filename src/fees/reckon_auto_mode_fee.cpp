@@ -15,7 +15,6 @@
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
 #include "modes/default_mode_at.h"
-#include "modes/get_mode_windows.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
