@@ -436,7 +436,10 @@ std::vector<Member> BuildTable() {
       "a misspelt key being read as empty); -1 when writing the new segments failed (nothing changed; "
       "rovenna::LastFailure() says why). A failure on the way (an unreadable moment, for one) ends the call with "
       "an error and writes nothing; so do the refusals (13) below, each naming the segments by 序号, room, mode, "
-      "start and end.",
+      "start and end, and a segment priced to no piece, which would stay as stored (5, naming it so, with the "
+      "period): its mode in force at no time of it, or a running or carried-on period of a day or more (a "
+      "finished segment of a day or more keeps its row and fee); under 房费算法 103 a moment that no slot of the "
+      "segment's mode holds fails it too (5, naming the mode and the moment).",
       "Each room of the party is charged for its own time. A running segment (开始时间 equal to 结束时间) runs "
       "until the next segment of its room begins, until the party left the room (出房时间 of the room's latest "
       "movement of the bill), or until 关房时间, whichever comes first. A room still in use (it holds the bill "
@@ -489,7 +492,9 @@ std::vector<Member> BuildTable() {
       "16-bit 0. A failure ends the call with an error and writes nothing.",
       "Every movement of the bill, in whichever room, is priced under the mode \"刷新表\" holds for the given "
       "room: after a move from a large room to a small one, the large room's movement is priced at the small "
-      "room's prices (AccountRoom prices a period under a mode of the host's choice). " +
+      "room's prices (AccountRoom prices a period under a mode of the host's choice). Under 房费算法 103 a "
+      "movement is priced in that mode's own slots: one begun where no slot of the mode holds fails the call (5, "
+      "naming the mode and the moment; the demo at 20:00: B01's movement from 16:30 under 0202). " +
           std::string(kVisitPrices)));
   members.push_back(InDateMember(
       8, "AccountRoom", &BusinessLogic::AccountRoom, "the period and the mode to price it with",
@@ -498,7 +503,9 @@ std::vector<Member> BuildTable() {
        {"模式编号", "the mode"}},
       "the fee of one period under one mode (nothing stored is read or written)",
       "double: the fee. A period of 1440 minutes or more ends the call with error 5 (\"the segment fee cannot "
-      "price a period of a day or more\"); so does an empty or unreadable moment, with its own error.",
+      "price a period of a day or more\"); so does an empty or unreadable moment, with its own error, and under "
+      "房费算法 103 a moment of the period that no slot of the mode holds (5, naming the mode and the moment: the "
+      "demo's 0202 from 17:00).",
       kThreadPrices));
   members.push_back(
       {9,

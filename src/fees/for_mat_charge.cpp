@@ -109,6 +109,21 @@ void CheckCarriedTimeIsFree(const Value& carried, const Moment& carried_end, con
   }
 }
 
+// A segment that the engine gives no piece for, from `start` to `period_end`
+// (a period of a day or more, or one that its mode prices no time of), fails
+// the call naming it: kept as stored while the bill's other rows are
+// rewritten, a running one would run on at no fee and sort before the rows
+// this call wrote, so that every later close would carry them across it.
+void CheckNothingLeftUnpriced(const Value& stored, const std::string& start, const std::string& period_end,
+                              const std::string& batch_code) {
+  const std::string why = MinutesBetween(start, period_end) >= kDayMinutes
+                              ? "the segment fee engine prices less than a day"
+                              : "the segment fee engine gives no fee piece for it";
+  RaiseNamedError(kErrInvalidCall, "charge segment " + SegmentNamed(stored) + " in " +
+                                       NamedValue("批次号", batch_code) + " cannot be priced from " + start +
+                                       " to " + period_end + ": " + why + "; nothing is written");
+}
+
 // The insertion of one priced piece of a stored row.
 Statement NewRow(const Value& stored, const FeeRecord& piece, const std::string& occurred, const std::string& discount) {
   auto builder = std::make_shared<SqlStatementBuilder>();
@@ -270,7 +285,14 @@ int16_t RebuildSegments(const DictionaryRef& in_date) {
     const std::string mode_code = Text(stored, "模式编号");
     const std::vector<FeeRecord> pieces = SegmentFeeRecords(mode_code, period_start, period_end);
     const int16_t piece_count = CountInt16(pieces.size(), "fee pieces of one charge segment");
-    if (piece_count == 0) continue;
+    if (piece_count == 0) {
+      // A finished segment of a day or more, priced over its own times, keeps
+      // its row and stored fee: the engine prices less than a day. Any other
+      // segment that gives no piece would stay as it was, a running one
+      // running, while the others are rewritten: the call fails naming it.
+      if (period_start == start && period_end == end && MinutesBetween(start, end) >= kDayMinutes) continue;
+      CheckNothingLeftUnpriced(stored, period_start, period_end, batch);
+    }
 
     std::string discount;
     QueryValueOnce(

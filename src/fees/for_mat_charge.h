@@ -33,8 +33,11 @@ namespace rovenna {
 // mode, times and fee, the stored mode's "打折方式", and the call's moment as
 // "发生时间"), and replaces the stored row it came from. The removal and the
 // insertions run as one transaction: when it fails nothing changes and the
-// result is -1. A stored row that gives no piece stays as it is. 0 otherwise,
-// also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
+// result is -1. A finished segment of a day or more, priced over its own
+// period, gives no piece and stays as it is; any other segment that gives no
+// piece (its mode in force at no time of its period, a running or carried-on
+// period of a day or more) fails the call (invalid call) naming it and the
+// period, with nothing written. 0 otherwise, also when nothing was priced. A time "24:00:00" counts as 00:00:00 of the
 // next day. Pricing failures end the call with nothing written, and so do a
 // close time that is no moment with a date (ReadHostMoment), an empty one when
 // a segment runs up to it or one before a running segment's start (type

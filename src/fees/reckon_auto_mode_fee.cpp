@@ -15,20 +15,22 @@
 #include "fees/get_stay_window.h"
 #include "fees/reckon_minute_fee.h"
 #include "modes/default_mode_at.h"
-#include "modes/get_mode_windows.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/named_error.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
 
-// A piece of the segment under one mode; times are moment texts.
+// A piece of the segment under one mode, with the slot row that prices it (the
+// slot holding its start); times are moment texts.
 struct Piece {
   std::string start;
   std::string end;
   std::string mode;
+  const SlotPriceRecord* slot;
 };
 
 std::string SlashText(std::string_view text) { return FormatMoment(text, kSlashMomentPattern); }
@@ -57,69 +59,87 @@ void AddPiece(std::vector<Piece>& pieces, Piece piece) {
   pieces.push_back(std::move(piece));
 }
 
-// A slot walk over the windows that `GetSlotPrice` gives for `mode`. The
-// window is kept from probe to probe, as the look-up leaves it when it finds
-// no row.
+// The slot of `mode` that holds the moment `at`, as the slot look-up of the
+// minute fee finds it (FindSlotAt: a dated row of the day holding the time,
+// else such a weekday row, else a weekday row placed around the moment, so
+// that a slot running past midnight holds its times on both sides of it),
+// with its window's end as a moment (an end at 24:00:00 read as the next
+// day's 00:00:00). A slot whose window does not hold `at` (the look-up's
+// fall-back to the first weekday row of the day), or none at all, leaves
+// that moment unpriced: the call fails naming the mode and the moment.
+struct HeldSlot {
+  SlotAt slot;
+  Moment end;
+};
+HeldSlot SlotHolding(const CallReads& reads, const std::string& mode, const Moment& at) {
+  const std::string at_text = FormatMoment(at, kMomentPattern);
+  std::optional<SlotAt> found = FindSlotAt(reads, mode, at_text);
+  if (found) {
+    const std::optional<Moment> start = ParseMoment24(found->start);
+    const std::optional<Moment> end = ParseMoment24(found->end);
+    if (start && end && *start <= at && at < *end) return {std::move(*found), *end};
+  }
+  RaiseNamedError(kErrInvalidCall, "no time slot of " + NamedValue("模式编号", mode) + " holds " + at_text);
+}
+
+// A slot walk: from a probe, the slot holding it, then the slot holding the
+// minute after that slot's end, and so on. The price of every slot walked
+// must be a number, as the minute fee reads it.
 class SlotWalk {
  public:
-  explicit SlotWalk(std::string mode) : mode_(std::move(mode)) {}
+  SlotWalk(const CallReads& reads, std::string mode) : reads_(reads), mode_(std::move(mode)) {}
 
-  // Looks up the slot at `probe` and gives the window's end (an end at
-  // 24:00:00 read as the next day's 00:00:00). A window that does not end
-  // after the probe (no slot found, or a fall-back slot that does not hold
-  // it) would never move the walk forward: the call fails.
+  // The slot holding `probe`; gives the window's end as a moment.
   Moment Step(const Moment& probe) {
-    double price = 0;
-    double min_amount = 0;
-    const std::string probe_text = FormatMoment(probe, kMomentPattern);
-    GetSlotPrice(mode_, probe_text, price, min_amount, slot_start_, slot_end_);
-    const std::optional<Moment> end = ParseMoment(MomentText24(slot_end_));
-    if (!end || *end <= probe) {
-      RaiseError(kErrInvalidCall, "no time slot of mode " + mode_ + " holds " + probe_text);
-    }
-    return *end;
+    HeldSlot held = SlotHolding(reads_, mode_, probe);
+    StrictSlotPrice(*held.slot.row);
+    slot_ = std::move(held.slot);
+    return held.end;
   }
 
-  std::string start() const { return MomentText(slot_start_); }
-  std::string end() const { return MomentText(slot_end_); }
+  std::string start() const { return MomentText(slot_.start); }
+  std::string end() const { return MomentText(slot_.end); }
+  const SlotPriceRecord* row() const { return slot_.row; }
 
  private:
+  const CallReads& reads_;
   std::string mode_;
-  std::string slot_start_;
-  std::string slot_end_;
+  SlotAt slot_{nullptr, {}, {}};
 };
 
 // The walk in the segment's own mode from `start` to `end`: one piece per
 // slot, the last one ending at `end`.
-void WalkOwnMode(const std::string& mode_code, const Moment& start, const Moment& end, std::vector<Piece>& pieces) {
+void WalkOwnMode(const CallReads& reads, const std::string& mode_code, const Moment& start, const Moment& end,
+                 std::vector<Piece>& pieces) {
   const std::string start_text = FormatMoment(start, kMomentPattern);
   const std::string end_text = FormatMoment(end, kMomentPattern);
-  SlotWalk walk(mode_code);
+  SlotWalk walk(reads, mode_code);
   Moment probe = start;
   for (;;) {
     const Moment window_end = walk.Step(probe);
     const std::string piece_start = Later(walk.start(), start_text);
     const Moment next = AddMinutes(window_end, 1);
     if (next >= end) {
-      AddPiece(pieces, {piece_start, end_text, mode_code});
+      AddPiece(pieces, {piece_start, end_text, mode_code, walk.row()});
       return;
     }
-    AddPiece(pieces, {piece_start, Earlier(FormatMoment(window_end, kMomentPattern), end_text), mode_code});
+    AddPiece(pieces, {piece_start, Earlier(FormatMoment(window_end, kMomentPattern), end_text), mode_code,
+                      walk.row()});
     probe = next;
   }
 }
 
 // The continuation in `mode_code` from the package's end `from` to `end`: one
 // piece per slot, each within its slot (an end at 24:00:00 kept as written).
-void WalkContinuation(const std::string& mode_code, const Moment& from, const Moment& end,
+void WalkContinuation(const CallReads& reads, const std::string& mode_code, const Moment& from, const Moment& end,
                       std::vector<Piece>& pieces) {
   const std::string from_text = FormatMoment(from, kMomentPattern);
   const std::string end_text = FormatMoment(end, kMomentPattern);
-  SlotWalk walk(mode_code);
+  SlotWalk walk(reads, mode_code);
   Moment probe = from;
   for (;;) {
     const Moment window_end = walk.Step(probe);
-    AddPiece(pieces, {Later(walk.start(), from_text), Earlier(walk.end(), end_text), mode_code});
+    AddPiece(pieces, {Later(walk.start(), from_text), Earlier(walk.end(), end_text), mode_code, walk.row()});
     probe = AddMinutes(window_end, 1);
     if (probe >= end) return;
   }
@@ -146,24 +166,19 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   const Moment start = ToMoment(start_time, "开始时间");
   const Moment end = ToMoment(end_time, "结束时间");
   const std::string start_text = FormatMoment(start, kMomentPattern);
-  const std::string start_time_of_day = FormatMoment(start, kTimePattern);
   const GatewayRef gateway_ref = ThreadGateway();
   DatabaseGateway& gateway = *gateway_ref;
 
-  // The starting slot: a row dated the start's day, else one of its weekday.
+  // The starting slot: the slot of the mode holding the start.
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
-  std::vector<const SlotRow*> rows =
-      SlotRowsHolding(*reads, mode_code, FormatMoment(start, kDatePattern), start_time_of_day);
-  if (rows.empty()) rows = SlotRowsHolding(*reads, mode_code, SlotWeekday(start_text), start_time_of_day);
-  if (rows.empty()) return 0;
-  const SlotPriceRecord slot = rows.front()->record;
+  const SlotPriceRecord& slot = *SlotHolding(*reads, mode_code, start).slot.row;
   const PriceType slot_type = SlotPriceType(*reads, mode_code, slot.price_type);
   const double package_minutes = StrictPackageMinutes(slot);
   const std::string room_type = RoomTypeOfMode(*reads, mode_code);
 
   std::vector<Piece> pieces;
   if (slot_type == PriceType::kPerMinute) {
-    WalkOwnMode(mode_code, start, end, pieces);
+    WalkOwnMode(*reads, mode_code, start, end, pieces);
     for (const Piece& piece : pieces) {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), SlashText(piece.end), add)) break;
     }
@@ -173,7 +188,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
 
   // The package, then the rest of the stay in the room type's default mode.
   const Moment package_end = PackageEnd(start, package_minutes);
-  AddPiece(pieces, {start_text, FormatMoment(package_end, kMomentPattern), mode_code});
+  AddPiece(pieces, {start_text, FormatMoment(package_end, kMomentPattern), mode_code, &slot});
   if (package_minutes < static_cast<double>(MinutesBetween(start, end))) {
     // No mode in force there ends the records at the package; modes in force
     // without a default one fail the call.
@@ -184,20 +199,24 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
     if (!default_mode) {
       RaiseError(kErrInvalidCall, "no default mode of room type " + room_type + " is in force at " + at);
     }
-    WalkContinuation(*default_mode, package_end, end, pieces);
+    WalkContinuation(*reads, *default_mode, package_end, end, pieces);
   }
 
-  for (const Piece& piece : pieces) {
-    // A piece whose mode has no slot row at its start is not priced; the
-    // empty text of a row is refused with the mode's other rows.
-    RequirePriceTypes(*reads, piece.mode);
-    const std::string stored = SlotValueAt(*reads, &SlotPriceRecord::price_type, piece.mode, piece.start);
-    const PriceType piece_type = stored.empty() ? PriceType::kOther : ReadPriceType(piece.mode, stored);
+  // Each piece is priced by the slot holding its start; a mode one of whose
+  // rows holds no price type is refused before anything is appended.
+  std::vector<PriceType> piece_types;
+  for (const Piece& piece : pieces) piece_types.push_back(SlotPriceType(*reads, piece.mode, piece.slot->price_type));
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& piece = pieces[i];
+    const PriceType piece_type = piece_types[i];
     if (piece_type == PriceType::kPerMinute) {
       if (!AppendMinuteRecord(piece.mode, SlashText(piece.start), StayMoment(piece.end), add)) break;
     } else if (piece_type == PriceType::kFlat) {
+      // The slot's "基价", or, where it holds none, the mode's flat price at
+      // the piece's start.
+      const std::string& price = piece.slot->base_price;
       add({MomentText(piece.start), MomentText(piece.end), piece.mode,
-           Value(FlatPriceAt(*reads, piece.mode, piece.start))});
+           Value(price.empty() ? FlatPriceAt(*reads, piece.mode, piece.start) : price)});
     }
   }
   return 0;

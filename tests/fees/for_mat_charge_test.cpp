@@ -178,6 +178,63 @@ TEST_F(ForMatChargeTest, ASegmentWithoutPiecesStaysAsItIs) {
   EXPECT_EQ(Everything(), before);
 }
 
+// A segment that the engine gives no piece for is refused, naming it, and
+// nothing is written: left as it was while the other rows are rewritten, a
+// running one would run on at no fee, and sort before them for every later
+// close. The modes are in force from 10:00 to 02:00 only.
+struct NoPieceCase {
+  std::string name;
+  std::vector<std::vector<std::string>> segments;  // mode, start, end
+  std::string close;
+  std::string priced_to;  // the period's end the refusal names
+  std::string why;
+};
+
+void PrintTo(const NoPieceCase& c, std::ostream* out) { *out << c.name; }
+
+class ForMatChargeNoPieceTest : public ForMatChargeTest, public ::testing::WithParamInterface<NoPieceCase> {};
+
+TEST_P(ForMatChargeNoPieceTest, ASegmentThatGivesNoPieceIsRefusedWithNothingWritten) {
+  const NoPieceCase& c = GetParam();
+  Segment("B01", "D", At("10:00:00"), At("11:00:00"), At("10:00:00"));
+  for (const std::vector<std::string>& segment : c.segments) {
+    Segment("B01", segment[0], segment[1], segment[2], segment[1]);
+  }
+  const Rows before = Bill();
+  // The refused segment: the case's last, or the finished one carried on.
+  const std::vector<std::string> refused =
+      c.segments.empty() ? std::vector<std::string>{"D", At("10:00:00"), At("11:00:00")} : c.segments.back();
+  const std::string number = c.segments.empty() ? "1" : "2";
+  ExpectRebuild(c.close,
+                "5: Invalid procedure call or argument: charge segment 序号 " + number +
+                    " (\"房间编号\" = \"B01\", \"模式编号\" = \"" + refused[0] + "\", \"开始时间\" = \"" +
+                    refused[1] + "\", \"结束时间\" = \"" + refused[2] +
+                    "\") in \"批次号\" = \"P1\" cannot be priced from " + refused[1] + " to " + c.priced_to + ": " +
+                    c.why + "; nothing is written",
+                before);
+}
+
+const char kNoPiece[] = "the segment fee engine gives no fee piece for it";
+const char kADayOrMore[] = "the segment fee engine prices less than a day";
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, ForMatChargeNoPieceTest,
+    ::testing::Values(
+        NoPieceCase{"RunningWhereNoModeIsInForce",
+                    {{"N", "2026-12-15 03:00:00", "2026-12-15 03:00:00"}},
+                    "2026-12-15 04:00:00",
+                    "2026-12-15 04:00:00",
+                    kNoPiece},
+        NoPieceCase{"FinishedWhereNoModeIsInForce",
+                    {{"N", "2026-12-15 03:00:00", "2026-12-15 04:00:00"}},
+                    "2026-12-15 04:00:00",
+                    "2026-12-15 04:00:00",
+                    kNoPiece},
+        NoPieceCase{"RunningForADay", {{"N", At("18:00:00"), At("18:00:00")}}, "2026-12-15 18:00:00",
+                    "2026-12-15 18:00:00", kADayOrMore},
+        NoPieceCase{"CarriedOnForADay", {}, "2026-12-15 10:00:00", "2026-12-15 10:00:00", kADayOrMore}),
+    [](const ::testing::TestParamInfo<NoPieceCase>& info) { return info.param.name; });
+
 TEST_F(ForMatChargeTest, ASegmentEndingAtTwentyFourHundredIsPricedToMidnight) {
   Segment("B01", "N", At("22:00:00"), At("24:00:00"), At("22:00:00"));
   Segment("B01", "N", "2026-12-15 00:00:00", "2026-12-15 01:00:00", "2026-12-15 00:00:00");

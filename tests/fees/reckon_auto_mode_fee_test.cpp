@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fees/reckon_segment_fee.h"
@@ -171,7 +172,7 @@ TEST_F(ReckonAutoModeFeeTest, TheDefaultModeIsTheFirstListedModeMarkedDefault) {
                           "2026/12/14 21:00:00 | 2026/12/14 21:30:00 | X | 60"));
 }
 
-TEST_F(ReckonAutoModeFeeTest, NoStartingSlotOrAnotherStartingTypeOrNoModeInForceGivesNoRecord) {
+TEST_F(ReckonAutoModeFeeTest, AnotherStartingTypeOrNoModeInForceGivesNoRecord) {
   Mode("P", "0", /*mapped=*/false);
   Mode("X", "1", /*mapped=*/false);
   Package(60);
@@ -179,16 +180,96 @@ TEST_F(ReckonAutoModeFeeTest, NoStartingSlotOrAnotherStartingTypeOrNoModeInForce
   Slot("B", {"MONDAY", "18:00:00", "24:00:00", "9", 100});
   Slot("D", {"MONDAY", "18:00:00", "24:00:00", "2", 100});
 
-  EXPECT_THAT(Price("P", "2026-12-14 17:00:00", "2026-12-14 19:00:00"), IsEmpty());  // no slot holds 17:00
   EXPECT_THAT(Price("B", "2026-12-14 20:00:00", "2026-12-14 22:00:00"), IsEmpty());
   EXPECT_THAT(Price("D", "2026-12-14 20:00:00", "2026-12-14 22:00:00"), IsEmpty());
-  EXPECT_THAT(Price("none", "2026-12-14 20:00:00", "2026-12-14 22:00:00"), IsEmpty());
   // No mode of the room type is in force at the package's end (none is
   // mapped to a room): not even the package is charged.
   EXPECT_THAT(Price("P", "2026-12-14 20:00:00", "2026-12-14 23:00:00"), IsEmpty());
   // A stay within the package needs no default mode.
   EXPECT_THAT(Price("P", "2026-12-14 20:00:00", "2026-12-14 20:30:00"),
               ElementsAre("2026-12-14 20:00:00 | 2026-12-14 21:00:00 | P | '300'"));
+}
+
+// Mode A sells Monday's evening at 90 an hour and Tuesday's at 120, each in
+// one slot from 18:00 to 02:00, and Tuesday's afternoon at 60. The slot of a
+// moment is the one the minute fee's slot look-up finds: after midnight the
+// moment's own weekday row, placed from the evening before.
+TEST_F(ReckonAutoModeFeeTest, ASlotPastMidnightHoldsItsTimesOnBothSidesOfMidnight) {
+  Slot("A", {"MONDAY", "18:00:00", "02:00:00", "0", 90});
+  Slot("A", {"TUESDAY", "18:00:00", "02:00:00", "0", 120});
+  Slot("A", {"TUESDAY", "10:00:00", "18:00:00", "0", 60});
+  struct Case {
+    std::string start, end;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {"2026-12-14 20:00:00", "2026-12-14 22:00:00", {"2026/12/14 20:00:00 | 2026/12/14 22:00:00 | A | 180"}},
+      // Monday's slot runs on to Tuesday 02:00: one piece at Monday's price.
+      {"2026-12-14 23:00:00", "2026-12-15 01:00:00", {"2026/12/14 23:00:00 | 2026/12/15 01:00:00 | A | 180"}},
+      // Tuesday's row, placed from Monday 18:00, holds Tuesday 00:30.
+      {"2026-12-15 00:30:00", "2026-12-15 01:30:00", {"2026/12/15 00:30:00 | 2026/12/15 01:30:00 | A | 120"}},
+      // From Tuesday's afternoon into its evening.
+      {"2026-12-15 17:00:00", "2026-12-15 19:00:00",
+       {"2026/12/15 17:00:00 | 2026/12/15 18:00:00 | A | 60", "2026/12/15 18:00:00 | 2026/12/15 19:00:00 | A | 120"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(Price("A", c.start, c.end), ElementsAreArray(c.records)) << c.start;
+  }
+}
+
+TEST_F(ReckonAutoModeFeeTest, APackageAndItsContinuationArePricedPastMidnight) {
+  Mode("P", "0");
+  Mode("X", "1");
+  // The package slot runs from 18:00 to 02:00 on every day here.
+  Slot("P", {"MONDAY", "18:00:00", "02:00:00", "1", 300}, Value(60));
+  Slot("P", {"TUESDAY", "18:00:00", "02:00:00", "1", 300}, Value(60));
+  Slot("X", {"MONDAY", "18:00:00", "02:00:00", "0", 120});
+  Slot("X", {"TUESDAY", "18:00:00", "02:00:00", "0", 120});
+
+  // Started after midnight: the package of Tuesday's slot.
+  EXPECT_THAT(Price("P", "2026-12-15 00:30:00", "2026-12-15 01:00:00"),
+              ElementsAre("2026-12-15 00:30:00 | 2026-12-15 01:30:00 | P | '300'"));
+  // The rest after the package, past midnight, in X's slot across midnight.
+  EXPECT_THAT(Price("P", "2026-12-14 23:30:00", "2026-12-15 01:00:00"),
+              ElementsAre("2026-12-14 23:30:00 | 2026-12-15 00:30:00 | P | '300'",
+                          "2026/12/15 00:30:00 | 2026/12/15 01:00:00 | X | 60"));
+}
+
+// A moment of the segment that no slot of its mode holds would go unpriced:
+// the call fails naming the mode and the moment, with nothing appended.
+TEST_F(ReckonAutoModeFeeTest, AMomentNoSlotHoldsFailsNamingTheModeAndTheMoment) {
+  Mode("P", "0");
+  Mode("X", "1");
+  Package(60);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, SlotRow>> slots;
+    std::string mode, start, end, unheld;
+    std::string unheld_mode = "";  // "": `mode`
+  };
+  const Case cases[] = {
+      {"no slot holds the start", {}, "P", "2026-12-14 17:00:00", "2026-12-14 19:00:00", "2026-12-14 17:00:00"},
+      {"a mode without rows", {}, "none", "2026-12-14 20:00:00", "2026-12-14 22:00:00", "2026-12-14 20:00:00"},
+      // The look-up falls back to the day's first row, 20:00 to midnight,
+      // which ends after the probe but does not hold it: 18:00 to 20:00 would
+      // go free.
+      {"the own mode's walk between two slots",
+       {{"A", {"MONDAY", "20:00:00", "24:00:00", "0", 60}}, {"A", {"MONDAY", "10:00:00", "18:00:00", "0", 60}}},
+       "A", "2026-12-14 17:00:00", "2026-12-14 21:00:00", "2026-12-14 18:01:00"},
+      {"the continuation between two slots",
+       {{"X", {"MONDAY", "23:00:00", "24:00:00", "0", 120}}, {"X", {"MONDAY", "18:00:00", "22:00:00", "0", 120}}},
+       "P", "2026-12-14 20:00:00", "2026-12-14 23:30:00", "2026-12-14 22:01:00", "X"},
+  };
+  for (const Case& c : cases) {
+    db_.Execute("DELETE FROM 时段价格表 WHERE 模式编号 <> 'P'");
+    for (const auto& [mode, slot] : c.slots) Slot(mode, slot);
+    CollectionRef result = Collection::New();
+    EXPECT_EQ(testing::ErrorTextOf([&] { ReckonAutoModeFee(c.mode, c.start, c.end, result); }),
+              "5: Invalid procedure call or argument: no time slot of \"模式编号\" = \"" +
+                  (c.unheld_mode.empty() ? c.mode : c.unheld_mode) + "\" holds " + c.unheld)
+        << c.what;
+    EXPECT_EQ(result->Count(), 0) << c.what;
+  }
 }
 
 TEST_F(ReckonAutoModeFeeTest, AStartingSlotWithoutAPackageLengthFails) {

@@ -249,10 +249,20 @@ TEST_F(ReckonSegmentFeeTest, UnreadableTimesFailAndMissingInputsGiveNoRecord) {
   EXPECT_EQ(ReckonSegmentFee("A", "soon", "later", unset), 0);
   EXPECT_EQ(unset, nullptr);
 
-  // An empty mode code finds no room type's modes, on either path.
+  // An empty mode code finds no room type's modes: no record. Slot splitting
+  // finds no slot of it holding the start, and refuses the segment.
   EXPECT_THAT(Price("", "2026-12-14 10:00:00", "2026-12-14 12:00:00"), IsEmpty());
   db_.SetParameter("房费算法", "103");
-  EXPECT_THAT(Price("", "2026-12-14 10:00:00", "2026-12-14 12:00:00"), IsEmpty());
+  CollectionRef result = Collection::New();
+  try {
+    ReckonSegmentFee("", "2026-12-14 10:00:00", "2026-12-14 12:00:00", result);
+    ADD_FAILURE() << "an empty mode code was priced under 103";
+  } catch (const CallError& error) {
+    EXPECT_EQ(error.number(), kErrInvalidCall);
+    EXPECT_EQ(error.description(),
+              "Invalid procedure call or argument: no time slot of \"模式编号\" = \"\" holds 2026-12-14 10:00:00");
+  }
+  EXPECT_EQ(result->Count(), 0);
 }
 
 TEST_F(ReckonSegmentFeeTest, AppendsAfterWhatTheListHoldsInRecordKeyOrder) {
