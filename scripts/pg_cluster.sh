@@ -11,7 +11,8 @@
 # the same folder, and prints the shell lines that export where it is and the
 # ODBC connection string of its maintenance database. The password appears
 # only in that output, never on the terminal. stop stops the server and
-# removes the folder. Both fail with a message on standard error.
+# removes the folder it is given, whatever TMPDIR says now. Both fail with a
+# message on standard error.
 set -euo pipefail
 
 bin_dir=${ROVENNA_PG_BIN:-}
@@ -24,6 +25,8 @@ if [ -z "$bin_dir" ] || [ ! -x "$bin_dir/pg_ctl" ]; then
   echo "pg_cluster: PostgreSQL's server programs are missing: run scripts/setup.sh" >&2
   exit 1
 fi
+
+mark=rovenna-pg-cluster
 
 # The server refuses to run as root: it runs as the postgres user then.
 as_owner() {
@@ -51,6 +54,8 @@ start() {
   dir=$(mktemp -d "${TMPDIR:-/tmp}/rovenna-pg.XXXXXX")
   # Whatever fails below leaves nothing behind.
   trap 'stop_quietly "$dir"' ERR
+  # The mark by which stop knows the folder as one start made.
+  : >"$dir/$mark"
   if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
   password=${ROVENNA_PG_PASSWORD:-$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')}
   (umask 077 && printf '%s\n' "$password" >"$dir/pwfile")
@@ -85,13 +90,24 @@ stop_quietly() {
   rm -rf "$dir"
 }
 
+# stop takes the folder as start printed it, wherever that was (TMPDIR may
+# differ from the shell that started the server): a folder named
+# rovenna-pg.XXXXXX, by its real path (not through a symbolic link), that
+# holds start's mark (or, made by an older start, a cluster's data folder).
+# Anything else is refused and left alone.
 stop() {
-  local dir=${1:-}
-  case "$dir" in
-    "${TMPDIR:-/tmp}"/rovenna-pg.*) ;;
-    *) echo "pg_cluster: stop needs the folder start made (ROVENNA_PG_DIR)" >&2; exit 1 ;;
+  local dir=${1:-} real
+  real=$(realpath -e -- "$dir" 2>/dev/null) || real=
+  if [ -z "$real" ] || [ ! -d "$real" ] || [ -L "${dir%/}" ] ||
+      { [ ! -f "$real/$mark" ] && [ ! -f "$real/data/PG_VERSION" ]; }; then
+    echo "pg_cluster: stop needs the folder start made (ROVENNA_PG_DIR)${dir:+, not $dir}" >&2
+    exit 1
+  fi
+  case "$(basename -- "$real")" in
+    rovenna-pg.*) ;;
+    *) echo "pg_cluster: stop needs the folder start made (ROVENNA_PG_DIR), not $dir" >&2; exit 1 ;;
   esac
-  stop_quietly "$dir"
+  stop_quietly "$real"
 }
 
 case "${1:-}" in

@@ -168,8 +168,15 @@ const Keys& RunModeRecordKeys() {
       {"日期类型", "1: the mode has slot rows dated the moment's day"},
       {"有效开始时间", "start of the mode's daily window around the moment; at the first second of a window that "
                    "runs past midnight, the previous window's end (0102 at 18:00:00 gives \"2026-12-14 02:00:00\", "
-                   "a second later 18:00:00): where a mode ends, read \"结束时间\""},
-      {"有效结束时间", "end of that window"},
+                   "a second later 18:00:00): where a mode ends, read \"结束时间\". Before its start time, such a "
+                   "window is the previous evening's only while a slot of the mode on the previous weekday that runs "
+                   "past midnight in one row still runs; a slot split at midnight (…–\"24:00:00\" and "
+                   "\"00:00:00\"–…) runs past none, so the window then starts at that day's 00:00:00: 0202 with its "
+                   "slots so split gives at Tuesday 2026-12-15 00:30:00 \"2026-12-15 00:00:00\" (in one row, "
+                   "\"2026-12-14 18:00:00\"), and at Monday 18:00:00 \"2026-12-14 00:00:00\""},
+      {"有效结束时间", "end of that window; with the split slots above, at Tuesday 00:30:00, \"2026-12-16 02:00:00\": a "
+                   "day after the mode ends (in one row, \"2026-12-15 02:00:00\"), while \"结束时间\" gives "
+                   "\"2026-12-15 02:00:00\". A host schedules the change of mode by \"结束时间\", never by this"},
       {"详细描述", "the mode's detailed description"},
       {"模式类型编号", "the mode's type code"},
   };

@@ -79,6 +79,32 @@ TEST_F(GetRunModeOnTest, PlacesTheSlotAndTheWindowAroundTheMoment) {
   }
 }
 
+// A slot split at midnight into two rows of each weekday runs past no
+// midnight, so nothing of the day before places the window after midnight:
+// it starts at that day's 00:00:00 and ends the next day, while the slot in
+// force (the new day's row) ends where the mode does.
+TEST_F(GetRunModeOnTest, AfterMidnightASlotSplitThereLeavesTheWindowOnTheMomentsOwnDay) {
+  MappedMode("M1", "T1", "22:00:00", "02:00:00");
+  WeekSlot("M1", "22:00:00", "24:00:00", 100);
+  WeekSlot("M1", "00:00:00", "02:00:00", 100);
+  db.Execute("UPDATE 时段价格表 SET 基价 = 200 WHERE 日期 = 'WEDNESDAY' AND 开始时间 = '00:00:00'");
+
+  const Value after = Ask("2024-05-01 00:30:00")->Item(1);
+  EXPECT_DOUBLE_EQ(after.Item("基价").ToDouble(), 200);
+  EXPECT_EQ(after.Item("开始时间").ToText(), "2024-05-01 00:00:00");
+  EXPECT_EQ(after.Item("结束时间").ToText(), "2024-05-01 02:00:00");
+  EXPECT_EQ(after.Item("有效开始时间").ToText(), "2024-05-01 00:00:00");
+  EXPECT_EQ(after.Item("有效结束时间").ToText(), "2024-05-02 02:00:00");
+
+  // Before midnight the slot ends at midnight and the window is the evening's.
+  const Value before = Ask("2024-04-30 23:30:00")->Item(1);
+  EXPECT_EQ(before.Item("结束时间").ToText(), "2024-04-30 24:00:00");
+  EXPECT_EQ(before.Item("有效开始时间").ToText(), "2024-04-30 22:00:00");
+  EXPECT_EQ(before.Item("有效结束时间").ToText(), "2024-05-01 02:00:00");
+  // At its first second the window starts at that day's 00:00:00.
+  EXPECT_EQ(Ask("2024-04-30 22:00:00")->Item(1).Item("有效开始时间").ToText(), "2024-04-30 00:00:00");
+}
+
 TEST_F(GetRunModeOnTest, BuildsTheFullRecordWithItsFallbackPrices) {
   MappedMode("M1", "T1", "10:00:00", "18:00:00", "1");
   db.Execute("UPDATE 模式说明表 SET 是否段内 = '1', 最低使用时间 = 60, 详细描述 = '白天', 模式类型编号 = '07'");

@@ -43,6 +43,31 @@ std::string OnServer(const std::string& sql) {
   return "";
 }
 
+// Drops `database` from the test server with no more right than its
+// CREATEDB: first it ends the sessions of its own login still connected
+// there (the connections a thread keeps between calls), which any login may
+// end, then drops it plainly, which ends an autovacuum worker there itself
+// and waits up to 5 s for the rest. DROP DATABASE … WITH (FORCE) would need
+// the right to end every session in it, an autovacuum worker's included,
+// which such a login has not (42501). "" or the error.
+std::string DropTestDatabase(const std::string& database) {
+  OdbcGateway gateway;
+  if (Open(gateway, PostgreSqlTestConnection()) != 0) return gateway.LastError();
+  try {
+    std::string ended;
+    if (gateway.QueryValue({"SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                            "WHERE datname = ? AND usename = current_user AND pid <> pg_backend_pid()",
+                            {Value(database)}},
+                           ended) != 0 ||
+        gateway.ExecuteSql({"DROP DATABASE IF EXISTS " + PostgreSqlDialect().QuoteIdentifier(database), {}}) != 0) {
+      return gateway.LastError();
+    }
+  } catch (const CallError& e) {
+    return e.description();
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string BackendName(OdbcBackend backend) {
@@ -99,8 +124,7 @@ OdbcVenue::OdbcVenue(OdbcBackend backend, const std::string& folder, VenueConten
 
 OdbcVenue::~OdbcVenue() {
   if (!database_.empty()) {
-    const std::string error =
-        OnServer("DROP DATABASE IF EXISTS " + PostgreSqlDialect().QuoteIdentifier(database_) + " WITH (FORCE)");
+    const std::string error = DropTestDatabase(database_);
     EXPECT_EQ(error, "") << "the test database " << database_ << " stays";
   }
 }
