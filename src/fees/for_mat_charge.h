@@ -14,7 +14,7 @@ namespace rovenna {
 // on record is priced with ReckonSegmentFee, in order of "发生时间" read as a
 // moment (an empty one first; rows of the same moment in the order they were
 // recorded). Each room is charged for its own time: a running segment up to
-// where it stops (RunningStops: the next segment of its room, the party's
+// where it stops (RunningPeriods: the next segment of its room, the party's
 // leaving of the room, or the close time); the latest segment (by start) of
 // a room still in use (it holds the bill as "当前买单号" and its latest
 // movement of the bill has no "出房时间") where no segment runs, up to the

@@ -16,7 +16,7 @@ namespace rovenna {
 // before their start take no part; a running row (start equal to end) ends at
 // `preset_time` when `reckoning_type` is 1, else at `now_time`, or earlier
 // where the next row of its room begins or its party left the room
-// (RunningStops). The window runs
+// (RunningPeriods). The window runs
 // from the earliest start of the rows to their latest end (`reckoning_type`
 // 0) or to `preset_time` (any other type), whatever rooms the visit moved
 // through. With no usable row both keep what the caller passed. Unless the

@@ -76,7 +76,6 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
                   reckoning_type);
     const RoomsLeft rooms_left(*reads, batch_code);
     const std::vector<SegmentSpan> spans = SegmentSpans(moments, rows, batch_code);
-    std::optional<size_t> last = StayLastSegment(spans, rooms_left);
     std::string last_end_text;
     std::optional<StayPoints> last_end;
     std::optional<Moment> last_end_written;
@@ -93,6 +92,7 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     // segment of a room the party left stops there, also when it begins last.
     const std::vector<std::optional<RunningPeriod>> periods =
         RunningPeriods(spans, rooms_left, StayPricedUntil(window.now_time, window.preset_time, reckoning_type));
+    std::optional<size_t> last = StayLastSegment(spans, rooms_left, periods);
     if (last && periods[*last] && periods[*last]->cause == StopCause::kLeft) last.reset();
 
     // Leave out what lies wholly outside the window, and a segment that ends
@@ -102,6 +102,9 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     kept.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       const SegmentRow& row = *rows[i];
+      // A running segment held whole by an earlier one of its room charges
+      // nothing of its own.
+      if (HeldWhole(spans[i], periods[i])) continue;
       StayPoints start = StayStartPoints(moments, row, batch_code);
       ChargeSegment segment{std::string(row.charge_code),
                             {std::string(row.start), std::string(row.end), std::string(row.mode_code), ""},

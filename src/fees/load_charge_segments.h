@@ -39,8 +39,10 @@ using ChargeSegmentList = std::shared_ptr<const std::vector<ChargeSegment>>;
 // window of GetStayWindow for `batch_code` and `buy_code` from the "现在时间"
 // and "预置时间" of `window`); every other running segment ends where it
 // stops when the stay is priced up to "现在时间" (`reckoning_type` 0) or
-// "预置时间" (RunningStops; never before its start), as does a running last
-// segment of a room the party left. Then segments wholly before `window`'s
+// "预置时间" (RunningPeriods; never before its start), as does a running last
+// segment of a room the party left; a running segment begins where no
+// earlier segment of its room holds the time, and one held whole by such a
+// segment is left out. Then segments wholly before `window`'s
 // start, or wholly after its end, and segments that end before they start
 // are left out, and those running across either edge are cut to it (touching
 // an edge is neither). More than 32767 segments fail with an overflow naming

@@ -101,7 +101,12 @@ std::vector<std::optional<RunningPeriod>> RunningPeriods(const std::vector<Segme
   return periods;
 }
 
-std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, const RoomsLeft& rooms_left) {
+bool HeldWhole(const SegmentSpan& segment, const std::optional<RunningPeriod>& period) {
+  return period && period->from > *segment.start && period->from >= period->to;
+}
+
+std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, const RoomsLeft& rooms_left,
+                                      const std::vector<std::optional<RunningPeriod>>& periods) {
   std::optional<size_t> last_in_use;
   std::optional<size_t> last;
   // Later of two segments by start; an empty start comes first.
@@ -112,6 +117,7 @@ std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, 
     return !kept_start || (start && *start >= *kept_start);
   };
   for (size_t i = 0; i < segments.size(); ++i) {
+    if (HeldWhole(segments[i], periods[i])) continue;
     if (later(last, i)) last = i;
     if (!RoomLeft(segments[i], rooms_left) && later(last_in_use, i)) last_in_use = i;
   }

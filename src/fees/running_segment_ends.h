@@ -83,10 +83,17 @@ std::vector<std::optional<RunningPeriod>> RunningPeriods(const std::vector<Segme
                                                          const RoomsLeft& rooms_left,
                                                          const std::optional<Moment>& until);
 
+// Whether `period`, of the running segment `segment`, lies wholly in time an
+// earlier segment of its room holds: it charges nothing of its own (two
+// running from one moment, one running inside another segment).
+bool HeldWhole(const SegmentSpan& segment, const std::optional<RunningPeriod>& period);
+
 // The segment that takes the end of the stay: of the segments of rooms still
 // in use, the one that begins last (of equal starts, the later in
 // `segments`; an empty start before every moment), or, when the party has
-// left every room, the same of all segments. None for no segment.
-std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, const RoomsLeft& rooms_left);
+// left every room, the same of all segments; a running segment held whole
+// (`periods`, of RunningPeriods) takes no part. None for no segment.
+std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, const RoomsLeft& rooms_left,
+                                      const std::vector<std::optional<RunningPeriod>>& periods);
 
 }  // namespace rovenna

@@ -84,7 +84,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   const std::vector<SegmentSpan> spans = SegmentSpans(WrittenRowMoments::Of(*reads, batch_code), rows, batch_code);
   const std::vector<std::optional<RunningPeriod>> periods =
       RunningPeriods(spans, rooms_left, StayPricedUntil(now_time, preset_time, reckoning_type));
-  const size_t last = StayLastSegment(spans, rooms_left).value_or(rows.size() - 1);
+  const size_t last = StayLastSegment(spans, rooms_left, periods).value_or(rows.size() - 1);
   auto start_of = [&](size_t i) {
     if (periods[i]) return FormatMoment(periods[i]->from, kMomentPattern);
     return SegmentMomentText(rows[i]->start, "开始时间", batch_code);
@@ -98,6 +98,9 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   std::vector<AutoModePiece> pieces;
   for (int i = 1; i <= count; ++i) {
     const SegmentRow& segment = *rows[static_cast<size_t>(i - 1)];
+    // A running segment held whole by an earlier one of its room charges
+    // nothing of its own.
+    if (HeldWhole(spans[static_cast<size_t>(i - 1)], periods[static_cast<size_t>(i - 1)])) continue;
     const std::string mode_code(segment.mode_code);
     const SlotRow* basis_row = TodaySlotRow(*reads, mode_code, now);
     if (!basis_row) continue;

@@ -10,7 +10,7 @@ namespace rovenna {
 // Adds to `room_fee` (not reset) the fee of the bill's charge segments, read
 // in 开始时间 order. A running segment ends where it stops when the stay is
 // priced up to `now_time` (`reckoning_type` 0) or `preset_time`
-// (RunningStops: the next segment of its room or its party's leaving of the
+// (RunningPeriods: the next segment of its room or its party's leaving of the
 // room may stop it first). The slot type of a segment's mode is that of its first
 // slot row for the day of `now_time` (dated rows first, else the weekday's):
 //   "1" a package: its flat 基价 for 最低消费时间 minutes from the segment's

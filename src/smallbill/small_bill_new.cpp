@@ -88,6 +88,7 @@ struct CyclePiece {
 struct BilledPeriod {
   std::optional<Moment> start;
   std::optional<Moment> end;
+  bool held_whole = false;  // no time of its own: no item
 };
 
 // The periods of the visit's segments when the small bill runs up to
@@ -106,10 +107,13 @@ std::vector<BilledPeriod> PeriodsUpTo(const CallReads& reads, const std::vector<
   }
   const RoomsLeft rooms_left(reads, batch_code);
   const std::vector<std::optional<RunningPeriod>> running = RunningPeriods(spans, rooms_left, input_end);
-  std::optional<size_t> last = StayLastSegment(spans, rooms_left);
+  std::optional<size_t> last = StayLastSegment(spans, rooms_left, running);
   if (last && running[*last] && running[*last]->cause == StopCause::kLeft) last.reset();
   std::vector<BilledPeriod> periods(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) {
+    // A running segment held whole by an earlier one of its room is billed
+    // as nothing.
+    periods[i].held_whole = HeldWhole(spans[i], running[i]);
     if (running[i] && running[i]->from > *spans[i].start) periods[i].start = running[i]->from;
     if (last == i) {
       periods[i].end = input_end;
@@ -264,6 +268,7 @@ int16_t SmallBillNew(DictionaryRef in_dic, DictionaryRef& out_dic) {
   SegmentBiller biller(*reads, batch_code, items);
   for (size_t i = 0; i < segments.size(); ++i) {
     const size_t first_item = items.size();
+    if (periods[i].held_whole) continue;
     if (!biller.Bill(segments[i], periods[i])) {
       return NoteFailure("charge segment " + std::to_string(i + 1) + " of " + std::to_string(segments.size()) +
                          " of " + NamedValue("批次号", batch_code) + " (" + NamedValue("模式编号", segments[i].mode) +

@@ -13,8 +13,9 @@ namespace rovenna {
 // room, then start read as a moment, then stored order). A non-empty
 // `in_dic`["结束时间"] ends the visit's last segment (StayLastSegment: the
 // latest by start of a room the party is still in), running or not, and
-// every other running segment where it stops (RunningStops; never before its
-// start). Under "房费算法" 0 or 103 each segment is priced by
+// every other running segment where it stops (RunningPeriods; never before its
+// start); a running segment is billed from where no earlier segment of its
+// room holds the time, and one held whole so gives no item. Under "房费算法" 0 or 103 each segment is priced by
 // ReckonSmallBillItems, after topping it up to its mode's "最低使用时间" by its
 // flag "是否补时"; a slot of "时间类型" 3 cuts it into paid and free pieces of
 // its "最低消费时间" and "标准消费时间" within its mode's daily window, the rest
