@@ -17,7 +17,8 @@
 // every binding and when the call ends, so the component sees its own writes
 // and the next call sees every change. A change that the host's gateway makes
 // to the data behind the component's back during a call is not seen until the
-// call ends. A read whose status reports failure is not remembered.
+// call ends. A read whose status reports failure is not remembered: it fails
+// the call (see the statuses below).
 #pragma once
 
 #include <cstdint>
@@ -60,9 +61,14 @@ class SqlDialect {
 // Status of a gateway operation: 0 for success. A failure answers
 // kGatewayFailed, LastError saying why. Where the component looks at a
 // status, any but 0 is a failure (QueryRowsReadOnly's kGatewayNotProvided
-// apart), and where it reports one that is another status or comes without
-// a reason, it names the operation and the status ("database: QueryRows
-// answered 5 without saying why").
+// apart). A read (QueryValue, QueryRows, QueryRowsReadOnly) that answers a
+// failure fails the call, and nothing is read from what it left in its
+// lists: the failure names the operation, the status and LastError
+// ("database: QueryRows answered 5 without saying why", "database:
+// QueryValue answered -1: the link dropped"). A write that fails is reported
+// by LastError where it answered kGatewayFailed and said why, and otherwise
+// by the operation and the status ("database: ExecuteSqlList answered 5
+// without saying why").
 inline constexpr int16_t kGatewayOk = 0;
 inline constexpr int16_t kGatewayFailed = -1;
 // An optional operation that the gateway does not provide (QueryRowsReadOnly).

@@ -32,19 +32,15 @@ int MaskAt(const RowSet& set, size_t row, size_t column) {
   return static_cast<int>(column < set.ColumnCount() ? set.Number(row, column) : 0);
 }
 
-const std::vector<SlotRow>& kNoSlotRows = *new const std::vector<SlotRow>;
-
 // The text under `key` of a read of two columns (`read`, read into `kept`
 // at the first question): the second column of the first row whose first
 // column is `key` (a key stored as a BLOB is none), the row a look-up of
-// that key finds; "" when there is none. nullopt when the read reported
-// failure (then nothing is kept).
-std::optional<std::string> TextOfKey(std::optional<TextKeyMap<std::string>>& kept,
-                                     DatabaseGateway& gateway, const Statement& read, std::string_view key) {
+// that key finds; "" when there is none.
+std::string TextOfKey(std::optional<TextKeyMap<std::string>>& kept, DatabaseGateway& gateway, const Statement& read,
+                      std::string_view key) {
   if (!kept) {
-    const std::optional<RowSetRef> rows = ReadRowSetUnremembered(gateway, read);
-    if (!rows) return std::nullopt;
-    const RowSet& set = **rows;
+    const RowSetRef rows = ReadRowSetUnremembered(gateway, read);
+    const RowSet& set = *rows;
     TextKeyMap<std::string> first;
     for (size_t r = 0; r < set.RowCount(); ++r) {
       if (!BlobAt(set, r, 0)) first.emplace(TextAt(set, r, 0), TextAt(set, r, 1));
@@ -72,29 +68,28 @@ std::string NullMask(std::initializer_list<const char*> columns) {
 std::string CallReads::Parameter(std::string_view key) const {
   static const Statement& kRead = *new const Statement{
       "SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}};
-  return TextOfKey(parameters_, gateway_, kRead, key).value_or("");
+  return TextOfKey(parameters_, gateway_, kRead, key);
 }
 
-std::optional<std::string> CallReads::FormulaCode(std::string_view name) const {
+std::string CallReads::FormulaCode(std::string_view name) const {
   static const Statement& kRead =
       *new const Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}};
   return TextOfKey(formula_codes_, gateway_, kRead, name);
 }
 
-std::optional<std::string> CallReads::FormulaCondition(std::string_view code) const {
+std::string CallReads::FormulaCondition(std::string_view code) const {
   static const Statement& kRead =
       *new const Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}};
   return TextOfKey(formula_conditions_, gateway_, kRead, code);
 }
 
-std::optional<std::string> CallReads::FormulaExpression(std::string_view code, std::string_view outcome) const {
+std::string CallReads::FormulaExpression(std::string_view code, std::string_view outcome) const {
   if (!formula_results_) {
-    const std::optional<RowSetRef> rows =
+    const RowSetRef rows =
         ReadRowSetUnremembered(gateway_, Statement{"SELECT 公式编号, 表达式结果, 是否默认使用, 公式, " + NullMask({"表达式结果"}) +
                                          " FROM 系统公式结果表 WHERE 公式编号 IS NOT NULL",
                                      {}});
-    if (!rows) return std::nullopt;
-    const RowSet& set = **rows;
+    const RowSet& set = *rows;
     TextKeyMap<std::vector<ResultRow>> results;
     for (size_t r = 0; r < set.RowCount(); ++r) {
       if (BlobAt(set, r, 0)) continue;
@@ -122,18 +117,14 @@ std::optional<std::string> CallReads::FormulaExpression(std::string_view code, s
 
 const std::vector<ModeRow>& CallReads::Modes() const {
   if (modes_) return *modes_;
-  const std::optional<RowSetRef> rows = ReadRowSetUnremembered(
+  const RowSetRef rows = ReadRowSetUnremembered(
       gateway_,
       Statement{"SELECT 模式说明表.*, CASE WHEN EXISTS (SELECT 1 FROM 模式对应表 "
                 "WHERE 模式对应表.模式编号 = 模式说明表.模式编号) THEN 1 ELSE 0 END AS 已对应, " +
                     NullMask({"模式说明表.模式编号", "模式说明表.房间类型编号", "模式说明表.计算方式"}) +
                     " FROM 模式说明表",
                 {}});
-  if (!rows) {
-    static const std::vector<ModeRow>& kNone = *new const std::vector<ModeRow>;
-    return kNone;
-  }
-  const RowSet& set = **rows;
+  const RowSet& set = *rows;
   const size_t code = PositionOf(set, "模式编号");
   const size_t room_type = PositionOf(set, "房间类型编号");
   const size_t fashion = PositionOf(set, "计算方式");
@@ -158,7 +149,7 @@ const std::vector<ModeRow>& CallReads::Modes() const {
     mode.code_blob = BlobAt(set, r, code);
     mode.room_type_blob = BlobAt(set, r, room_type);
     mode.fashion_blob = BlobAt(set, r, fashion);
-    mode.read = *rows;
+    mode.read = rows;
     mode.index = r;
     modes.push_back(std::move(mode));
   }
@@ -203,9 +194,8 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
                           " FROM 时段价格表 WHERE 模式编号 IN (" + Placeholders(codes.size()) + ")",
                       {}};
   for (const std::string& code : codes) statement.params.emplace_back(code);
-  const std::optional<RowSetRef> rows = ReadRowSetUnremembered(gateway_, statement);
-  if (!rows) return kNoSlotRows;
-  const RowSet& set = **rows;
+  const RowSetRef rows = ReadRowSetUnremembered(gateway_, statement);
+  const RowSet& set = *rows;
 
   TextKeyMap<std::vector<SlotRow>> read;
   for (const std::string& code : codes) read[code];
@@ -233,10 +223,9 @@ const std::vector<SlotRow>& CallReads::SlotRowsOf(const std::string& mode_code) 
 
 std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) const {
   if (!changes_) {
-    const std::optional<RowSetRef> rows = ReadRowSetUnremembered(
+    const RowSetRef rows = ReadRowSetUnremembered(
         gateway_, Statement{"SELECT 模式编号, 描述码, 内容 FROM 变价表 WHERE 模式编号 IS NOT NULL", {}});
-    if (!rows) return {};
-    const RowSet& set = **rows;
+    const RowSet& set = *rows;
     std::vector<ChangeRow> changes;
     changes.reserve(set.RowCount());
     for (size_t r = 0; r < set.RowCount(); ++r) {
@@ -255,16 +244,12 @@ std::vector<const ChangeRow*> CallReads::ChangesOf(std::string_view mode_code) c
 
 const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch_code) const {
   if (const auto found = segments_.find(batch_code); found != segments_.end()) return found->second;
-  const std::optional<RowSetRef> rows = ReadRowSetUnremembered(
+  const RowSetRef rows = ReadRowSetUnremembered(
       gateway_, Statement{"SELECT 买单号, 房间编号, 计费单号, 模式编号, 开始时间, 结束时间, 人数, " +
                               NullMask({"买单号", "房间编号", "模式编号", "开始时间"}) +
                               " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
                           {Value(batch_code)}});
-  if (!rows) {
-    static const std::vector<SegmentRow>& kNone = *new const std::vector<SegmentRow>;
-    return kNone;
-  }
-  const RowSet& set = **rows;
+  const RowSet& set = *rows;
   std::vector<SegmentRow> segments;
   segments.reserve(set.RowCount());
   for (size_t r = 0; r < set.RowCount(); ++r) {
@@ -286,7 +271,7 @@ const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch
     segment.mode_blob = BlobAt(set, r, 3);
     segment.start_blob = BlobAt(set, r, 4);
   }
-  segment_reads_.push_back(*rows);
+  segment_reads_.push_back(rows);
   return segments_.emplace(batch_code, std::move(segments)).first->second;
 }
 
@@ -294,17 +279,13 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
                                                        const std::string& buy_code) const {
   const std::pair<std::string, std::string> key{batch_code, buy_code};
   if (const auto found = movements_.find(key); found != movements_.end()) return found->second;
-  const std::optional<RowSetRef> rows =
+  const RowSetRef rows =
       ReadRowSetUnremembered(gateway_, Statement{"SELECT 房间编号, 操作类型, 当前最低消费, 进房时间, 出房时间, " +
                                                      NullMask({"房间编号", "进房时间", "出房时间"}) +
                                                      " FROM 消费位置明细表 WHERE 批次号 = ? AND 买单号 = ?"
                                                      " ORDER BY 序号",
                                                  {Value(batch_code), Value(buy_code)}});
-  if (!rows) {
-    static const std::vector<MovementRow>& kNone = *new const std::vector<MovementRow>;
-    return kNone;
-  }
-  const RowSet& set = **rows;
+  const RowSet& set = *rows;
   std::vector<MovementRow> movements;
   for (size_t r = 0; r < set.RowCount(); ++r) {
     const int nulls = MaskAt(set, r, 5);

@@ -8,9 +8,10 @@
 // forgotten with the call's other reads (ForgetCallReads: every write, every
 // binding, the end of the outermost scope), so the questions after a write
 // see it. Outside a scope each question gets a CallReads of its own, which
-// sends the same statements and keeps nothing. A read that only reports
-// failure answers as if it found no row, and is sent again at the next
-// question.
+// sends the same statements and keeps nothing. A read that fails (a host's
+// gateway answering a status that is not success) fails the call, naming
+// the operation and what it answered (RequireReadAnswered): no question is
+// answered as if the table held no row.
 #pragma once
 
 #include <cstddef>
@@ -164,20 +165,19 @@ class CallReads {
   DatabaseGateway& gateway() const { return gateway_; }
 
   // "结果" of the first row of "参数表" with 条件类型 '0' and the key, in the
-  // order the table is read; "" when there is none or the read failed. Here
-  // and below a key, code or day stored as a BLOB is no key asked for, as the
-  // database's equality finds it.
+  // order the table is read; "" when there is none. Here and below a key,
+  // code or day stored as a BLOB is no key asked for, as the database's
+  // equality finds it.
   std::string Parameter(std::string_view key) const;
 
-  // The three reads of a named formula. Each gives nullopt when its table's
-  // read reported failure. "公式编号" of the first formula of that name and
-  // "条件表达式" of the first condition of that code ("" when none); the
-  // expression "公式" of the first result row of the code answering
-  // `outcome`, else, when that is "", of the first marked 是否默认使用 '1',
-  // else of the first row of the code.
-  std::optional<std::string> FormulaCode(std::string_view name) const;
-  std::optional<std::string> FormulaCondition(std::string_view code) const;
-  std::optional<std::string> FormulaExpression(std::string_view code, std::string_view outcome) const;
+  // The three reads of a named formula: "公式编号" of the first formula of
+  // that name and "条件表达式" of the first condition of that code ("" when
+  // none); the expression "公式" of the first result row of the code
+  // answering `outcome`, else, when that is "", of the first marked
+  // 是否默认使用 '1', else of the first row of the code.
+  std::string FormulaCode(std::string_view name) const;
+  std::string FormulaCondition(std::string_view code) const;
+  std::string FormulaExpression(std::string_view code, std::string_view outcome) const;
 
   // Every row of "模式说明表" in table order, and the one of a code (null
   // when none).

@@ -1,7 +1,6 @@
 #include "common/eval_formula.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "common/call_reads.h"
@@ -25,35 +24,32 @@ Outcome Evaluate(const std::string& formula_name, DictionaryRef& vars, std::stri
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
 
-  // Each table is read once per call; a read that reports failure fails the
-  // evaluation at its step.
-  const std::optional<std::string> code = reads->FormulaCode(formula_name);
-  if (!code) return Outcome::kFailed;
-  const std::optional<std::string> condition = reads->FormulaCondition(*code);
-  if (!condition) return Outcome::kFailed;
-  if (condition->empty()) return Outcome::kNoCondition;
+  // Each table is read once per call; a read that fails fails the call (a
+  // DatabaseFault, let through below).
+  const std::string code = reads->FormulaCode(formula_name);
+  const std::string condition = reads->FormulaCondition(code);
+  if (condition.empty()) return Outcome::kNoCondition;
 
   std::string outcome;
-  if (EvalExpression(*condition, vars, outcome) != 0) return Outcome::kFailed;
+  if (EvalExpression(condition, vars, outcome) != 0) return Outcome::kFailed;
   if (outcome == "True") {
     outcome = "1";
   } else if (outcome == "False") {
     outcome = "0";
   }
 
-  const std::optional<std::string> expression = reads->FormulaExpression(*code, outcome);
-  if (!expression) return Outcome::kFailed;
-  if (expression->empty()) return Outcome::kNoResultRow;
+  const std::string expression = reads->FormulaExpression(code, outcome);
+  if (expression.empty()) return Outcome::kNoResultRow;
 
-  if (EvalExpression(*expression, vars, result) != 0) return Outcome::kFailed;
+  if (EvalExpression(expression, vars, result) != 0) return Outcome::kFailed;
   return Outcome::kEvaluated;
 }
 
 }  // namespace
 
 int16_t EvalFormula(const std::string& formula_name, DictionaryRef& vars, std::string& result) {
-  // A failure that raised no error of its own (a status, or an evaluation
-  // that showed its own message) reads 0 with an empty description.
+  // A failure that raised no error of its own (an evaluation that showed its
+  // own message) reads 0 with an empty description.
   int32_t number = 0;
   std::string description;
   Outcome outcome = Outcome::kFailed;

@@ -23,7 +23,8 @@ namespace rovenna {
 // formula exists). Returns -1 after a message titled "提示": "没有合适的公式供您
 // 使用，请先设置好公式！" when no result row can be chosen, or number(description)
 // of a failed query or evaluation ("0()" when it raised no error of its own).
-// Never fails its caller.
+// Never fails its caller but for a DataFault (the database failed, a read of
+// a host's gateway among them), which fails the call.
 int16_t EvalFormula(const std::string& formula_name, DictionaryRef& vars, std::string& result);
 
 }  // namespace rovenna

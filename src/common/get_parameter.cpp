@@ -18,8 +18,7 @@ std::string GetParameter(const std::string& param_key, int16_t mode, const std::
   // The expression and its source clause come from the calling code; every
   // value in them travels in `tail_params`.
   const Statement statement{gateway.Dialect().SelectFirstRow(param_key + " " + tail), tail_params};
-  // The status is not looked at: a query that only reports failure leaves
-  // the value empty, as no row does.
+  // No row leaves the value empty; a read that fails fails the call.
   std::string value;
   QueryValueOnce(gateway, statement, value);
   return value;

@@ -85,10 +85,8 @@ int16_t CopyRows(const std::string& data_fountain, const std::string& database, 
   }
   const Statement check{"SELECT " + column_list + " FROM " + target + " WHERE 1 = 0", {}};
   CollectionRef check_rows, check_names, check_types, check_spare;
-  if (const int16_t status = gateway.QueryRows(check, check_rows, check_names, check_types, check_spare);
-      status != kGatewayOk) {
-    return NoteFailure(GatewayFailure(gateway, "QueryRows", status));
-  }
+  RequireReadAnswered(gateway, "QueryRows",
+                      gateway.QueryRows(check, check_rows, check_names, check_types, check_spare));
 
   std::vector<Statement> statements;
   for (int r = 1; r <= rows->Count(); ++r) {

@@ -24,7 +24,8 @@ namespace rovenna {
 // have every copied column. All rows go in one transaction. 0, or -1 on any
 // failure, with nothing inserted; the LastError of the component's gateways says why,
 // and LastFailure() says so too, or which operation of a host's gateway
-// answered what (GatewayFailure, IncompleteRowsAnswer).
+// answered what (RequireReadAnswered for its reads, GatewayFailure for its
+// insertions, IncompleteRowsAnswer).
 int16_t BakTableItem(const std::string& data_fountain, const std::string& now_date_base,
                      const std::string& cause_table, const std::string& cause_date_base);
 

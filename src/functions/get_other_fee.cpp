@@ -15,7 +15,7 @@ namespace {
 int16_t AddOtherFee(DictionaryRef& condition, const char* sql) {
   const std::string batch = ReadInput(condition, "批次号");
   std::string fee;
-  ThreadGateway()->QueryValue({sql, {Value(batch), Value("1")}}, fee);
+  QueryValueOnce(*ThreadGateway(), {sql, {Value(batch), Value("1")}}, fee);
   AddEntry(condition, "其它费用", Value(fee));
   return 0;
 }

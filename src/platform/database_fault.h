@@ -11,7 +11,9 @@ namespace rovenna {
 // An error of the database itself rather than of the statement: damaged,
 // disk I/O failed, full, locked by another connection past the wait, the file
 // gone after it was opened, the connection lost, or never opened. The
-// component's gateways raise it (with kErrGateway); as every DataFault, it
+// component's gateways raise it (with kErrGateway), and so does a read that
+// a host's gateway answers with a failure (RequireReadAnswered,
+// gateway_answer.h); as every DataFault, it
 // passes the guards, so that the call fails rather than answer from a
 // database it could not read (the gateway's LastError names the cause).
 class DatabaseFault : public DataFault {

@@ -1,5 +1,6 @@
 #include "platform/gateway_answer.h"
 
+#include "platform/database_fault.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -39,6 +40,11 @@ std::string Answered(std::string_view operation, int16_t status) {
   return "database: " + std::string(operation) + " answered " + std::to_string(status);
 }
 
+// Which operation answered what, and why as the gateway says.
+std::string AnsweredFailure(std::string_view operation, int16_t status, const std::string& error) {
+  return Answered(operation, status) + (error.empty() ? " without saying why" : ": " + error);
+}
+
 // Why the row at `position` is none, or "".
 std::string NoRowReason(std::string_view operation, const Value& row, int position) {
   const std::string kind = NoRowKind(row);
@@ -52,7 +58,12 @@ std::string NoRowReason(std::string_view operation, const Value& row, int positi
 std::string GatewayFailure(const DatabaseGateway& gateway, std::string_view operation, int16_t status) {
   const std::string error = gateway.LastError();
   if (status == kGatewayFailed && !error.empty()) return error;
-  return Answered(operation, status) + (error.empty() ? " without saying why" : ": " + error);
+  return AnsweredFailure(operation, status, error);
+}
+
+void RequireReadAnswered(const DatabaseGateway& gateway, std::string_view operation, int16_t status) {
+  if (status == kGatewayOk) return;
+  throw DatabaseFault(AnsweredFailure(operation, status, gateway.LastError()));
 }
 
 void RequireRows(std::string_view operation, const Collection& rows, int from) {

@@ -67,7 +67,7 @@ void QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, Col
       status = gateway.QueryRows(statement, rows, names, types, spare);
     }
   }
-  if (status != kGatewayOk) RaiseError(kErrGateway, GatewayFailure(gateway, operation, status));
+  RequireReadAnswered(gateway, operation, status);
   if (std::string why = IncompleteRowsAnswer(operation, rows, names, types); !why.empty()) {
     RaiseError(kErrGateway, std::move(why));
   }

@@ -45,8 +45,8 @@ class ReadOnlyQuerying {
 // through its QueryRows, held by the text check alone.
 // Anything else fails the call before it runs, and so does a text holding
 // NUL (a type mismatch naming it), on every gateway. A status other than
-// kGatewayOk fails the call (kErrGateway) with the gateway's reason, or
-// naming the operation and what it answered (GatewayFailure); so does an
+// kGatewayOk fails the call (kErrGateway) naming the operation, what it
+// answered and the gateway's reason (RequireReadAnswered); so does an
 // answer of kGatewayOk without the rows, names and types a copy reads
 // (IncompleteRowsAnswer).
 void QueryReadOnlyRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,

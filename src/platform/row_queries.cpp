@@ -60,13 +60,15 @@ const RowSetRef& SetOf(RememberedRows& read) {
   return read.set;
 }
 
-// QueryRows of `gateway`: a row it answers that is no row fails the call,
+// QueryRows of `gateway`: a status that is not success fails the call
+// (RequireReadAnswered), and so does a row it answers that is no row,
 // naming it (RequireRows), before anything reads it.
 int16_t AskRows(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
                 CollectionRef& types, CollectionRef& spare) {
   const Collection* given = rows.get();
   const int before = rows ? rows->Count() : 0;
   const int16_t status = gateway.QueryRows(statement, rows, names, types, spare);
+  RequireReadAnswered(gateway, "QueryRows", status);
   if (rows) RequireRows("QueryRows", *rows, rows.get() == given ? before : 0);
   return status;
 }
@@ -84,7 +86,7 @@ int16_t SendRowsRead(DatabaseGateway& gateway, const Statement& statement, const
   const int names_before = names ? names->Count() : 0;
   const int types_before = types ? types->Count() : 0;
   const int16_t status = AskRows(gateway, statement, rows, names, types, spare);
-  if (status != kGatewayOk || !rows || !names || !types) return status;
+  if (!rows || !names || !types) return status;
   if (names_unused && names_before == 0 && types_before == 0) {
     RememberRows(*key, RememberedRows{nullptr, ItemsOf(*rows, rows_before), std::move(names), std::move(types)});
   } else {
@@ -118,7 +120,11 @@ int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, Coll
 
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value) {
   const std::optional<std::string> key = CallReadKey(gateway, statement);
-  if (!key) return gateway.QueryValue(statement, value);
+  if (!key) {
+    const int16_t status = gateway.QueryValue(statement, value);
+    RequireReadAnswered(gateway, "QueryValue", status);
+    return status;
+  }
   if (const std::optional<std::string>* recalled = RecalledValue(*key)) {
     if (*recalled) value = **recalled;
     return kGatewayOk;
@@ -127,10 +133,7 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
   static const std::string& kNoRow = *new const std::string("\x01no row\x02", 9);
   std::string answer = kNoRow;
   const int16_t status = gateway.QueryValue(statement, answer);
-  if (status != kGatewayOk) {
-    if (answer != kNoRow) value = answer;
-    return status;
-  }
+  RequireReadAnswered(gateway, "QueryValue", status);
   if (answer == kNoRow) {
     RememberValue(*key, std::nullopt);
   } else {
@@ -149,20 +152,19 @@ RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement) {
     return set;
   }
   CollectionRef rows, names, types, spare;
-  const int16_t status = AskRows(gateway, statement, rows, names, types, spare);
-  // A status that only reports failure keeps what came back, unremembered.
+  AskRows(gateway, statement, rows, names, types, spare);
   RememberedRows answer{nullptr, rows ? rows : Collection::New(), names ? names : Collection::New(),
                         types ? types : Collection::New()};
-  if (!key || status != kGatewayOk) return SetOf(answer);
+  if (!key) return SetOf(answer);
   return SetOf(RememberRows(*key, std::move(answer)));
 }
 
 bool ReadsRowSets(DatabaseGateway& gateway) { return ReaderOf(gateway) != nullptr; }
 
-std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement) {
+RowSetRef ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement) {
   if (RowSetReader* reader = ReaderOf(gateway)) return reader->ReadRowSet(statement);
   CollectionRef rows, names, types, spare;
-  if (AskRows(gateway, statement, rows, names, types, spare) != kGatewayOk) return std::nullopt;
+  AskRows(gateway, statement, rows, names, types, spare);
   return RowSetOfRows(rows ? *rows : Collection(), names ? *names : Collection(), types ? *types : Collection());
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,33 +19,35 @@ namespace rovenna {
 // themselves cannot be changed), so changing them changes nothing remembered.
 // Whatever is remembered is forgotten at every write (ForgetCallReads), at
 // every binding and when the outermost scope ends: the reads after a write
-// see it, and the next call sees every change. Outside a scope every read,
-// and within one a read whose status reports failure, goes to the gateway.
-// A row a gateway answers that is no row (Nothing, no object) fails the call,
-// naming it (RequireRows), here and in every read below.
+// see it, and the next call sees every change. Outside a scope every read
+// goes to the gateway. A read whose status is not success fails the call,
+// naming the operation, the status and the gateway's reason
+// (RequireReadAnswered), and so does a row a gateway answers that is no row
+// (Nothing, no object), naming it (RequireRows), here and in every read
+// below: what answers is always kGatewayOk.
 int16_t QueryRowsOnce(DatabaseGateway& gateway, const Statement& statement, CollectionRef& rows, CollectionRef& names,
                       CollectionRef& types, CollectionRef& spare);
 int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std::string& value);
 
 // The rows the statement returns (QueryRows without its names and types), as
 // a list that is empty when there are none. A gateway that is not open fails
-// the call (it raises); a status that only reports failure finds no row.
+// the call (it raises), and so does a read that fails (see QueryRowsOnce).
 // Within a call scope the answer is remembered (see QueryRowsOnce).
 CollectionRef QueryRowList(DatabaseGateway& gateway, const Statement& statement);
 
 // The rows the statement returns as a row set (see row_set.h): the texts
 // and types QueryRows gives, without an object per row or cell. The
 // component's own gateways read it directly; a host's gateway is asked
-// QueryRows and its answer converted (a status that only reports failure
-// keeps what came back). Within a call scope the answer is remembered, as
+// QueryRows and its answer converted (a read that fails fails the call, as
+// in QueryRowsOnce). Within a call scope the answer is remembered, as
 // QueryRowsOnce's and QueryRowList's are (one read answers all three).
 RowSetRef ReadRowSet(DatabaseGateway& gateway, const Statement& statement);
 // Whether the gateway is one of the component's own, which read row sets
 // directly (a host's gateway answers QueryRows).
 bool ReadsRowSets(DatabaseGateway& gateway);
-// The same read as ReadRowSet, sent every time and not remembered; none when the gateway
-// reports failure (a gateway that is not open fails the call instead).
-std::optional<RowSetRef> ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement);
+// The same read as ReadRowSet, sent every time and not remembered; a read
+// that fails fails the call, as in ReadRowSet.
+RowSetRef ReadRowSetUnremembered(DatabaseGateway& gateway, const Statement& statement);
 
 // The values of `row`, a row of a read of `count` columns, to read by
 // position: a row that is no data row fails the call (91, no object), and so

@@ -709,9 +709,15 @@ TEST_F(BakTableItemTest, AHostsGatewayThatAnswersBadlyIsNamedWithNothingCopied) 
        "database: QueryRows answered -1 without saying why"},
       {"a failure of 5 with a reason", false, answering(5), 0, 0, "the disk is away",
        "database: QueryRows answered 5: the disk is away"},
-      {"a failure of -1 with a reason", false, answering(-1), 0, 0, "the disk is away", "the disk is away"},
+      // A read names the operation and the status beside the reason.
+      {"a failure of -1 with a reason", false, answering(-1), 0, 0, "the disk is away",
+       "database: QueryRows answered -1: the disk is away"},
       {"a check of the target that answers 5", false, nullptr, 5, 0, "",
        "database: QueryRows answered 5 without saying why"},
+      {"a check of the target that answers -1 with a reason", false, nullptr, -1, 0, "the disk is away",
+       "database: QueryRows answered -1: the disk is away"},
+      // A write that fails with a reason is named by the reason alone.
+      {"insertions that answer -1 with a reason", false, nullptr, 0, -1, "the disk is away", "the disk is away"},
       {"insertions that answer 5", false, nullptr, 0, 5, "",
        "database: ExecuteSqlList answered 5 without saying why"},
       {"a type that is no number",
