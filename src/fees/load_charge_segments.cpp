@@ -92,8 +92,8 @@ ChargeSegmentList ChargeSegmentsOf(const std::string& batch_code, const std::str
     // segment of a room the party left stops there, also when it begins last.
     const std::vector<std::optional<RunningPeriod>> periods =
         RunningPeriods(spans, rooms_left, StayPricedUntil(window.now_time, window.preset_time, reckoning_type));
-    std::optional<size_t> last = StayLastSegment(spans, rooms_left, periods);
-    if (last && periods[*last] && periods[*last]->cause == StopCause::kLeft) last.reset();
+    const std::optional<size_t> stay_last = StayLastSegment(spans, rooms_left, periods);
+    const size_t last = stay_last ? *stay_last : rows.size();
 
     // Leave out what lies wholly outside the window, and a segment that ends
     // before it starts (a last segment that starts after the window's end and

@@ -121,7 +121,11 @@ std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, 
     if (later(last, i)) last = i;
     if (!RoomLeft(segments[i], rooms_left) && later(last_in_use, i)) last_in_use = i;
   }
-  return last_in_use ? last_in_use : last;
+  if (last_in_use) return last_in_use;
+  // Every room left: a running segment stops at its leaving, and the stay's
+  // end is no segment's.
+  if (last && periods[*last] && periods[*last]->cause == StopCause::kLeft) return std::nullopt;
+  return last;
 }
 
 }  // namespace rovenna

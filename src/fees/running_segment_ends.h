@@ -91,8 +91,9 @@ bool HeldWhole(const SegmentSpan& segment, const std::optional<RunningPeriod>& p
 // The segment that takes the end of the stay: of the segments of rooms still
 // in use, the one that begins last (of equal starts, the later in
 // `segments`; an empty start before every moment), or, when the party has
-// left every room, the same of all segments; a running segment held whole
-// (`periods`, of RunningPeriods) takes no part. None for no segment.
+// left every room, the same of all segments, unless that one runs and stops
+// at its room's leaving; a running segment held whole (`periods`, of
+// RunningPeriods) takes no part. None for no segment.
 std::optional<size_t> StayLastSegment(const std::vector<SegmentSpan>& segments, const RoomsLeft& rooms_left,
                                       const std::vector<std::optional<RunningPeriod>>& periods);
 

@@ -84,7 +84,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   const std::vector<SegmentSpan> spans = SegmentSpans(WrittenRowMoments::Of(*reads, batch_code), rows, batch_code);
   const std::vector<std::optional<RunningPeriod>> periods =
       RunningPeriods(spans, rooms_left, StayPricedUntil(now_time, preset_time, reckoning_type));
-  const size_t last = StayLastSegment(spans, rooms_left, periods).value_or(rows.size() - 1);
+  const size_t last = StayLastSegment(spans, rooms_left, periods).value_or(rows.size());
   auto start_of = [&](size_t i) {
     if (periods[i]) return FormatMoment(periods[i]->from, kMomentPattern);
     return SegmentMomentText(rows[i]->start, "开始时间", batch_code);

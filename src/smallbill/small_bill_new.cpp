@@ -107,8 +107,8 @@ std::vector<BilledPeriod> PeriodsUpTo(const CallReads& reads, const std::vector<
   }
   const RoomsLeft rooms_left(reads, batch_code);
   const std::vector<std::optional<RunningPeriod>> running = RunningPeriods(spans, rooms_left, input_end);
-  std::optional<size_t> last = StayLastSegment(spans, rooms_left, running);
-  if (last && running[*last] && running[*last]->cause == StopCause::kLeft) last.reset();
+  const std::optional<size_t> stay_last = StayLastSegment(spans, rooms_left, running);
+  const size_t last = stay_last ? *stay_last : segments.size();
   std::vector<BilledPeriod> periods(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) {
     // A running segment held whole by an earlier one of its room is billed
