@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/named_error.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -136,7 +137,7 @@ ParamSpec OptionalByRef(std::string name, ParamType type, std::string meaning, K
 // The record of a mode in force that GetRunModeOn appends (and that each
 // block of GetAllModeByTime holds).
 const Keys& RunModeRecordKeys() {
-  static const Keys& keys = *new const Keys{
+  static const Keys& keys = NeverDestroyed<const Keys>(Keys{
       {"模式编号", "the mode's code"},
       {"模式描述", "the mode's description"},
       {"最低消费金额", "the slot's minimum consumption"},
@@ -172,7 +173,7 @@ const Keys& RunModeRecordKeys() {
       {"有效结束时间", "end of that window"},
       {"详细描述", "the mode's detailed description"},
       {"模式类型编号", "the mode's type code"},
-  };
+  });
   return keys;
 }
 
@@ -197,7 +198,7 @@ Keys PeriodKeys(bool blocks) {
 
 // The 37 checkout figures of RoomReckoning, in the order they are added.
 const Keys& CheckoutFigureKeys() {
-  static const Keys& keys = *new const Keys{
+  static const Keys& keys = NeverDestroyed<const Keys>(Keys{
       {"房间费应收", "room fee by the venue's room-fee algorithm (参数 房费算法)"},
       {"欢唱费", "singing fee, always 0"},
       {"最低消费", "minimum consumption by the venue's algorithm (参数 最低消费算法)"},
@@ -237,7 +238,7 @@ const Keys& CheckoutFigureKeys() {
       {"实收总额", "amount to collect (formula 实收算法)"},
       {"全额折扣", "16-bit 1"},
       {"全额折扣额", "16-bit 0"},
-  };
+  });
   return keys;
 }
 
@@ -681,7 +682,7 @@ std::vector<Member> BuildTable() {
 }  // namespace
 
 const std::vector<Member>& MemberTable() {
-  static const std::vector<Member>& table = *new const std::vector<Member>(BuildTable());
+  static const std::vector<Member>& table = NeverDestroyed<const std::vector<Member>>(BuildTable());
   return table;
 }
 

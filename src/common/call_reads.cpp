@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/call_memo.h"
+#include "platform/never_destroyed.h"
 #include "platform/row_queries.h"
 #include "platform/row_set.h"
 
@@ -32,7 +33,7 @@ int MaskAt(const RowSet& set, size_t row, size_t column) {
   return static_cast<int>(column < set.ColumnCount() ? set.Number(row, column) : 0);
 }
 
-const std::vector<SlotRow>& kNoSlotRows = *new const std::vector<SlotRow>;
+const std::vector<SlotRow>& kNoSlotRows = NeverDestroyed<const std::vector<SlotRow>>();
 
 // The text under `key` of a read of two columns (`read`, read into `kept`
 // at the first question): the second column of the first row whose first
@@ -70,20 +71,20 @@ std::string NullMask(std::initializer_list<const char*> columns) {
 }
 
 std::string CallReads::Parameter(std::string_view key) const {
-  static const Statement& kRead = *new const Statement{
-      "SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}};
+  static const Statement& kRead = NeverDestroyed<const Statement>(
+      Statement{"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}});
   return TextOfKey(parameters_, gateway_, kRead, key).value_or("");
 }
 
 std::optional<std::string> CallReads::FormulaCode(std::string_view name) const {
-  static const Statement& kRead =
-      *new const Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}};
+  static const Statement& kRead = NeverDestroyed<const Statement>(
+      Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}});
   return TextOfKey(formula_codes_, gateway_, kRead, name);
 }
 
 std::optional<std::string> CallReads::FormulaCondition(std::string_view code) const {
-  static const Statement& kRead =
-      *new const Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}};
+  static const Statement& kRead = NeverDestroyed<const Statement>(
+      Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}});
   return TextOfKey(formula_conditions_, gateway_, kRead, code);
 }
 
@@ -130,7 +131,7 @@ const std::vector<ModeRow>& CallReads::Modes() const {
                     " FROM 模式说明表",
                 {}});
   if (!rows) {
-    static const std::vector<ModeRow>& kNone = *new const std::vector<ModeRow>;
+    static const std::vector<ModeRow>& kNone = NeverDestroyed<const std::vector<ModeRow>>();
     return kNone;
   }
   const RowSet& set = **rows;
@@ -261,7 +262,7 @@ const std::vector<SegmentRow>& CallReads::SegmentRowsOf(const std::string& batch
                               " FROM 消费计费明细表 WHERE 批次号 = ? ORDER BY 序号",
                           {Value(batch_code)}});
   if (!rows) {
-    static const std::vector<SegmentRow>& kNone = *new const std::vector<SegmentRow>;
+    static const std::vector<SegmentRow>& kNone = NeverDestroyed<const std::vector<SegmentRow>>();
     return kNone;
   }
   const RowSet& set = **rows;
@@ -301,7 +302,7 @@ const std::vector<MovementRow>& CallReads::MovementsOf(const std::string& batch_
                                                      " ORDER BY 序号",
                                                  {Value(batch_code), Value(buy_code)}});
   if (!rows) {
-    static const std::vector<MovementRow>& kNone = *new const std::vector<MovementRow>;
+    static const std::vector<MovementRow>& kNone = NeverDestroyed<const std::vector<MovementRow>>();
     return kNone;
   }
   const RowSet& set = **rows;
