@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/kind_of_value.h"
 #include "platform/named_error.h"
 #include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
