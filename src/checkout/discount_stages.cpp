@@ -7,6 +7,7 @@
 #include "common/record_view.h"
 #include "common/round_money.h"
 #include "common/thread_state.h"
+#include "platform/kind_of_value.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"

@@ -13,6 +13,7 @@
 #include "fees/bill_segments.h"
 #include "fees/get_bill_min_consume.h"
 #include "fees/get_bill_room_fee.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/text_rules.h"

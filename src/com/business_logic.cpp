@@ -55,6 +55,7 @@ std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id) {
 }
 
 std::string LastFailure() {
+  WatchProcessEnd();
   if (ProcessStateEnded()) return kProcessStateEnded;
   return ThreadStateEnded() ? kThreadStateEnded : CurrentThread().last_failure;
 }

@@ -4,7 +4,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/kind_of_value.h"
 #include "platform/named_error.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -136,7 +138,7 @@ ParamSpec OptionalByRef(std::string name, ParamType type, std::string meaning, K
 // The record of a mode in force that GetRunModeOn appends (and that each
 // block of GetAllModeByTime holds).
 const Keys& RunModeRecordKeys() {
-  static const Keys& keys = *new const Keys{
+  static const Keys& keys = NeverDestroyed<const Keys>(Keys{
       {"模式编号", "the mode's code"},
       {"模式描述", "the mode's description"},
       {"最低消费金额", "the slot's minimum consumption"},
@@ -179,7 +181,7 @@ const Keys& RunModeRecordKeys() {
                    "\"2026-12-15 02:00:00\". A host schedules the change of mode by \"结束时间\", never by this"},
       {"详细描述", "the mode's detailed description"},
       {"模式类型编号", "the mode's type code"},
-  };
+  });
   return keys;
 }
 
@@ -204,7 +206,7 @@ Keys PeriodKeys(bool blocks) {
 
 // The 37 checkout figures of RoomReckoning, in the order they are added.
 const Keys& CheckoutFigureKeys() {
-  static const Keys& keys = *new const Keys{
+  static const Keys& keys = NeverDestroyed<const Keys>(Keys{
       {"房间费应收", "room fee by the venue's room-fee algorithm (参数 房费算法)"},
       {"欢唱费", "singing fee, always 0"},
       {"最低消费", "minimum consumption by the venue's algorithm (参数 最低消费算法)"},
@@ -244,7 +246,7 @@ const Keys& CheckoutFigureKeys() {
       {"实收总额", "amount to collect (formula 实收算法)"},
       {"全额折扣", "16-bit 1"},
       {"全额折扣额", "16-bit 0"},
-  };
+  });
   return keys;
 }
 
@@ -704,7 +706,7 @@ std::vector<Member> BuildTable() {
 }  // namespace
 
 const std::vector<Member>& MemberTable() {
-  static const std::vector<Member>& table = *new const std::vector<Member>(BuildTable());
+  static const std::vector<Member>& table = NeverDestroyed<const std::vector<Member>>(BuildTable());
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/call_memo.h"
+#include "platform/never_destroyed.h"
 #include "platform/row_queries.h"
 #include "platform/row_set.h"
 
@@ -66,20 +67,20 @@ std::string NullMask(std::initializer_list<const char*> columns) {
 }
 
 std::string CallReads::Parameter(std::string_view key) const {
-  static const Statement& kRead = *new const Statement{
-      "SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}};
+  static const Statement& kRead = NeverDestroyed<const Statement>(
+      Statement{"SELECT 参数关键字, 结果 FROM 参数表 WHERE 条件类型 = ? AND 参数关键字 IS NOT NULL", {Value("0")}});
   return TextOfKey(parameters_, gateway_, kRead, key);
 }
 
 std::string CallReads::FormulaCode(std::string_view name) const {
-  static const Statement& kRead =
-      *new const Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}};
+  static const Statement& kRead = NeverDestroyed<const Statement>(
+      Statement{"SELECT 公式名称, 公式编号 FROM 系统公式表 WHERE 公式名称 IS NOT NULL", {}});
   return TextOfKey(formula_codes_, gateway_, kRead, name);
 }
 
 std::string CallReads::FormulaCondition(std::string_view code) const {
-  static const Statement& kRead =
-      *new const Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}};
+  static const Statement& kRead = NeverDestroyed<const Statement>(
+      Statement{"SELECT 公式编号, 条件表达式 FROM 系统公式条件表 WHERE 公式编号 IS NOT NULL", {}});
   return TextOfKey(formula_conditions_, gateway_, kRead, code);
 }
 

@@ -3,6 +3,7 @@
 #include "common/thread_state.h"
 #include "platform/call_memo.h"
 #include "platform/gateway.h"
+#include "platform/kind_of_value.h"
 #include "platform/named_error.h"
 #include "platform/odbc_connection_string.h"
 #include "platform/odbc_gateway.h"

@@ -1,6 +1,7 @@
 #include "common/slot_price_record.h"
 
 #include "common/record_view.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -65,7 +66,7 @@ SlotPriceRecord ReadSlotPriceRecord(const DataRowRef& row) {
 }
 
 const std::string& SlotPriceColumnList() {
-  static const std::string& list = *new const std::string([] {
+  static const std::string& list = NeverDestroyed<const std::string>([] {
     std::string out;
     for (const Column& column : kColumns) out += (out.empty() ? "" : ", ") + std::string(column.name);
     return out;

@@ -9,6 +9,7 @@
 #include "common/thread_state.h"
 #include "platform/call_memo.h"
 #include "platform/integer_search.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -112,7 +113,7 @@ const SlotRow* FirstSlotRow(const CallReads& reads, const std::string& mode_code
 }
 
 const SlotPriceRecord& RecordOrEmpty(const SlotRow* row) {
-  static const SlotPriceRecord& kNoRow = *new const SlotPriceRecord;
+  static const SlotPriceRecord& kNoRow = NeverDestroyed<const SlotPriceRecord>();
   return row ? row->record : kNoRow;
 }
 

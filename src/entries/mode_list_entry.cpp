@@ -6,6 +6,7 @@
 
 #include "common/thread_state.h"
 #include "entries/result_entry.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -24,7 +25,7 @@ bool HoldsDefaultMode(const CollectionRef& modes) {
 }
 
 DataRowRef ModeListRow(const ModeRow& mode) {
-  static const auto& kNames = *new const std::shared_ptr<const std::vector<std::string>>(
+  static const auto& kNames = NeverDestroyed<const std::shared_ptr<const std::vector<std::string>>>(
       std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"模式编号", "是否默认使用"}));
   return std::make_shared<DataRow>(kNames,
                                    std::vector<Value>{mode.Row()->Item("模式编号"), mode.Row()->Item("是否默认使用")});

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/thread_state.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"

@@ -9,6 +9,7 @@
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "entries/result_entry.h"
+#include "platform/never_destroyed.h"
 #include "platform/row_queries.h"
 
 namespace rovenna {
@@ -19,7 +20,7 @@ constexpr char kEnd[] = "结束时间";
 
 // The captions of the distinct segments' rows, each a column of its rows.
 const std::shared_ptr<const std::vector<std::string>>& SegmentRowNames() {
-  static const auto& names = *new const std::shared_ptr<const std::vector<std::string>>(
+  static const auto& names = NeverDestroyed<const std::shared_ptr<const std::vector<std::string>>>(
       std::make_shared<const std::vector<std::string>>(
           std::vector<std::string>{"批次号", "买单号", "房间编号", "结帐房间", "开始时间", "计费单号"}));
   return names;

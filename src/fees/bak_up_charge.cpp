@@ -10,6 +10,7 @@
 #include "fees/load_charge_segments.h"
 #include "fees/reckon_segment_fee.h"
 #include "platform/gateway_answer.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"

@@ -20,6 +20,7 @@
 #include "fees/reckon_segment_fee.h"
 #include "fees/running_segment_ends.h"
 #include "platform/gateway_answer.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"

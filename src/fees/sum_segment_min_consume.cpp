@@ -10,6 +10,7 @@
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "modes/split_segments_by_fashion.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -35,7 +36,7 @@ void AddSegmentMinimums(const std::string& batch_code, const std::string& buy_co
                         double& min_sum) {
   const GatewayRef held = ThreadGateway();
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*held);
-  static const std::string& kTimed = *new const std::string("0");
+  static const std::string& kTimed = NeverDestroyed<const std::string>("0");
   FashionSplit cut(*reads, segments.Count(), kTimed);
   for (int i = 0; i < segments.Count(); ++i) {
     const TaggedSegment& segment = segments.At(i);

@@ -18,6 +18,7 @@
 #include "fees/reckon_segment_fee.h"
 #include "modes/split_by_mode_windows.h"
 #include "platform/moment.h"
+#include "platform/never_destroyed.h"
 #include "platform/row_queries.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
@@ -205,7 +206,7 @@ int16_t SumSegmentRoomFee(const std::string& batch_code, const std::string& buy_
   DatabaseGateway& gateway = *held;
 
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
-  static const std::string& kNoFashion = *new const std::string;
+  static const std::string& kNoFashion = NeverDestroyed<const std::string>();
   PieceContext context{gateway, *reads, MinuteFeeReckoner(gateway, *reads, kNoFashion), std::nullopt, {}, 0};
   for (int i = 0; i < list.Count(); ++i) {
     const TaggedSegment& segment = list.At(i);

@@ -8,6 +8,7 @@
 #include "common/thread_state.h"
 #include "entries/mode_list_entry.h"
 #include "entries/result_entry.h"
+#include "platform/never_destroyed.h"
 
 namespace rovenna {
 
@@ -15,7 +16,7 @@ namespace {
 
 // The columns of "模式说明表" that the mode table lists, in its order.
 const std::shared_ptr<const std::vector<std::string>>& ModeInfoNames() {
-  static const auto& names = *new const std::shared_ptr<const std::vector<std::string>>(
+  static const auto& names = NeverDestroyed<const std::shared_ptr<const std::vector<std::string>>>(
       std::make_shared<const std::vector<std::string>>(std::vector<std::string>{
           "模式编号", "模式描述", "房间类型编号", "计算方式", "有效开始时间", "有效结束时间", "转入模式编号",
           "是否默认使用", "是否替换使用", "是否包段", "是否打折", "最低使用时间", "开房忽略时间", "是否条件",
@@ -25,7 +26,7 @@ const std::shared_ptr<const std::vector<std::string>>& ModeInfoNames() {
 
 // The columns of "变价表" that the price-change table lists.
 const std::shared_ptr<const std::vector<std::string>>& PriceChangeNames() {
-  static const auto& names = *new const std::shared_ptr<const std::vector<std::string>>(
+  static const auto& names = NeverDestroyed<const std::shared_ptr<const std::vector<std::string>>>(
       std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"描述码", "内容"}));
   return names;
 }

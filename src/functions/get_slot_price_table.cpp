@@ -11,6 +11,7 @@
 #include "entries/mode_list_entry.h"
 #include "entries/result_entry.h"
 #include "platform/moment.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 
 namespace rovenna {
@@ -31,7 +32,7 @@ constexpr std::string SlotPriceRecord::*kListedColumns[] = {
 
 // The names of a listed row: the captions of the list.
 const std::shared_ptr<const std::vector<std::string>>& ListedNames() {
-  static const auto& names = *new const std::shared_ptr<const std::vector<std::string>>([] {
+  static const auto& names = NeverDestroyed<const std::shared_ptr<const std::vector<std::string>>>([] {
     std::vector<std::string> out;
     for (const auto member : kListedColumns) out.emplace_back(SlotPriceColumnName(member));
     out.emplace_back("比较日期");

@@ -7,6 +7,7 @@
 #include "common/run_mode_record.h"
 #include "common/thread_state.h"
 #include "modes/get_mode_windows.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"

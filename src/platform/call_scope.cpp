@@ -21,6 +21,7 @@ CallScopeState* ThreadCallScope() {
 }  // namespace
 
 void RefuseCallAfterEnd() {
+  WatchProcessEnd();
   if (ThreadStateEnded()) {
     RaiseNamedError(kErrObjectNotSet, ProcessStateEnded() ? kProcessStateEnded : kThreadStateEnded);
   }

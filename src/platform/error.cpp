@@ -40,15 +40,14 @@ size_t PrefixBytes(std::string_view text, size_t count) {
   return text.size();
 }
 
-// `"value"`, shortened to its first kShownCharacters characters.
-std::string ShownText(std::string_view value) {
-  const size_t shown = PrefixBytes(value, kShownCharacters);
-  std::string out = "\"" + std::string(value.substr(0, shown));
-  if (shown < value.size()) out += "…";
+}  // namespace
+
+std::string ShownText(std::string_view text) {
+  const size_t shown = PrefixBytes(text, kShownCharacters);
+  std::string out = "\"" + std::string(text.substr(0, shown));
+  if (shown < text.size()) out += "…";
   return out + "\"";
 }
-
-}  // namespace
 
 std::string QuotedName(std::string_view kind, std::string_view name) {
   std::string out = kind.empty() ? std::string() : std::string(kind) + " ";
@@ -59,42 +58,6 @@ std::string NamedValue(std::string_view name, std::string_view value) { return N
 
 std::string NamedValue(std::string_view kind, std::string_view name, std::string_view value) {
   return QuotedName(kind, name) + " = " + ShownText(value);
-}
-
-std::string KindOfValue(const Value& value) {
-  switch (value.kind()) {
-    case ValueKind::kEmpty: return "an empty value";
-    case ValueKind::kText: return "a text";
-    case ValueKind::kDouble:
-    case ValueKind::kInt16: return "a number";
-    case ValueKind::kBool: return "a boolean";
-    case ValueKind::kNothing: return "no object";
-    case ValueKind::kObject: break;
-  }
-  if (value.IsDictionary()) return "a dictionary";
-  if (value.IsCollection()) return "a collection";
-  if (value.IsDataRow()) return "a data row";
-  return "a gateway";
-}
-
-std::string HeldKind(std::string_view what, const Value& value, std::string_view needed) {
-  std::string out = std::string(what) + " holds " + KindOfValue(value);
-  if (value.IsText()) {
-    out += " (" + ShownText(value.text()) + ")";
-  } else if (value.IsNumber() || value.kind() == ValueKind::kBool) {
-    out += " (" + value.ToText() + ")";
-  }
-  return out + ", not " + std::string(needed);
-}
-
-std::string NamedText(const Value& value, std::string_view what) {
-  if (value.IsNothing()) RaiseNamedError(kErrObjectNotSet, HeldKind(what, value, "a text"));
-  if (value.IsObject()) RaiseNamedError(kErrTypeMismatch, HeldKind(what, value, "a text"));
-  return value.ToText();
-}
-
-std::string KeyText(Dictionary& dictionary, const std::string& key) {
-  return NamedText(dictionary.Item(key), QuotedName("", key));
 }
 
 std::string NamedColumnIn(std::string_view column, std::string_view text, std::string_view row_key,

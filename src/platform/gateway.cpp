@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "platform/never_destroyed.h"
 #include "rovenna/gateway.h"
 
 namespace rovenna {
 namespace {
 
 GatewayFactory& Factory() {
-  static GatewayFactory& factory = *new GatewayFactory;
+  static GatewayFactory& factory = NeverDestroyed<GatewayFactory>();
   return factory;
 }
 

@@ -1,6 +1,7 @@
 // Errors that name what was wrong: the key, parameter, figure, column or
 // argument and the text it held, beside the platform's error number. For the
-// component's own code; a host sees only the CallError they raise.
+// component's own code; a host sees only the CallError they raise. What a
+// value of the host holds is named by platform/kind_of_value.h.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string_view>
 
 #include "rovenna/error.h"
-#include "rovenna/value.h"
 
 namespace rovenna {
 
@@ -16,9 +16,12 @@ namespace rovenna {
 // `figure "房间费应收"` (an empty `kind` names the key alone).
 std::string QuotedName(std::string_view kind, std::string_view name);
 
+// A text as a message shows it: `"2026-02-30"`, shortened to its first 40
+// characters (and "…") so that a long text does not flood the message.
+std::string ShownText(std::string_view text);
+
 // How a message names what was wrong: `"现在时间" = "2026-02-30"`, the value
-// shortened to its first 40 characters (and "…") so that a long text does not
-// flood the message.
+// shown as ShownText shows it.
 std::string NamedValue(std::string_view name, std::string_view value);
 // The same after what holds the value: `parameter "运算顺序" = "x"`,
 // `column "基价" = "abc"` (an empty `kind` names the key alone).
@@ -27,28 +30,6 @@ std::string NamedValue(std::string_view kind, std::string_view name, std::string
 // "x" in "批次号" = "P1"`, `column "基价类型" = "0.0" in "模式编号" = "0202"`.
 std::string NamedColumnIn(std::string_view column, std::string_view text, std::string_view row_key,
                           std::string_view row_value);
-
-// What a value holds, as a message names it: "an empty value", "a text",
-// "a number", "a boolean", "no object", "a dictionary", "a collection",
-// "a data row" or "a gateway".
-std::string KindOfValue(const Value& value);
-
-// A value of a kind that does not serve, named: `what` (QuotedName's form, or
-// more), what it holds (shown, shortened as NamedValue shows it, where it
-// has a text) and what was needed: `"员工折扣" holds a boolean (True), not a
-// number`, `"消费模式" holds an empty value, not a collection of planned
-// segments`.
-std::string HeldKind(std::string_view what, const Value& value, std::string_view needed);
-
-// The value as text (Value::ToText); an object or no object fails the call
-// naming `what` (QuotedName's form, or more) and what it holds: `Type
-// mismatch: "批次号" holds a dictionary, not a text` (no object: error 91).
-std::string NamedText(const Value& value, std::string_view what);
-
-// The text the host gives under `key` of `dictionary`, read as Item reads it
-// (an absent key is added empty) and named as NamedText names it: `Type
-// mismatch: "房间编号" holds a dictionary, not a text`.
-std::string KeyText(Dictionary& dictionary, const std::string& key);
 
 // Throws CallError with `number` and the platform's standard description of
 // it, followed by what was wrong: `Type mismatch: "现在时间" = "x" is not a

@@ -370,107 +370,40 @@ int16_t OdbcGateway::OpenConnection(std::string& server, std::string& database, 
 }
 
 std::string OdbcGateway::Connect(const std::string& connection) {
-  InstallerLock installer;
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
-    env_ = nullptr;
-    return "the ODBC driver manager cannot be started";
-  }
-  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
-    dbc_ = nullptr;
-    return Diagnostics(SQL_HANDLE_ENV, env_);
-  }
-  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-  auto connect = [this](const std::string& with) {
-    std::vector<SQLCHAR> text(with.begin(), with.end());
-    text.push_back('\0');
-    SQLCHAR completed[2048];
-    SQLSMALLINT completed_length = 0;
-    return Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
-                                      &completed_length, SQL_DRIVER_NOPROMPT));
-  };
-  auto refused = [&] {
-    const std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    dbc_ = nullptr;
-    return cause;
-  };
-  // The SQLite driver reads its file as it connects, which nothing may wait
-  // for under the installer lock: the guard reads it first, without waiting,
-  // and a file found locked is waited for with the lock let go, as long as
-  // the connection's statements would wait, then connected to again. The
-  // cause where it does not connect; the guard stays while it does.
   std::optional<DriverDatabaseGuard> guard;
-  const auto guarded_connect = [&](const std::string& with) -> std::optional<std::string> {
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    for (;;) {
-      guard.emplace();
-      if (connect(with)) return std::nullopt;
-      const std::string locked = guard->LockedFile();
-      guard.reset();
-      if (locked.empty()) return refused();
-      installer.Release();
-      if (!deadline) {
-        const auto sqlite_driver = DialectForEngine("SQLite");
-        deadline = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(LockWaitOf(*sqlite_driver, connection).milliseconds);
-      }
-      const bool had = WaitForFileLock(locked, *deadline);
-      const std::string cause = had ? "" : LockedFileCause(locked);
-      installer.Retake();
-      if (!had) {
-        refused();
-        return cause;
-      }
-    }
-  };
-  // Connects again with `piece` ("KEY=value;") after the connection string,
-  // under the installer lock and guarded as the first connect; the cause
-  // where it does not.
-  const auto reconnect_with = [&](const std::string& piece) -> std::optional<std::string> {
-    installer.Retake();
-    SQLDisconnect(dbc_);
-    if (auto cause = guarded_connect(connection + piece)) return cause;
-    installer.Release();
-    return std::nullopt;
-  };
-  if (auto cause = guarded_connect(connection)) return *cause;
-  installer.Release();
+  if (auto cause = ConnectDriver(connection, "", guard)) return *cause;
   SQLCHAR engine[256] = {};
   SQLSMALLINT engine_length = 0;
   SQLGetInfo(dbc_, SQL_DBMS_NAME, engine, sizeof engine, &engine_length);
   const std::string engine_name(reinterpret_cast<const char*>(engine));
   dialect_ = DialectForEngine(engine_name);
   if (!dialect_) return "its engine '" + engine_name + "' is not supported (SQLite, SQL Server and PostgreSQL are)";
-  // A driver that keeps a wait for a lock of its own tries a statement again
-  // and again while it lasts (SQLite's: 100 s), each try waiting as long as
-  // the connection says. Unless the host set it, it is cut to 1 ms, and the
-  // connection's wait (LockTimeout, in OpenConnection) makes a statement
-  // wait as long in all as on the embedded backend.
-  const LockWait wait = LockWaitOf(*dialect_, connection);
-  if (const std::string key = dialect_->LockTimeoutKey(); !key.empty() && !wait.set_by_host) {
-    if (auto cause = reconnect_with(key + "=1;")) return *cause;
-  }
+  // What the connection string lacks, known once the engine is; the driver
+  // connects again with it. A driver that keeps a wait for a lock of its own
+  // tries a statement again and again while it lasts (SQLite's: 100 s), each
+  // try waiting as long as the connection says: unless the host set it, it
+  // is cut to 1 ms, and the connection's wait (the session's LockTimeout,
+  // below) makes a statement wait as long in all as on the embedded backend.
   // A driver that prepares a statement on the server before its values are
   // bound (PostgreSQL's) lets the server type each value by its place alone
-  // (a fraction beside an integer fails to read). Put in by the driver, a
-  // value keeps the type its form says, as on the other engines; a
-  // connection string that decides this itself is left as it is.
-  begins_with_first_read_ = false;
-  if (const std::string prepare_key = dialect_->ServerSidePrepareKey();
-      !prepare_key.empty() && !HasConnectionKey(connection, prepare_key)) {
-    if (auto cause = reconnect_with(prepare_key + "=0;")) return *cause;
-    // Values put in by the driver: a text of several statements goes to the
-    // server in one message.
-    begins_with_first_read_ = true;
+  // (a fraction beside an integer fails to read): put in by the driver, a
+  // value keeps the type its form says, as on the other engines, and a text
+  // of several statements goes to the server in one message. A connection
+  // string that decides either itself is left as it is.
+  const LockWait wait = LockWaitOf(*dialect_, connection);
+  const std::string lock_key = wait.set_by_host ? "" : dialect_->LockTimeoutKey();
+  const std::string prepare_key = dialect_->ServerSidePrepareKey();
+  const bool driver_binds = !prepare_key.empty() && !HasConnectionKey(connection, prepare_key);
+  const std::string added = (lock_key.empty() ? "" : lock_key + "=1;") + (driver_binds ? prepare_key + "=0;" : "");
+  if (!added.empty()) {
+    if (auto cause = ConnectDriver(connection, added, guard)) return *cause;
   }
+  begins_with_first_read_ = driver_binds;
   // Whether the database the driver opened is guarded (see
   // DriverDatabaseGuard), where the engine's driver needs it.
   unguarded_ = dialect_->GuardedConnect() ? guard->Unguarded() : "";
   guard.reset();
   std::vector<std::string> session = dialect_->SessionStatements();
-  // A driver that keeps a wait for a lock of its own waits as long as the
-  // embedded backend unless the host set it.
   if (!wait.set_by_host) {
     if (std::string timeout = dialect_->LockTimeout(wait.milliseconds); !timeout.empty()) {
       session.push_back(std::move(timeout));
@@ -483,6 +416,60 @@ std::string OdbcGateway::Connect(const std::string& connection) {
   SQLSMALLINT current_length = 0;
   SQLGetInfo(dbc_, SQL_DATABASE_NAME, current, sizeof current, &current_length);
   reported_database_ = reinterpret_cast<const char*>(current);
+  return "";
+}
+
+std::optional<std::string> OdbcGateway::ConnectDriver(const std::string& connection, const std::string& added,
+                                                      std::optional<DriverDatabaseGuard>& guard) {
+  InstallerLock installer;
+  if (dbc_) {
+    SQLDisconnect(dbc_);
+  } else if (std::string cause = MakeHandles(); !cause.empty()) {
+    return cause;
+  }
+  std::vector<SQLCHAR> text(connection.begin(), connection.end());
+  text.insert(text.end(), added.begin(), added.end());
+  text.push_back('\0');
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  for (;;) {
+    guard.emplace();
+    SQLCHAR completed[2048];
+    SQLSMALLINT completed_length = 0;
+    if (Succeeded(SQLDriverConnect(dbc_, nullptr, text.data(), SQL_NTS, completed, sizeof completed,
+                                   &completed_length, SQL_DRIVER_NOPROMPT))) {
+      return std::nullopt;
+    }
+    const std::string locked = guard->LockedFile();
+    guard.reset();
+    std::string locked_cause;
+    if (!locked.empty()) {
+      const InstallerLock::Released waiting(installer);
+      if (!deadline) {
+        const auto sqlite_driver = DialectForEngine("SQLite");
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(LockWaitOf(*sqlite_driver, connection).milliseconds);
+      }
+      if (WaitForFileLock(locked, *deadline)) continue;
+      locked_cause = LockedFileCause(locked);
+    }
+    std::string cause = Diagnostics(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = nullptr;
+    return locked.empty() ? cause : locked_cause;
+  }
+}
+
+std::string OdbcGateway::MakeHandles() {
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+    env_ = nullptr;
+    return "the ODBC driver manager cannot be started";
+  }
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+    dbc_ = nullptr;
+    return Diagnostics(SQL_HANDLE_ENV, env_);
+  }
+  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
   return "";
 }
 

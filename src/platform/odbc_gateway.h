@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "rovenna/gateway.h"
 
 namespace rovenna {
+
+class DriverDatabaseGuard;
 
 // A result column as the driver describes it.
 struct OdbcColumn {
@@ -55,8 +58,9 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // (a write twice: the driver tries it again while that lasts), otherwise
   // as long as the embedded backend's (SqliteBusyTimeout; see Connect); a file
   // another connection holds locked is waited for as long before it is
-  // opened, outside the installer lock (see Connect), and one still locked
-  // then is not opened, the cause naming what holds it (LockedFileCause).
+  // opened, outside the installer lock (see ConnectDriver), and one still
+  // locked then is not opened, the cause naming what holds it
+  // (LockedFileCause).
   int16_t OpenConnection(std::string& server, std::string& database, std::string& user,
                          std::string& password, std::string& vardo, std::string& vardo_connection,
                          std::string& ini_file) override;
@@ -115,6 +119,19 @@ class OdbcGateway : public DatabaseGateway, public ReadOnlyQuerying, public RowS
   // the installer lock (odbc_installer_lock.h), which the SQLite driver's
   // reading of its file never waits under (driver_database_guard.h).
   std::string Connect(const std::string& connection);
+  // The driver's connect, with `added` ("KEY=value;" pieces) after
+  // `connection`: the handles made at the first, the connection ended
+  // before another. Under the installer lock, and guarded by a new `guard`,
+  // which stays while the driver is connected: the SQLite driver reads its
+  // file as it connects, which nothing may wait for under that lock, so the
+  // guard reads it first, without waiting, and a file it found locked is
+  // waited for with the lock let go, as long as the connection's statements
+  // would wait, then connected to again. nullopt, or the cause where it
+  // does not connect (the connection handle let go).
+  std::optional<std::string> ConnectDriver(const std::string& connection, const std::string& added,
+                                           std::optional<DriverDatabaseGuard>& guard);
+  // The environment and connection handles; "" or the cause of the failure.
+  std::string MakeHandles();
   // Whether the driver knows the connection to be lost.
   bool ConnectionLost() const;
   // After the first statement on a kept connection handed out unchecked has

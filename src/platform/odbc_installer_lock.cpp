@@ -12,9 +12,9 @@ std::mutex& InstallerMutex() {
 
 }  // namespace
 
-InstallerLock::InstallerLock() : held_(InstallerMutex(), std::defer_lock) { Retake(); }
+InstallerLock::InstallerLock() : held_(InstallerMutex(), std::defer_lock) { Take(); }
 
-void InstallerLock::Retake() {
+void InstallerLock::Take() {
   EndFileLockSnapshot();
   held_.lock();
 }

@@ -28,12 +28,22 @@ class InstallerLock {
   InstallerLock(const InstallerLock&) = delete;
   InstallerLock& operator=(const InstallerLock&) = delete;
 
-  // Lets the lock go before the object ends.
-  void Release() { held_.unlock(); }
-  // Takes it again after Release, as the constructor does.
-  void Retake();
+  // Lets the lock go while it lives, for a wait that must not hold it, and
+  // takes it again as it ends, as the constructor does.
+  class Released {
+   public:
+    explicit Released(InstallerLock& lock) : lock_(lock) { lock_.held_.unlock(); }
+    ~Released() { lock_.Take(); }
+    Released(const Released&) = delete;
+    Released& operator=(const Released&) = delete;
+
+   private:
+    InstallerLock& lock_;
+  };
 
  private:
+  void Take();
+
   std::unique_lock<std::mutex> held_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/call_memo.h"
 #include "platform/gateway_answer.h"
+#include "platform/never_destroyed.h"
 #include "platform/row_set.h"
 #include "rovenna/error.h"
 
@@ -130,7 +131,7 @@ int16_t QueryValueOnce(DatabaseGateway& gateway, const Statement& statement, std
     return kGatewayOk;
   }
   // A sentinel that no database text equals tells "no row" from a row.
-  static const std::string& kNoRow = *new const std::string("\x01no row\x02", 9);
+  static const std::string& kNoRow = NeverDestroyed<const std::string>("\x01no row\x02", size_t{9});
   std::string answer = kNoRow;
   const int16_t status = gateway.QueryValue(statement, answer);
   RequireReadAnswered(gateway, "QueryValue", status);

@@ -14,6 +14,7 @@
 
 #include "platform/moment.h"
 #include "platform/named_error.h"
+#include "platform/never_destroyed.h"
 #include "platform/thread_end.h"
 
 namespace rovenna {
@@ -37,7 +38,7 @@ struct Settings {
 // Never destroyed: the clock may be read as the process ends, after main
 // (ClockNow), when objects of static storage duration may be gone.
 Settings& Global() {
-  static Settings& settings = *new Settings;
+  static Settings& settings = NeverDestroyed<Settings>();
   return settings;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/database_fault.h"
 #include "platform/file_lock_holder.h"
 #include "platform/idle_connections.h"
+#include "platform/never_destroyed.h"
 #include "platform/row_set.h"
 #include "platform/moment.h"
 #include "platform/settings.h"
@@ -191,7 +192,7 @@ int16_t AdoTypeOfDeclaredType(const std::string& declared) {
 // ---------------------------------------------------------------- dialect
 
 const SqlDialect& EmbeddedDialect() {
-  static const SqliteDialect& dialect = *new const SqliteDialect;
+  static const SqliteDialect& dialect = NeverDestroyed<const SqliteDialect>();
   return dialect;
 }
 

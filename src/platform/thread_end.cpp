@@ -54,15 +54,16 @@ void MarkThreadStateEnded() { state_ended = true; }
 // exception_ptr can hold.
 bool UnwindingEndedThread() { return std::current_exception() == nullptr; }
 
-bool ProcessStateEnded() {
+bool ProcessStateEnded() { return process_ended.load(std::memory_order_acquire); }
+
+void WatchProcessEnd() {
   // exit (on any thread, and as the last thread ends after the main thread
   // ended itself) and quick_exit run their handlers last registered first:
-  // these, registered as the first call asks, run before the handlers and
-  // the destructors of the host's objects registered before it.
+  // these, registered at the component's first call, run before the
+  // handlers and the destructors of the host's objects registered before it.
   static const bool handlers_registered =
       std::atexit(MarkProcessEnded) == 0 && std::at_quick_exit(MarkProcessEnded) == 0;
   (void)handlers_registered;
-  return process_ended.load(std::memory_order_acquire);
 }
 
 }  // namespace rovenna

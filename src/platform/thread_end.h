@@ -1,4 +1,5 @@
-// Whether the calling thread's state has begun to end.
+// The end of a thread's state and of the process's: whether each has begun,
+// how it is marked, and what a call fails with once it has.
 #pragma once
 
 namespace rovenna {
@@ -36,16 +37,22 @@ inline constexpr char kProcessStateEnded[] =
 // as its last thread ends, after the main thread ended itself with
 // pthread_exit), or the library was unloaded. The main thread's end is
 // marked as its thread_local objects end (main returns or exit is called on
-// it), before any handler of exit runs; any other end, by a handler of exit
-// and quick_exit registered when this is first asked, which runs before the
-// handlers and the destructors of the host's objects of static storage
-// duration registered before it, and before the libraries' own teardown.
-// From then on no method call runs (CallScope refuses it before anything is
-// done) and LastFailure says why. The end of any other thread is no end of
-// the process, also that of a thread that loaded the library (dlopen). A
-// call that runs before the mark, or is running as it is set, finds the
+// it), before any handler of exit runs; any other end, by the handler of
+// exit and quick_exit that WatchProcessEnd registers. From then on no
+// method call runs (CallScope refuses it before anything is done) and
+// LastFailure says why. The end of any other thread is no end of the
+// process, also that of a thread that loaded the library (dlopen). A call
+// that runs before the mark, or is running as it is set, finds the
 // component's own objects of static storage duration whole: none is ever
-// destroyed (each is made with new and kept).
+// destroyed (each is made by NeverDestroyed, platform/never_destroyed.h).
 bool ProcessStateEnded();
+
+// Registers, at its first call in the process, the handler of exit and
+// quick_exit that marks the process's end: it runs before the handlers and
+// the destructors of the host's objects of static storage duration
+// registered before it, and before the libraries' own teardown. Asked
+// before ProcessStateEnded wherever a call may be the process's first
+// (RefuseCallAfterEnd, LastFailure).
+void WatchProcessEnd();
 
 }  // namespace rovenna

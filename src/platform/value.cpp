@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/named_error.h"
+#include "platform/never_destroyed.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
@@ -332,9 +333,9 @@ namespace {
 
 // The names of a row made without a list of names.
 std::shared_ptr<const std::vector<std::string>> NoNames() {
-  static const auto* const kNone = new std::shared_ptr<const std::vector<std::string>>(
+  static const auto& kNone = NeverDestroyed<const std::shared_ptr<const std::vector<std::string>>>(
       std::make_shared<const std::vector<std::string>>());
-  return *kNone;
+  return kNone;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/record_view.h"
 #include "entries/result_entry.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/text_rules.h"

@@ -14,6 +14,7 @@
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "fees/running_segment_ends.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"

@@ -6,6 +6,7 @@
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
 #include "fees/reckon_minute_fee.h"
+#include "platform/kind_of_value.h"
 #include "platform/moment.h"
 #include "platform/named_error.h"
 #include "platform/row_queries.h"
