@@ -1,25 +1,19 @@
 #include "platform/gateway_answer.h"
 
 #include "platform/database_fault.h"
+#include "platform/kind_of_value.h"
 #include "platform/text_rules.h"
 #include "rovenna/error.h"
 
 namespace rovenna {
 namespace {
 
-// What a value a gateway answered as a row is, where it is no row; "" for a
-// row.
+// What a value a gateway answered as a row is, where it is no row, in the
+// words every message uses for what a value holds (KindOfValue); "" for a
+// row (any object but a gateway).
 std::string NoRowKind(const Value& row) {
-  switch (row.kind()) {
-    case ValueKind::kEmpty: return "Empty";
-    case ValueKind::kNothing: return "Nothing";
-    case ValueKind::kText: return "a text";
-    case ValueKind::kDouble:
-    case ValueKind::kInt16: return "a number";
-    case ValueKind::kBool: return "a boolean";
-    case ValueKind::kObject: return row.IsGateway() ? "a gateway" : "";
-  }
-  return "";
+  if (row.IsObject() && !row.IsGateway()) return "";
+  return KindOfValue(row);
 }
 
 // Whether a column type a gateway gave reads as a 16-bit number (the strict

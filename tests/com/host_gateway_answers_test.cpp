@@ -123,7 +123,7 @@ TEST_F(HostGatewayAnswersTest, EveryMethodFailsNamingARowThatIsNothing) {
   for (const MethodCase& method : Methods()) {
     // BakTableItem reads its source through the wrapper's read-only query.
     const std::string operation = method.name == std::string("BakTableItem") ? "QueryRowsReadOnly" : "QueryRows";
-    const std::string named = "database: " + operation + " answered row 1 as Nothing, which is no row";
+    const std::string named = "database: " + operation + " answered row 1 as no object, which is no row";
     const std::string expected = method.answers_minus_one ? "answered -1 [" + named + "]"
                                                           : "error " + std::to_string(kErrGateway) + ": " + named;
     EXPECT_EQ(Outcome(*OnHostGateway(Bad::kRowsThatAreNothing), method), expected) << method.name;

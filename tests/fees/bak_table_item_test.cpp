@@ -695,7 +695,7 @@ TEST_F(BakTableItemTest, AHostsGatewayThatAnswersBadlyIsNamedWithNothingCopied) 
        },
        0, 0, "", rows_answered + " with 2 column names and 1 column types"},
       {"a row that is Nothing", false, first_row(Value::Nothing()), 0, 0, "",
-       "database: QueryRows answered row 1 as Nothing, which is no row"},
+       "database: QueryRows answered row 1 as no object, which is no row"},
       {"a row that is a text", false, first_row(Value("允许折上折")), 0, 0, "",
        "database: QueryRows answered row 1 as a text, which is no row"},
       {"a row of one value", false,
