@@ -1,115 +1,52 @@
 // The component's one public class. A host creates it (directly, or by its
 // ProgID "Rovenna.BusinessLogic"), sets LocalConnect and calls its methods
 // one at a time, early bound through this class or late bound by name or
-// dispatch id.
+// dispatch id. The README's "A front desk's evening" and "The order of
+// calls" walk through a whole evening; examples/front_desk plays one.
 //
-// The order of calls of a front desk. The component prices and reads; the
-// host writes the stay itself: opening a room (its "房间表" row's status and
-// "当前买单号", a "消费位置明细表" row and a first running segment in
-// "消费计费明细表", whose start equals its end), room moves, drinks,
-// payments ("收银收款明细表") and closing the bill are the host's statements.
-// During the stay the segments run: RoomReckoning (ReckoningType 0, up to
-// "现在时间") and SmallBillNew (up to "结束时间") price them up to the moment
-// they are given. ForMatCharge belongs where a running segment ends: the
-// party leaves a room (a move, or one of two rooms given up) or checks out,
-// or the mode the segment runs under ends (GetRunModeOn's "结束时间";
-// GetAllModeByTime gives the blocks). It ends the running segments of every
-// room of the bill at "关房时间" and stores their fees, which the checkout
-// screen (ChamberLain's "结账界面") and the stored-fee room-fee algorithms
-// read; the host then writes the next running segment of each room still in
-// use (at a mode's end the row the list "续房预览" (FH0003S) gives for the
-// mode in force from that moment) and sets "刷新表"; past a mode's end
-// RoomReckoning would go on at the old mode's last price and SmallBillNew
-// answers -1. Every row the host records carries as "发生时间" the
+// The host writes, the component prices. Opening a room, moves, drinks,
+// payments and closing the bill are the host's own statements; the
+// component reads them and writes only charge segments (ForMatCharge,
+// BakUpCharge), historic room fees (ConsumeQuery) and copies (BakTableItem).
+//
+// The order of calls. During a stay the segments run: RoomReckoning and
+// SmallBillNew price them up to the moment they are given. ForMatCharge
+// belongs where a running segment ends (a party leaves a room, the checkout,
+// the end of the mode the segment runs under); the host then writes the next
+// running segment of each room still in use. At checkout: ForMatCharge, the
+// screen (ChamberLain's "结账界面"), RoomReckoning (or RoomReckB on the
+// host's own figures). Every row the host records carries as "发生时间" the
 // component's clock when it writes it.
 //
 // Each room of a party is charged for its own time, by every method that
-// prices a stay: a running segment runs until the next segment of its room
-// begins, until the party left the room (the "出房时间" of the room's latest
-// movement of the bill), or until the moment the stay is priced to,
-// whichever comes first; ForMatCharge carries the latest segment of each
-// room still in use (holding the bill as "当前买单号", its movement without
-// "出房时间") where no segment runs on to a later "关房时间", and never a
-// room past its party's leaving. Called again when no segment runs, an
-// earlier "关房时间" carries nothing and prices each segment over its own
-// period again, and, as every call does for the rows it prices, rewrites each
-// row: a new "序号", the call's clock as "发生时间", and "是否打折",
-// "是否补时", "是否续房", "计费分组" and "房费" back to the table's defaults.
-// A host that calls it again for a closed bill passes the recorded checkout
-// moment, never "now". ForMatCharge refuses (13), naming the segments and
-// writing nothing, where the stored rows cannot say what to charge: a
-// running segment in a room its party left before it began; two segments
-// holding the same time of one room; a room's latest segment carried on over
-// time another segment of its room holds, or across a segment of another
-// room that began where it ended or later (the party moved on and its leaving
-// was not written: the host writes it and calls again); and a "关房时间" that
-// is not after a running segment's start: a room left at the very moment its
-// segment began has no stay to close; the host deletes that running row, or
-// BakUpCharge cuts the room back to a moment before its start (a moment
-// equal to a segment's start or end changes nothing). At checkout:
-// ForMatCharge, then the screen and RoomReckoning (or RoomReckB on the host's
-// own figures). A member's fees are stored at member prices only when the
-// thread's last RoomReckoning settled that visit with "是否会员消费" 1: for a
-// member, that RoomReckoning comes first, on the same thread, then
-// ForMatCharge, the screen and RoomReckoning again. The checkout applies no
-// discount or voucher: it reads no discount record of a visit. BakUpCharge cuts the segments back to a
-// moment, from which the stay can go on or be priced again. The example host
-// examples/front_desk runs a whole evening, across a change of mode, on a
-// clock that moves on as a real one does.
+// prices a stay; where the stored rows cannot say what to charge,
+// ForMatCharge refuses (13) and writes nothing (at ForMatCharge below).
 //
-// Threads. What a call works with is the calling thread's own: the database
-// gateway each call binds (and the few connections a thread keeps open
-// between its calls, closed when the thread ends), the member pricing flag
-// that RoomReckoning sets from "是否会员消费" and that later fees and small
-// bills on that thread price with (those of the visit it settled, and those
-// without a visit; another visit's at ordinary prices), and the reads a call
-// remembers. Two
-// objects on one thread share them; threads never do. Objects are not
-// synchronised: a BusinessLogic, its LocalConnect dictionary and every
-// Dictionary, Collection and Value are used by one thread at a time (a read
-// of an absent key adds it; a binding adds absent link keys), so give each
-// thread its own object and settings. A host's gateway under "数据库对象" is
-// called from the calling thread only; one shared between threads must be
-// safe itself. Several threads and processes may work on one database: a
-// method that reads rows and then rewrites them takes the write lock first,
-// so two terminals on one bill take turns. A call waits for another
-// connection's lock of a SQLite file up to 5 s, on the embedded backend and
-// through the SQLite ODBC driver alike (where the host sets the driver's own
-// "Timeout", that stands, and a write waits about twice as long: the driver
-// tries it again while that lasts), then fails saying what holds it: another
-// program, by its process number, or another connection of this program. The
-// process-wide settings of rovenna/host.h (message sink, clock, language,
-// computer-name provider) may be set while other threads run calls: each
-// setter takes effect at once and a running call sees the old or the new
-// setting from its next reading (a language change during a call may reach
-// only part of it). The sink and
-// the clock are called from whichever thread shows a message or reads the
-// time, possibly from several at once, so they must be safe to call
-// concurrently. What the component keeps for a thread ends with the thread:
-// a call made at the thread's end after any of it has ended (from the
-// destructor of a thread_local object of the host's that was made before
-// the thread's first call, for one) fails with error 91 (object not set),
-// saying that the calling thread's state has ended, and does nothing;
-// LastFailure() then says the same. So does a call once the process has
-// begun to end, from the destructor of an object of static storage duration
-// for one: error 91, saying that the component's state has ended. It begins
-// at once when main returns or exit is called on the main thread, where the
-// library started up on that thread (linked into the program, or loaded by
-// the main thread). Any other end (exit or quick_exit on another thread,
-// main's end where another thread loaded the library, the exit as the last
-// thread ends after the main thread ended itself, the library unloaded)
-// begins as the component's own handler of exit runs, which it registers at
-// its first call: the handlers and objects of static storage duration that
-// the host registered before that run after it, those registered later
-// before it, their calls answered as usual. A call already running then
-// runs to its end: the component's own objects of static storage duration
-// are never destroyed. The end of any other thread is no end of the
-// process, also that of a thread that loaded the library (dlopen), and a
-// main thread that ends itself (pthread_exit) leaves the other threads'
-// calls running as before until the last thread ends the process. A thread that is cancelled or
-// ends itself (pthread_cancel, pthread_exit) inside a call, from a host's
-// gateway or message sink, ends as asked: no method takes that for a
-// failure.
+// Member prices belong to a visit: the thread's last RoomReckoning with
+// "是否会员消费" 1 sets them for that visit's later calls on the thread (at
+// RoomReckoning below). The checkout applies no discount or voucher.
+//
+// Threads. What a call works with (its gateway, the connections a thread
+// keeps between its calls, the member pricing flag, the reads a call
+// remembers) is the calling thread's own: objects on one thread share them,
+// threads never do. Objects, dictionaries, collections and values are not
+// synchronised: give each thread its own BusinessLogic and settings. A
+// host's gateway under "数据库对象" is called from the calling thread only.
+//
+// Locks. A method that reads rows and rewrites them takes the write lock
+// first, so two terminals on one bill take turns. A call waits for another
+// connection's lock of a SQLite file up to 5 s (through the SQLite ODBC
+// driver too, unless the host sets its "Timeout"), then fails naming what
+// holds it: another program by its process number, or this one.
+//
+// The settings of rovenna/host.h (message sink, clock, language,
+// computer-name provider) may be set while other threads run calls; the
+// sink and the clock are called from any thread, several at once, and must
+// be safe so.
+//
+// A call once the calling thread's or the process's state has ended fails
+// with 91 and does nothing (at LastFailure below); a thread cancelled or
+// ended inside a call ends as asked.
 #pragma once
 
 #include <cstdint>
@@ -164,14 +101,28 @@ class BusinessLogic {
                       DictionaryRef condition = nullptr);
 
   // Charge segments: the priced pieces of a stay stored in "消费计费明细表".
-  // Prices the charge segments of a room's current bill ("房间编号") again up
-  // to the close time ("关房时间") and replaces them; -1 when writing failed
-  // (nothing changed). Call it where a running segment ends (a move, the
-  // checkout, the end of the mode the segment runs under): the running
-  // segments end at the close time. The segment the host writes next
-  // carries as "发生时间" the moment it is written, after this call returned
-  // (see the order of calls above). For a member's stored fees see the
-  // order of calls above.
+  // Prices the charge segments of a room's current bill ("房间编号"), in every
+  // room of the bill, again up to the close time ("关房时间") and replaces
+  // them; -1 when writing failed (nothing changed). Each room is charged for
+  // its own time: a running segment runs until the next segment of its room
+  // begins, until the party left the room (the "出房时间" of the room's latest
+  // movement of the bill), or until "关房时间", whichever comes first; a room
+  // still in use (holding the bill as "当前买单号", its movement without
+  // "出房时间") where no segment runs has its latest segment carried on to a
+  // later "关房时间", and no room is carried past its party's leaving. It
+  // refuses (13), naming the segments and writing nothing, a running segment
+  // in a room its party left before it began, two segments holding the same
+  // time of one room, a room's latest segment carried on over another
+  // segment's time (the party moved on and its leaving was not written: the
+  // host writes it and calls again), and a "关房时间" not after a running
+  // segment's start (a room left at the very moment its segment began: the
+  // host deletes that row, or BakUpCharge cuts the room back before its
+  // start). Called again, an earlier "关房时间" carries nothing and rewrites
+  // each row as it is (a new "序号", the call's clock as "发生时间", the
+  // flags and "房费" back to the table's defaults): a host calling it again
+  // for a closed bill passes the recorded checkout moment, never "now".
+  // Fees are stored at member prices only when the thread's last
+  // RoomReckoning settled this visit with "是否会员消费" 1.
   int16_t ForMatCharge(DictionaryRef in_date);
   // Cuts a room's charge segments back to a moment ("房间编号", "现在时间");
   // -1 on any failure.
@@ -211,7 +162,12 @@ class BusinessLogic {
   // segment (the latest of a room the party is still in), running or
   // closed, to "预置时间" and ends the stay there, whatever "现在时间" says.
   // An open segment ends earlier where the next segment of its room begins
-  // or its party left the room.
+  // or its party left the room. "是否会员消费" 1 prices the stay at member
+  // prices and sets them for the thread's later calls on this visit
+  // (ForMatCharge's stored fees, ConsumeQuery, SmallBillNew) and for calls
+  // without a visit; calls on another visit price as a non-member. For a
+  // member's checkout, this call comes first, on the same thread, then
+  // ForMatCharge, the screen and this call again.
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
                         DictionaryRef condition, DictionaryRef& out_coll, int16_t& reckoning_type);
   int16_t RoomReckoning(const std::string& batch_code, const std::string& buy_code, const std::string& room_code,
@@ -240,6 +196,23 @@ class BusinessLogic {
 // Creates an object by ProgID; an unknown ProgID fails with error 429.
 std::shared_ptr<BusinessLogic> CreateObject(const std::string& prog_id);
 
+// The end of a thread's or the process's state. What the component keeps
+// for a thread ends with the thread: a call made at the thread's end after
+// any of it ended (from the destructor of a host's thread_local object made
+// before the thread's first call, for one) fails with 91, saying that the
+// calling thread's state has ended, and does nothing. So does a call once
+// the process has begun to end, saying that the component's state has
+// ended: at once when main returns or exit is called on the main thread,
+// where the library started up on that thread; any other end (exit or
+// quick_exit on another thread, main's end where another thread loaded the
+// library, the last thread's end after the main thread ended itself, the
+// library unloaded) as the component's own handler of exit runs, registered
+// at its first call (the host's handlers and statics registered before it
+// run after it). A call already running runs to its end: the component's
+// own objects of static storage duration are never destroyed. The end of
+// any other thread is no end of the process, also that of a thread that
+// loaded the library (dlopen). LastFailure then says why.
+//
 // Why the calling thread's last call of ForMatCharge, BakUpCharge,
 // BakTableItem, SmallReckon or SmallBillNew answered -1 (the error that ended
 // it, the database's message, what could not be priced, or which operation

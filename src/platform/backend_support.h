@@ -1,6 +1,7 @@
 // What the component's own gateways share.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "rovenna/value.h"
 
 namespace rovenna {
+
+// How many prepared statements a connection keeps for reuse: past it, the
+// kept ones are let go and the cache begins anew.
+inline constexpr size_t kStatementCacheLimit = 256;
 
 // "" when the statement's text and every text value of it can be sent,
 // else the description of the type mismatch that refuses it: a statement

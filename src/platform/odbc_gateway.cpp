@@ -27,7 +27,6 @@
 namespace rovenna {
 namespace {
 
-constexpr size_t kStatementCacheLimit = 256;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
 constexpr const char* kNeverOpened = "no database connection has been opened";
 constexpr const char* kListSavepoint = "rovenna_statement_list";

@@ -30,7 +30,6 @@
 namespace rovenna {
 namespace {
 
-constexpr size_t kStatementCacheLimit = 256;
 constexpr int kDefaultBusyTimeoutMs = 5000;
 std::atomic<int> busy_timeout_ms{kDefaultBusyTimeoutMs};
 
