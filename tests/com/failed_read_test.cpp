@@ -140,17 +140,6 @@ std::vector<std::vector<std::string>> WrittenTables(DatabaseGateway& gateway) {
   return tables;
 }
 
-// What a call answered: its result and LastFailure, or the error that ended
-// it.
-std::string Outcome(BusinessLogic& logic, const MethodCase& method) {
-  std::vector<Value> args = method.args();
-  try {
-    const Value result = logic.Invoke(method.name, args);
-    return "answered " + result.ToText() + " [" + LastFailure() + "]";
-  } catch (const CallError& e) {
-    return "error " + std::to_string(e.number()) + ": " + e.description();
-  }
-}
 
 // What a call whose read `operation` answered `failure` must answer.
 std::string FailedReadOutcome(const MethodCase& method, const std::string& operation, const ReadFailure& failure) {
@@ -169,7 +158,7 @@ void EveryReadFailing(BusinessLogic& logic, FailingReadGateway& gateway, const M
       ASSERT_LT(n, 1000) << label << ": a call that never ends its reads";
       const auto before = WrittenTables(*gateway.inner());
       gateway.FailRead(n, failure);
-      const std::string outcome = Outcome(logic, method);
+      const std::string outcome = testing::MethodOutcome(logic, method);
       if (gateway.failed_operation().empty()) break;  // the call made fewer reads
       reads = n;
       const std::string where = label + ", read " + std::to_string(n) + " answering " +
@@ -277,58 +266,20 @@ INSTANTIATE_TEST_SUITE_P(EveryMethod, FailedReadTest, ::testing::ValuesIn(Method
 // B01 at 20:00 as each kind of list asks about it (an opening in B02, a
 // continued bill, a move to B02, a plan, a cut, the checkout screen).
 DictionaryRef CodeCondition(const std::string& code) {
-  DictionaryRef condition = Dictionary::New({{"功能名称", Value(code)}});
-  auto add = [&](const char* key, const char* value) { condition->Add(key, Value(value)); };
-  const char kind = code[1];
-  if (kind == 'A' || kind == 'C') {
-    add("人数", "6");
-    add("房间编号", kind == 'A' ? "B02" : "B01");
-    add("模式编号", "0202");
-    add("开始时间", kNow);
-    add("结束时间", "2026-12-14 22:00:00");
-    add("现在时间", kNow);
-    add("员工编号", "9001");
-    add("配送编号", "PS01");
-    add("批次号", "P20261214001");
-    condition->Add("优惠列表", Value(Dictionary::New({{"数据", Value(Collection::New())}})));
-    condition->Add("酒水列表", Value(Collection::New()));
-  } else if (kind == 'D' || kind == 'E' || kind == 'H') {
-    add("人数", "6");
-    add("房间编号", "B01");
-    add("原房间编号", "B01");
-    add("目标房间编号", "B02");
-    add("原模式编号", "0202");
-    add("目标模式编号", "0202");
-    add("模式编号", "0202");
-    add("最后开始时间", "2026-12-14 18:00:00");
-    add("最后结束时间", "2026-12-14 18:00:00");
-    add("开始时间", kNow);
-    add("结束时间", "2026-12-15 02:00:00");
-    add("现在时间", kNow);
-    add("批次号", "P20261214001");
-    add("买单号", "M20261214001");
-  } else if (kind == 'F') {
-    add("人数", "6");
-    add("房间编号", "B01");
-    add("开始时间", kNow);
-    add("结束时间", "2026-12-15 02:00:00");
-    add("现在时间", kNow);
-    const CollectionRef plan = Collection::New();
-    plan->Add(Value(Dictionary::New({{"房间编号", Value("B01")},
-                                     {"计费单号", Value("J20261214001")},
-                                     {"批次号", Value("P20261214001")},
-                                     {"买单号", Value("M20261214001")},
-                                     {"模式编号", Value("0202")},
-                                     {"开始时间", Value(kNow)},
-                                     {"结束时间", Value("2026-12-15 02:00:00")}})));
-    condition->Add("消费模式", Value(plan));
-  } else {
-    add("批次号", "P20261214001");
-    add("房间编号", "B01");
-    add("买单号", "M20261214001");
-    add("现在时间", kNow);
+  switch (code[1]) {
+    case 'A':
+      return testing::ListCondition(code, testing::ListKind::kOpening);
+    case 'C':
+      return testing::ListCondition(code, testing::ListKind::kContinuing);
+    case 'D':
+    case 'E':
+    case 'H':
+      return testing::ListCondition(code, testing::ListKind::kMove);
+    case 'F':
+      return testing::ListCondition(code, testing::ListKind::kPlan);
+    default:
+      return testing::ListCondition(code, testing::ListKind::kVisit);
   }
-  return condition;
 }
 
 class FailedReadInAFunctionListTest : public ::testing::TestWithParam<std::string> {

@@ -83,17 +83,7 @@ class BadlyAnsweringGateway : public GatewayWrapper {
   size_t kept_;
 };
 
-// What a call of a method answered: its result and LastFailure, or the
-// error that ended it.
-std::string Outcome(BusinessLogic& logic, const MethodCase& method) {
-  std::vector<Value> args = method.args();
-  try {
-    const Value result = logic.Invoke(method.name, args);
-    return "answered " + result.ToText() + " [" + LastFailure() + "]";
-  } catch (const CallError& e) {
-    return "error " + std::to_string(e.number()) + ": " + e.description();
-  }
-}
+using testing::MethodOutcome;
 
 class HostGatewayAnswersTest : public ::testing::Test {
  protected:
@@ -126,7 +116,7 @@ TEST_F(HostGatewayAnswersTest, EveryMethodFailsNamingARowThatIsNothing) {
     const std::string named = "database: " + operation + " answered row 1 as no object, which is no row";
     const std::string expected = method.answers_minus_one ? "answered -1 [" + named + "]"
                                                           : "error " + std::to_string(kErrGateway) + ": " + named;
-    EXPECT_EQ(Outcome(*OnHostGateway(Bad::kRowsThatAreNothing), method), expected) << method.name;
+    EXPECT_EQ(MethodOutcome(*OnHostGateway(Bad::kRowsThatAreNothing), method), expected) << method.name;
   }
 }
 
@@ -134,8 +124,8 @@ TEST_F(HostGatewayAnswersTest, EveryMethodFailsNamingARowThatIsNothing) {
 // as it does on rows whose list of names is empty.
 TEST_F(HostGatewayAnswersTest, ARowMadeWithoutNamesIsReadAsARowOfNoNames) {
   for (const MethodCase& method : Methods()) {
-    EXPECT_EQ(Outcome(*OnHostGateway(Bad::kRowsWithoutNames), method),
-              Outcome(*OnHostGateway(Bad::kRowsOfNoNames), method))
+    EXPECT_EQ(MethodOutcome(*OnHostGateway(Bad::kRowsWithoutNames), method),
+              MethodOutcome(*OnHostGateway(Bad::kRowsOfNoNames), method))
         << method.name;
   }
 }
@@ -161,7 +151,7 @@ TEST_F(HostGatewayAnswersTest, ARowShortOfTheColumnsReadByPositionIsNamedByTheOr
   const std::vector<Case> cases = {
       {"the small bill's segments, 3 of 5 values", "是否补时 FROM 消费计费明细表", 3,
        [](BusinessLogic& logic) {
-         return Outcome(logic, {"SmallBillNew",
+         return MethodOutcome(logic, {"SmallBillNew",
                                 [] {
                                   return std::vector<Value>{
                                       Value(Dictionary::New({{"批次号", Value("P20261214001")}})),
@@ -182,7 +172,7 @@ TEST_F(HostGatewayAnswersTest, ARowShortOfTheColumnsReadByPositionIsNamedByTheOr
        "0 without the entry"},
       {"a continued room's movements, 3 of 6 values", "计费单号, 开始时间, 结束时间 FROM 消费计费明细表 WHERE 批次号 = ?", 3,
        [&](BusinessLogic& logic) {
-         return Outcome(logic, {"ChamberLain",
+         return MethodOutcome(logic, {"ChamberLain",
                                 [&] {
                                   return std::vector<Value>{Value("P20261214001"), Value("B01"), Value(""),
                                                             Value(list("续房房间"))};
@@ -200,9 +190,9 @@ TEST_F(HostGatewayAnswersTest, AWriteTransactionThatRunsNothingFailsTheMethodsTh
   for (const MethodCase& method : Methods()) {
     const std::string name = method.name;
     if (name == "ForMatCharge" || name == "ConsumeQuery") {
-      EXPECT_EQ(Outcome(*OnHostGateway(Bad::kNoWork), method), error) << name;
+      EXPECT_EQ(MethodOutcome(*OnHostGateway(Bad::kNoWork), method), error) << name;
     } else if (name == "BakUpCharge") {
-      EXPECT_EQ(Outcome(*OnHostGateway(Bad::kNoWork), method), "answered -1 [" + named + "]") << name;
+      EXPECT_EQ(MethodOutcome(*OnHostGateway(Bad::kNoWork), method), "answered -1 [" + named + "]") << name;
     }
   }
 }
@@ -222,7 +212,7 @@ TEST_F(HostGatewayAnswersTest, AStatementListThatFailsWithoutAReasonIsNamed) {
        "error " + std::to_string(kErrGateway) + ": " + named},
   };
   for (const auto& [method, expected] : cases) {
-    EXPECT_EQ(Outcome(*OnHostGateway(Bad::kListsFailSilently), method), expected) << method.name;
+    EXPECT_EQ(MethodOutcome(*OnHostGateway(Bad::kListsFailSilently), method), expected) << method.name;
   }
 }
 

@@ -506,6 +506,7 @@ class FrontDesk {
   void Open(Seconds at);
   void ModeEnds(Seconds at);
   void Join(Seconds at);
+  bool EnterRoom(Seconds at, bool first_room);
   void LeaveOne(Seconds at);
   void Move(Seconds at);
   void CutBack(Seconds at);
@@ -570,22 +571,28 @@ class FrontDesk {
   bool stopped_ = false;
 };
 
-void FrontDesk::Open(Seconds at) {
+// A room of the bill opened at `at`: the party's first room ("是否首次开房"
+// '1'), or a second one that joins the bill ('0').
+bool FrontDesk::EnterRoom(Seconds at, bool first_room) {
   const std::string room = Pick(Free());
   const auto mode = ModeOn(room, at);
-  if (!mode) return;
+  if (!mode) return false;
   const std::string ticket = NewTicket();
   const std::string occurred = WriteMoment();
   std::vector<Statement> writes = {RoomHolds(room, bill_),
-                                   Movement(room, ticket, "开房", at, "1", occurred, mode->first),
+                                   Movement(room, ticket, "开房", at, first_room ? "1" : "0", occurred, mode->first),
                                    Segment(room, ticket, mode->first, at, occurred)};
   for (Statement& s : SetRoomMode(room, mode->first)) writes.push_back(std::move(s));
-  Step(Short(at) + " open " + room + " under " + mode->first + " (to " + Short(mode->second) + "), " +
-       std::to_string(guests_) + " guests");
-  if (!Write(std::move(writes))) return;
+  Step(first_room ? Short(at) + " open " + room + " under " + mode->first + " (to " + Short(mode->second) + "), " +
+                        std::to_string(guests_) + " guests"
+                  : Short(at) + " " + room + " joins under " + mode->first);
+  if (!Write(std::move(writes))) return false;
   in_use_[room] = {ticket, mode->second, at};
   model_.Enter(room, at);
+  return true;
 }
+
+void FrontDesk::Open(Seconds at) { EnterRoom(at, true); }
 
 void FrontDesk::ModeEnds(Seconds at) {
   const std::string closed_in = Pick(InUse());
@@ -615,20 +622,7 @@ void FrontDesk::ModeEnds(Seconds at) {
 }
 
 void FrontDesk::Join(Seconds at) {
-  const std::string room = Pick(Free());
-  const auto mode = ModeOn(room, at);
-  if (!mode) return;
-  const std::string ticket = NewTicket();
-  const std::string occurred = WriteMoment();
-  std::vector<Statement> writes = {RoomHolds(room, bill_),
-                                   Movement(room, ticket, "开房", at, "0", occurred, mode->first),
-                                   Segment(room, ticket, mode->first, at, occurred)};
-  for (Statement& s : SetRoomMode(room, mode->first)) writes.push_back(std::move(s));
-  Step(Short(at) + " " + room + " joins under " + mode->first);
-  if (!Write(std::move(writes))) return;
-  in_use_[room] = {ticket, mode->second, at};
-  model_.Enter(room, at);
-  done_.insert("a second room");
+  if (EnterRoom(at, false)) done_.insert("a second room");
 }
 
 // A room is left while another of the bill stays.

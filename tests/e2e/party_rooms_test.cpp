@@ -19,45 +19,36 @@
 namespace rovenna {
 namespace {
 
-using testing::OdbcBackend;
-using testing::OdbcVenue;
-using testing::TempDir;
+using testing::Route;
+using testing::RouteName;
+using testing::RouteVenue;
 using Rows = std::vector<std::vector<std::string>>;
 using Figures = std::vector<std::pair<std::string, std::string>>;
-
-enum class Route { kEmbedded, kSqliteDriver, kPostgreSql };
-
-std::string RouteName(Route route) {
-  switch (route) {
-    case Route::kEmbedded:
-      return "Embedded";
-    case Route::kSqliteDriver:
-      return "SqliteDriver";
-    case Route::kPostgreSql:
-      return "PostgreSql";
-  }
-  return "";
-}
-
-void PrintTo(Route route, std::ostream* out) { *out << RouteName(route); }
 
 constexpr const char* kVisit = "P20261214001";
 constexpr const char* kBill = "M20261214001";
 
+// A running segment of the demo bill under 0202 in `room` (ticket `ticket`)
+// from `start`, recorded at `written` (moments of 2026-12-14), for `heads`
+// guests: the row a host writes.
+std::string RunningSegment(const std::string& room, const std::string& ticket, const std::string& start,
+                           const std::string& written, int heads = 6) {
+  return "INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, "
+         "结束时间, 最低消费, 房费基价, 人数) VALUES ('P20261214001', 'M20261214001', '" +
+         room + "', '" + ticket + "', '2026-12-14 " + written + "', '0', '0202', '2026-12-14 " + start +
+         "', '2026-12-14 " + start + "', 400, 180, " + std::to_string(heads) + ");\n";
+}
+
 // B02 joins the demo bill at 19:00 (a second room of the same bill): the
 // movement "开房" with "是否首次开房" '0', the room on the bill, and its own
 // running segment, each written a few seconds after 19:00.
-constexpr const char* kB02Joins = R"sql(
+const std::string kB02Joins = R"sql(
 UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214001' WHERE 房间编号 = 'B02';
 INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房, 进场人数,
                             发生时间, 当前最低消费)
   VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '开房', '2026-12-14 19:00:00', '', '0', 4,
           '2026-12-14 19:00:05', 400);
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '2026-12-14 19:00:05', '0', '0202', '2026-12-14 19:00:00',
-          '2026-12-14 19:00:00', 400, 180, 4);
-)sql";
+)sql" + RunningSegment("B02", "J2", "19:00:00", "19:00:05", 4);
 
 // The party leaves B02 at 19:30, after the ForMatCharge that ended every
 // running segment at 19:30: its movement's "出房时间", the room free.
@@ -72,34 +63,17 @@ class PartyRoomsTest : public ::testing::TestWithParam<Route> {
 
   // A demo venue of its own (a second one for a second case of a test).
   void NewVenue() {
-    if (GetParam() == Route::kEmbedded) {
-      path_ = dir_.File("venue" + std::to_string(++venues_) + ".db");
-      testing::DemoTemplate().CopyTo(path_);
-      logic_->SetLocalConnect(Dictionary::New(
-          {{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(path_)}}));
-      return;
-    }
-    const OdbcBackend backend = GetParam() == Route::kSqliteDriver ? OdbcBackend::kSqliteDriver
-                                                                   : OdbcBackend::kPostgreSql;
-    if (const std::string reason = testing::UnavailableReason(backend); !reason.empty()) GTEST_SKIP() << reason;
-    if (venue_) earlier_venues_.push_back(std::move(venue_));
-    venue_ = std::make_unique<OdbcVenue>(backend, dir_.path());
-    ASSERT_EQ(venue_->Failed(), "");
-    logic_->SetLocalConnect(venue_->Link());
+    venues_.push_back(std::make_unique<RouteVenue>(GetParam()));
+    if (!venue().Unavailable().empty()) GTEST_SKIP() << venue().Unavailable();
+    ASSERT_EQ(venue().Failed(), "");
+    logic_->SetLocalConnect(venue().Link());
   }
+  const RouteVenue& venue() const { return *venues_.back(); }
 
   // The host's own writes, all or nothing.
-  void Write(const std::string& script) {
-    if (venue_) {
-      ASSERT_EQ(venue_->Run(script), "");
-      return;
-    }
-    SqliteGateway writer;
-    ASSERT_EQ(writer.OpenFile(path_, false), 0);
-    ASSERT_EQ(writer.ExecuteScript(script), 0) << writer.LastError();
-  }
+  void Write(const std::string& script) { ASSERT_EQ(venue().Run(script), ""); }
 
-  Rows Query(const std::string& sql) const { return venue_ ? venue_->Rows(sql) : testing::FileRows(path_, sql); }
+  Rows Query(const std::string& sql) const { return venue().Rows(sql); }
 
   Rows Segments() const {
     return Query("SELECT 房间编号, 模式编号, 开始时间, 结束时间, 房间费应收 FROM 消费计费明细表 WHERE 买单号 = '" +
@@ -157,11 +131,7 @@ class PartyRoomsTest : public ::testing::TestWithParam<Route> {
 
   void TearDown() override { ResetClock(); }
 
-  TempDir dir_;
-  int venues_ = 0;
-  std::string path_;
-  std::vector<std::unique_ptr<OdbcVenue>> earlier_venues_;
-  std::unique_ptr<OdbcVenue> venue_;
+  std::vector<std::unique_ptr<RouteVenue>> venues_;  // outlive the object connected to them
   std::shared_ptr<BusinessLogic> logic_ = CreateObject("Rovenna.BusinessLogic");
 };
 
@@ -198,12 +168,7 @@ TEST_P(PartyRoomsTest, ARoomLeftFirstIsNotCarriedOnAndTheRoomInUseIs) {
     ASSERT_EQ(Close("B02", "2026-12-14 19:30:00", "2026-12-14 19:30:03"), "");
     Write(kB02Left);
     if (next_segment_written) {
-      Write(R"sql(
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B01', 'J20261214001', '2026-12-14 19:30:08', '0', '0202',
-          '2026-12-14 19:30:00', '2026-12-14 19:30:00', 400, 180, 6);
-)sql");
+      Write(RunningSegment("B01", "J20261214001", "19:30:00", "19:30:08"));
       // While it runs, the interim checkout at 20:00 counts B01 up to 20:00.
       EXPECT_EQ(Figure(Checkout("2026-12-14 20:00:00", "2026-12-14 20:00:01"), "房间费应收"), "585");
     }
@@ -233,11 +198,7 @@ TEST_P(PartyRoomsTest, ALeavingClosedAFewSecondsLateChargesTheRoomThatStaysOnce)
   Write(R"sql(
 UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 19:29:57' WHERE 房间编号 = 'B02';
 UPDATE 房间表 SET 房间状态编号 = '0', 当前买单号 = '' WHERE 房间编号 = 'B02';
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B01', 'J20261214001', '2026-12-14 19:29:57', '0', '0202',
-          '2026-12-14 19:29:57', '2026-12-14 19:29:57', 400, 180, 6);
-)sql");
+)sql" + RunningSegment("B01", "J20261214001", "19:29:57", "19:29:57"));
   const Figures interim = Checkout("2026-12-14 21:00:00", "2026-12-14 21:00:01");
   EXPECT_EQ(Figure(interim, "房间费应收"), "765");
   EXPECT_EQ(SmallBill("2026-12-14 21:00:00", "2026-12-14 21:00:01").first, 765);
@@ -253,12 +214,7 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单
 // first: the first stops where the second begins, and the checkout at 22:00
 // charges the room once, 135 + 180 + 540.
 TEST_P(PartyRoomsTest, TwoRunningSegmentsOfOneRoomChargeItsTimeOnce) {
-  Write(R"sql(
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B01', 'J20261214001', '2026-12-14 19:00:04', '0', '0202',
-          '2026-12-14 19:00:00', '2026-12-14 19:00:00', 400, 180, 6);
-)sql");
+  Write(RunningSegment("B01", "J20261214001", "19:00:00", "19:00:04"));
   const Figures interim = Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:01");
   EXPECT_EQ(Figure(interim, "房间费应收"), "855");
   EXPECT_EQ(SmallBill("2026-12-14 22:00:00", "2026-12-14 22:00:01").first, 855);
@@ -271,12 +227,7 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单
   // Written from the same moment, the two would charge one room's time
   // twice: refused, nothing written.
   NewVenue();
-  Write(R"sql(
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B01', 'J20261214001', '2026-12-14 18:00:04', '0', '0202',
-          '2026-12-14 18:00:00', '2026-12-14 18:00:00', 400, 180, 6);
-)sql");
+  Write(RunningSegment("B01", "J20261214001", "18:00:00", "18:00:04"));
   const Rows before = Everything();
   EXPECT_EQ(Close("B01", "2026-12-14 22:00:00", "2026-12-14 22:00:03"),
             "13: Type mismatch: charge segment 序号 3 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = "
@@ -289,15 +240,12 @@ INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单
 // The party moves from B01 to B02 at 20:30: B02's movement and running
 // segment, written from the preview of 20:30:00 with that moment as
 // "发生时间".
-constexpr const char* kMovedIntoB02 = R"sql(
+const std::string kMovedIntoB02 = R"sql(
 INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单号, 操作类型, 进房时间, 出房时间, 是否首次开房, 进场人数,
                             发生时间, 当前最低消费)
   VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '转入', '2026-12-14 20:30:00', '', '0', 6,
           '2026-12-14 20:30:00', 400);
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '2026-12-14 20:30:00', '0', '0202', '2026-12-14 20:30:00',
-          '2026-12-14 20:30:00', 400, 180, 6);
+)sql" + RunningSegment("B02", "J2", "20:30:00", "20:30:00") + R"sql(
 UPDATE 房间表 SET 房间状态编号 = '1', 当前买单号 = 'M20261214001' WHERE 房间编号 = 'B02';
 )sql";
 // B01 left at the move: its movement's "出房时间" and "转出", the room free.
@@ -353,11 +301,7 @@ INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单
                             发生时间, 当前最低消费)
   VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '转入', '2026-12-14 20:30:00', '', '0', 6,
           '2026-12-14 20:30:06', 400);
-INSERT INTO 消费计费明细表 (批次号, 买单号, 房间编号, 计费单号, 发生时间, 计费类型, 模式编号, 开始时间, 结束时间, 最低消费,
-                            房费基价, 人数)
-  VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '2026-12-14 20:30:06', '0', '0202', '2026-12-14 20:30:00',
-          '2026-12-14 20:30:00', 400, 180, 6);
-)sql");
+)sql" + RunningSegment("B02", "J2", "20:30:00", "20:30:06"));
   const Figures interim = Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:01");
   EXPECT_EQ(Figure(interim, "房间费应收"), "855");
   ASSERT_EQ(Close("B02", "2026-12-14 22:00:00", "2026-12-14 22:00:03"), "");

@@ -26,63 +26,10 @@ namespace {
 using testing::FixedClock;
 using testing::LanguageScope;
 using testing::MessageRecorder;
-using testing::OdbcBackend;
-using testing::OdbcVenue;
-using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
-enum class Backend { kEmbedded, kSqliteDriver, kPostgreSql };
-
-std::string BackendName(Backend backend) {
-  switch (backend) {
-    case Backend::kEmbedded:
-      return "Embedded";
-    case Backend::kSqliteDriver:
-      return testing::BackendName(OdbcBackend::kSqliteDriver);
-    case Backend::kPostgreSql:
-      return testing::BackendName(OdbcBackend::kPostgreSql);
-  }
-  return "";
-}
-void PrintTo(Backend backend, std::ostream* out) { *out << BackendName(backend); }
-
-// A copy of the demo venue of its own: a file the embedded backend opens, or
-// one reached through ODBC.
-class Venue {
- public:
-  explicit Venue(Backend backend) {
-    if (backend == Backend::kEmbedded) {
-      testing::DemoTemplate().CopyTo(path_);
-      return;
-    }
-    const OdbcBackend odbc = backend == Backend::kSqliteDriver ? OdbcBackend::kSqliteDriver : OdbcBackend::kPostgreSql;
-    unavailable_ = testing::UnavailableReason(odbc);
-    if (unavailable_.empty()) odbc_ = std::make_unique<OdbcVenue>(odbc, dir_.path());
-  }
-
-  // Why the backend cannot be tested here ("" when it can).
-  const std::string& Unavailable() const { return unavailable_; }
-  std::string Failed() const { return odbc_ ? odbc_->Failed() : ""; }
-
-  DictionaryRef Link() const {
-    if (odbc_) return odbc_->Link();
-    return Dictionary::New({{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(path_)}});
-  }
-  // Runs `script`: "" or the error.
-  std::string Run(const std::string& script) const {
-    if (odbc_) return odbc_->Run(script);
-    SqliteGateway writer;
-    if (writer.OpenFile(path_, false) != 0 || writer.ExecuteScript(script) != 0) return writer.LastError();
-    return "";
-  }
-  Rows Read(const std::string& sql) const { return odbc_ ? odbc_->Rows(sql) : testing::FileRows(path_, sql); }
-
- private:
-  TempDir dir_;
-  std::string path_ = dir_.File("venue.db");
-  std::string unavailable_;
-  std::unique_ptr<OdbcVenue> odbc_;
-};
+using Backend = testing::Route;
+using Venue = testing::RouteVenue;
 
 // One row of "时段价格表" for mode 0202 at `price` an hour, as the demo writes
 // its rows (members 80 %).
@@ -261,8 +208,8 @@ TEST_P(SlotPastMidnightTest, EveryMethodGivesTheOneFigureOrTheOneRefusal) {
     SCOPED_TRACE(stay.name);
     ASSERT_EQ(venue_.Run(BillScript(stay)), "");
     FixedClock clock(stay.called);
-    const Rows stored = venue_.Read(kEverySegmentColumn);
-    const Rows historic = venue_.Read(kHistoricFee);
+    const Rows stored = venue_.Rows(kEverySegmentColumn);
+    const Rows historic = venue_.Rows(kHistoricFee);
 
     const DictionaryRef period = Dictionary::New(
         {{"开始时间", Value(stay.start)}, {"结束时间", Value(stay.end)}, {"模式编号", Value("0202")}});
@@ -283,13 +230,13 @@ TEST_P(SlotPastMidnightTest, EveryMethodGivesTheOneFigureOrTheOneRefusal) {
       EXPECT_EQ(testing::ErrorTextOf([&] { logic_.AccountRoom(period); }), *expected.refusal);
       EXPECT_EQ(testing::ErrorTextOf([&] { logic_.ConsumeQuery(now); }), *expected.refusal);
       EXPECT_EQ(testing::ErrorTextOf([&] { logic_.ForMatCharge(close); }), *expected.refusal);
-      EXPECT_EQ(venue_.Read(kHistoricFee), historic);
-      EXPECT_EQ(venue_.Read(kEverySegmentColumn), stored);
+      EXPECT_EQ(venue_.Rows(kHistoricFee), historic);
+      EXPECT_EQ(venue_.Rows(kEverySegmentColumn), stored);
       continue;
     }
     EXPECT_EQ(logic_.AccountRoom(period), expected.fee);
     EXPECT_EQ(logic_.ConsumeQuery(now), 0);
-    const Rows fee_now = venue_.Read(kHistoricFee);
+    const Rows fee_now = venue_.Rows(kHistoricFee);
     ASSERT_EQ(fee_now.size(), 1u);
     EXPECT_EQ(std::stod(fee_now[0][0]), expected.fee);
     EXPECT_EQ(fee_now[0][1], stay.end);
@@ -297,7 +244,7 @@ TEST_P(SlotPastMidnightTest, EveryMethodGivesTheOneFigureOrTheOneRefusal) {
     // Closed at the stay's end: rows of 0202 from its start to its end, one
     // after another, whose fees add up to the figure.
     ASSERT_EQ(logic_.ForMatCharge(close), 0) << LastFailure();
-    const Rows segments = venue_.Read(kSegments);
+    const Rows segments = venue_.Rows(kSegments);
     ASSERT_FALSE(segments.empty());
     std::string reached = stay.start;
     double sum = 0;
@@ -327,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(Cases())),
     [](const ::testing::TestParamInfo<std::tuple<Backend, ShapeCase>>& info) {
       const ShapeCase& c = std::get<1>(info.param);
-      return BackendName(std::get<0>(info.param)) + "_" + c.name + "_Under" + c.algorithm;
+      return testing::RouteName(std::get<0>(info.param)) + "_" + c.name + "_Under" + c.algorithm;
     });
 
 // The demo bill under "房费算法" 103: the afternoon segment 16:30-18:00 under
@@ -355,17 +302,17 @@ TEST_P(DemoBillUnder103Test, TheEveningIsChargedAndTheBillClosesAgainLater) {
             360);
   // The room's movement began at 16:30, which no slot of 0202 holds: the
   // evening mode cannot price it slot by slot.
-  const Rows historic = venue_.Read(kHistoricFee);
+  const Rows historic = venue_.Rows(kHistoricFee);
   EXPECT_EQ(testing::ErrorTextOf([&] {
               logic_.ConsumeQuery(Dictionary::New({{"房间编号", Value("B01")}, {"现在时间", Value("2026-12-14 20:00:00")}}));
             }),
             "5: Invalid procedure call or argument: no time slot of \"模式编号\" = \"0202\" holds 2026-12-14 16:30:00");
-  EXPECT_EQ(venue_.Read(kHistoricFee), historic);
+  EXPECT_EQ(venue_.Rows(kHistoricFee), historic);
 
   EXPECT_EQ(logic_.ForMatCharge(
                 Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value("2026-12-14 20:00:00")}})),
             0);
-  EXPECT_EQ(venue_.Read(kSegments), (Rows{{"0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+  EXPECT_EQ(venue_.Rows(kSegments), (Rows{{"0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                                           {"0202", "2026-12-14 18:00:00", "2026-12-14 20:00:00", "360"}}));
   DictionaryRef figures = Dictionary::New();
   EXPECT_EQ(logic_.RoomReckoning("P20261214001", "M20261214001", "B01",
@@ -381,13 +328,13 @@ TEST_P(DemoBillUnder103Test, TheEveningIsChargedAndTheBillClosesAgainLater) {
   EXPECT_EQ(logic_.ForMatCharge(
                 Dictionary::New({{"房间编号", Value("B01")}, {"关房时间", Value("2026-12-14 21:00:00")}})),
             0);
-  EXPECT_EQ(venue_.Read(kSegments), (Rows{{"0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+  EXPECT_EQ(venue_.Rows(kSegments), (Rows{{"0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                                           {"0202", "2026-12-14 18:00:00", "2026-12-14 21:00:00", "540"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoBillUnder103Test,
                          ::testing::Values(Backend::kEmbedded, Backend::kSqliteDriver, Backend::kPostgreSql),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return BackendName(info.param); });
+                         [](const ::testing::TestParamInfo<Backend>& info) { return testing::RouteName(info.param); });
 
 }  // namespace
 }  // namespace rovenna

@@ -16,6 +16,7 @@
 #include "rovenna/error.h"
 #include "rovenna/gateway.h"
 #include "support/forwarding_gateway.h"
+#include "support/every_method.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -380,68 +381,18 @@ struct HostMomentCase {
 
 void PrintTo(const HostMomentCase& c, std::ostream* os) { *os << c.name; }
 
-// The demo's open visit as each screen asks about it, at 20:00 of its day.
+// The demo's open visit as each screen asks about it, at 20:00 of its day,
+// the moments of `c.keys` set to `text`.
 DictionaryRef ScreenCondition(const HostMomentCase& c, const char* text) {
-  std::map<std::string, std::string> moments = {{"开始时间", "2026-12-14 20:00:00"},
-                                                {"结束时间", "2026-12-15 02:00:00"},
-                                                {"现在时间", "2026-12-14 20:00:00"},
-                                                {"最后开始时间", "2026-12-14 18:00:00"},
-                                                {"最后结束时间", "2026-12-14 18:00:00"},
-                                                {"消费模式.开始时间", "2026-12-14 20:00:00"}};
+  std::map<std::string, std::string> moments = testing::DemoListMoments();
   for (const std::string& key : c.keys) moments[key] = text;
   const std::string screen = c.screen;
-  DictionaryRef condition = Dictionary::New({{"功能名称", Value(screen)}});
-  auto add = [&](const char* key, const std::string& value) { condition->Add(key, Value(value)); };
-  auto add_moment = [&](const char* key) { add(key, moments.at(key)); };
-  if (screen == "结账界面" || screen == "账单查询" || screen == "截单预览") {
-    add("批次号", "P20261214001");
-    add("房间编号", "B01");
-    add("买单号", "M20261214001");
-    add_moment("现在时间");
-  } else if (screen == "开房预览" || screen == "续单预览") {
-    add("人数", "6");
-    add("房间编号", screen == "开房预览" ? "B02" : "B01");
-    add("模式编号", "0202");
-    add_moment("开始时间");
-    add_moment("结束时间");
-    add_moment("现在时间");
-    add("员工编号", "9001");
-    add("配送编号", "PS01");
-    add("批次号", "P20261214001");
-    condition->Add("优惠列表", Value(Dictionary::New({{"数据", Value(Collection::New())}})));
-    condition->Add("酒水列表", Value(Collection::New()));
-  } else if (screen == "转房预览" || screen == "换房预览" || screen == "续房预览") {
-    add("人数", "6");
-    add("房间编号", "B01");
-    add("原房间编号", "B01");
-    add("目标房间编号", "B02");
-    add("原模式编号", "0202");
-    add("目标模式编号", "0202");
-    add("模式编号", "0202");
-    add_moment("最后开始时间");
-    add_moment("最后结束时间");
-    add_moment("开始时间");
-    add_moment("结束时间");
-    add_moment("现在时间");
-    add("批次号", "P20261214001");
-    add("买单号", "M20261214001");
-  } else if (screen == "重排预览") {
-    add("人数", "6");
-    add("房间编号", "B01");
-    add_moment("开始时间");
-    add_moment("结束时间");
-    add_moment("现在时间");
-    const CollectionRef plan = Collection::New();
-    plan->Add(Value(Dictionary::New({{"房间编号", Value("B01")},
-                                     {"计费单号", Value("J20261214001")},
-                                     {"批次号", Value("P20261214001")},
-                                     {"买单号", Value("M20261214001")},
-                                     {"模式编号", Value("0202")},
-                                     {"开始时间", Value(moments.at("消费模式.开始时间"))},
-                                     {"结束时间", Value("2026-12-15 02:00:00")}})));
-    condition->Add("消费模式", Value(plan));
-  }
-  return condition;
+  testing::ListKind kind = testing::ListKind::kVisit;
+  if (screen == "开房预览") kind = testing::ListKind::kOpening;
+  if (screen == "续单预览") kind = testing::ListKind::kContinuing;
+  if (screen == "转房预览" || screen == "换房预览" || screen == "续房预览") kind = testing::ListKind::kMove;
+  if (screen == "重排预览") kind = testing::ListKind::kPlan;
+  return testing::ListCondition(screen, kind, moments);
 }
 
 // The demo venue at 20:00 of its day, reached through BusinessLogic, for a

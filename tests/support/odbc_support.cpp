@@ -160,6 +160,52 @@ std::string OdbcVenue::Run(const std::string& script) const {
   return "";
 }
 
+std::string RouteName(Route route) {
+  switch (route) {
+    case Route::kEmbedded:
+      return "Embedded";
+    case Route::kSqliteDriver:
+      return BackendName(OdbcBackend::kSqliteDriver);
+    case Route::kPostgreSql:
+      return BackendName(OdbcBackend::kPostgreSql);
+  }
+  return "";
+}
+
+void PrintTo(Route route, std::ostream* os) { *os << RouteName(route); }
+
+RouteVenue::RouteVenue(Route route) : dir_(std::make_unique<TempDir>()) {
+  if (route == Route::kEmbedded) {
+    path_ = dir_->File("venue.db");
+    DemoTemplate().CopyTo(path_);
+    return;
+  }
+  const OdbcBackend backend = route == Route::kSqliteDriver ? OdbcBackend::kSqliteDriver : OdbcBackend::kPostgreSql;
+  unavailable_ = UnavailableReason(backend);
+  if (unavailable_.empty()) odbc_ = std::make_unique<OdbcVenue>(backend, dir_->path());
+}
+
+// The ODBC venue (and its file) goes before its folder.
+RouteVenue::~RouteVenue() { odbc_.reset(); }
+
+std::string RouteVenue::Failed() const { return odbc_ ? odbc_->Failed() : ""; }
+
+DictionaryRef RouteVenue::Link() const {
+  if (odbc_) return odbc_->Link();
+  return Dictionary::New({{"连接类型", Value("1")}, {"LingServerName", Value("")}, {"LinkDataName", Value(path_)}});
+}
+
+std::string RouteVenue::Run(const std::string& script) const {
+  if (odbc_) return odbc_->Run(script);
+  SqliteGateway writer;
+  if (writer.OpenFile(path_, false) != 0 || writer.ExecuteScript(script) != 0) return writer.LastError();
+  return "";
+}
+
+std::vector<std::vector<std::string>> RouteVenue::Rows(const std::string& sql) const {
+  return odbc_ ? odbc_->Rows(sql) : FileRows(path_, sql);
+}
+
 }  // namespace rovenna::testing
 
 // The PostgreSQL ODBC driver keeps a few bytes per process that it never

@@ -4,6 +4,7 @@
 // starts one and sets it).
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "rovenna/value.h"
 
 namespace rovenna::testing {
+
+class TempDir;
 
 // A driver connection string for the SQLite database file at `path`.
 inline std::string SqliteOdbcConnection(const std::string& path) {
@@ -61,6 +64,41 @@ class OdbcVenue {
   std::string database_;  // the PostgreSQL database made for it
   std::string connection_;
   std::string failure_;
+};
+
+// The ways a test reaches a venue: a file the embedded backend opens, or a
+// venue through ODBC on one of the backends above.
+enum class Route { kEmbedded, kSqliteDriver, kPostgreSql };
+
+// "Embedded", "SqliteDriver" or "PostgreSql" (test names).
+std::string RouteName(Route route);
+void PrintTo(Route route, std::ostream* os);
+
+// A demo venue of its own on `route`: a copy of the demo template in a file
+// of its own, or an OdbcVenue holding the demo.
+class RouteVenue {
+ public:
+  explicit RouteVenue(Route route);
+  ~RouteVenue();
+  RouteVenue(const RouteVenue&) = delete;
+  RouteVenue& operator=(const RouteVenue&) = delete;
+
+  // Why the route cannot be tested here ("" when it can), and why the venue
+  // could not be made ("" when it was).
+  const std::string& Unavailable() const { return unavailable_; }
+  std::string Failed() const;
+  // The link values of SetLocalConnect that reach it.
+  DictionaryRef Link() const;
+  // Runs statements as a host writes them, all or nothing; "" or the error.
+  std::string Run(const std::string& script) const;
+  // Every row of a query, each as its column texts.
+  std::vector<std::vector<std::string>> Rows(const std::string& sql) const;
+
+ private:
+  std::unique_ptr<TempDir> dir_;
+  std::string path_;
+  std::string unavailable_;
+  std::unique_ptr<OdbcVenue> odbc_;
 };
 
 }  // namespace rovenna::testing
