@@ -1,4 +1,4 @@
-#include "common/resolve_time_window.h"
+#include "common/mode_window.h"
 
 #include <gtest/gtest.h>
 
