@@ -25,6 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/billing_codes.h"
+#include "common/mode_window.h"
 #include "common/slot_price_record.h"
 #include "platform/row_set.h"
 #include "rovenna/gateway.h"
@@ -56,6 +58,9 @@ struct ModeRow {
   std::string fashion;     // "计算方式"
   std::string valid_start;  // "有效开始时间" as stored
   std::string valid_end;    // "有效结束时间" as stored
+  // The two read as times of day at the first question of the call
+  // (ReadModeWindow, common/mode_window.h); a refusal keeps nothing.
+  mutable std::optional<ModeWindow> window;
   bool mapped = false;     // "模式对应表" maps it to some room
   // Which of code, room type and calculation are null: a null never equals
   // a value asked for (the empty text included).
@@ -94,6 +99,10 @@ struct SlotRow {
   bool day_blob = false;
   bool start_blob = false;
   bool end_blob = false;
+  // "基价类型" read at the first question of a method that prices with the
+  // rows of its mode (RequirePriceTypes, common/slot_rows.h); a refusal keeps
+  // nothing.
+  mutable std::optional<PriceType> price_type;
 };
 
 // One row of "变价表" of a mode or of the common mode "00".

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "common/resolve_time_window.h"
+#include "common/mode_window.h"
 #include "common/slot_price_record.h"
 #include "common/thread_state.h"
 #include "platform/call_memo.h"
@@ -204,17 +204,22 @@ const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std:
 }
 
 void RequirePriceTypes(const CallReads& reads, const std::string& mode_code) {
-  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) ReadPriceType(mode_code, row.record.price_type);
+  // Rows read before stand; the first that holds no price type refuses the
+  // mode, at every question.
+  for (const SlotRow& row : reads.SlotRowsOf(mode_code)) {
+    if (!row.price_type) row.price_type = ReadPriceType(mode_code, row.record.price_type);
+  }
 }
 
-PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, std::string_view stored) {
+PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, const SlotRow& row) {
   RequirePriceTypes(reads, mode_code);
-  return ReadPriceType(mode_code, stored);
+  // A row of another mode not asked about yet is read here.
+  return row.price_type ? *row.price_type : ReadPriceType(mode_code, row.record.price_type);
 }
 
 PriceType FirstSlotPriceType(const CallReads& reads, const std::string& mode_code, PriceType without_rows) {
   const SlotRow* first = FirstSlotRow(reads, mode_code);
-  return first ? SlotPriceType(reads, mode_code, first->record.price_type) : without_rows;
+  return first ? SlotPriceType(reads, mode_code, *first) : without_rows;
 }
 
 PriceType TimedModePriceType(const CallReads& reads, const std::string& mode_code) {

@@ -96,14 +96,16 @@ std::string FlatPriceAt(const CallReads& reads, const std::string& mode_code, co
 // search give one answer.
 const std::vector<int32_t>& SlotChangeSeconds(const CallReads& reads, const std::string& mode_code);
 
-// The price type of a slot row of `mode_code` that a method prices with: its
-// "基价类型" `stored` read by ReadPriceType (billing_codes.h), once every row
+// The price type of the slot row `row` of `mode_code` that a method prices
+// with: its "基价类型" read by ReadPriceType (billing_codes.h), once every row
 // of the mode has been read so. A mode one of whose rows holds no price type
 // is thus refused by every method that prices with any of its rows, whichever
-// row (first, dated, in force) that method reads.
-PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, std::string_view stored);
+// row (first, dated, in force) that method reads. Each row is read once per
+// call (SlotRow::price_type); a refusal is raised again at every question.
+PriceType SlotPriceType(const CallReads& reads, const std::string& mode_code, const SlotRow& row);
 // Refuses the mode as SlotPriceType does, for a method that prices with its
-// rows without telling their types apart (SmallReckon, by the minute).
+// rows without telling their types apart (SmallReckon, by the minute): reads
+// the rows of the mode not read yet, in order.
 void RequirePriceTypes(const CallReads& reads, const std::string& mode_code);
 // The price type of the mode's first row (FirstSlotRow) read by
 // SlotPriceType, `without_rows` when the mode has no row.

@@ -32,7 +32,7 @@ std::optional<SlotAt> FindSlotAt(const CallReads& reads, const std::string& mode
   if (rows.empty()) rows = SlotRowsHolding(reads, mode_code, weekday, time);
   if (!rows.empty()) {
     const SlotPriceRecord& row = rows.front()->record;
-    return SlotAt{&row, SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
+    return SlotAt{rows.front(), SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
   }
   rows = SlotRowsOfDay(reads, mode_code, weekday);
   if (rows.empty()) return std::nullopt;
@@ -54,12 +54,12 @@ std::optional<SlotAt> FindSlotAt(const CallReads& reads, const std::string& mode
     }
     const std::string start = SlotTimeOnDay(start_day, s);
     const std::string end = SlotTimeOnDay(end_day, e);
-    if (start <= moment && end > moment) return SlotAt{&row, MomentText(start), MomentText(end)};
+    if (start <= moment && end > moment) return SlotAt{slot, MomentText(start), MomentText(end)};
   }
   // No placed slot holds the moment: the first weekday row still prices it,
   // its slot placed on the moment's own day.
   const SlotPriceRecord& row = rows.front()->record;
-  return SlotAt{&row, SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
+  return SlotAt{rows.front(), SlotTimeOnDay(date, row.start), SlotTimeOnDay(date, row.end)};
 }
 
 int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, double& price, double& min_amount,
@@ -71,9 +71,9 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
 
   // The price is read first: a price that is no number fails the call before
   // any output is written.
-  const double slot_price = StrictSlotPrice(*found->row);
+  const double slot_price = StrictSlotPrice(found->row->record);
   price = slot_price;
-  min_amount = LeadingNumber(found->row->min_amount);
+  min_amount = LeadingNumber(found->row->record.min_amount);
   slot_start = found->start;
   slot_end = found->end;
   return 0;

@@ -26,7 +26,7 @@ int16_t GetSlotPrice(const std::string& mode_code, const std::string& at_time, d
 
 // The slot GetSlotPrice finds: its row (one of `reads`) and its moments.
 struct SlotAt {
-  const SlotPriceRecord* row;
+  const SlotRow* row;
   std::string start;
   std::string end;
 };

@@ -30,7 +30,7 @@ struct Piece {
   std::string start;
   std::string end;
   std::string mode;
-  const SlotPriceRecord* slot;
+  const SlotRow* slot;
 };
 
 std::string SlashText(std::string_view text) { return FormatMoment(text, kSlashMomentPattern); }
@@ -92,14 +92,14 @@ class SlotWalk {
   // The slot holding `probe`; gives the window's end as a moment.
   Moment Step(const Moment& probe) {
     HeldSlot held = SlotHolding(reads_, mode_, probe);
-    StrictSlotPrice(*held.slot.row);
+    StrictSlotPrice(held.slot.row->record);
     slot_ = std::move(held.slot);
     return held.end;
   }
 
   std::string start() const { return MomentText(slot_.start); }
   std::string end() const { return MomentText(slot_.end); }
-  const SlotPriceRecord* row() const { return slot_.row; }
+  const SlotRow* row() const { return slot_.row; }
 
  private:
   const CallReads& reads_;
@@ -171,8 +171,9 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
 
   // The starting slot: the slot of the mode holding the start.
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(gateway);
-  const SlotPriceRecord& slot = *SlotHolding(*reads, mode_code, start).slot.row;
-  const PriceType slot_type = SlotPriceType(*reads, mode_code, slot.price_type);
+  const SlotRow& slot_row = *SlotHolding(*reads, mode_code, start).slot.row;
+  const SlotPriceRecord& slot = slot_row.record;
+  const PriceType slot_type = SlotPriceType(*reads, mode_code, slot_row);
   const double package_minutes = StrictPackageMinutes(slot);
   const std::string room_type = RoomTypeOfMode(*reads, mode_code);
 
@@ -188,7 +189,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
 
   // The package, then the rest of the stay in the room type's default mode.
   const Moment package_end = PackageEnd(start, package_minutes);
-  AddPiece(pieces, {start_text, FormatMoment(package_end, kMomentPattern), mode_code, &slot});
+  AddPiece(pieces, {start_text, FormatMoment(package_end, kMomentPattern), mode_code, &slot_row});
   if (package_minutes < static_cast<double>(MinutesBetween(start, end))) {
     // No mode in force there ends the records at the package; modes in force
     // without a default one fail the call.
@@ -205,7 +206,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
   // Each piece is priced by the slot holding its start; a mode one of whose
   // rows holds no price type is refused before anything is appended.
   std::vector<PriceType> piece_types;
-  for (const Piece& piece : pieces) piece_types.push_back(SlotPriceType(*reads, piece.mode, piece.slot->price_type));
+  for (const Piece& piece : pieces) piece_types.push_back(SlotPriceType(*reads, piece.mode, *piece.slot));
   for (size_t i = 0; i < pieces.size(); ++i) {
     const Piece& piece = pieces[i];
     const PriceType piece_type = piece_types[i];
@@ -214,7 +215,7 @@ int16_t ReckonAutoModeFee(const std::string& mode_code, const std::string& start
     } else if (piece_type == PriceType::kFlat) {
       // The slot's "基价", or, where it holds none, the mode's flat price at
       // the piece's start.
-      const std::string& price = piece.slot->base_price;
+      const std::string& price = piece.slot->record.base_price;
       add({MomentText(piece.start), MomentText(piece.end), piece.mode,
            Value(price.empty() ? FlatPriceAt(*reads, piece.mode, piece.start) : price)});
     }

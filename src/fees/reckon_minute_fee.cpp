@@ -156,7 +156,7 @@ const MinuteLookUp& MinuteFeeReckoner::LookUpAt(const std::string& mode_code, co
                      });
     look_up.slot = FindSlotAt(reads, mode_code, minute);
     if (look_up.slot) {
-      look_up.slot_price = StrictSlotPrice(*look_up.slot->row);
+      look_up.slot_price = StrictSlotPrice(look_up.slot->row->record);
       look_up.slot_end = ParseMoment(look_up.slot->end);
       if (look_up.slot_end && FormatMoment(*look_up.slot_end, kMomentPattern) != look_up.slot->end) {
         look_up.slot_end.reset();

@@ -105,7 +105,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
     const SlotRow* basis_row = TodaySlotRow(*reads, mode_code, now);
     if (!basis_row) continue;
     const SlotPriceRecord basis = basis_row->record;
-    const PriceType price_type = SlotPriceType(*reads, mode_code, basis.price_type);
+    const PriceType price_type = SlotPriceType(*reads, mode_code, *basis_row);
     const std::string start = start_of(static_cast<size_t>(i - 1));
     const std::string end = end_of(static_cast<size_t>(i - 1));
 
@@ -160,7 +160,7 @@ int16_t SumAutoModeRoomFee(const std::string& batch_code, const std::string& buy
   for (const AutoModePiece& piece : pieces) {
     const SlotRow* basis = TodaySlotRow(*reads, piece.mode_code, now);
     if (!basis) continue;
-    const PriceType price_type = SlotPriceType(*reads, piece.mode_code, basis->record.price_type);
+    const PriceType price_type = SlotPriceType(*reads, piece.mode_code, *basis);
     if (price_type == PriceType::kPerMinute) {
       const std::string start = FormatMoment(std::string_view(piece.start), kSlashMomentPattern);
       const std::string end = FormatMoment(std::string_view(piece.end), kSlashMomentPattern);

@@ -1,7 +1,7 @@
-// Daily windows placed on dates: the day windows of "模式时段表" and the
-// validity windows of the modes, both written as a date, a blank and the
-// time of day (as stored; a mode's as ReadModeWindow reads it), plus the rule
-// that reads an hour 24 as the next day.
+// Daily windows placed on dates: the day windows of "模式时段表", written as
+// a date, a blank and the time of day as stored (a mode's validity window is
+// placed by common/mode_window.h), the rule by which a window meets a range,
+// and the rule that reads an hour 24 as the next day.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace rovenna {
 inline constexpr int kFirstWindowDay = -2;
 inline constexpr int kLastWindowDay = 2;
 
-// A start and an end moment text.
+// A start and an end moment text: a day window, a slot's occurrence.
 struct TimeSpan {
   std::string start;
   std::string end;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/call_reads.h"
-#include "common/resolve_time_window.h"
+#include "common/mode_window.h"
 #include "common/run_mode_record.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
@@ -25,19 +25,35 @@ struct AskedMoment {
   std::string moment;  // "yyyy-mm-dd hh:mm:ss", or the text itself when it is no moment
   std::string date;    // "yyyy-mm-dd"
   std::string time;    // "hh:mm:ss"
+  std::string weekday;  // upper-cased full name ("" for a text that is no moment)
   std::optional<Moment> value;
+  WrittenPoint point;  // `moment` as it compares
 };
 
 AskedMoment ReadAskedMoment(const std::string& now_time) {
-  return {FormatMoment(now_time, kMomentPattern), FormatMoment(now_time, kDatePattern),
-          FormatMoment(now_time, kTimePattern), ParseMoment(now_time)};
+  AskedMoment asked{FormatMoment(now_time, kMomentPattern), FormatMoment(now_time, kDatePattern),
+                    FormatMoment(now_time, kTimePattern), std::string(), ParseMoment(now_time), WrittenPoint()};
+  if (asked.value) asked.weekday = SlotWeekday(*asked.value);
+  asked.point = asked.value ? WrittenPoint::Dashed(*asked.value) : WrittenPoint::Of(asked.moment);
+  return asked;
 }
 
-// The upper-cased full weekday name of a moment text's date ("" for a text
-// that is no moment).
-std::string UpperWeekdayOf(const std::string& moment_text) {
-  const std::optional<Moment> moment = ParseMoment(moment_text);
-  return moment ? SlotWeekday(*moment) : std::string();
+// The day of the slot tries ("yyyy-mm-dd") and its upper-cased full weekday
+// name.
+struct SlotDay {
+  std::string date;
+  std::string weekday;
+};
+
+// The day a placed window begins on: its date and weekday, or, for a start
+// that is no moment, its text as it stands and no weekday ("").
+SlotDay SlotDayOf(const WrittenPoint& start) {
+  if (const std::optional<Moment> moment = start.DashedMoment()) {
+    return {FormatMoment(*moment, kDatePattern), SlotWeekday(*moment)};
+  }
+  const std::string text = start.Text();
+  const std::optional<Moment> moment = ParseMoment(text);
+  return {FormatMoment(text, kDatePattern), moment ? SlotWeekday(*moment) : std::string()};
 }
 
 // The candidate modes of the filters: CandidateModes, or, with a room
@@ -222,8 +238,8 @@ RunModeRecord BuildRecord(RunModeSearch search, const ModeInForce& found) {
   if (host) {
     record.host_fields = true;
     record.date_flag = found.date_flag;
-    record.valid_start = found.validity.start;
-    record.valid_end = found.validity.end;
+    record.valid_start = found.validity.start.Text();
+    record.valid_end = found.validity.end.Text();
     record.detail = mode.Item("详细描述").ToText();
     record.mode_type_code = mode.Item("模式类型编号").ToText();
   }
@@ -263,15 +279,15 @@ int16_t FindModesInForce(RunModeSearch search, DatabaseGateway& gateway, const C
     const std::string& mode_code = candidate.mode->code;
 
     // The daily validity window placed around the moment, both ends inclusive.
-    const ModeWindow window = PlaceModeWindow(*candidate.mode, asked.moment, host ? mode_code : std::string());
-    const TimeSpan validity{FormatMoment(window.start, kMomentPattern), FormatMoment(window.end, kMomentPattern)};
-    if (!(validity.start <= asked.moment && asked.moment <= validity.end)) continue;
+    const std::string window_mode = host ? mode_code : std::string();
+    const WrittenPeriod validity = asked.value ? PlaceModeWindow(*candidate.mode, *asked.value, window_mode)
+                                               : PlaceModeWindow(*candidate.mode, asked.moment, window_mode);
+    if (!(validity.start <= asked.point && asked.point <= validity.end)) continue;
 
     // The host looks for slots on the day its window began (the evening
     // before, for a window past midnight); the engines on the moment's day.
-    const std::string slot_day = host ? FormatMoment(validity.start, kDatePattern) : asked.date;
-    const std::string weekday = UpperWeekdayOf(host ? validity.start : asked.moment);
-    const SlotRows slots = ReadSlotRows(reads, mode_code, slot_day, weekday, asked.time);
+    const SlotDay day = host ? SlotDayOf(validity.start) : SlotDay{asked.date, asked.weekday};
+    const SlotRows slots = ReadSlotRows(reads, mode_code, day.date, day.weekday, asked.time);
     if (slots.found_by == 0) {
       if (host) continue;
       return -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/call_reads.h"
+#include "common/mode_window.h"
 #include "common/run_mode_record.h"
 #include "modes/get_mode_windows.h"
 #include "rovenna/gateway.h"
@@ -48,13 +49,13 @@ struct RunModeFilters {
 std::vector<const ModeRow*> CandidateModes(const CallReads& reads, const RunModeFilters& filters);
 
 // A mode in force as the search finds it: the rows of the call's reads that
-// make its record, the slot occurrence and the validity window placed around
-// the moment ("yyyy-mm-dd hh:mm:ss").
+// make its record, the slot occurrence ("yyyy-mm-dd hh:mm:ss") and the
+// validity window placed around the moment (PlaceModeWindow).
 struct ModeInForce {
   const ModeRow* mode;
   const SlotPriceRecord* slot;
   TimeSpan occurrence;
-  TimeSpan validity;
+  WrittenPeriod validity;
   std::string date_flag;  // the host's "日期类型"
 };
 

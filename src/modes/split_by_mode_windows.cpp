@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "common/resolve_time_window.h"
+#include "common/mode_window.h"
 #include "common/tagged_segment.h"
 #include "common/thread_state.h"
 #include "platform/moment.h"
@@ -50,56 +50,51 @@ std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes) {
   const Moment base_date = DateOf(ToMoment(start_time));
   CheckCounter(static_cast<int>(modes.size()) * (kLastWindowDay - kFirstWindowDay + 1), "mode windows");
-  std::vector<ModeWindow> times;
+  std::vector<const ModeWindow*> times;
   times.reserve(modes.size());
-  for (const ModeRow* mode : modes) times.push_back(ReadModeWindow(*mode));
+  for (const ModeRow* mode : modes) times.push_back(&ReadModeWindow(*mode));
   std::vector<DatedModeWindow> windows;
   for (int offset = kFirstWindowDay; offset <= kLastWindowDay; ++offset) {
-    for (size_t i = 0; i < modes.size(); ++i) {
-      windows.push_back({PlaceDayWindow(base_date, offset, times[i].start, times[i].end), modes[i]->code});
-    }
+    const Moment date = AddDays(base_date, offset);
+    for (size_t i = 0; i < modes.size(); ++i) windows.push_back({PlaceModeWindowOn(*times[i], date), modes[i]->code});
   }
   return windows;
-}
-
-std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
-                                          const std::string& range_end) {
-  return ClipWrittenWindow({MomentText(window.start), MomentText(window.end)}, MomentText(range_start),
-                           MomentText(range_end));
-}
-
-std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end) {
-  std::optional<std::pair<std::string, std::string>> piece = ClipToWindow(window.start, window.end, start, end);
-  if (!piece) return std::nullopt;
-  return TimeSpan{std::move(piece->first), std::move(piece->second)};
 }
 
 void CheckCounter(int count, std::string_view counted) { CountInt16(static_cast<size_t>(count), counted); }
 
 namespace {
 
-// The pieces of the stay cut by the windows: `tag_at` finds the tag of a
-// piece that begins at a moment already, `add` takes each piece and
+// The pieces of the stay cut by the windows, their times written
+// "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so): `tag_at` finds
+// the tag of a piece that begins at a moment already (given as its point and
+// its text), `add` takes each piece with the point it begins at and
 // `new_tag` each tag made, `count` tells how many pieces there are.
 void CutByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
                       const std::string& end_time, const std::vector<std::string>& fashion_codes,
-                      const std::function<std::string(const std::string&)>& tag_at,
-                      const std::function<int()>& count, const std::function<void(TaggedSegment&&)>& add,
+                      const std::function<std::string(const WrittenPoint&, const std::string&)>& tag_at,
+                      const std::function<int()>& count,
+                      const std::function<void(TaggedSegment&&, const WrittenPoint&)>& add,
                       const std::function<void(const std::string&)>& new_tag) {
   const std::vector<DatedModeWindow> windows =
       MakeDatedModeWindows(start_time, LoadEligibleModes(reads, RoomTypeOfMode(reads, mode_code), fashion_codes));
+  // The stay as its texts compare once written as MomentText writes them.
+  const WrittenPoint start = WrittenPoint::Of(start_time);
+  const WrittenPoint end = WrittenPoint::Of(end_time);
   int tag_count = 0;
   for (const DatedModeWindow& window : windows) {
-    const std::optional<TimeSpan> piece = ClipWindowToRange(window.span, start_time, end_time);
+    const std::optional<std::pair<WrittenPoint, WrittenPoint>> piece =
+        ClipToWindow(window.period.start, window.period.end, start, end);
     if (!piece) continue;
-    std::string tag = tag_at(piece->start);
+    std::string piece_start = piece->first.Text();
+    std::string tag = tag_at(piece->first, piece_start);
     if (tag.empty()) {
       CheckCounter(++tag_count, "tags of the mode windows");
       tag = "K" + std::to_string(tag_count);
       new_tag(tag);
     }
     CheckCounter(count() + 1, "pieces of the stay");
-    add({piece->start, piece->end, window.mode_code, tag});
+    add({std::move(piece_start), piece->second.Text(), window.mode_code, tag}, piece->first);
   }
 }
 
@@ -108,16 +103,21 @@ void CutByModeWindows(const CallReads& reads, const std::string& mode_code, cons
 TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
                                 const std::string& end_time, const std::vector<std::string>& fashion_codes) {
   TaggedPieces out;
+  // Where each piece begins, as it compares.
+  std::vector<WrittenPoint> starts;
   CutByModeWindows(
       reads, mode_code, start_time, end_time, fashion_codes,
-      [&out](const std::string& start) {
-        for (const TaggedSegment& piece : out.pieces) {
-          if (MomentText(piece.start) == start) return piece.tag;
+      [&out, &starts](const WrittenPoint& start, const std::string&) {
+        for (size_t i = 0; i < starts.size(); ++i) {
+          if (starts[i] == start) return out.pieces[i].tag;
         }
         return std::string();
       },
       [&out] { return static_cast<int>(out.pieces.size()); },
-      [&out](TaggedSegment&& piece) { out.pieces.push_back(std::move(piece)); },
+      [&out, &starts](TaggedSegment&& piece, const WrittenPoint& start) {
+        out.pieces.push_back(std::move(piece));
+        starts.push_back(start);
+      },
       [&out](const std::string& tag) { out.tags.push_back(tag); });
   return out;
 }
@@ -130,9 +130,9 @@ int16_t SplitByModeWindows(const std::string& mode_code, const std::string& star
   const std::shared_ptr<const CallReads> reads = ReadsOfCall(*gateway);
   CutByModeWindows(
       *reads, mode_code, start_time, end_time, fashion_codes,
-      [&segments](const std::string& start) { return TagOfPieceStartingAt(*segments, start); },
+      [&segments](const WrittenPoint&, const std::string& start) { return TagOfPieceStartingAt(*segments, start); },
       [&segments] { return segments->Count(); },
-      [&segments](TaggedSegment&& piece) { segments->Add(Value(WriteTaggedSegment(piece))); },
+      [&segments](TaggedSegment&& piece, const WrittenPoint&) { segments->Add(Value(WriteTaggedSegment(piece))); },
       [&tags](const std::string& tag) { tags->Add(Value(tag)); });
   return 0;
 }

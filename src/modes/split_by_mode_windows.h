@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/call_reads.h"
+#include "common/mode_window.h"
 #include "common/tagged_segment.h"
 #include "modes/get_mode_windows.h"
 #include "rovenna/value.h"
@@ -46,9 +47,9 @@ struct TaggedPieces {
 TaggedPieces SplitByModeWindows(const CallReads& reads, const std::string& mode_code, const std::string& start_time,
                                 const std::string& end_time, const std::vector<std::string>& fashion_codes);
 
-// A mode's daily validity window placed on one date.
+// A mode's daily validity window placed on one date (PlaceModeWindowOn).
 struct DatedModeWindow {
-  TimeSpan span;  // date, a blank and the time as ReadModeWindow writes it; the end on the next date past midnight
+  WrittenPeriod period;
   std::string mode_code;
 };
 
@@ -67,8 +68,11 @@ std::vector<const ModeRow*> LoadEligibleModes(const CallReads& reads, const std:
 std::vector<DatedModeWindow> MakeDatedModeWindows(const std::string& start_time,
                                                   const std::vector<const ModeRow*>& modes);
 
-// The part of [start, end] that the window [window_start, window_end] gives
-// (ClipWrittenWindow's rule, for points that compare as its texts do).
+// The part of the range [start, end] that the window [window_start,
+// window_end] gives, or none when the window does not meet the range or only
+// touches a range of positive length at one of its ends: moment texts
+// "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so) compared as texts,
+// or points that compare as those texts do.
 template <typename Point>
 std::optional<std::pair<Point, Point>> ClipToWindow(const Point& window_start, const Point& window_end,
                                                     const Point& start, const Point& end) {
@@ -79,15 +83,6 @@ std::optional<std::pair<Point, Point>> ClipToWindow(const Point& window_start, c
   if (start < end && (window_end == start || window_start == end)) return std::nullopt;
   return std::pair<Point, Point>{start < window_start ? window_start : start, end > window_end ? window_end : end};
 }
-
-// The part of the range [range_start, range_end] that the window gives, both
-// written "yyyy-mm-dd hh:mm:ss" (a date with "24:00:00" stays so), or none
-// when the window does not meet the range or only touches a range of positive
-// length at one of its ends. Every text may be any moment text.
-std::optional<TimeSpan> ClipWindowToRange(const TimeSpan& window, const std::string& range_start,
-                                          const std::string& range_end);
-// The same for texts already written "yyyy-mm-dd hh:mm:ss" (MomentText).
-std::optional<TimeSpan> ClipWrittenWindow(const TimeSpan& window, const std::string& start, const std::string& end);
 
 // A counter of rows, windows, pieces or tags, held in 16 bits: past 32767 the
 // call fails with an overflow naming the count of `counted` (CountInt16).

@@ -37,8 +37,7 @@ const FashionSplit::PlacedWindows& FashionSplit::WindowsOf(const TaggedSegment& 
     PlacedWindows windows;
     for (const DatedModeWindow& window :
          MakeDatedModeWindows(segment.start, LoadEligibleModes(reads_, last_room_type_, {fashion_}))) {
-      PlacedWindow placed{WrittenPoint::Of(window.span.start), WrittenPoint::Of(window.span.end), window.mode_code,
-                          std::nullopt};
+      PlacedWindow placed{window.period.start, window.period.end, window.mode_code, std::nullopt};
       const std::optional<Moment> from = placed.start.DashedMoment();
       const std::optional<Moment> to = placed.end.DashedMoment();
       if (from && to) placed.seconds.emplace(from->seconds, to->seconds);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "common/resolve_time_window.h"
+#include "common/mode_window.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/thread_state.h"
@@ -78,6 +78,7 @@ std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, 
   const std::string time = FormatMoment(at, kTimePattern);
   const std::string moment = FormatMoment(at, kMomentPattern);
   const std::string weekday = SlotWeekday(at);
+  const WrittenPoint at_point = WrittenPoint::Of(moment);
 
   const std::vector<SmallBillMode>& modes = SmallBillModes(reads);
   CheckRowCount(modes.size(), "rows of \"模式说明表\"");
@@ -91,8 +92,8 @@ std::vector<RunModeRecord> RunModesAt(const CallReads& reads, const Moment& at, 
     const std::vector<SlotRow>& slots = reads.SlotRowsOf(mode.code);
     CheckRowCount(slots.size(), "slot rows of one mode");
 
-    const ModeWindow window = PlaceModeWindow(*mode.row, moment);
-    if (MomentText(window.start) > moment || MomentText(window.end) < moment) continue;
+    const WrittenPeriod window = PlaceModeWindow(*mode.row, at);
+    if (window.start > at_point || window.end < at_point) continue;
 
     const ChosenSlot chosen = ChooseSlot(slots, mode.code, day, weekday, time, moment);
     if (chosen.row == nullptr) continue;

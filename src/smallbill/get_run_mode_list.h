@@ -23,7 +23,7 @@ struct SmallBillMode {
   std::string discount_flag;  // "是否打折"
   std::string is_default;     // "是否默认使用"
   double minimum_use = 0;     // "最低使用时间", minutes (its leading number)
-  const ModeRow* row = nullptr;  // the row of the call's reads: its window is read where it is placed (ReadModeWindow)
+  const ModeRow* row = nullptr;  // the row of the call's reads: its window is read at its first placing (ReadModeWindow)
 };
 
 // Every row of "模式说明表", in the order the database returns them: the
@@ -35,8 +35,8 @@ const SmallBillMode* FindSmallBillMode(const std::vector<SmallBillMode>& modes, 
 
 // The short RunModeRecords of every mode row that passes the filters
 // `mode_code`, `account_fashion` and `room_type` (exact; an empty text sets
-// none), whose daily validity window placed around `at` by ResolveTimeWindow
-// (no mode code) holds the moment, both ends included, and that has a slot
+// none), whose daily validity window placed around `at` (PlaceModeWindow,
+// no mode code) holds the moment, both ends included, and that has a slot
 // for it: the first row dated the day ("yyyy-mm-dd") holding its time of day,
 // else the first row of its weekday holding it (a weekday slot past midnight
 // holds it from its start to the end of the day). Stored prices are copied,

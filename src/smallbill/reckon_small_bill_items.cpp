@@ -105,9 +105,9 @@ double Persons(const Segment& segment) {
 
 // The first slot row of `mode` in force at the moment text `at` (which must
 // be a moment), or null.
-const SlotPriceRecord* SlotInForce(const CallReads& reads, const std::string& mode, const std::string& at) {
+const SlotRow* SlotInForce(const CallReads& reads, const std::string& mode, const std::string& at) {
   const std::vector<const SlotRow*>& rows = SlotRowsInForceAt(reads, mode, ToMoment(at));
-  return rows.empty() ? nullptr : &rows.front()->record;
+  return rows.empty() ? nullptr : rows.front();
 }
 
 // The slot window of `mode` that prices `probe`, or none when no slot ends
@@ -261,8 +261,8 @@ bool PriceByType(const Segment& segment, const Pieces& pieces, std::vector<Small
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return Unpriced(UnpricedPiece(piece));
-    if (const SlotPriceRecord* slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
-      price_type = SlotPriceType(*segment.reads, piece.mode, slot->price_type);
+    if (const SlotRow* slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
+      price_type = SlotPriceType(*segment.reads, piece.mode, *slot);
     }
     std::optional<Value> fee;
     if (price_type == PriceType::kPerMinute) {
@@ -313,9 +313,9 @@ bool PricePackage(const Segment& segment, const SlotPriceRecord& slot, std::vect
   if (!CutPackage(segment, package_end, outlasts, true, pieces)) return false;
 
   for (const BillPiece& piece : pieces) {
-    const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start);
+    const SlotRow* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start);
     if (piece_slot == nullptr) return Unpriced(NoSlotAt(piece.mode, piece.start));
-    const PriceType price_type = SlotPriceType(*segment.reads, piece.mode, piece_slot->price_type);
+    const PriceType price_type = SlotPriceType(*segment.reads, piece.mode, *piece_slot);
     if (price_type == PriceType::kPerMinute) {
       const auto times = MinuteTimes(piece);
       if (!times) return Unpriced(UnpricedPiece(piece));
@@ -339,9 +339,9 @@ bool PricePerPerson(const Segment& segment, const SlotPriceRecord& slot, std::ve
   for (const BillPiece& piece : pieces) {
     const auto times = MinuteTimes(piece);
     if (!times) return Unpriced(UnpricedPiece(piece));
-    if (const SlotPriceRecord* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
-      price = piece_slot->base_price;
-      price_type = SlotPriceType(*segment.reads, piece.mode, piece_slot->price_type);
+    if (const SlotRow* piece_slot = SlotInForce(*segment.reads, piece.mode, piece.start)) {
+      price = piece_slot->record.base_price;
+      price_type = SlotPriceType(*segment.reads, piece.mode, *piece_slot);
     }
     std::optional<Value> fee;
     if (price_type == PriceType::kPerMinute) {
@@ -379,7 +379,7 @@ bool ItemsOfSegment(const CallReads& reads, const std::string& mode_code, const 
   if (in_force.empty()) return Unpriced(NoSlotAt(mode_code, segment.start));
   const SlotPriceRecord& slot = in_force.front()->record;
 
-  const PriceType price_type = SlotPriceType(reads, mode_code, slot.price_type);
+  const PriceType price_type = SlotPriceType(reads, mode_code, *in_force.front());
   StrictNumber(slot.min_minutes);
   const double flag = MemberPricingFlag();
   if (flag == 0 || flag == 1) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/call_reads.h"
-#include "common/resolve_time_window.h"
+#include "common/mode_window.h"
 #include "common/slot_price_record.h"
 #include "common/slot_rows.h"
 #include "common/tagged_segment.h"
@@ -155,7 +155,9 @@ class SegmentBiller {
     std::optional<Moment> window_end;
     if (const SmallBillMode* mode_row = FindSmallBillMode(modes_, mode)) {
       minimum_use = mode_row->minimum_use;
-      window_end = ToMoment(PlaceModeWindow(*mode_row->row, FormatMoment(start, kMomentPattern)).end);
+      const WrittenPoint end_point = PlaceModeWindow(*mode_row->row, start).end;
+      const std::optional<Moment> placed_end = end_point.DashedMoment();
+      window_end = placed_end ? *placed_end : ToMoment(end_point.Text());
     }
 
     const std::vector<const SlotRow*>& slots = SlotRowsInForceAt(reads_, mode, start);

@@ -7,6 +7,7 @@
 
 #include "common/call_reads.h"
 #include "common/thread_state.h"
+#include "rovenna/error.h"
 #include "support/test_support.h"
 
 namespace rovenna {
@@ -183,6 +184,34 @@ TEST(SlotRowsAsTheDatabaseFindsThemTest, DayStartAndEndStoredAsBlobs) {
           << day << " " << time;
     }
   }
+}
+
+// A mode's price types are read once per call, row by row: each row holds its
+// type after the first question about the mode; a row that holds none
+// refuses the mode at every question, the rows read before it standing.
+TEST(SlotPriceTypesTest, EachRowIsReadOnceAndARefusalStandsAtEveryQuestion) {
+  TestDatabase db;
+  db.Execute(
+      "INSERT INTO 时段价格表 (模式编号, 日期, 开始时间, 结束时间, 基价类型) VALUES "
+      "('N', 'MONDAY', '10:00:00', '18:00:00', '0'), ('N', 'MONDAY', '18:00:00', '24:00:00', '9'), "
+      "('M', 'MONDAY', '10:00:00', '18:00:00', '1'), ('M', 'MONDAY', '18:00:00', '24:00:00', '0.0')");
+  const CallReads reads(*db.gateway());
+  const std::vector<SlotRow>& n = reads.SlotRowsOf("N");
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_FALSE(n[0].price_type);
+  EXPECT_EQ(SlotPriceType(reads, "N", n[1]), PriceType::kBlockTier);
+  EXPECT_EQ(n[0].price_type, PriceType::kPerMinute);
+  EXPECT_EQ(FirstSlotPriceType(reads, "N", PriceType::kOther), PriceType::kPerMinute);
+
+  const std::vector<SlotRow>& m = reads.SlotRowsOf("M");
+  ASSERT_EQ(m.size(), 2u);
+  for (int question = 1; question <= 2; ++question) {
+    EXPECT_EQ(testing::ErrorOf([&] { SlotPriceType(reads, "M", m[0]); }), kErrInvalidCall) << question;
+    EXPECT_EQ(testing::ErrorOf([&] { RequirePriceTypes(reads, "M"); }), kErrInvalidCall) << question;
+  }
+  EXPECT_EQ(m[0].price_type, PriceType::kFlat);
+  EXPECT_FALSE(m[1].price_type);
+  EXPECT_EQ(FirstSlotPriceType(reads, "Z", PriceType::kOther), PriceType::kOther);
 }
 
 }  // namespace
