@@ -12,6 +12,8 @@
 
 #include "platform/sqlite_gateway.h"
 #include "rovenna/business_logic.h"
+#include "platform/moment.h"
+#include "platform/text_rules.h"
 #include "rovenna/host.h"
 #include "support/odbc_support.h"
 #include "support/test_support.h"
@@ -129,6 +131,30 @@ class PartyRoomsTest : public ::testing::TestWithParam<Route> {
     return {out->Item("房间费用").ToDouble(), items};
   }
 
+  // The rule of a stay priced up to `at` ("yyyy-mm-dd hh:mm:ss"): the
+  // interim checkout and small bill give `room_fee`, and the checkout after
+  // ForMatCharge (named `room`, a few seconds after `at`) ended every running
+  // room there stores `stored` and gives the interim's figures again.
+  void ExpectInterimIsTheCheckout(const std::string& at, const std::string& room_fee, const std::string& room,
+                                  const Rows& stored) {
+    const Moment moment = ToMoment(at);
+    auto later = [&moment](int seconds) { return FormatMoment(AddSeconds(moment, seconds), kMomentPattern); };
+    const Figures interim = Checkout(at, later(1));
+    EXPECT_EQ(Figure(interim, "房间费应收"), room_fee);
+    EXPECT_EQ(NumberText(SmallBill(at, later(1)).first), room_fee);
+    ASSERT_EQ(Close(room, at, later(3)), "");
+    EXPECT_EQ(Segments(), stored);
+    EXPECT_EQ(Checkout(at, later(5)), interim);
+  }
+
+  // ForMatCharge named `room` closing at `at` (a few seconds before its
+  // clock) is refused with `error` and writes nothing.
+  void ExpectCloseRefused(const std::string& room, const std::string& at, const std::string& error) {
+    const Rows before = Everything();
+    EXPECT_EQ(Close(room, at, FormatMoment(AddSeconds(ToMoment(at), 3), kMomentPattern)), error);
+    EXPECT_EQ(Everything(), before);
+  }
+
   void TearDown() override { ResetClock(); }
 
   std::vector<std::unique_ptr<RouteVenue>> venues_;  // outlive the object connected to them
@@ -141,19 +167,14 @@ class PartyRoomsTest : public ::testing::TestWithParam<Route> {
 // both rooms at 19:20.
 TEST_P(PartyRoomsTest, TwoRoomsInUseAtOnceAreEachPricedUpToTheMoment) {
   Write(kB02Joins);
-  const Figures interim = Checkout("2026-12-14 19:20:00", "2026-12-14 19:20:02");
-  EXPECT_EQ(Figure(interim, "房间费应收"), "435");
-  const auto [fee, items] = SmallBill("2026-12-14 19:20:00", "2026-12-14 19:20:02");
-  EXPECT_EQ(fee, 435);
-  EXPECT_EQ(items, (Rows{{"B01", "2026/12/14 16:30:00", "2026/12/14 18:00:00", "135"},
-                         {"B01", "2026/12/14 18:00:00", "2026/12/14 19:20:00", "240"},
-                         {"B02", "2026/12/14 19:00:00", "2026/12/14 19:20:00", "60"}}));
-
-  ASSERT_EQ(Close("B01", "2026-12-14 19:20:00", "2026-12-14 19:20:04"), "");
-  EXPECT_EQ(Segments(), (Rows{{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+  EXPECT_EQ(SmallBill("2026-12-14 19:20:00", "2026-12-14 19:20:02").second,
+            (Rows{{"B01", "2026/12/14 16:30:00", "2026/12/14 18:00:00", "135"},
+                  {"B01", "2026/12/14 18:00:00", "2026/12/14 19:20:00", "240"},
+                  {"B02", "2026/12/14 19:00:00", "2026/12/14 19:20:00", "60"}}));
+  ExpectInterimIsTheCheckout("2026-12-14 19:20:00", "435", "B01",
+                             {{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                               {"B01", "0202", "2026-12-14 18:00:00", "2026-12-14 19:20:00", "240"},
-                              {"B02", "0202", "2026-12-14 19:00:00", "2026-12-14 19:20:00", "60"}}));
-  EXPECT_EQ(Checkout("2026-12-14 19:20:00", "2026-12-14 19:20:06"), interim);
+                              {"B02", "0202", "2026-12-14 19:00:00", "2026-12-14 19:20:00", "60"}});
 }
 
 // The party leaves B02 at 19:30 and stays in B01. Whether or not the host
@@ -199,15 +220,11 @@ TEST_P(PartyRoomsTest, ALeavingClosedAFewSecondsLateChargesTheRoomThatStaysOnce)
 UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 19:29:57' WHERE 房间编号 = 'B02';
 UPDATE 房间表 SET 房间状态编号 = '0', 当前买单号 = '' WHERE 房间编号 = 'B02';
 )sql" + RunningSegment("B01", "J20261214001", "19:29:57", "19:29:57"));
-  const Figures interim = Checkout("2026-12-14 21:00:00", "2026-12-14 21:00:01");
-  EXPECT_EQ(Figure(interim, "房间费应收"), "765");
-  EXPECT_EQ(SmallBill("2026-12-14 21:00:00", "2026-12-14 21:00:01").first, 765);
-  ASSERT_EQ(Close("B01", "2026-12-14 21:00:00", "2026-12-14 21:00:03"), "");
-  EXPECT_EQ(Segments(), (Rows{{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+  ExpectInterimIsTheCheckout("2026-12-14 21:00:00", "765", "B01",
+                             {{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                               {"B01", "0202", "2026-12-14 18:00:00", "2026-12-14 19:30:02", "270"},
                               {"B01", "0202", "2026-12-14 19:30:02", "2026-12-14 21:00:00", "270"},
-                              {"B02", "0202", "2026-12-14 19:00:00", "2026-12-14 19:30:02", "90"}}));
-  EXPECT_EQ(Checkout("2026-12-14 21:00:00", "2026-12-14 21:00:05"), interim);
+                              {"B02", "0202", "2026-12-14 19:00:00", "2026-12-14 19:30:02", "90"}});
 }
 
 // A second segment of B01 running from 19:00, written without closing the
@@ -215,26 +232,20 @@ UPDATE 房间表 SET 房间状态编号 = '0', 当前买单号 = '' WHERE 房间
 // charges the room once, 135 + 180 + 540.
 TEST_P(PartyRoomsTest, TwoRunningSegmentsOfOneRoomChargeItsTimeOnce) {
   Write(RunningSegment("B01", "J20261214001", "19:00:00", "19:00:04"));
-  const Figures interim = Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:01");
-  EXPECT_EQ(Figure(interim, "房间费应收"), "855");
-  EXPECT_EQ(SmallBill("2026-12-14 22:00:00", "2026-12-14 22:00:01").first, 855);
-  ASSERT_EQ(Close("B01", "2026-12-14 22:00:00", "2026-12-14 22:00:03"), "");
-  EXPECT_EQ(Segments(), (Rows{{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+  ExpectInterimIsTheCheckout("2026-12-14 22:00:00", "855", "B01",
+                             {{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                               {"B01", "0202", "2026-12-14 18:00:00", "2026-12-14 19:00:00", "180"},
-                              {"B01", "0202", "2026-12-14 19:00:00", "2026-12-14 22:00:00", "540"}}));
-  EXPECT_EQ(Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:05"), interim);
+                              {"B01", "0202", "2026-12-14 19:00:00", "2026-12-14 22:00:00", "540"}});
 
   // Written from the same moment, the two would charge one room's time
   // twice: refused, nothing written.
   NewVenue();
   Write(RunningSegment("B01", "J20261214001", "18:00:00", "18:00:04"));
-  const Rows before = Everything();
-  EXPECT_EQ(Close("B01", "2026-12-14 22:00:00", "2026-12-14 22:00:03"),
-            "13: Type mismatch: charge segment 序号 3 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = "
-            "\"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") runs in time that charge segment 序号 2 "
-            "(\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = "
-            "\"2026-12-14 18:00:00\") of the same room holds, in \"批次号\" = \"P20261214001\"");
-  EXPECT_EQ(Everything(), before);
+  ExpectCloseRefused("B01", "2026-12-14 22:00:00",
+                     "13: Type mismatch: charge segment 序号 3 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = "
+                     "\"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") runs in time that charge segment 序号 2 "
+                     "(\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = "
+                     "\"2026-12-14 18:00:00\") of the same room holds, in \"批次号\" = \"P20261214001\"");
 }
 
 // The party moves from B01 to B02 at 20:30: B02's movement and running
@@ -275,14 +286,12 @@ TEST_P(PartyRoomsTest, AMoveWrittenAFewSecondsOffIsChargedOnce) {
 TEST_P(PartyRoomsTest, AMoveWithoutTheLeavingIsRefusedUntilTheLeavingIsWritten) {
   ASSERT_EQ(Close("B01", "2026-12-14 20:30:00", "2026-12-14 20:30:03"), "");
   Write(kMovedIntoB02);
-  const Rows before = Everything();
-  EXPECT_EQ(Close("B02", "2026-12-14 22:00:00", "2026-12-14 22:00:03"),
-            "13: Type mismatch: carrying charge segment 序号 4 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", "
-            "\"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 20:30:00\"), the latest of its room, on "
-            "to \"关房时间\" = \"2026-12-14 22:00:00\" would charge again the time of charge segment 序号 5 "
-            "(\"房间编号\" = \"B02\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 20:30:00\", \"结束时间\" = "
-            "\"2026-12-14 20:30:00\") in \"批次号\" = \"P20261214001\"");
-  EXPECT_EQ(Everything(), before);
+  ExpectCloseRefused("B02", "2026-12-14 22:00:00",
+                     "13: Type mismatch: carrying charge segment 序号 4 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", "
+                     "\"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 20:30:00\"), the latest of its room, on "
+                     "to \"关房时间\" = \"2026-12-14 22:00:00\" would charge again the time of charge segment 序号 5 "
+                     "(\"房间编号\" = \"B02\", \"模式编号\" = \"0202\", \"开始时间\" = \"2026-12-14 20:30:00\", \"结束时间\" = "
+                     "\"2026-12-14 20:30:00\") in \"批次号\" = \"P20261214001\"");
   Write(kB01Left);
   ASSERT_EQ(Close("B02", "2026-12-14 22:00:00", "2026-12-14 22:00:09"), "");
   EXPECT_EQ(Figure(Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:12"), "房间费应收"), "855");
@@ -302,23 +311,18 @@ INSERT INTO 消费位置明细表 (批次号, 买单号, 房间编号, 计费单
   VALUES ('P20261214001', 'M20261214001', 'B02', 'J2', '转入', '2026-12-14 20:30:00', '', '0', 6,
           '2026-12-14 20:30:06', 400);
 )sql" + RunningSegment("B02", "J2", "20:30:00", "20:30:06"));
-  const Figures interim = Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:01");
-  EXPECT_EQ(Figure(interim, "房间费应收"), "855");
-  ASSERT_EQ(Close("B02", "2026-12-14 22:00:00", "2026-12-14 22:00:03"), "");
-  EXPECT_EQ(Segments(), (Rows{{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
+  ExpectInterimIsTheCheckout("2026-12-14 22:00:00", "855", "B02",
+                             {{"B01", "0201", "2026-12-14 16:30:00", "2026-12-14 18:00:00", "135"},
                               {"B01", "0202", "2026-12-14 18:00:00", "2026-12-14 20:30:00", "450"},
-                              {"B02", "0202", "2026-12-14 20:30:00", "2026-12-14 22:00:00", "270"}}));
-  EXPECT_EQ(Checkout("2026-12-14 22:00:00", "2026-12-14 22:00:05"), interim);
+                              {"B02", "0202", "2026-12-14 20:30:00", "2026-12-14 22:00:00", "270"}});
 
   NewVenue();
   Write("UPDATE 消费位置明细表 SET 出房时间 = '2026-12-14 18:00:00' WHERE 房间编号 = 'B01';");
-  const Rows before = Everything();
-  EXPECT_EQ(Close("B01", "2026-12-14 22:00:00", "2026-12-14 22:00:03"),
-            "13: Type mismatch: the party left \"房间编号\" = \"B01\" at \"出房时间\" = \"2026-12-14 18:00:00\", not "
-            "after the start of its running charge segment 序号 2 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", "
-            "\"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") in \"批次号\" = "
-            "\"P20261214001\"");
-  EXPECT_EQ(Everything(), before);
+  ExpectCloseRefused("B01", "2026-12-14 22:00:00",
+                     "13: Type mismatch: the party left \"房间编号\" = \"B01\" at \"出房时间\" = \"2026-12-14 18:00:00\", not "
+                     "after the start of its running charge segment 序号 2 (\"房间编号\" = \"B01\", \"模式编号\" = \"0202\", "
+                     "\"开始时间\" = \"2026-12-14 18:00:00\", \"结束时间\" = \"2026-12-14 18:00:00\") in \"批次号\" = "
+                     "\"P20261214001\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PartyRoomsTest,
